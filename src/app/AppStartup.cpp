@@ -1,0 +1,54 @@
+#include "AppStartup.h"
+
+#include "Product.h"
+#include "TFrmMain.h"
+#include "TdmData.h"
+#include "TfrmSplash.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPointer>
+#include <QThread>
+#include <memory>
+
+void ApplyApplicationLook(QApplication& app)
+{
+    // Without an explicit family the fallback picks Japanese glyph shapes for Chinese text.
+    QFont f = app.font();
+    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), f.family()});
+    app.setFont(f);
+    app.setApplicationDisplayName(Product::ApplicationTitle());
+}
+
+int RunQuorvex(QApplication& app, const QString& appDir)
+{
+    QPointer<TfrmSplash> splash = new TfrmSplash;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+    ApplyApplicationLook(app);
+
+    auto dm = std::make_unique<TdmData>(appDir);
+    dm->splashLabel = [&splash](const QString& text) {
+        if (splash)
+            splash->setStatus(text);
+    };
+    dm->dropSplash = [&splash] { delete splash; };
+    dm->DataModuleCreate();
+    if (!dm->Connected || dm->endRequested()) {
+        delete splash;
+        return 0;
+    }
+
+    splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
+    auto main = std::make_unique<TFrmMain>();
+    splash->setStatus(QStringLiteral("连接成功，正在登录 ..."));
+    QThread::msleep(20);
+    splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
+    delete splash;
+
+    main->show();
+    const int rc = app.exec();
+    main.reset();
+    return rc;
+}

@@ -1,0 +1,78 @@
+#include "TdmData.h"
+
+#include "DbConnection.h"
+#include "HostServices.h"
+#include "Product.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+TdmData* g_dm = nullptr;
+}
+
+TdmData* dmData()
+{
+    return g_dm;
+}
+
+QString TdmData::connectionName()
+{
+    return QStringLiteral("ADOcnn");
+}
+
+TdmData::TdmData(const QString& appDir) : m_appDir(appDir)
+{
+    g_dm = this;
+}
+
+TdmData::~TdmData()
+{
+    attach(QSqlDatabase(), dialect());
+    DbConnection::close(connectionName());
+    if (g_dm == this)
+        g_dm = nullptr;
+}
+
+void TdmData::DataModuleCreate()
+{
+    auto label = [this](const QString& text) {
+        if (splashLabel)
+            splashLabel(text);
+    };
+
+    ConfigFile.open(QDir(m_appDir).filePath(QStringLiteral("Config.ini")));
+    QString why;
+    if (!ConnectionSettings::read(ConfigFile, &settings, &why)) {
+        ShowMess(QStringLiteral("配置文件不存在或出错，请先配置系统！"), MessWarning);
+        requestEnd();
+    }
+    DatabaseName = settings.database;
+    label(QStringLiteral("系统正在启动，请稍候 ....."));
+
+    bool ok = false;
+    if (!DatabaseName.trimmed().isEmpty()) {
+        label(QStringLiteral("正在连接数据库 ....."));
+        ok = DbConnection::open(settings, m_appDir, connectionName(), DbConnection::Need::Existing, &why);
+    }
+    if (ok) {
+        Connected = true;
+        attach(QSqlDatabase::database(connectionName(), false), Dialect(settings.engine));
+        label(QStringLiteral("连接成功，正在登录 ..."));
+        return;
+    }
+    Connected = false;
+    if (dropSplash)
+        dropSplash();
+    if (ShowMess(QStringLiteral("数据连接失败，是否要安装配置数据库？"), MessQuestion) == MessYes)
+        startSetupTool();
+    requestEnd();
+}
+
+void TdmData::startSetupTool()
+{
+    const QString local = QDir(m_appDir).filePath(Product::SetupToolName());
+    const QString program = QFileInfo(local).isExecutable() ? local : Product::SetupToolName();
+    // Not being able to start it is not reported: the program ends either way.
+    HostServices::instance().startProgram(program, {QStringLiteral("--dir"), m_appDir});
+}

@@ -1,0 +1,75 @@
+#include "ConnectionSettings.h"
+
+#include "IniFile.h"
+#include "PassScramble.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kSection = QStringLiteral("DBconn");
+}
+
+bool ConnectionSettings::read(const IniFile& ini, ConnectionSettings* out, QString* error)
+{
+    *out = ConnectionSettings();
+    if (!ini.readable()) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(ini.path());
+        return false;
+    }
+    bool ok = true;
+    const QString driver = ini.readString(kSection, QStringLiteral("driver"));
+    if (!Dialect::fromName(driver, &out->engine)) {
+        if (error)
+            *error = QStringLiteral("unknown driver \"%1\"").arg(driver);
+        ok = false;
+    }
+    out->server = ini.readString(kSection, QStringLiteral("server"), out->server);
+    out->database = ini.readString(kSection, QStringLiteral("Database"), out->database);
+    out->user = ini.readString(kSection, QStringLiteral("user"), out->user);
+    out->password = GetPass(ini.readString(kSection, QStringLiteral("password")));
+    if (ini.hasKey(kSection, QStringLiteral("port"))) {
+        bool numeric = false;
+        const int port = ini.readString(kSection, QStringLiteral("port")).trimmed().toInt(&numeric);
+        if (numeric && port > 0 && port < 65536) {
+            out->port = port;
+        } else {
+            if (error)
+                *error = QStringLiteral("port is not a number");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool ConnectionSettings::write(IniFile& ini) const
+{
+    Dialect d(engine);
+    return ini.writeString(kSection, QStringLiteral("driver"), d.name())
+        && ini.writeString(kSection, QStringLiteral("server"), server)
+        && ini.writeString(kSection, QStringLiteral("port"), QString::number(port))
+        && ini.writeString(kSection, QStringLiteral("Database"), database)
+        && ini.writeString(kSection, QStringLiteral("user"), user)
+        && ini.writeString(kSection, QStringLiteral("password"), SavePass(password));
+}
+
+QString ConnectionSettings::sqliteFile(const QString& baseDir) const
+{
+    QString name = database.trimmed();
+    if (name.isEmpty())
+        return {};
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QLatin1String(".db");
+    if (QDir::isAbsolutePath(name))
+        return QDir::cleanPath(name);
+    return QDir::cleanPath(QDir(baseDir).filePath(name));
+}
+
+QString ConnectionSettings::host() const
+{
+    const QString s = server.trimmed();
+    if (s.isEmpty() || s == QLatin1String(".") || s.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("localhost");
+    return s;
+}

@@ -1,0 +1,151 @@
+#include "DataServices.h"
+
+#include "HostServices.h"
+#include "SqlValue.h"
+
+#include <QDateTime>
+#include <QSqlError>
+
+DataServices::DataServices(QSqlDatabase db, Dialect dialect) : m_db(db), m_dialect(dialect) {}
+
+void DataServices::attach(QSqlDatabase db, Dialect dialect)
+{
+    m_db = db;
+    m_dialect = dialect;
+}
+
+const QString& DataServices::failText()
+{
+    static const QString t = QStringLiteral("操作失败，请检查数据连接... ");
+    return t;
+}
+
+const QString& DataServices::deleteFailText()
+{
+    static const QString t = QStringLiteral("删除操作失败，请检查数据连接... ");
+    return t;
+}
+
+const QString& DataServices::openFailText()
+{
+    static const QString t = QStringLiteral("打开操作失败，请检查数据连接... ");
+    return t;
+}
+
+bool DataServices::run(QSqlQuery& query, const QString& sql, const SqlParams& params, QString* error)
+{
+    query.finish();
+    const QString text = m_dialect.translate(sql);
+    bool ok = m_db.isOpen();
+    if (ok && params.isEmpty()) {
+        // PostgreSQL cannot prepare every kind of statement (DDL); without values nothing needs it.
+        ok = query.exec(text);
+    } else if (ok) {
+        ok = query.prepare(text);
+        for (auto it = params.cbegin(); ok && it != params.cend(); ++it)
+            query.bindValue(QLatin1Char(':') + it.key(), m_dialect.bindable(it.value()));
+        ok = ok && query.exec();
+    }
+    if (!ok) {
+        m_lastError = m_db.isOpen() ? query.lastError().text() : QStringLiteral("connection closed");
+        if (error)
+            *error = m_lastError;
+        query.finish();
+        query.clear();
+    }
+    return ok;
+}
+
+bool DataServices::ExecSql(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q(m_db);
+    if (!run(q, sql, params)) {
+        ShowMess(failText(), MessError);
+        return false;
+    }
+    return true;
+}
+
+bool DataServices::DeleteById(const QString& table, int id)
+{
+    // The table is always one of the program's own names, never operator text.
+    QSqlQuery q(m_db);
+    if (!run(q, QStringLiteral("delete from ") + table + QStringLiteral(" where F_ID = ") + QString::number(id),
+             {})) {
+        ShowMess(deleteFailText(), MessError);
+        return false;
+    }
+    return true;
+}
+
+QString DataServices::QueryString(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!run(q, sql, params)) {
+        ShowMess(failText(), MessError);
+        return {};
+    }
+    return q.next() ? SqlValue::text(q.value(0)) : QString();
+}
+
+int DataServices::QueryInt(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!run(q, sql, params)) {
+        ShowMess(failText(), MessError);
+        return 0;
+    }
+    return q.next() ? SqlValue::toInt(q.value(0)) : 0;
+}
+
+bool DataServices::OpenQuery(const QString& sql, QSqlQuery& query, const SqlParams& params)
+{
+    if (!run(query, sql, params)) {
+        ShowMess(openFailText(), MessError);
+        return false;
+    }
+    return true;
+}
+
+QStringList DataServices::ComboItems(const QString& sql, const SqlParams& params, bool* ok)
+{
+    QStringList items;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!run(q, sql, params)) {
+        ShowMess(failText(), MessError);
+        if (ok)
+            *ok = false;
+        return items;
+    }
+    while (q.next()) {
+        const QString s = SqlValue::text(q.value(0));
+        if (!s.trimmed().isEmpty())
+            items << s;
+    }
+    if (q.lastError().isValid()) {
+        m_lastError = q.lastError().text();
+        ShowMess(failText(), MessError);
+        if (ok)
+            *ok = false;
+        return items;
+    }
+    if (ok)
+        *ok = true;
+    return items;
+}
+
+void DataServices::WriteLog(const QString& text)
+{
+    QSqlQuery q(m_db);
+    const QDateTime now = QDateTime::currentDateTime();
+    run(q,
+        QStringLiteral("insert into LogRec(F_EmpName,F_OperType,F_OperDate,F_OperTime) "
+                       "values(:EmpName,:OperType,:OperDate,:OperTime)"),
+        {{QStringLiteral("EmpName"), m_operName},
+         {QStringLiteral("OperType"), text},
+         {QStringLiteral("OperDate"), now.toString(QStringLiteral("yyyy-MM-dd"))},
+         {QStringLiteral("OperTime"), now.toString(QStringLiteral("hh:mm:ss"))}});
+}

@@ -1,0 +1,164 @@
+#include "DbConnection.h"
+
+#include "SchemaManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace DbConnection {
+
+namespace {
+
+void configure(QSqlDatabase& db, const ConnectionSettings& s, const QString& catalogue)
+{
+    db.setHostName(s.host());
+    db.setPort(s.port);
+    db.setDatabaseName(catalogue);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+}
+
+} // namespace
+
+bool isSafeCatalogueName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_\\-]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+namespace {
+
+bool openNamed(const ConnectionSettings& s, const QString& baseDir, const QString& connectionName, Need need,
+               QString* why)
+{
+    const Dialect dialect(s.engine);
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect.qtDriver(), connectionName);
+    if (!db.isValid()) {
+        *why = QStringLiteral("the %1 driver is not installed").arg(dialect.qtDriver());
+        return false;
+    }
+    if (dialect.isSQLite()) {
+        const QString file = s.sqliteFile(baseDir);
+        if (need == Need::Existing && !QFileInfo(file).isFile()) {
+            *why = QStringLiteral("database file %1 does not exist").arg(file);
+            return false;
+        }
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            *why = db.lastError().text();
+            return false;
+        }
+        // Opening never reads the file; the first statement tells a database from anything else.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            *why = probe.lastError().text();
+            return false;
+        }
+        probe.finish();
+        probe.exec(QStringLiteral("pragma cache_size = -65536"));
+        probe.exec(QStringLiteral("pragma temp_store = memory"));
+    } else {
+        configure(db, s, s.database.trimmed());
+        if (!db.open()) {
+            *why = db.lastError().text();
+            return false;
+        }
+    }
+    if (need == Need::Existing && SchemaManager(db, dialect).version() < 0) {
+        *why = QStringLiteral("the database holds no asset register");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool open(const ConnectionSettings& s, const QString& baseDir, const QString& connectionName, Need need,
+          QString* error)
+{
+    close(connectionName);
+    QString why;
+    bool ok = false;
+    if (s.database.trimmed().isEmpty())
+        why = QStringLiteral("no database name");
+    else
+        ok = openNamed(s, baseDir, connectionName, need, &why);
+    if (!ok) {
+        if (error)
+            *error = why;
+        close(connectionName);
+    }
+    return ok;
+}
+
+void close(const QString& connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool createDatabase(const ConnectionSettings& s, const QString& baseDir, QString* error)
+{
+    if (s.engine == Engine::SQLite) {
+        const QString file = s.sqliteFile(baseDir);
+        if (file.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("no database name");
+            return false;
+        }
+        if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+            if (error)
+                *error = QStringLiteral("cannot create the folder of %1").arg(file);
+            return false;
+        }
+        return true;
+    }
+    const QString catalogue = s.database.trimmed();
+    if (!isSafeCatalogueName(catalogue)) {
+        if (error)
+            *error = QStringLiteral("a database name may hold letters, digits, '_' and '-' only");
+        return false;
+    }
+    const QString conn = QStringLiteral("qx_create_") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
+        configure(db, s, QStringLiteral("postgres"));
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("select count(*) from pg_database where datname = :n"));
+            q.bindValue(QStringLiteral(":n"), catalogue);
+            if (q.exec() && q.next() && q.value(0).toInt() > 0) {
+                ok = true;
+            } else {
+                // The name was checked above; it is still quoted as an identifier.
+                QString quoted = catalogue;
+                quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+                QSqlQuery c(db);
+                ok = c.exec(QStringLiteral("create database \"%1\" encoding 'UTF8' template template0").arg(quoted));
+                if (!ok && error)
+                    *error = c.lastError().text();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
+}
+
+} // namespace DbConnection

@@ -1,0 +1,310 @@
+#include "Dialect.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+QString Dialect::qtDriver() const
+{
+    return isSQLite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+}
+
+QString Dialect::name() const
+{
+    return isSQLite() ? QStringLiteral("sqlite") : QStringLiteral("postgres");
+}
+
+bool Dialect::fromName(const QString& name, Engine* engine)
+{
+    const QString n = name.trimmed().toLower();
+    if (n.isEmpty() || n == QLatin1String("sqlite") || n == QLatin1String("sqlite3")) {
+        *engine = Engine::SQLite;
+        return true;
+    }
+    if (n == QLatin1String("postgres") || n == QLatin1String("postgresql") || n == QLatin1String("pg")) {
+        *engine = Engine::PostgreSQL;
+        return true;
+    }
+    return false;
+}
+
+QString Dialect::now() const
+{
+    return isSQLite() ? QStringLiteral("datetime('now','localtime')")
+                      : QStringLiteral("localtimestamp(0)");
+}
+
+namespace {
+
+bool isIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Index just past the parenthesis closing the one at open, or -1.
+int matchParen(const QString& s, int open)
+{
+    int depth = 0;
+    for (int i = open; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\'')) {
+            for (++i; i < s.size(); ++i) {
+                if (s[i] == QLatin1Char('\'')) {
+                    if (i + 1 < s.size() && s[i + 1] == QLatin1Char('\''))
+                        ++i;
+                    else
+                        break;
+                }
+            }
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth == 0)
+                return i + 1;
+        }
+    }
+    return -1;
+}
+
+// Splits the arguments between the parentheses at open..close-1 at top-level commas.
+QStringList splitArgs(const QString& s, int open, int close)
+{
+    QStringList out;
+    int depth = 0, start = open + 1;
+    for (int i = open + 1; i < close - 1; ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\'')) {
+            for (++i; i < close - 1; ++i) {
+                if (s[i] == QLatin1Char('\'')) {
+                    if (i + 1 < s.size() && s[i + 1] == QLatin1Char('\''))
+                        ++i;
+                    else
+                        break;
+                }
+            }
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            out << s.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    out << s.mid(start, close - 1 - start);
+    return out;
+}
+
+} // namespace
+
+QString Dialect::translate(const QString& sql) const
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int topLimit = -1;
+    const int n = sql.size();
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'')) {
+            // Copy a string literal unchanged.
+            int j = i + 1;
+            for (; j < n; ++j) {
+                if (sql[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && sql[j + 1] == QLatin1Char('\''))
+                        ++j;
+                    else
+                        break;
+                }
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            // [Name] is a quoted name; names are case-insensitive, so drop the brackets.
+            const int close = sql.indexOf(QLatin1Char(']'), i);
+            const QString inner = close > 0 ? sql.mid(i + 1, close - i - 1) : QString();
+            static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+            if (close > 0 && plain.match(inner).hasMatch()) {
+                out += inner;
+                i = close + 1;
+                continue;
+            }
+        }
+        if (c.isLetter() && (i == 0 || !isIdentChar(sql[i - 1]))) {
+            int j = i;
+            while (j < n && isIdentChar(sql[j]))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            const QString lower = word.toLower();
+            int k = j;
+            while (k < n && sql[k].isSpace())
+                ++k;
+            const bool call = k < n && sql[k] == QLatin1Char('(');
+            if (call && lower == QLatin1String("isnull")) {
+                out += QLatin1String("coalesce");
+                i = j;
+                continue;
+            }
+            if (call && lower == QLatin1String("len")) {
+                out += QLatin1String("length");
+                i = j;
+                continue;
+            }
+            if (call && lower == QLatin1String("getdate")) {
+                const int close = matchParen(sql, k);
+                if (close > 0) {
+                    out += now();
+                    i = close;
+                    continue;
+                }
+            }
+            if (call && lower == QLatin1String("right") && isSQLite()) {
+                const int close = matchParen(sql, k);
+                if (close > 0) {
+                    const QStringList args = splitArgs(sql, k, close);
+                    if (args.size() == 2) {
+                        out += QLatin1String("substr(") + translate(args[0]) + QLatin1String(", -(")
+                            + translate(args[1]) + QLatin1String("))");
+                        i = close;
+                        continue;
+                    }
+                }
+            }
+            if (call && lower == QLatin1String("left") && isSQLite()) {
+                const int close = matchParen(sql, k);
+                if (close > 0) {
+                    const QStringList args = splitArgs(sql, k, close);
+                    if (args.size() == 2) {
+                        out += QLatin1String("substr(") + translate(args[0]) + QLatin1String(", 1, ")
+                            + translate(args[1]).trimmed() + QLatin1String(")");
+                        i = close;
+                        continue;
+                    }
+                }
+            }
+            if (lower == QLatin1String("top") && topLimit < 0) {
+                // "select [distinct] top N" becomes a trailing limit.
+                static const QRegularExpression before(
+                    QStringLiteral("select\\s+(distinct\\s+)?$"),
+                    QRegularExpression::CaseInsensitiveOption);
+                static const QRegularExpression count(QStringLiteral("^\\s+(\\d+)\\s"));
+                const auto b = before.match(out);
+                const auto m = count.match(sql.mid(j));
+                if (b.hasMatch() && m.hasMatch()) {
+                    topLimit = m.captured(1).toInt();
+                    i = j + m.capturedLength(0);
+                    continue;
+                }
+            }
+            if (isPostgres() && lower == QLatin1String("like")) {
+                // PostgreSQL takes the backslash as LIKE's escape character unless told
+                // otherwise; SQL Server and SQLite have none, and category paths are full of
+                // backslashes. A single literal or parameter operand without ESCAPE gets "escape ''".
+                int e = k;
+                if (e < n && sql[e] == QLatin1Char('\'')) {
+                    for (++e; e < n; ++e) {
+                        if (sql[e] == QLatin1Char('\'')) {
+                            if (e + 1 < n && sql[e + 1] == QLatin1Char('\''))
+                                ++e;
+                            else
+                                break;
+                        }
+                    }
+                    ++e;
+                } else if (e < n && sql[e] == QLatin1Char(':')) {
+                    ++e;
+                    while (e < n && isIdentChar(sql[e]))
+                        ++e;
+                } else {
+                    e = -1;
+                }
+                if (e > k && e <= n) {
+                    int f = e;
+                    while (f < n && sql[f].isSpace())
+                        ++f;
+                    int g = f;
+                    while (g < n && isIdentChar(sql[g]))
+                        ++g;
+                    const QString next = sql.mid(f, g - f).toLower();
+                    const bool operandEnds = f >= n || sql[f] == QLatin1Char(')') || g > f;
+                    if (next != QLatin1String("escape") && operandEnds && (f >= n || sql[f] != QLatin1Char('+'))
+                        && (f >= n || sql[f] != QLatin1Char('|'))) {
+                        out += word + sql.mid(j, e - j) + QLatin1String(" escape ''");
+                        i = e;
+                        continue;
+                    }
+                }
+            }
+            out += word;
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    if (topLimit >= 0) {
+        while (out.endsWith(QLatin1Char(';')) || (!out.isEmpty() && out.back().isSpace()))
+            out.chop(1);
+        out += QLatin1String(" limit ") + QString::number(topLimit);
+    }
+    return out;
+}
+
+QVariant Dialect::bindable(const QVariant& value) const
+{
+    if (value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return QVariant(value.toBool() ? 1 : 0);
+    case QMetaType::QDate:
+        // Dates travel as text on both engines: Qt would send a QDateTime to PostgreSQL in UTC,
+        // which shifts a date kept without time zone by the workstation's offset.
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    default:
+        return value;
+    }
+}
+
+QString Dialect::columnType(ColumnType type) const
+{
+    const bool lite = isSQLite();
+    switch (type) {
+    case ColumnType::Identity:
+        return lite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                    : QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    case ColumnType::Int:
+        return lite ? QStringLiteral("INTEGER") : QStringLiteral("integer");
+    case ColumnType::Float:
+        return lite ? QStringLiteral("REAL") : QStringLiteral("double precision");
+    case ColumnType::DateTime:
+        return lite ? QStringLiteral("DATETIME") : QStringLiteral("timestamp(0)");
+    case ColumnType::Bit:
+        return lite ? QStringLiteral("INTEGER") : QStringLiteral("smallint");
+    case ColumnType::Text:
+    case ColumnType::Memo:
+        return lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
+    case ColumnType::Blob:
+        return lite ? QStringLiteral("BLOB") : QStringLiteral("bytea");
+    }
+    return {};
+}
+
+QString Dialect::escapeLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('!');
+        out += c;
+    }
+    return out;
+}

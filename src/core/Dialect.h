@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+enum class Engine { SQLite, PostgreSQL };
+
+// Column kinds of the schema description.
+enum class ColumnType { Identity, Int, Float, DateTime, Bit, Text, Memo, Blob };
+
+// What differs between the database engines. Statements in this program are written in the
+// dialect of the original SQL Server database (isNull, Len, Left, Right, top, getdate(), bracketed
+// names); translate() turns them into the engine's own. Values are bound through bindable() so
+// dates and booleans are stored the same way whichever engine holds them.
+class Dialect
+{
+public:
+    explicit Dialect(Engine engine = Engine::SQLite) : m_engine(engine) {}
+
+    Engine engine() const { return m_engine; }
+    bool isSQLite() const { return m_engine == Engine::SQLite; }
+    bool isPostgres() const { return m_engine == Engine::PostgreSQL; }
+    // Qt SQL driver name.
+    QString qtDriver() const;
+    // "sqlite" or "postgres", as written in Config.ini.
+    QString name() const;
+    static bool fromName(const QString& name, Engine* engine);
+
+    // Rewrites SQL Server idioms outside string literals. Text inside quotes is never touched.
+    QString translate(const QString& sql) const;
+
+    // A value as it is bound: booleans as 0/1, dates and times as this program stores them.
+    QVariant bindable(const QVariant& value) const;
+
+    // DDL type of a column.
+    QString columnType(ColumnType type) const;
+
+    // Escapes %, _ and the escape character itself for a LIKE pattern used with likeEscape().
+    static QString escapeLike(const QString& text);
+    // The ESCAPE clause that goes with escapeLike().
+    static QString likeEscape() { return QStringLiteral(" escape '!'"); }
+
+    // The SQL of the current local date and time.
+    QString now() const;
+
+private:
+    Engine m_engine;
+};

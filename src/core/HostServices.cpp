@@ -1,0 +1,45 @@
+#include "HostServices.h"
+
+#include <QDebug>
+
+namespace {
+
+// Used before the user interface installs its services (tools, tests without a script).
+// It never blocks: questions are answered "no", messages go to the debug log.
+class SilentHostServices : public HostServices
+{
+public:
+    int showMess(const QString& text, int kind) override
+    {
+        qWarning().noquote() << "message" << kind << text;
+        return MessNo;
+    }
+    bool inputText(const QString&, const QString&, QString*) override { return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    bool openWithDefaultProgram(const QString&) override { return false; }
+    bool startProgram(const QString&, const QStringList&) override { return false; }
+};
+
+SilentHostServices g_silent;
+HostServices* g_current = nullptr;
+
+} // namespace
+
+HostServices& HostServices::instance()
+{
+    return g_current ? *g_current : static_cast<HostServices&>(g_silent);
+}
+
+HostServices* HostServices::install(HostServices* services)
+{
+    HostServices* previous = g_current;
+    g_current = services;
+    return previous;
+}
+
+int ShowMess(const QString& text, int kind)
+{
+    return HostServices::instance().showMess(text, kind);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QObject;
+
+// Message kinds of ShowMess.
+enum MessKind { MessInfo = 0, MessQuestion = 1, MessWarning = 2, MessError = 3 };
+// Answers of a question (kind 1).
+enum MessResult { MessYes = 1, MessNo = 2 };
+
+// Every modal interaction of the program with the person or the desktop goes through this
+// interface: message boxes, input boxes, file and folder choosers, opening a file with its
+// default program and starting another program. The widget implementation lives in the user
+// interface layer; tests install a scripted one.
+class HostServices
+{
+public:
+    virtual ~HostServices() = default;
+
+    // Kind 0 information, 1 question (returns MessYes or MessNo), 2 warning, 3 error.
+    virtual int showMess(const QString& text, int kind) = 0;
+    // Returns false when cancelled.
+    virtual bool inputText(const QString& title, const QString& prompt, QString* value) = 0;
+    // Empty when cancelled. filter in Qt notation ("Excel文件 (*.xls)").
+    virtual QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) = 0;
+    virtual QString chooseSaveFile(const QString& title, const QString& suggested,
+                                   const QString& filter) = 0;
+    virtual QString chooseFolder(const QString& title, const QString& dir) = 0;
+    // Opens a document with the desktop's default program; false when nothing could open it.
+    virtual bool openWithDefaultProgram(const QString& path) = 0;
+    // Starts a program without waiting for it; false when it could not be started.
+    virtual bool startProgram(const QString& program, const QStringList& args) = 0;
+
+    // The services in force. Never null: a silent fallback answers "no" until one is installed.
+    static HostServices& instance();
+    // Installs services (not owned); nullptr restores the fallback. Returns the previous ones.
+    static HostServices* install(HostServices* services);
+};
+
+// The program-wide message box.
+int ShowMess(const QString& text, int kind);

@@ -1,0 +1,288 @@
+#include "SchemaManager.h"
+
+#include "PasswordHash.h"
+#include "SchemaModel.h"
+#include "SeedData.h"
+#include "SqlValue.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kVersionTable = QStringLiteral("qx_schema");
+
+class Transaction
+{
+public:
+    explicit Transaction(QSqlDatabase& db) : m_db(db) { m_open = m_db.transaction(); }
+    ~Transaction()
+    {
+        if (m_open)
+            m_db.rollback();
+    }
+    bool ok() const { return m_open; }
+    bool commit()
+    {
+        m_open = false;
+        return m_db.commit();
+    }
+
+private:
+    QSqlDatabase& m_db;
+    bool m_open = false;
+};
+
+} // namespace
+
+SchemaManager::SchemaManager(QSqlDatabase db, Dialect dialect) : m_db(db), m_dialect(dialect) {}
+
+bool SchemaManager::exec(const QString& sql, QString* error, const QVariantMap& params) const
+{
+    QSqlQuery q(m_db);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql); // DDL cannot be prepared on PostgreSQL
+    } else {
+        ok = q.prepare(sql);
+        for (auto it = params.cbegin(); ok && it != params.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), m_dialect.bindable(it.value()));
+        ok = ok && q.exec();
+    }
+    if (!ok) {
+        if (error)
+            *error = sql + QStringLiteral(": ") + q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+int SchemaManager::count(const QString& sql, const QVariantMap& params) const
+{
+    QSqlQuery q(m_db);
+    q.prepare(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), m_dialect.bindable(it.value()));
+    if (!q.exec() || !q.next())
+        return -1;
+    return SqlValue::toInt(q.value(0));
+}
+
+bool SchemaManager::tableExists(const QString& table) const
+{
+    if (m_dialect.isSQLite())
+        return count(QStringLiteral("select count(*) from sqlite_master where type = 'table' "
+                                    "and lower(name) = lower(:t)"),
+                     {{QStringLiteral("t"), table}})
+            > 0;
+    return count(QStringLiteral("select count(*) from information_schema.tables "
+                                "where table_schema = current_schema() and table_name = lower(:t)"),
+                 {{QStringLiteral("t"), table}})
+        > 0;
+}
+
+bool SchemaManager::columnExists(const QString& table, const QString& column) const
+{
+    const QSqlRecord rec = m_db.record(m_dialect.isPostgres() ? table.toLower() : table);
+    for (int i = 0; i < rec.count(); ++i)
+        if (rec.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool SchemaManager::indexExists(const QString& name) const
+{
+    if (m_dialect.isSQLite())
+        return count(QStringLiteral("select count(*) from sqlite_master where type = 'index' "
+                                    "and lower(name) = lower(:n)"),
+                     {{QStringLiteral("n"), name}})
+            > 0;
+    return count(QStringLiteral("select count(*) from pg_indexes where schemaname = current_schema() "
+                                "and indexname = lower(:n)"),
+                 {{QStringLiteral("n"), name}})
+        > 0;
+}
+
+int SchemaManager::version() const
+{
+    if (tableExists(kVersionTable)) {
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("select max(F_version) from ") + kVersionTable) && q.next())
+            return SqlValue::toInt(q.value(0));
+        return 0;
+    }
+    return tableExists(QStringLiteral("t_assets")) && tableExists(QStringLiteral("OperList")) ? 0 : -1;
+}
+
+bool SchemaManager::upgrade(QString* error)
+{
+    if (m_dialect.isPostgres()) {
+        // Text columns compare without regard to case, as the original database did.
+        if (!exec(QStringLiteral("create extension if not exists citext"), error))
+            return false;
+    }
+    Transaction tx(m_db);
+    if (!tx.ok()) {
+        if (error)
+            *error = m_db.lastError().text();
+        return false;
+    }
+    if (!ensureTables(error) || !ensureIndexes(error) || !seed(error))
+        return false;
+    if (!tableExists(kVersionTable)
+        && !exec(QStringLiteral("create table %1 (F_version integer)").arg(kVersionTable), error))
+        return false;
+    if (!exec(QStringLiteral("delete from ") + kVersionTable, error)
+        || !exec(QStringLiteral("insert into %1 (F_version) values (:v)").arg(kVersionTable), error,
+                 {{QStringLiteral("v"), CurrentVersion}}))
+        return false;
+    if (!tx.commit()) {
+        if (error)
+            *error = m_db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool SchemaManager::ensureTables(QString* error)
+{
+    const SchemaModel& model = SchemaModel::builtin();
+    for (const SchemaTable& t : model.tables()) {
+        if (!tableExists(t.name)) {
+            if (!exec(model.createTableSql(t, m_dialect), error))
+                return false;
+            continue;
+        }
+        for (const SchemaColumn& c : t.columns) {
+            if (columnExists(t.name, c.name))
+                continue;
+            if (c.type == ColumnType::Identity) {
+                if (error)
+                    *error = QStringLiteral("%1 has no identity column %2").arg(t.name, c.name);
+                return false;
+            }
+            if (!exec(model.addColumnSql(t, c, m_dialect), error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool SchemaManager::ensureIndexes(QString* error)
+{
+    const SchemaModel& model = SchemaModel::builtin();
+    for (const SchemaIndex& i : model.indexes())
+        if (!indexExists(i.name()) && !exec(model.createIndexSql(i, m_dialect), error))
+            return false;
+    return true;
+}
+
+bool SchemaManager::seed(QString* error)
+{
+    return seedTable(QStringLiteral("Limits"), {QStringLiteral("F_code")}, false, error)
+        && seedGridLayouts(error)
+        && seedTable(QStringLiteral("cfg_stat"), {}, true, error)
+        && seedTable(QStringLiteral("cfg_import"), {QStringLiteral("F_tablename"), QStringLiteral("S_Field")},
+                     false, error)
+        && seedKeyValues(error) && seedTable(QStringLiteral("SysInfo"), {}, true, error)
+        && seedAdministrator(error);
+}
+
+// Inserts the seed rows whose key columns match no existing row (every row when the key is
+// empty and onlyWhenEmpty is set and the table holds nothing).
+bool SchemaManager::seedTable(const QString& table, const QStringList& keyColumns, bool onlyWhenEmpty,
+                              QString* error)
+{
+    const SeedTable seed = SeedData::load(table);
+    if (seed.rows.isEmpty())
+        return true;
+    if (onlyWhenEmpty && count(QStringLiteral("select count(*) from ") + table) > 0)
+        return true;
+    QStringList names, holders;
+    for (int i = 0; i < seed.columns.size(); ++i) {
+        names << seed.columns[i];
+        holders << QStringLiteral(":p%1").arg(i);
+    }
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(table, names.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
+    QStringList conds;
+    for (int k = 0; k < keyColumns.size(); ++k)
+        conds << QStringLiteral("%1 = :k%2").arg(keyColumns[k]).arg(k);
+    const QString exists = QStringLiteral("select count(*) from %1 where %2")
+                               .arg(table, conds.join(QLatin1String(" and ")));
+    for (const QVariantList& row : seed.rows) {
+        if (!keyColumns.isEmpty()) {
+            QVariantMap keys;
+            for (int k = 0; k < keyColumns.size(); ++k)
+                keys.insert(QStringLiteral("k%1").arg(k), row.value(seed.columnIndex(keyColumns[k])));
+            if (count(exists, keys) > 0)
+                continue;
+        }
+        QVariantMap params;
+        for (int i = 0; i < row.size(); ++i)
+            params.insert(QStringLiteral("p%1").arg(i), row[i]);
+        if (!exec(insert, error, params))
+            return false;
+    }
+    return true;
+}
+
+// Layouts are delivered per grid; a grid whose layout an operator already has is left alone.
+bool SchemaManager::seedGridLayouts(QString* error)
+{
+    const SeedTable seed = SeedData::load(QStringLiteral("cfg_Grid"));
+    const int keyCol = seed.columnIndex(QStringLiteral("F_name"));
+    if (seed.rows.isEmpty() || keyCol < 0)
+        return true;
+    QStringList names, holders;
+    for (int i = 0; i < seed.columns.size(); ++i) {
+        names << seed.columns[i];
+        holders << QStringLiteral(":p%1").arg(i);
+    }
+    const QString insert = QStringLiteral("insert into cfg_Grid (%1) values (%2)")
+                               .arg(names.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
+    QHash<QString, bool> present;
+    for (const QVariantList& row : seed.rows) {
+        const QString key = row[keyCol].toString().toLower();
+        if (!present.contains(key))
+            present.insert(key, count(QStringLiteral("select count(*) from cfg_Grid where lower(F_name) = :k"),
+                                      {{QStringLiteral("k"), key}})
+                                    > 0);
+        if (present.value(key))
+            continue;
+        QVariantMap params;
+        for (int i = 0; i < row.size(); ++i)
+            params.insert(QStringLiteral("p%1").arg(i), row[i]);
+        if (!exec(insert, error, params))
+            return false;
+    }
+    return true;
+}
+
+// The custom settings are read by position: make sure there are fifteen rows.
+bool SchemaManager::seedKeyValues(QString* error)
+{
+    const SeedTable seed = SeedData::load(QStringLiteral("KeyValue"));
+    const int have = count(QStringLiteral("select count(*) from KeyValue"));
+    for (int i = qMax(have, 0); i < seed.rows.size(); ++i)
+        if (!exec(QStringLiteral("insert into KeyValue (F_Value) values (:v)"), error,
+                  {{QStringLiteral("v"), seed.rows[i].value(0)}}))
+            return false;
+    return true;
+}
+
+bool SchemaManager::seedAdministrator(QString* error)
+{
+    if (count(QStringLiteral("select count(*) from OperList where lower(trim(F_Name)) = 'admin'")) > 0)
+        return true;
+    const QString hash = PasswordHash::hash(QString());
+    if (hash.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot hash the administrator's password");
+        return false;
+    }
+    return exec(QStringLiteral("insert into OperList (F_Name, F_PassWord, F_Mem, F_Flag, F_dept, "
+                               "F_deptFlag, F_deptQX) values ('admin', :pw, :mem, 0, '', 0, '')"),
+                error, {{QStringLiteral("pw"), hash}, {QStringLiteral("mem"), QStringLiteral("系统管理员")}});
+}

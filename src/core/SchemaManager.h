@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Creates the database's tables, indexes and the rows the program expects, and upgrades an
+// older database in place. Only the setup tool and tests call it: the program itself never
+// creates tables.
+class SchemaManager
+{
+public:
+    // Version written by this build. Older databases are upgraded to it.
+    static constexpr int CurrentVersion = 1;
+
+    SchemaManager(QSqlDatabase db, Dialect dialect);
+
+    // -1: not a database of this program (no register tables); 0: tables of the original
+    // program without a version; n: the version this program's setup tool wrote.
+    int version() const;
+
+    // Creates what is missing (tables, columns, indexes, seed rows) and stamps the version.
+    // Safe to run on an empty database, an older one and a current one; keeps all data.
+    // One transaction: on failure nothing is changed and error says why.
+    bool upgrade(QString* error);
+
+    bool tableExists(const QString& table) const;
+    bool columnExists(const QString& table, const QString& column) const;
+    bool indexExists(const QString& name) const;
+
+private:
+    bool exec(const QString& sql, QString* error, const QVariantMap& params = {}) const;
+    int count(const QString& sql, const QVariantMap& params = {}) const;
+    bool ensureTables(QString* error);
+    bool ensureIndexes(QString* error);
+    bool seed(QString* error);
+    bool seedTable(const QString& table, const QStringList& keyColumns, bool onlyWhenEmpty,
+                   QString* error);
+    bool seedGridLayouts(QString* error);
+    bool seedKeyValues(QString* error);
+    bool seedAdministrator(QString* error);
+
+    QSqlDatabase m_db;
+    Dialect m_dialect;
+};

@@ -1,0 +1,105 @@
+#include "SchemaModel.h"
+
+#include <QFile>
+#include <QHash>
+
+QString SchemaIndex::name() const
+{
+    return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))).toLower();
+}
+
+const SchemaColumn* SchemaTable::column(const QString& n) const
+{
+    for (const SchemaColumn& c : columns)
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const SchemaTable* SchemaModel::table(const QString& n) const
+{
+    for (const SchemaTable& t : m_tables)
+        if (t.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+bool SchemaModel::parse(const QString& text, QString* error)
+{
+    static const QHash<QString, ColumnType> types = {
+        {QStringLiteral("identity"), ColumnType::Identity}, {QStringLiteral("int"), ColumnType::Int},
+        {QStringLiteral("float"), ColumnType::Float},       {QStringLiteral("datetime"), ColumnType::DateTime},
+        {QStringLiteral("bit"), ColumnType::Bit},           {QStringLiteral("text"), ColumnType::Text},
+        {QStringLiteral("memo"), ColumnType::Memo},         {QStringLiteral("blob"), ColumnType::Blob},
+    };
+    m_tables.clear();
+    m_indexes.clear();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int ln = 0; ln < lines.size(); ++ln) {
+        const QString line = lines[ln].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        auto fail = [&](const QString& why) {
+            if (error)
+                *error = QStringLiteral("line %1: %2").arg(ln + 1).arg(why);
+            return false;
+        };
+        if (w[0] == QLatin1String("table")) {
+            if (w.size() != 2)
+                return fail(QStringLiteral("table needs a name"));
+            m_tables.append(SchemaTable{w[1], {}});
+        } else if (w[0] == QLatin1String("index")) {
+            if (w.size() < 3 || !table(w[1]))
+                return fail(QStringLiteral("index of an unknown table"));
+            SchemaIndex ix{w[1], w[2].split(QLatin1Char(',')), w.size() > 3 && w[3] == QLatin1String("unique")};
+            for (const QString& c : ix.columns)
+                if (!table(w[1])->column(c))
+                    return fail(QStringLiteral("index of an unknown column ") + c);
+            m_indexes.append(ix);
+        } else {
+            if (m_tables.isEmpty() || w.size() < 2 || !types.contains(w[1]))
+                return fail(QStringLiteral("bad column"));
+            SchemaColumn c{w[0], types.value(w[1]), w.size() > 2 ? w[2].toInt() : 0};
+            m_tables.last().columns.append(c);
+        }
+    }
+    return true;
+}
+
+const SchemaModel& SchemaModel::builtin()
+{
+    static const SchemaModel model = [] {
+        SchemaModel m;
+        QFile f(QStringLiteral(":/db/schema.txt"));
+        if (f.open(QIODevice::ReadOnly)) {
+            QString err;
+            if (!m.parse(QString::fromUtf8(f.readAll()), &err))
+                qFatal("built-in schema: %s", qPrintable(err));
+        } else {
+            qFatal("built-in schema missing");
+        }
+        return m;
+    }();
+    return model;
+}
+
+QString SchemaModel::createTableSql(const SchemaTable& t, const Dialect& d) const
+{
+    QStringList cols;
+    for (const SchemaColumn& c : t.columns)
+        cols << c.name + QLatin1Char(' ') + d.columnType(c.type);
+    return QStringLiteral("create table %1 (%2)").arg(t.name, cols.join(QLatin1String(", ")));
+}
+
+QString SchemaModel::addColumnSql(const SchemaTable& t, const SchemaColumn& c, const Dialect& d) const
+{
+    return QStringLiteral("alter table %1 add column %2 %3").arg(t.name, c.name, d.columnType(c.type));
+}
+
+QString SchemaModel::createIndexSql(const SchemaIndex& i, const Dialect&) const
+{
+    return QStringLiteral("create %1index %2 on %3 (%4)")
+        .arg(i.unique ? QStringLiteral("unique ") : QString(), i.name(), i.table,
+             i.columns.join(QLatin1String(", ")));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Dialect.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The database's tables, columns and indexes as one description for every engine
+// (db/schema.txt, compiled into the program).
+struct SchemaColumn
+{
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int length = 0; // text columns; 0 when unbounded
+};
+
+struct SchemaIndex
+{
+    QString table;
+    QStringList columns;
+    bool unique = false;
+    QString name() const; // ix_<table>_<columns>, lower case
+};
+
+struct SchemaTable
+{
+    QString name;
+    QList<SchemaColumn> columns;
+    const SchemaColumn* column(const QString& name) const; // case-insensitive
+};
+
+class SchemaModel
+{
+public:
+    // Parses the description; on a syntax error returns false with the line in error.
+    bool parse(const QString& text, QString* error = nullptr);
+    // The description compiled into the program.
+    static const SchemaModel& builtin();
+
+    const QList<SchemaTable>& tables() const { return m_tables; }
+    const QList<SchemaIndex>& indexes() const { return m_indexes; }
+    const SchemaTable* table(const QString& name) const; // case-insensitive
+
+    QString createTableSql(const SchemaTable& t, const Dialect& d) const;
+    QString addColumnSql(const SchemaTable& t, const SchemaColumn& c, const Dialect& d) const;
+    QString createIndexSql(const SchemaIndex& i, const Dialect& d) const;
+
+private:
+    QList<SchemaTable> m_tables;
+    QList<SchemaIndex> m_indexes;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// Reading values the way every engine's driver hands them back: SQLite gives dates as text,
+// PostgreSQL as QDateTime; NULL reads as empty text or 0.
+namespace SqlValue {
+
+// Text of a value: NULL is empty; a date without time of day is "yyyy-MM-dd"; a date with a
+// time is "yyyy-MM-dd hh:mm:ss"; numbers without exponent or trailing zeros.
+QString text(const QVariant& v);
+// Whole number of a value; NULL and text that is no number give 0.
+int toInt(const QVariant& v);
+double toDouble(const QVariant& v);
+bool toBool(const QVariant& v);
+// Date of a value (text "yyyy-MM-dd[ hh:mm:ss]", QDate or QDateTime); invalid when none.
+QDate toDate(const QVariant& v);
+
+} // namespace SqlValue

@@ -1,0 +1,118 @@
+#include "WidgetHostServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+
+QString WidgetHostServices::title()
+{
+    const QString t = QApplication::applicationDisplayName();
+    return t.isEmpty() ? QStringLiteral("Quorvex固定资产管理软件(网络版)") : t;
+}
+
+int WidgetHostServices::showMess(const QString& text, int kind)
+{
+    QWidget* parent = QApplication::activeWindow();
+    QMessageBox box(parent);
+    box.setWindowTitle(title());
+    box.setText(text);
+    switch (kind) {
+    case MessQuestion: {
+        box.setIcon(QMessageBox::Question);
+        QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? MessYes : MessNo;
+    }
+    case MessWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    default:
+        box.setIcon(QMessageBox::Information);
+        break;
+    }
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.exec();
+    return 0;
+}
+
+bool WidgetHostServices::inputText(const QString& caption, const QString& prompt, QString* value)
+{
+    bool ok = false;
+    const QString v = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal,
+                                            value ? *value : QString(), &ok);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+QString WidgetHostServices::chooseOpenFile(const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString WidgetHostServices::chooseSaveFile(const QString& caption, const QString& suggested,
+                                           const QString& filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
+}
+
+QString WidgetHostServices::chooseFolder(const QString& caption, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+}
+
+bool WidgetHostServices::openWithDefaultProgram(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool WidgetHostServices::startProgram(const QString& program, const QStringList& args)
+{
+    return QProcess::startDetached(program, args);
+}
+
+void DispFormPos(QWidget* form, int mode)
+{
+    if (!form)
+        return;
+    QScreen* screen = nullptr;
+    if (QWidget* active = QApplication::activeWindow(); active && active != form)
+        screen = active->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    if (mode == 0) {
+        // Large windows take most of the screen, never less than their own minimum.
+        const QSize want(qMax(form->minimumWidth(), avail.width() * 9 / 10),
+                         qMax(form->minimumHeight(), avail.height() * 9 / 10));
+        form->resize(want.boundedTo(avail.size()));
+        const QRect r(QPoint(0, 0), form->size());
+        form->move(avail.center() - r.center());
+        return;
+    }
+    form->adjustSize();
+    QSize size = form->size().boundedTo(avail.size());
+    form->resize(size);
+    QRect anchor = avail;
+    if (QWidget* active = QApplication::activeWindow(); active && active != form && active->isVisible())
+        anchor = active->frameGeometry();
+    QPoint topLeft = anchor.center() - QPoint(size.width() / 2, size.height() / 2);
+    topLeft.setX(qBound(avail.left(), topLeft.x(), avail.right() - size.width()));
+    topLeft.setY(qBound(avail.top(), topLeft.y(), avail.bottom() - size.height()));
+    form->move(topLeft);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "HostServices.h"
+
+class QWidget;
+
+// The desktop implementation of the host services: Qt message boxes, dialogs and the
+// desktop's default programs.
+class WidgetHostServices : public HostServices
+{
+public:
+    int showMess(const QString& text, int kind) override;
+    bool inputText(const QString& title, const QString& prompt, QString* value) override;
+    QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) override;
+    QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) override;
+    QString chooseFolder(const QString& title, const QString& dir) override;
+    bool openWithDefaultProgram(const QString& path) override;
+    bool startProgram(const QString& program, const QStringList& args) override;
+
+    // The title of message boxes (the application's).
+    static QString title();
+};
+
+// Placement of a form before it is shown. Mode 0: the main window and the large list windows
+// (most of the screen, centred). Mode 1: edit and selection dialogs (centred on the active
+// window, kept on screen).
+void DispFormPos(QWidget* form, int mode);

@@ -1,0 +1,118 @@
+#include "PasswordHash.h"
+#include "SchemaManager.h"
+#include "SchemaModel.h"
+#include "TestDb.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+class SchemaTest : public ::testing::TestWithParam<Engine>
+{
+};
+
+TEST_P(SchemaTest, CreatesEveryTableIndexAndTheRowsTheProgramExpects)
+{
+    TestDb t(GetParam(), TestDb::Content::Empty);
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    SchemaManager schema(t.db(), t.dialect());
+    EXPECT_EQ(schema.version(), -1);
+    QString err;
+    ASSERT_TRUE(schema.upgrade(&err)) << err.toStdString();
+    EXPECT_EQ(schema.version(), SchemaManager::CurrentVersion);
+
+    const SchemaModel& model = SchemaModel::builtin();
+    for (const SchemaTable& table : model.tables()) {
+        for (const SchemaColumn& c : table.columns) {
+            EXPECT_TRUE(schema.columnExists(table.name, c.name))
+                << table.name.toStdString() << "." << c.name.toStdString();
+        }
+    }
+    for (const SchemaIndex& i : model.indexes())
+        EXPECT_TRUE(schema.indexExists(i.name())) << i.name().toStdString();
+    for (const char* attached : {"t_setREC", "t_imageREC", "t_FileREC", "t_BGrec", "t_AssetXL", "t_AssetJY"})
+        EXPECT_TRUE(schema.indexExists(QStringLiteral("ix_%1_f_mainid").arg(attached).toLower())) << attached;
+
+    DataServices& dm = t.dm();
+    EXPECT_EQ(dm.QueryInt("select count(*) from Limits where F_flag = 1"), 40);
+    EXPECT_EQ(dm.QueryInt("select count(distinct F_code) from Limits where F_code >= '101' and F_code <= '505'"), 40);
+    EXPECT_EQ(dm.QueryString("select F_name from Limits where F_code = '505'"), QStringLiteral("连接网络数据库"));
+    EXPECT_EQ(dm.QueryInt("select count(*) from KeyValue"), 15);
+    EXPECT_EQ(dm.QueryString("select F_Value from KeyValue order by F_ID"), QStringLiteral("字符项一"));
+    EXPECT_EQ(dm.ComboItems("select F_name from cfg_stat order by F_ID"),
+              QStringList({"资产类别", "资产名称", "增加方式", "使用部门", "使用情况", "存放地点", "保管人员"}));
+    EXPECT_EQ(dm.QueryInt("select count(*) from SysInfo"), 1);
+    EXPECT_GT(dm.QueryInt("select count(*) from cfg_import where F_tablename = 't_Assets' and F_iFlag = 1"), 30);
+    for (const char* key : {"assetmain", "detail1", "detail3", "detail4", "detail5", "detail6", "assetbgman",
+                            "assetBGcxtj", "assetdeltj", "assetjyman", "assetwxman", "assetJYcxtj", "assetwxcxtj",
+                            "assetzjtj", "assetNDzjtj", "assetdetailtj", "assetpjdetailtj", "assetwddetailtj",
+                            "cltstatcx", "awokegl1", "rzlistgl"})
+        EXPECT_GT(dm.QueryInt("select count(*) from cfg_Grid where F_name = :k and F_FieldName <> ''", {{"k", key}}),
+                  0)
+            << key;
+    // The administrator starts with an empty password, stored as a hash.
+    const QString pw = dm.QueryString("select F_PassWord from OperList where F_Name = 'ADMIN'");
+    EXPECT_TRUE(PasswordHash::isHash(pw));
+    EXPECT_TRUE(PasswordHash::verify(pw, QString()));
+}
+
+// An older database: the original program's tables without a version, an index and a column
+// missing, a table absent, and data in it. The upgrade adds what is missing and keeps the data.
+TEST_P(SchemaTest, UpgradesAnOlderDatabaseInPlace)
+{
+    TestDb t(GetParam(), TestDb::Content::Empty);
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    const Dialect d = t.dialect();
+    const SchemaModel& model = SchemaModel::builtin();
+    QSqlQuery q(t.db());
+    if (d.isPostgres())
+        ASSERT_TRUE(q.exec("create extension if not exists citext"));
+    for (const SchemaTable& table : model.tables()) {
+        if (table.name == "t_client")
+            continue;
+        SchemaTable older = table;
+        if (table.name == "t_assets")
+            older.columns.removeIf([](const SchemaColumn& c) { return c.name == "F_RQ3"; });
+        ASSERT_TRUE(q.exec(model.createTableSql(older, d)));
+    }
+    ASSERT_TRUE(q.exec("insert into t_assets (F_mainID, F_code, F_name) values (1, 'OLD1', 'old card')"));
+    ASSERT_TRUE(q.exec("insert into Limits (F_name, F_code, F_flag) values ('公司信息', '101', 1)"));
+    ASSERT_TRUE(q.exec("insert into OperList (F_Name, F_PassWord) values ('Admin', '')"));
+    ASSERT_TRUE(q.exec("insert into cfg_Grid (F_name, F_FieldName, F_Caption, F_Order) "
+                       "values ('assetmain', 'F_code', 'my caption', 0)"));
+    ASSERT_TRUE(q.exec("insert into KeyValue (F_Value) values ('我的字段')"));
+
+    SchemaManager schema(t.db(), d);
+    EXPECT_EQ(schema.version(), 0);
+    QString err;
+    ASSERT_TRUE(schema.upgrade(&err)) << err.toStdString();
+    ASSERT_TRUE(schema.upgrade(&err)) << "a second run changes nothing: " << err.toStdString();
+    EXPECT_EQ(schema.version(), SchemaManager::CurrentVersion);
+    EXPECT_TRUE(schema.columnExists("t_assets", "F_RQ3"));
+    EXPECT_TRUE(schema.tableExists("t_client"));
+    EXPECT_TRUE(schema.indexExists("ix_t_assets_f_code"));
+
+    DataServices& dm = t.dm();
+    EXPECT_EQ(dm.QueryString("select F_name from t_assets where F_code = 'OLD1'"), "old card");
+    EXPECT_EQ(dm.QueryInt("select count(*) from Limits"), 40) << "existing rights kept, missing ones added";
+    EXPECT_EQ(dm.QueryInt("select count(*) from OperList"), 1) << "the administrator exists in any letter case";
+    EXPECT_EQ(dm.QueryInt("select count(*) from cfg_Grid where F_name = 'assetmain'"), 1)
+        << "a stored layout is the operator's: not replaced";
+    EXPECT_GT(dm.QueryInt("select count(*) from cfg_Grid where F_name = 'detail1'"), 0);
+    EXPECT_EQ(dm.QueryInt("select count(*) from KeyValue"), 15);
+    EXPECT_EQ(dm.QueryString("select F_Value from KeyValue order by F_ID"), QStringLiteral("我的字段"));
+}
+
+TEST_P(SchemaTest, TextComparesWithoutRegardToCase)
+{
+    TestDb t(GetParam());
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    DataServices& dm = t.dm();
+    ASSERT_TRUE(dm.ExecSql("insert into t_assets (F_code, F_name, F_type) values ('Ab-1', 'Laptop', '\\\\IT\\PC')"));
+    EXPECT_EQ(dm.QueryInt("select count(*) from t_assets where F_code = :c", {{"c", "AB-1"}}), 1);
+    EXPECT_EQ(dm.QueryInt("select count(*) from t_assets where F_name like :p", {{"p", "%TOP%"}}), 1);
+    EXPECT_EQ(dm.QueryInt("select count(*) from t_assets where F_type like :p", {{"p", "\\\\it\\%"}}), 1);
+    EXPECT_EQ(dm.QueryInt("select count(*) from OperList where F_Name = 'ADMIN'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SchemaTest, ::testing::ValuesIn(TestEngines()),
+                         [](const auto& info) { return EngineName(info.param); });

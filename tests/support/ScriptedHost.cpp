@@ -1,0 +1,65 @@
+#include "ScriptedHost.h"
+
+ScriptedHost::ScriptedHost()
+{
+    m_previous = HostServices::install(this);
+}
+
+ScriptedHost::~ScriptedHost()
+{
+    HostServices::install(m_previous);
+}
+
+int ScriptedHost::showMess(const QString& text, int kind)
+{
+    messages.append({text, kind});
+    if (kind != MessQuestion)
+        return 0;
+    return answers.isEmpty() ? MessNo : answers.takeFirst();
+}
+
+bool ScriptedHost::inputText(const QString&, const QString&, QString* value)
+{
+    if (inputs.isEmpty())
+        return false;
+    const QString v = inputs.takeFirst();
+    if (v.isEmpty())
+        return false;
+    *value = v;
+    return true;
+}
+
+QString ScriptedHost::chooseOpenFile(const QString&, const QString&, const QString&)
+{
+    return inputs.isEmpty() ? QString() : inputs.takeFirst();
+}
+
+QString ScriptedHost::chooseSaveFile(const QString&, const QString&, const QString&)
+{
+    return inputs.isEmpty() ? QString() : inputs.takeFirst();
+}
+
+QString ScriptedHost::chooseFolder(const QString&, const QString&)
+{
+    return inputs.isEmpty() ? QString() : inputs.takeFirst();
+}
+
+bool ScriptedHost::openWithDefaultProgram(const QString& path)
+{
+    opened << path;
+    return openSucceeds;
+}
+
+bool ScriptedHost::startProgram(const QString& program, const QStringList&)
+{
+    started << program;
+    return true;
+}
+
+QStringList ScriptedHost::texts() const
+{
+    QStringList out;
+    for (const auto& m : messages)
+        out << m.first;
+    return out;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "HostServices.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+// Host services for tests: records every message and program start, answers questions from a
+// script (no when the script is empty) and installs itself for its lifetime.
+class ScriptedHost : public HostServices
+{
+public:
+    ScriptedHost();
+    ~ScriptedHost() override;
+
+    int showMess(const QString& text, int kind) override;
+    bool inputText(const QString& title, const QString& prompt, QString* value) override;
+    QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) override;
+    QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) override;
+    QString chooseFolder(const QString& title, const QString& dir) override;
+    bool openWithDefaultProgram(const QString& path) override;
+    bool startProgram(const QString& program, const QStringList& args) override;
+
+    // Answers for the coming questions, in order.
+    QList<int> answers;
+    // Answers for input boxes and choosers (empty text = cancelled).
+    QStringList inputs;
+    bool openSucceeds = true;
+
+    QList<QPair<QString, int>> messages;
+    QStringList started;
+    QStringList opened;
+
+    QStringList texts() const;
+
+private:
+    HostServices* m_previous;
+};

@@ -1,0 +1,125 @@
+#include "SetupActions.h"
+
+#include "DataServices.h"
+#include "DbConnection.h"
+#include "DemoData.h"
+#include "IniFile.h"
+#include "SchemaManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+
+namespace SetupActions {
+
+namespace {
+
+const QString kConn = QStringLiteral("qx_setup");
+
+// Closes the setup connection however the action ends.
+struct ConnectionGuard
+{
+    ~ConnectionGuard() { DbConnection::close(kConn); }
+};
+
+} // namespace
+
+bool testConnection(const ConnectionSettings& s, const QString& dir, QString* message)
+{
+    ConnectionGuard guard;
+    QString err;
+    if (s.engine == Engine::PostgreSQL) {
+        ConnectionSettings server = s;
+        server.database = QStringLiteral("postgres");
+        if (!DbConnection::open(server, dir, kConn, DbConnection::Need::Server, &err)) {
+            *message = QStringLiteral("无法连接数据库服务器：") + err;
+            return false;
+        }
+        DbConnection::close(kConn);
+        if (DbConnection::open(s, dir, kConn, DbConnection::Need::Existing, &err))
+            *message = QStringLiteral("连接成功，数据库已就绪。");
+        else
+            *message = QStringLiteral("服务器连接成功，数据库尚未创建或尚无资产表。");
+        return true;
+    }
+    if (DbConnection::open(s, dir, kConn, DbConnection::Need::Existing, &err)) {
+        *message = QStringLiteral("连接成功，数据库已就绪。");
+        return true;
+    }
+    if (!QFile::exists(s.sqliteFile(dir))) {
+        *message = QStringLiteral("数据库文件尚不存在，执行时将创建：") + s.sqliteFile(dir);
+        return true;
+    }
+    *message = QStringLiteral("无法打开数据库文件：") + err;
+    return false;
+}
+
+bool createOrUpgrade(const ConnectionSettings& s, const QString& dir, QString* message)
+{
+    ConnectionGuard guard;
+    QString err;
+    if (!DbConnection::createDatabase(s, dir, &err)) {
+        *message = QStringLiteral("创建数据库失败：") + err;
+        return false;
+    }
+    if (!DbConnection::open(s, dir, kConn, DbConnection::Need::Server, &err)) {
+        *message = QStringLiteral("无法连接数据库：") + err;
+        return false;
+    }
+    SchemaManager schema(QSqlDatabase::database(kConn, false), Dialect(s.engine));
+    const int before = schema.version();
+    if (!schema.upgrade(&err)) {
+        *message = QStringLiteral("创建数据表失败：") + err;
+        return false;
+    }
+    if (before < 0)
+        *message = QStringLiteral("数据库已创建。");
+    else if (before < SchemaManager::CurrentVersion)
+        *message = QStringLiteral("数据库已升级到第 %1 版。").arg(SchemaManager::CurrentVersion);
+    else
+        *message = QStringLiteral("数据库已是最新版本，已补齐缺少的内容。");
+    return true;
+}
+
+bool fillDemo(const ConnectionSettings& s, const QString& dir, int assets, QString* message)
+{
+    ConnectionGuard guard;
+    QString err;
+    if (!DbConnection::open(s, dir, kConn, DbConnection::Need::Existing, &err)) {
+        *message = QStringLiteral("无法连接数据库：") + err;
+        return false;
+    }
+    DataServices dm(QSqlDatabase::database(kConn, false), Dialect(s.engine));
+    DemoData::Options options;
+    options.assets = assets;
+    if (!DemoData::fill(dm, options, &err)) {
+        *message = QStringLiteral("演示数据未写入：") + err;
+        return false;
+    }
+    *message = QStringLiteral("已写入 %1 张演示资产卡片。").arg(assets);
+    return true;
+}
+
+bool writeConfig(const ConnectionSettings& s, const QString& dir, QString* message)
+{
+    const QString path = QDir(dir).filePath(QStringLiteral("Config.ini"));
+    IniFile ini(path);
+    if (!s.write(ini)) {
+        *message = QStringLiteral("无法写入配置文件：") + path;
+        return false;
+    }
+    // The file holds the connection password.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    *message = QStringLiteral("配置已保存：") + path;
+    return true;
+}
+
+ConnectionSettings readConfig(const QString& dir)
+{
+    ConnectionSettings s;
+    IniFile ini(QDir(dir).filePath(QStringLiteral("Config.ini")));
+    ConnectionSettings::read(ini, &s);
+    return s;
+}
+
+} // namespace SetupActions

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QString>
+
+// What the setup tool does, without its window: used by the dialog, the command line and tests.
+namespace SetupActions {
+
+// Opens a connection to the server (the catalogue may be missing) and closes it again.
+bool testConnection(const ConnectionSettings& s, const QString& dir, QString* message);
+
+// Creates the catalogue when it is missing, then creates or upgrades the tables and the rows
+// the program expects. message tells what was done or why it failed.
+bool createOrUpgrade(const ConnectionSettings& s, const QString& dir, QString* message);
+
+// Fills the demo register (refused when the register already holds assets).
+bool fillDemo(const ConnectionSettings& s, const QString& dir, int assets, QString* message);
+
+// Writes [DBconn] into dir/Config.ini (password scrambled, file readable by its owner only).
+bool writeConfig(const ConnectionSettings& s, const QString& dir, QString* message);
+
+// Reads [DBconn] from dir/Config.ini (defaults when there is none).
+ConnectionSettings readConfig(const QString& dir);
+
+} // namespace SetupActions

@@ -1,0 +1,121 @@
+// The database setup tool. With --batch it works from the command line only; otherwise it
+// shows its window with the given values filled in. --connect is the network connection mode.
+#include "HostServices.h"
+#include "SetupActions.h"
+#include "TfrmSetup.h"
+#include "WidgetHostServices.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+int fail(const QString& text)
+{
+    QTextStream(stderr) << text << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The command line mode needs no display.
+    bool batch = false;
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--batch")
+            batch = true;
+    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Prandex"));
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Quorvex 数据库安装配置工具"));
+    p.addHelpOption();
+    const QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("Folder of the program and its Config.ini."),
+                                    QStringLiteral("folder"), QApplication::applicationDirPath());
+    const QCommandLineOption driverOpt(QStringLiteral("driver"), QStringLiteral("sqlite or postgres."),
+                                       QStringLiteral("name"));
+    const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("Database server."),
+                                       QStringLiteral("host"));
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("n"));
+    const QCommandLineOption dbOpt(QStringLiteral("database"),
+                                   QStringLiteral("Catalogue (PostgreSQL) or file (SQLite)."), QStringLiteral("name"));
+    const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Login."), QStringLiteral("name"));
+    const QCommandLineOption pwEnvOpt(QStringLiteral("password-env"),
+                                      QStringLiteral("Read the password from this environment variable."),
+                                      QStringLiteral("variable"));
+    const QCommandLineOption createOpt(QStringLiteral("create"), QStringLiteral("Create or upgrade the database."));
+    const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Fill a demo register of n assets."),
+                                     QStringLiteral("n"));
+    const QCommandLineOption writeOpt(QStringLiteral("write-config"), QStringLiteral("Write [DBconn] to Config.ini."));
+    const QCommandLineOption testOpt(QStringLiteral("test"), QStringLiteral("Test the connection."));
+    const QCommandLineOption batchOpt(QStringLiteral("batch"), QStringLiteral("No window: do what the flags say."));
+    const QCommandLineOption connectOpt(QStringLiteral("connect"),
+                                        QStringLiteral("Connection mode: choose the network database only."));
+    p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt, writeOpt,
+                  testOpt, batchOpt, connectOpt});
+    p.process(app);
+
+    const QString dir = QDir(p.value(dirOpt)).absolutePath();
+    ConnectionSettings s = SetupActions::readConfig(dir);
+    if (p.isSet(driverOpt) && !Dialect::fromName(p.value(driverOpt), &s.engine))
+        return fail(QStringLiteral("unknown driver: ") + p.value(driverOpt));
+    if (p.isSet(serverOpt))
+        s.server = p.value(serverOpt);
+    if (p.isSet(portOpt)) {
+        bool ok = false;
+        s.port = p.value(portOpt).toInt(&ok);
+        if (!ok || s.port <= 0 || s.port > 65535)
+            return fail(QStringLiteral("bad port: ") + p.value(portOpt));
+    }
+    if (p.isSet(dbOpt))
+        s.database = p.value(dbOpt);
+    if (p.isSet(userOpt))
+        s.user = p.value(userOpt);
+    if (p.isSet(pwEnvOpt))
+        s.password = qEnvironmentVariable(p.value(pwEnvOpt).toLocal8Bit().constData());
+
+    if (!p.isSet(batchOpt)) {
+        WidgetHostServices host;
+        HostServices::install(&host);
+        TfrmSetup form(dir, p.isSet(connectOpt));
+        form.setSettings(s);
+        form.show();
+        const int rc = app.exec();
+        HostServices::install(nullptr);
+        return rc;
+    }
+
+    QTextStream out(stdout);
+    QString msg;
+    if (p.isSet(testOpt)) {
+        const bool ok = SetupActions::testConnection(s, dir, &msg);
+        out << msg << Qt::endl;
+        if (!ok)
+            return 1;
+    }
+    if (p.isSet(createOpt)) {
+        if (!SetupActions::createOrUpgrade(s, dir, &msg))
+            return fail(msg);
+        out << msg << Qt::endl;
+    }
+    if (p.isSet(demoOpt)) {
+        bool ok = false;
+        const int n = p.value(demoOpt).toInt(&ok);
+        if (!ok || n <= 0)
+            return fail(QStringLiteral("bad demo size: ") + p.value(demoOpt));
+        if (!SetupActions::fillDemo(s, dir, n, &msg))
+            return fail(msg);
+        out << msg << Qt::endl;
+    }
+    if (p.isSet(writeOpt)) {
+        if (!SetupActions::writeConfig(s, dir, &msg))
+            return fail(msg);
+        out << msg << Qt::endl;
+    }
+    return 0;
+}
