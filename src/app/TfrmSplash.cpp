@@ -16,7 +16,6 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     setFixedSize(470, 294);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
     QFont f = Label1->font();
     f.setPixelSize(14);
     Label1->setFont(f);
@@ -59,7 +58,7 @@ void TfrmSplash::paintEvent(QPaintEvent*)
         p.drawRect(QRectF(40, 54 + i * 20, 64, 6));
 
     QFont title = font();
-    title.setPixelSize(30);
+    title.setPixelSize(24);
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
@@ -70,5 +69,6 @@ void TfrmSplash::paintEvent(QPaintEvent*)
     p.setFont(sub);
     p.drawText(QRect(138, 100, 320, 28), Qt::AlignLeft | Qt::AlignVCenter, Product::ProductVersion());
     p.setPen(QColor(0x1f, 0x3f, 0x6f));
+    p.setBrush(Qt::NoBrush);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -113,7 +113,7 @@ TEST(Startup, ACorruptDatabaseFileIsAFailedConnection)
     EXPECT_EQ(host.texts(), QStringList{kQuestion});
 }
 
-class StartupOnEngine : public ::testing::TestWithParam<Engine>
+class StartupOnEngine : public EngineTest
 {
 };
 
@@ -163,5 +163,4 @@ TEST_P(StartupOnEngine, AWrongPasswordOrAMissingCatalogueIsAFailedConnection)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StartupOnEngine, ::testing::ValuesIn(TestEngines()),
-                         [](const auto& info) { return EngineName(info.param); });
+QX_INSTANTIATE_ENGINES(StartupOnEngine);

@@ -6,10 +6,15 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-class DataServicesTest : public ::testing::TestWithParam<Engine>
+class DataServicesTest : public EngineTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(t.ok()) << t.error().toStdString(); }
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (!IsSkipped())
+            ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    }
     TestDb t{GetParam()};
     ScriptedHost host;
 };
@@ -100,5 +105,4 @@ TEST_P(DataServicesTest, ALostConnectionIsReportedNotFatal)
     EXPECT_EQ(host.messages.size(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DataServicesTest, ::testing::ValuesIn(TestEngines()),
-                         [](const auto& info) { return EngineName(info.param); });
+QX_INSTANTIATE_ENGINES(DataServicesTest);

@@ -46,7 +46,7 @@ TEST(Dialect, EscapesLikeWildcards)
     EXPECT_EQ(Dialect::escapeLike("50%_a!b[c"), "50!%!_a!!b[c");
 }
 
-class DialectOnEngine : public ::testing::TestWithParam<Engine>
+class DialectOnEngine : public EngineTest
 {
 };
 
@@ -79,5 +79,4 @@ TEST_P(DialectOnEngine, TranslatedStatementsRun)
               1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DialectOnEngine, ::testing::ValuesIn(TestEngines()),
-                         [](const auto& info) { return EngineName(info.param); });
+QX_INSTANTIATE_ENGINES(DialectOnEngine);

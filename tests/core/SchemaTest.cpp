@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-class SchemaTest : public ::testing::TestWithParam<Engine>
+class SchemaTest : public EngineTest
 {
 };
 
@@ -114,5 +114,4 @@ TEST_P(SchemaTest, TextComparesWithoutRegardToCase)
     EXPECT_EQ(dm.QueryInt("select count(*) from OperList where F_Name = 'ADMIN'"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SchemaTest, ::testing::ValuesIn(TestEngines()),
-                         [](const auto& info) { return EngineName(info.param); });
+QX_INSTANTIATE_ENGINES(SchemaTest);

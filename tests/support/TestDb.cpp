@@ -77,12 +77,9 @@ void DropTestTemplates()
     pgTemplate.clear();
 }
 
-std::vector<Engine> TestEngines()
+bool PgConfigured()
 {
-    std::vector<Engine> out{Engine::SQLite};
-    if (!qEnvironmentVariableIsEmpty("QUORVEX_TEST_PG"))
-        out.push_back(Engine::PostgreSQL);
-    return out;
+    return !qEnvironmentVariableIsEmpty("QUORVEX_TEST_PG");
 }
 
 std::string EngineName(Engine e)
@@ -117,6 +114,10 @@ TestDb::TestDb(Engine engine, Content content)
             }
         }
     } else {
+        if (!PgConfigured()) {
+            m_error = QStringLiteral("no PostgreSQL server for the tests");
+            return;
+        }
         m_settings = PgTestSettings();
         m_settings.database = uniqueName(QStringLiteral("qx_t_"));
         QString sql = QStringLiteral("create database ") + m_settings.database;

@@ -5,12 +5,36 @@
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
-// The engines the database tests run on: SQLite always, PostgreSQL when QUORVEX_TEST_PG names
-// a server (host:port, with QUORVEX_TEST_PG_USER and QUORVEX_TEST_PG_PASSWORD).
-std::vector<Engine> TestEngines();
+// The database tests run on SQLite and on PostgreSQL; the PostgreSQL cases need a server named
+// by QUORVEX_TEST_PG (host:port, with QUORVEX_TEST_PG_USER and QUORVEX_TEST_PG_PASSWORD) and are
+// skipped without one.
+bool PgConfigured();
+
+// Test names and messages show the engine by name.
+inline void PrintTo(Engine e, std::ostream* os)
+{
+    *os << (e == Engine::SQLite ? "SQLite" : "PostgreSQL");
+}
+
+// Base of the tests that run once per engine.
+class EngineTest : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Engine::PostgreSQL && !PgConfigured())
+            GTEST_SKIP() << "QUORVEX_TEST_PG names no PostgreSQL server";
+    }
+};
+
+#define QX_INSTANTIATE_ENGINES(Suite)                                                                       \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),        \
+                             [](const auto& info) { return EngineName(info.param); })
+
 std::string EngineName(Engine e);
 // Drops the per-process template database; the test entry calls it at the end.
 void DropTestTemplates();
