@@ -4,6 +4,7 @@
 #include "TFrmMain.h"
 #include "TdmData.h"
 #include "TfrmSplash.h"
+#include "WidgetHostServices.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -11,22 +12,13 @@
 #include <QThread>
 #include <memory>
 
-void ApplyApplicationLook(QApplication& app)
-{
-    // Without an explicit family the fallback picks Japanese glyph shapes for Chinese text.
-    QFont f = app.font();
-    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), f.family()});
-    app.setFont(f);
-    app.setApplicationDisplayName(Product::ApplicationTitle());
-}
-
 int RunQuorvex(QApplication& app, const QString& appDir)
 {
     QPointer<TfrmSplash> splash = new TfrmSplash;
     splash->show();
     splash->repaint();
     QApplication::processEvents();
-    ApplyApplicationLook(app);
+    ApplyApplicationLook(app, Product::ApplicationTitle());
 
     auto dm = std::make_unique<TdmData>(appDir);
     dm->splashLabel = [&splash](const QString& text) {

@@ -41,6 +41,21 @@ bool isIdentChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// Index of the quote closing the string literal that opens at i ('' is an escaped quote), or
+// end when the literal is not closed.
+int literalEnd(const QString& s, int i, int end)
+{
+    for (++i; i < end; ++i) {
+        if (s[i] == QLatin1Char('\'')) {
+            if (i + 1 < end && s[i + 1] == QLatin1Char('\''))
+                ++i;
+            else
+                return i;
+        }
+    }
+    return end;
+}
+
 // Index just past the parenthesis closing the one at open, or -1.
 int matchParen(const QString& s, int open)
 {
@@ -48,14 +63,7 @@ int matchParen(const QString& s, int open)
     for (int i = open; i < s.size(); ++i) {
         const QChar c = s[i];
         if (c == QLatin1Char('\'')) {
-            for (++i; i < s.size(); ++i) {
-                if (s[i] == QLatin1Char('\'')) {
-                    if (i + 1 < s.size() && s[i + 1] == QLatin1Char('\''))
-                        ++i;
-                    else
-                        break;
-                }
-            }
+            i = literalEnd(s, i, s.size());
         } else if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')')) {
@@ -74,14 +82,7 @@ QStringList splitArgs(const QString& s, int open, int close)
     for (int i = open + 1; i < close - 1; ++i) {
         const QChar c = s[i];
         if (c == QLatin1Char('\'')) {
-            for (++i; i < close - 1; ++i) {
-                if (s[i] == QLatin1Char('\'')) {
-                    if (i + 1 < s.size() && s[i + 1] == QLatin1Char('\''))
-                        ++i;
-                    else
-                        break;
-                }
-            }
+            i = literalEnd(s, i, close - 1);
         } else if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')')) {
@@ -107,15 +108,7 @@ QString Dialect::translate(const QString& sql) const
         const QChar c = sql[i];
         if (c == QLatin1Char('\'')) {
             // Copy a string literal unchanged.
-            int j = i + 1;
-            for (; j < n; ++j) {
-                if (sql[j] == QLatin1Char('\'')) {
-                    if (j + 1 < n && sql[j + 1] == QLatin1Char('\''))
-                        ++j;
-                    else
-                        break;
-                }
-            }
+            const int j = literalEnd(sql, i, n);
             out += sql.mid(i, j - i + 1);
             i = j + 1;
             continue;
@@ -203,15 +196,7 @@ QString Dialect::translate(const QString& sql) const
                 // backslashes. A single literal or parameter operand without ESCAPE gets "escape ''".
                 int e = k;
                 if (e < n && sql[e] == QLatin1Char('\'')) {
-                    for (++e; e < n; ++e) {
-                        if (sql[e] == QLatin1Char('\'')) {
-                            if (e + 1 < n && sql[e + 1] == QLatin1Char('\''))
-                                ++e;
-                            else
-                                break;
-                        }
-                    }
-                    ++e;
+                    e = literalEnd(sql, e, n) + 1;
                 } else if (e < n && sql[e] == QLatin1Char(':')) {
                     ++e;
                     while (e < n && isIdentChar(sql[e]))

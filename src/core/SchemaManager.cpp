@@ -180,76 +180,23 @@ bool SchemaManager::ensureIndexes(QString* error)
 
 bool SchemaManager::seed(QString* error)
 {
-    return seedTable(QStringLiteral("Limits"), {QStringLiteral("F_code")}, false, error)
-        && seedGridLayouts(error)
-        && seedTable(QStringLiteral("cfg_stat"), {}, true, error)
-        && seedTable(QStringLiteral("cfg_import"), {QStringLiteral("F_tablename"), QStringLiteral("S_Field")},
-                     false, error)
-        && seedKeyValues(error) && seedTable(QStringLiteral("SysInfo"), {}, true, error)
-        && seedAdministrator(error);
+    return seedMissingRows(QStringLiteral("Limits"), {QStringLiteral("F_code")}, error) && seedGridLayouts(error)
+        && seedEmptyTable(QStringLiteral("cfg_stat"), error)
+        && seedMissingRows(QStringLiteral("cfg_import"), {QStringLiteral("F_tablename"), QStringLiteral("S_Field")},
+                           error)
+        && seedKeyValues(error) && seedEmptyTable(QStringLiteral("SysInfo"), error) && seedAdministrator(error);
 }
 
-// Inserts the seed rows whose key columns match no existing row (every row when the key is
-// empty and onlyWhenEmpty is set and the table holds nothing).
-bool SchemaManager::seedTable(const QString& table, const QStringList& keyColumns, bool onlyWhenEmpty,
-                              QString* error)
+bool SchemaManager::insertSeedRows(const QString& table, const RowFilter& wanted, QString* error)
 {
     const SeedTable seed = SeedData::load(table);
-    if (seed.rows.isEmpty())
-        return true;
-    if (onlyWhenEmpty && count(QStringLiteral("select count(*) from ") + table) > 0)
-        return true;
-    QStringList names, holders;
-    for (int i = 0; i < seed.columns.size(); ++i) {
-        names << seed.columns[i];
+    QStringList holders;
+    for (int i = 0; i < seed.columns.size(); ++i)
         holders << QStringLiteral(":p%1").arg(i);
-    }
     const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
-                               .arg(table, names.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
-    QStringList conds;
-    for (int k = 0; k < keyColumns.size(); ++k)
-        conds << QStringLiteral("%1 = :k%2").arg(keyColumns[k]).arg(k);
-    const QString exists = QStringLiteral("select count(*) from %1 where %2")
-                               .arg(table, conds.join(QLatin1String(" and ")));
+                               .arg(table, seed.columns.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
     for (const QVariantList& row : seed.rows) {
-        if (!keyColumns.isEmpty()) {
-            QVariantMap keys;
-            for (int k = 0; k < keyColumns.size(); ++k)
-                keys.insert(QStringLiteral("k%1").arg(k), row.value(seed.columnIndex(keyColumns[k])));
-            if (count(exists, keys) > 0)
-                continue;
-        }
-        QVariantMap params;
-        for (int i = 0; i < row.size(); ++i)
-            params.insert(QStringLiteral("p%1").arg(i), row[i]);
-        if (!exec(insert, error, params))
-            return false;
-    }
-    return true;
-}
-
-// Layouts are delivered per grid; a grid whose layout an operator already has is left alone.
-bool SchemaManager::seedGridLayouts(QString* error)
-{
-    const SeedTable seed = SeedData::load(QStringLiteral("cfg_Grid"));
-    const int keyCol = seed.columnIndex(QStringLiteral("F_name"));
-    if (seed.rows.isEmpty() || keyCol < 0)
-        return true;
-    QStringList names, holders;
-    for (int i = 0; i < seed.columns.size(); ++i) {
-        names << seed.columns[i];
-        holders << QStringLiteral(":p%1").arg(i);
-    }
-    const QString insert = QStringLiteral("insert into cfg_Grid (%1) values (%2)")
-                               .arg(names.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
-    QHash<QString, bool> present;
-    for (const QVariantList& row : seed.rows) {
-        const QString key = row[keyCol].toString().toLower();
-        if (!present.contains(key))
-            present.insert(key, count(QStringLiteral("select count(*) from cfg_Grid where lower(F_name) = :k"),
-                                      {{QStringLiteral("k"), key}})
-                                    > 0);
-        if (present.value(key))
+        if (!wanted(seed, row))
             continue;
         QVariantMap params;
         for (int i = 0; i < row.size(); ++i)
@@ -258,6 +205,50 @@ bool SchemaManager::seedGridLayouts(QString* error)
             return false;
     }
     return true;
+}
+
+// Inserts the seed rows whose key columns match no existing row.
+bool SchemaManager::seedMissingRows(const QString& table, const QStringList& keyColumns, QString* error)
+{
+    QStringList conds;
+    for (int k = 0; k < keyColumns.size(); ++k)
+        conds << QStringLiteral("%1 = :k%2").arg(keyColumns[k]).arg(k);
+    const QString exists = QStringLiteral("select count(*) from %1 where %2")
+                               .arg(table, conds.join(QLatin1String(" and ")));
+    return insertSeedRows(table,
+                          [&](const SeedTable& seed, const QVariantList& row) {
+                              QVariantMap keys;
+                              for (int k = 0; k < keyColumns.size(); ++k)
+                                  keys.insert(QStringLiteral("k%1").arg(k),
+                                              row.value(seed.columnIndex(keyColumns[k])));
+                              return count(exists, keys) == 0;
+                          },
+                          error);
+}
+
+// Inserts the seed rows into a table that holds none.
+bool SchemaManager::seedEmptyTable(const QString& table, QString* error)
+{
+    if (count(QStringLiteral("select count(*) from ") + table) > 0)
+        return true;
+    return insertSeedRows(table, [](const SeedTable&, const QVariantList&) { return true; }, error);
+}
+
+// Layouts are delivered per grid; a grid whose layout an operator already has is left alone.
+bool SchemaManager::seedGridLayouts(QString* error)
+{
+    QHash<QString, bool> present;
+    return insertSeedRows(
+        QStringLiteral("cfg_Grid"),
+        [&](const SeedTable& seed, const QVariantList& row) {
+            const QString key = row.value(seed.columnIndex(QStringLiteral("F_name"))).toString().toLower();
+            if (!present.contains(key))
+                present.insert(key, count(QStringLiteral("select count(*) from cfg_Grid where lower(F_name) = :k"),
+                                          {{QStringLiteral("k"), key}})
+                                        > 0);
+            return !present.value(key);
+        },
+        error);
 }
 
 // The custom settings are read by position: make sure there are fifteen rows.

@@ -4,6 +4,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
+#include <functional>
 
 // Creates the database's tables, indexes and the rows the program expects, and upgrades an
 // older database in place. Only the setup tool and tests call it: the program itself never
@@ -35,8 +37,10 @@ private:
     bool ensureTables(QString* error);
     bool ensureIndexes(QString* error);
     bool seed(QString* error);
-    bool seedTable(const QString& table, const QStringList& keyColumns, bool onlyWhenEmpty,
-                   QString* error);
+    using RowFilter = std::function<bool(const struct SeedTable&, const QVariantList&)>;
+    bool insertSeedRows(const QString& table, const RowFilter& wanted, QString* error);
+    bool seedMissingRows(const QString& table, const QStringList& keyColumns, QString* error);
+    bool seedEmptyTable(const QString& table, QString* error);
     bool seedGridLayouts(QString* error);
     bool seedKeyValues(QString* error);
     bool seedAdministrator(QString* error);

@@ -116,3 +116,12 @@ void DispFormPos(QWidget* form, int mode)
     topLeft.setY(qBound(avail.top(), topLeft.y(), avail.bottom() - size.height()));
     form->move(topLeft);
 }
+
+void ApplyApplicationLook(QApplication& app, const QString& title)
+{
+    // Without an explicit family the fallback picks Japanese glyph shapes for Chinese text.
+    QFont f = app.font();
+    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), f.family()});
+    app.setFont(f);
+    app.setApplicationDisplayName(title);
+}

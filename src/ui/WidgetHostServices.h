@@ -2,6 +2,7 @@
 
 #include "HostServices.h"
 
+class QApplication;
 class QWidget;
 
 // The desktop implementation of the host services: Qt message boxes, dialogs and the
@@ -25,3 +26,6 @@ public:
 // (most of the screen, centred). Mode 1: edit and selection dialogs (centred on the active
 // window, kept on screen).
 void DispFormPos(QWidget* form, int mode);
+
+// Application-wide look: the simplified Chinese font and the title of windows and messages.
+void ApplyApplicationLook(QApplication& app, const QString& title);

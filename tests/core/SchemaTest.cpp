@@ -64,8 +64,9 @@ TEST_P(SchemaTest, UpgradesAnOlderDatabaseInPlace)
     const Dialect d = t.dialect();
     const SchemaModel& model = SchemaModel::builtin();
     QSqlQuery q(t.db());
-    if (d.isPostgres())
+    if (d.isPostgres()) {
         ASSERT_TRUE(q.exec("create extension if not exists citext"));
+    }
     for (const SchemaTable& table : model.tables()) {
         if (table.name == "t_client")
             continue;

@@ -32,6 +32,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Prandex"));
+    ApplyApplicationLook(app, QStringLiteral("Quorvex 数据库安装配置"));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Quorvex 数据库安装配置工具"));
     p.addHelpOption();
