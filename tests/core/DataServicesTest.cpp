@@ -6,16 +6,9 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-class DataServicesTest : public EngineTest
+class DataServicesTest : public DbTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (!IsSkipped())
-            ASSERT_TRUE(t.ok()) << t.error().toStdString();
-    }
-    TestDb t{GetParam()};
     ScriptedHost host;
 };
 

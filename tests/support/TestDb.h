@@ -71,3 +71,18 @@ private:
     QString m_connection;
     std::unique_ptr<DataServices> m_dm;
 };
+
+// A per-engine test with a fresh database holding the schema and the delivered rows.
+class DbTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    }
+    TestDb t{GetParam()};
+};
+

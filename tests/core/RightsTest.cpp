@@ -1,0 +1,95 @@
+#include "OperState.h"
+#include "Rights.h"
+#include "ScriptedHost.h"
+#include "TestDb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void grant(DataServices& dm, const QString& oper, const QList<int>& codes)
+{
+    ASSERT_TRUE(dm.ExecSql("insert into OperList (F_Name, F_PassWord, F_Flag) values (:n, '', 0)", {{"n", oper}}));
+    for (int code : codes) {
+        ASSERT_TRUE(dm.ExecSql("insert into OperLimit (F_OperName, F_lmtName) "
+                               "select :n, F_name from Limits where F_code = :c",
+                               {{"n", oper}, {"c", QString::number(code)}}));
+    }
+}
+
+} // namespace
+
+class RightsTest : public DbTest
+{
+};
+
+TEST_P(RightsTest, TheAdministratorInAnyLetterCaseSeesEveryCommand)
+{
+    for (const QString& name : {QStringLiteral("admin"), QStringLiteral(" ADMIN "), QStringLiteral("Admin")}) {
+        const QSet<int> v = Rights::VisibleCommands(t.dm(), name);
+        for (const Rights::Command& c : Rights::Table())
+            EXPECT_TRUE(v.contains(c.code)) << name.toStdString() << " " << c.code;
+        for (int g = 1; g <= 5; ++g)
+            EXPECT_TRUE(Rights::GroupVisible(v, g));
+        EXPECT_TRUE(v.contains(503));
+        EXPECT_TRUE(v.contains(Rights::BatchTypeChange));
+    }
+}
+
+TEST_P(RightsTest, AnOperatorSeesExactlyTheCommandsOfTheRightsHeld)
+{
+    grant(t.dm(), QStringLiteral("nobody"), {});
+    const QSet<int> none = Rights::VisibleCommands(t.dm(), "nobody");
+    for (int g = 1; g <= 5; ++g)
+        EXPECT_FALSE(Rights::GroupVisible(none, g)) << g;
+    EXPECT_EQ(none, (QSet<int>{408, 905, 909})) << "only the commands shown to everyone";
+
+    grant(t.dm(), QStringLiteral("clerk"), {201, 212, 402});
+    const QSet<int> v = Rights::VisibleCommands(t.dm(), "clerk");
+    EXPECT_TRUE(v.contains(201));
+    EXPECT_TRUE(v.contains(901)) << "detail 新增 follows 201";
+    EXPECT_FALSE(v.contains(202));
+    EXPECT_FALSE(v.contains(902));
+    EXPECT_FALSE(v.contains(904)) << "更名 follows 202";
+    EXPECT_FALSE(v.contains(Rights::BatchTypeChange));
+    EXPECT_TRUE(v.contains(907));
+    EXPECT_FALSE(v.contains(908));
+    EXPECT_TRUE(Rights::GroupVisible(v, 2));
+    EXPECT_TRUE(Rights::GroupVisible(v, 4));
+    EXPECT_FALSE(Rights::GroupVisible(v, 1));
+    EXPECT_FALSE(Rights::GroupVisible(v, 5));
+    // Rights are held by name; another operator's grants do not leak.
+    EXPECT_FALSE(Rights::HasLimit(t.dm(), "nobody", 201));
+}
+
+TEST_P(RightsTest, AFailingRightsCheckHidesTheCommand)
+{
+    grant(t.dm(), QStringLiteral("clerk"), {201});
+    ScriptedHost host;
+    t.closeConnection();
+    EXPECT_FALSE(Rights::HasLimit(t.dm(), "clerk", 201));
+    EXPECT_EQ(host.texts().value(0), QStringLiteral("操作失败，请检查数据连接... "));
+}
+
+QX_INSTANTIATE_ENGINES(RightsTest);
+
+TEST(Rights, TableHoldsFortyCodesWithTheirCaptions)
+{
+    EXPECT_EQ(Rights::Table().size(), 40);
+    EXPECT_EQ(Rights::Caption(307), QStringLiteral("固定资分类统计表"));
+    EXPECT_EQ(Rights::Caption(104), QStringLiteral("选项..."));
+    EXPECT_EQ(Rights::Caption(999), QString());
+}
+
+TEST(OperState, NumberPatternsFromDecimals)
+{
+    struct Case
+    {
+        int n, kind;
+        const char* pattern;
+    };
+    const Case cases[] = {{3, 1, "0.###"}, {2, 1, "0.##"}, {0, 1, "0."},     {4, 2, "￥,0.00##"},
+                          {1, 3, "￥,0.0"}, {0, 2, "￥,0."}, {5, 2, "￥,0.00###"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildNumberFormat(c.n, c.kind), QString::fromUtf8(c.pattern)) << c.n << "/" << c.kind;
+}
