@@ -3,6 +3,7 @@
 #include "Product.h"
 #include "TFrmMain.h"
 #include "TdmData.h"
+#include "TfrmOperLogin.h"
 #include "TfrmSplash.h"
 #include "WidgetHostServices.h"
 
@@ -38,6 +39,12 @@ int RunQuorvex(QApplication& app, const QString& appDir)
     QThread::msleep(20);
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
     delete splash;
+
+    // Cancelling or failing the login at start-up ends the program.
+    TFrmMain* window = main.get();
+    if (ShowOperLogin(*dm, &dm->ConfigFile, false, [window] { window->ApplyLogin(); })
+        != TfrmOperLogin::Result::LoggedIn)
+        return 0;
 
     main->show();
     const int rc = app.exec();

@@ -19,6 +19,7 @@ public:
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }
     bool openWithDefaultProgram(const QString&) override { return false; }
+    bool openUrl(const QString&) override { return false; }
     bool startProgram(const QString&, const QStringList&) override { return false; }
 };
 

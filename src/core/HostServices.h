@@ -30,6 +30,8 @@ public:
     virtual QString chooseFolder(const QString& title, const QString& dir) = 0;
     // Opens a document with the desktop's default program; false when nothing could open it.
     virtual bool openWithDefaultProgram(const QString& path) = 0;
+    // Opens a web address in the desktop's browser; false when nothing could open it.
+    virtual bool openUrl(const QString& url) = 0;
     // Starts a program without waiting for it; false when it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& args) = 0;
 

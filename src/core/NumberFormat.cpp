@@ -330,6 +330,19 @@ bool NumberFormat::hasOptionalDecimalsOnly() const
     return false;
 }
 
+bool NumberFormat::showsWhole(double value) const
+{
+    if (m_sections.empty())
+        return false;
+    const bool negGiven = m_sections.size() > 1 && m_sectionGiven[1];
+    const Section& s = value < 0 && negGiven ? m_sections[1] : m_sections[0];
+    QString ip, fp;
+    roundDigits(std::fabs(value), s.maxFrac, &ip, &fp);
+    while (fp.size() > s.minFrac && fp.endsWith(QLatin1Char('0')))
+        fp.chop(1);
+    return fp.isEmpty();
+}
+
 QString NumberFormat::excelSection(const Section& s, bool integral)
 {
     const bool withFraction = s.maxFrac > 0 && !(integral && s.minFrac == 0);

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <vector>
 
 // A display pattern of the program's grids, reports and exports, in the notation the stored
@@ -40,6 +39,8 @@ public:
     // True when the pattern's decimals are all optional ("0.##", "0."), so whole values need the
     // integral spreadsheet format.
     bool hasOptionalDecimalsOnly() const;
+    // True when the pattern shows the value without any decimals (5.001 under "0.##").
+    bool showsWhole(double value) const;
 
     // Shorthand for NumberFormat(pattern).format(value).
     static QString format(const QString& pattern, double value);

@@ -1,5 +1,6 @@
 #include "SchemaManager.h"
 
+#include "DbTransaction.h"
 #include "PasswordHash.h"
 #include "SchemaModel.h"
 #include "SeedData.h"
@@ -12,27 +13,6 @@
 namespace {
 
 const QString kVersionTable = QStringLiteral("qx_schema");
-
-class Transaction
-{
-public:
-    explicit Transaction(QSqlDatabase& db) : m_db(db) { m_open = m_db.transaction(); }
-    ~Transaction()
-    {
-        if (m_open)
-            m_db.rollback();
-    }
-    bool ok() const { return m_open; }
-    bool commit()
-    {
-        m_open = false;
-        return m_db.commit();
-    }
-
-private:
-    QSqlDatabase& m_db;
-    bool m_open = false;
-};
 
 } // namespace
 
@@ -122,7 +102,7 @@ bool SchemaManager::upgrade(QString* error)
         if (!exec(QStringLiteral("create extension if not exists citext"), error))
             return false;
     }
-    Transaction tx(m_db);
+    DbTransaction tx(m_db);
     if (!tx.ok()) {
         if (error)
             *error = m_db.lastError().text();

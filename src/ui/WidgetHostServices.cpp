@@ -79,6 +79,11 @@ bool WidgetHostServices::openWithDefaultProgram(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool WidgetHostServices::openUrl(const QString& url)
+{
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
 bool WidgetHostServices::startProgram(const QString& program, const QStringList& args)
 {
     return QProcess::startDetached(program, args);

@@ -16,6 +16,7 @@ public:
     QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& dir) override;
     bool openWithDefaultProgram(const QString& path) override;
+    bool openUrl(const QString& url) override;
     bool startProgram(const QString& program, const QStringList& args) override;
 
     // The title of message boxes (the application's).

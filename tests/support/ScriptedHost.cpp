@@ -50,6 +50,12 @@ bool ScriptedHost::openWithDefaultProgram(const QString& path)
     return openSucceeds;
 }
 
+bool ScriptedHost::openUrl(const QString& url)
+{
+    opened << url;
+    return openSucceeds;
+}
+
 bool ScriptedHost::startProgram(const QString& program, const QStringList&)
 {
     started << program;

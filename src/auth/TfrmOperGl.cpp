@@ -1,0 +1,3 @@
+#include "TfrmOperGl.h"
+
+void ShowOperatorList(DataServices&, QWidget*) {}

@@ -1,0 +1,7 @@
+#pragma once
+
+class DataServices;
+class QWidget;
+
+// Opens the operator list.
+void ShowOperatorList(DataServices& dm, QWidget* parent);

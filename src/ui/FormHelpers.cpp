@@ -1,0 +1,117 @@
+#include "FormHelpers.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+void ApplyImeName(QWidget* form, const QString& imeName)
+{
+    if (!form)
+        return;
+    const QString name = imeName.trimmed();
+    const QList<QWidget*> children = form->findChildren<QWidget*>();
+    for (QWidget* w : children) {
+        const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w)
+            || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w)
+            || qobject_cast<QAbstractSpinBox*>(w) || (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable());
+        if (!text)
+            continue;
+        w->setInputMethodHints(Qt::ImhNone);
+        if (!name.isEmpty() && w->property("imeMode").toString() == QLatin1String("chinese")) {
+            w->setAttribute(Qt::WA_InputMethodEnabled, true);
+            w->setProperty("imeName", name);
+        } else {
+            w->setProperty("imeName", QVariant());
+        }
+    }
+}
+
+void EnableNavButtons(QWidget* form, bool enabled)
+{
+    if (!form)
+        return;
+    static const char* names[] = {"tbFirst", "tbPrior", "tbNext", "tbLast", "tbPrint", "tbSet", "tbExpert"};
+    for (const char* n : names) {
+        QObject* o = form->findChild<QObject*>(QLatin1String(n));
+        if (!o)
+            return;
+        if (auto* w = qobject_cast<QWidget*>(o))
+            w->setEnabled(enabled);
+        else
+            o->setProperty("enabled", enabled);
+    }
+}
+
+void Draw3DFrame(QPainter& painter, int left, int top, int style, int height, int width)
+{
+    const QColor grey(128, 128, 128);
+    const QColor first = style == 1 ? QColor(Qt::white) : grey;
+    const QColor second = style == 1 ? grey : QColor(Qt::white);
+    painter.save();
+    painter.setPen(QPen(first, 1));
+    painter.drawLine(left + width, top, left, top);
+    painter.drawLine(left, top, left, top + height);
+    painter.setPen(QPen(second, 1));
+    painter.drawLine(left, top + height, left + width, top + height);
+    painter.drawLine(left + width, top + height, left + width, top);
+    painter.restore();
+}
+
+void ApplyDeptPicker(QComboBox* combo, const DeptRestriction::Picker& picker)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    combo->addItems(picker.items);
+    if (combo->isEditable())
+        combo->setEditText(picker.text);
+    else if (!picker.text.isEmpty()) {
+        if (combo->findText(picker.text) < 0)
+            combo->addItem(picker.text);
+        combo->setCurrentText(picker.text);
+    } else {
+        combo->setCurrentIndex(-1);
+    }
+    combo->setEnabled(picker.enabled);
+    if (!picker.enabled) {
+        combo->setStyleSheet(QStringLiteral("QComboBox { background-color: aqua; }"));
+        combo->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+EnterMovesFocus::EnterMovesFocus(QWidget* form) : QObject(form), m_form(form) {}
+
+void EnterMovesFocus::install(QWidget* form)
+{
+    if (form)
+        qApp->installEventFilter(new EnterMovesFocus(form));
+}
+
+bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != m_form || !m_form->isActiveWindow())
+        return false;
+    if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+        return false;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->click();
+        return true;
+    }
+    // The same as Tab: the widget hands it to its window's focus chain.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &tab);
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DeptRestriction.h"
+
+#include <QObject>
+
+class QComboBox;
+class QPainter;
+class QWidget;
+
+// Gives the text controls of a form the operator's input method. Controls that ask for Chinese
+// input carry the dynamic property "imeMode" = "chinese"; with a name configured they keep input
+// methods enabled and get the name in their "imeName" property (the platform input method
+// chooses the engine); every other text control gets no preference.
+void ApplyImeName(QWidget* form, const QString& imeName);
+
+// Enables or disables the form's children named tbFirst, tbPrior, tbNext, tbLast, tbPrint, tbSet
+// and tbExpert, in this order; a missing name stops the walk there.
+void EnableNavButtons(QWidget* form, bool enabled);
+
+// A one-pixel outline: raised (style 1: white top-left, grey bottom-right) or sunken.
+void Draw3DFrame(QPainter& painter, int left, int top, int style, int height, int width);
+
+// Sets up a "使用部门" drop-down for the logged-in operator (see DeptRestriction::DeptPicker):
+// a disabled one is coloured aqua and taken out of the tab order.
+void ApplyDeptPicker(QComboBox* combo, const DeptRestriction::Picker& picker);
+
+// Enter moves the focus to the next control of the form, as Tab does, except in multi-line
+// editors; Enter on a button presses it. Install once per form.
+class EnterMovesFocus : public QObject
+{
+    Q_OBJECT
+public:
+    static void install(QWidget* form);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit EnterMovesFocus(QWidget* form);
+    QWidget* m_form;
+};
