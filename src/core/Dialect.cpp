@@ -241,6 +241,12 @@ QVariant Dialect::bindable(const QVariant& value) const
     if (value.isNull())
         return value;
     switch (value.typeId()) {
+    case QMetaType::QString:
+        // A QString() left empty by a form means empty text, not NULL; NULL is bound only when
+        // asked for with a null QVariant.
+        if (value.toString().isNull())
+            return QString(QLatin1String(""));
+        return value;
     case QMetaType::Bool:
         return QVariant(value.toBool() ? 1 : 0);
     case QMetaType::QDate:

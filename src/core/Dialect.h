@@ -29,7 +29,8 @@ public:
     // Rewrites SQL Server idioms outside string literals. Text inside quotes is never touched.
     QString translate(const QString& sql) const;
 
-    // A value as it is bound: booleans as 0/1, dates and times as this program stores them.
+    // A value as it is bound: booleans as 0/1, dates and times as this program stores them, a
+    // null QString as empty text (only a null QVariant binds NULL).
     QVariant bindable(const QVariant& value) const;
 
     // DDL type of a column.

@@ -1,0 +1,120 @@
+#include "OperState.h"
+#include "Rights.h"
+#include "ScriptedHost.h"
+#include "TFrmMain.h"
+#include "TestDb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList visibleTopMenus(TFrmMain& w)
+{
+    QStringList out;
+    for (QAction* a : w.menuBar()->actions())
+        if (a->isVisible())
+            out << a->text();
+    return out;
+}
+
+QStringList visibleToolbar(QToolBar* bar)
+{
+    QStringList out;
+    for (QAction* a : bar->actions())
+        if (a->isVisible() && !a->isSeparator())
+            out << a->text();
+    return out;
+}
+
+} // namespace
+
+class MainWindowTest : public DbTest
+{
+protected:
+    void grant(const QString& oper, const QList<int>& codes)
+    {
+        ASSERT_TRUE(t.dm().ExecSql("insert into OperList (F_Name, F_PassWord) values (:n, '')", {{"n", oper}}));
+        for (int code : codes) {
+            ASSERT_TRUE(t.dm().ExecSql("insert into OperLimit (F_OperName, F_lmtName) "
+                                       "select :n, F_name from Limits where F_code = :c",
+                                       {{"n", oper}, {"c", QString::number(code)}}));
+        }
+    }
+    ScriptedHost host;
+};
+
+TEST_P(MainWindowTest, RightsShowExactlyTheirCommandsAndMenus)
+{
+    TFrmMain w;
+    w.SetLimits(Rights::VisibleCommands(t.dm(), " Admin "));
+    EXPECT_EQ(visibleTopMenus(w), QStringList({"文件", "编辑", "输出", "统计", "数据", "视图", "工具", "帮助"}));
+    EXPECT_TRUE(w.action(503)->isVisible());
+
+    grant("none", {});
+    w.SetLimits(Rights::VisibleCommands(t.dm(), "none"));
+    EXPECT_EQ(visibleTopMenus(w), QStringList({"视图", "工具", "帮助"}));
+    EXPECT_EQ(visibleToolbar(w.ToolBar1), QStringList({"重新登录", "刷新", "排序", "关闭"}));
+
+    grant("clerk", {201});
+    w.SetLimits(Rights::VisibleCommands(t.dm(), "clerk"));
+    EXPECT_TRUE(w.action(901)->isVisible());
+    EXPECT_FALSE(w.action(902)->isVisible());
+    EXPECT_FALSE(w.action(904)->isVisible());
+    EXPECT_FALSE(w.action(Rights::BatchTypeChange)->isVisible());
+    EXPECT_EQ(visibleTopMenus(w), QStringList({"编辑", "视图", "工具", "帮助"}));
+    // Coming back to the administrator shows everything again.
+    w.SetLimits(Rights::VisibleCommands(t.dm(), "ADMIN"));
+    EXPECT_TRUE(w.action(503)->isVisible());
+    EXPECT_TRUE(w.action(Rights::BatchTypeChange)->isVisible());
+}
+
+TEST_P(MainWindowTest, KeysRunShownCommandsBeforeTheControlsSeeThem)
+{
+    TFrmMain w;
+    w.SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
+    int deletes = 0, adds = 0;
+    w.setCommand(203, [&] { deletes++; });
+    w.setCommand(201, [&] { adds++; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.Edit1->setFocus();
+    QTest::keyClick(w.Edit1, Qt::Key_Delete);
+    QTest::keyClick(w.Edit1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(deletes, 1) << "Delete in the search box deletes the asset";
+    EXPECT_EQ(adds, 1);
+
+    grant("viewer", {});
+    w.SetLimits(Rights::VisibleCommands(t.dm(), "viewer"));
+    QTest::keyClick(w.Edit1, Qt::Key_Delete);
+    EXPECT_EQ(deletes, 1) << "a hidden command does not run from its key";
+
+    // Esc asks before closing; "no" keeps the window.
+    host.answers = {MessNo};
+    QTest::keyClick(w.Edit1, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(host.texts().last(), QStringLiteral("真的要退出“Quorvex固定资产管理软件 ”软件吗？"));
+    host.answers = {MessYes};
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_P(MainWindowTest, CommandsWithoutTheirFormStayDisabled)
+{
+    TFrmMain w;
+    w.SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
+    EXPECT_TRUE(w.action(102)->isEnabled());
+    EXPECT_TRUE(w.action(103)->isEnabled());
+    EXPECT_FALSE(w.action(209)->isEnabled()) << "shown by its right, waiting for its form";
+    EXPECT_FALSE(w.runCommand(209));
+    EXPECT_EQ(w.action(307)->text(), QStringLiteral("固定资分类统计表"));
+}
+
+QX_INSTANTIATE_ENGINES(MainWindowTest);
