@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TDLGeditCurList::TDLGeditCurList(QWidget* parent) : QDialog(parent)
+TDLGeditCurList::TDLGeditCurList(QWidget* parent)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("批量修改当前列"));
     Label1 = new QLabel(QStringLiteral("请输入要填写的字段值："), this);
@@ -38,8 +39,9 @@ TDLGeditCurList::TDLGeditCurList(QWidget* parent) : QDialog(parent)
 
 QString TDLGeditCurList::imagesDir() const
 {
-    return m_imagesDir.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images"))
-                                 : m_imagesDir;
+    return m_imagesDir.isEmpty()
+        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images"))
+        : m_imagesDir;
 }
 
 void TDLGeditCurList::SetPrompt(const QString& text)

@@ -10,7 +10,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TDLGenterCaption::TDLGenterCaption(QWidget* parent, DataServices* dm) : QDialog(parent), m_dm(dm)
+TDLGenterCaption::TDLGenterCaption(QWidget* parent, DataServices* dm)
+    : QDialog(parent)
+    , m_dm(dm)
 {
     setWindowTitle(QStringLiteral("添加01-部门的了类"));
     Label1 = new QLabel(QStringLiteral("节点名称"), this);

@@ -65,7 +65,9 @@ QPushButton* commandButton(const QString& text, QWidget* parent)
 } // namespace
 
 TFrmTreeCodeMan::TFrmTreeCodeMan(DataServices& dm, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_tree(dm, CategoryTree::typeFlag())
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_tree(dm, CategoryTree::typeFlag())
 {
     setWindowTitle(kCaption);
 
@@ -140,7 +142,7 @@ TFrmTreeCodeMan::TFrmTreeCodeMan(DataServices& dm, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(tvTree, &QTreeWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(tvTree->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint& pos) { PopupMenu1->popup(tvTree->viewport()->mapToGlobal(pos)); });
     connect(tvTree, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (m_mode == ModePick)
             accept();
@@ -212,7 +214,7 @@ bool TFrmTreeCodeMan::eventFilter(QObject* watched, QEvent* event)
 }
 
 void TFrmTreeCodeMan::askAndStore(const QString& title, const QString& preset,
-                                  const std::function<CategoryTree::Outcome(const QString&)>& store)
+    const std::function<CategoryTree::Outcome(const QString&)>& store)
 {
     QString name = preset;
     for (;;) {
@@ -224,8 +226,8 @@ void TFrmTreeCodeMan::askAndStore(const QString& title, const QString& preset,
     }
 }
 
-void TFrmTreeCodeMan::addNode(QTreeWidgetItem* parent, const QString& code, const QString& name,
-                              const QString& path)
+void TFrmTreeCodeMan::addNode(
+    QTreeWidgetItem* parent, const QString& code, const QString& name, const QString& path)
 {
     QTreeWidgetItem* item = NewCategoryItem({int(code.size()), code, name, path});
     parent->addChild(item);
@@ -248,13 +250,13 @@ void TFrmTreeCodeMan::acAddExecute()
         return;
     const QString parentPath = NodePath(node, PathOfParent);
     askAndStore(QStringLiteral("添加 ") + d.code + QLatin1Char(' ') + d.name + QStringLiteral(" 同类"), {},
-                [&](const QString& name) {
-                    const QString path = CategoryTree::ChildPath(parentPath, name);
-                    const auto outcome = m_tree.Add(code, name, path);
-                    if (outcome == CategoryTree::Outcome::Done)
-                        addNode(node->parent(), code, name, path);
-                    return outcome;
-                });
+        [&](const QString& name) {
+            const QString path = CategoryTree::ChildPath(parentPath, name);
+            const auto outcome = m_tree.Add(code, name, path);
+            if (outcome == CategoryTree::Outcome::Done)
+                addNode(node->parent(), code, name, path);
+            return outcome;
+        });
 }
 
 void TFrmTreeCodeMan::acAddChildExecute()
@@ -267,13 +269,13 @@ void TFrmTreeCodeMan::acAddChildExecute()
     if (code.isEmpty())
         return;
     askAndStore(QStringLiteral("添加 ") + d.code + QLatin1Char(' ') + d.name + QStringLiteral(" 子类"), {},
-                [&](const QString& name) {
-                    const QString path = CategoryTree::ChildPath(d.path, name);
-                    const auto outcome = m_tree.Add(code, name, path);
-                    if (outcome == CategoryTree::Outcome::Done)
-                        addNode(node, code, name, path);
-                    return outcome;
-                });
+        [&](const QString& name) {
+            const QString path = CategoryTree::ChildPath(d.path, name);
+            const auto outcome = m_tree.Add(code, name, path);
+            if (outcome == CategoryTree::Outcome::Done)
+                addNode(node, code, name, path);
+            return outcome;
+        });
 }
 
 void TFrmTreeCodeMan::acEditExecute()
@@ -288,17 +290,17 @@ void TFrmTreeCodeMan::acEditExecute()
     const tNodeData d = NodeData(node);
     const QString oldPath = NodePath(node, PathOfNode);
     const QString parentPath = NodeData(node->parent()).path;
-    askAndStore(QStringLiteral("修改类别 ") + d.code + QLatin1Char(' ') + d.name + QStringLiteral(" 子类"), d.name,
-                [&](const QString& name) {
-                    const QString newPath = CategoryTree::ChildPath(parentPath, name);
-                    const auto outcome = m_tree.Rename(d.code, oldPath, newPath, name);
-                    if (outcome != CategoryTree::Outcome::Done)
-                        return outcome;
-                    SetNodeData(node, {d.codeLength, d.code, name, newPath});
-                    // Later adds, renames and picks in this dialog build on the new paths.
-                    carryPathBelow(node, oldPath, newPath);
-                    return outcome;
-                });
+    askAndStore(QStringLiteral("修改类别 ") + d.code + QLatin1Char(' ') + d.name + QStringLiteral(" 子类"),
+        d.name, [&](const QString& name) {
+            const QString newPath = CategoryTree::ChildPath(parentPath, name);
+            const auto outcome = m_tree.Rename(d.code, oldPath, newPath, name);
+            if (outcome != CategoryTree::Outcome::Done)
+                return outcome;
+            SetNodeData(node, {d.codeLength, d.code, name, newPath});
+            // Later adds, renames and picks in this dialog build on the new paths.
+            carryPathBelow(node, oldPath, newPath);
+            return outcome;
+        });
 }
 
 void TFrmTreeCodeMan::acDeleteExecute()

@@ -64,7 +64,7 @@ private:
     // Asks for a name until one is stored or the person cancels; store writes it and refuses
     // a name it cannot take, which is offered again for correction.
     void askAndStore(const QString& title, const QString& preset,
-                     const std::function<CategoryTree::Outcome(const QString& name)>& store);
+        const std::function<CategoryTree::Outcome(const QString& name)>& store);
     void addNode(QTreeWidgetItem* parent, const QString& code, const QString& name, const QString& path);
 
     DataServices& m_dm;

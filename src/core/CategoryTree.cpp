@@ -13,7 +13,11 @@ const QChar kSep = QLatin1Char('\\');
 class Transaction
 {
 public:
-    explicit Transaction(QSqlDatabase db) : m_db(db) { m_open = m_db.transaction(); }
+    explicit Transaction(QSqlDatabase db)
+        : m_db(db)
+    {
+        m_open = m_db.transaction();
+    }
     ~Transaction()
     {
         if (m_open)
@@ -36,7 +40,11 @@ private:
 
 } // namespace
 
-CategoryTree::CategoryTree(DataServices& dm, const QString& flag) : m_dm(dm), m_flag(flag) {}
+CategoryTree::CategoryTree(DataServices& dm, const QString& flag)
+    : m_dm(dm)
+    , m_flag(flag)
+{
+}
 
 const QString& CategoryTree::addFailText()
 {
@@ -126,8 +134,9 @@ QList<CategoryNode> CategoryTree::Load(bool* ok) const
     QSqlQuery q(m_dm.database());
     q.setForwardOnly(true);
     const bool opened = m_dm.OpenQuery(
-        QStringLiteral("select F_code,F_name,F_likecode from t_treecode where F_flag = :flag order by F_code"), q,
-        {{QStringLiteral("flag"), m_flag}});
+        QStringLiteral(
+            "select F_code,F_name,F_likecode from t_treecode where F_flag = :flag order by F_code"),
+        q, {{QStringLiteral("flag"), m_flag}});
     if (ok)
         *ok = opened;
     if (!opened)
@@ -151,11 +160,10 @@ QString CategoryTree::NextNodeCode(const QString& code, CodeMode mode) const
     QSqlQuery q(m_dm.database());
     q.setForwardOnly(true);
     if (!m_dm.run(q,
-                  QStringLiteral("select Max(F_code) from t_treecode where F_code like :prefix")
-                      + Dialect::likeEscape() + QStringLiteral(" and F_flag = :flag and Len(F_code) = :len"),
-                  {{QStringLiteral("prefix"), Dialect::escapeLike(prefix) + QLatin1Char('%')},
-                   {QStringLiteral("flag"), m_flag},
-                   {QStringLiteral("len"), int(prefix.size()) + 3}})) {
+            QStringLiteral("select Max(F_code) from t_treecode where F_code like :prefix")
+                + Dialect::likeEscape() + QStringLiteral(" and F_flag = :flag and Len(F_code) = :len"),
+            {{QStringLiteral("prefix"), Dialect::escapeLike(prefix) + QLatin1Char('%')},
+                {QStringLiteral("flag"), m_flag}, {QStringLiteral("len"), int(prefix.size()) + 3}})) {
         ShowMess(DataServices::failText(), MessError);
         return {};
     }
@@ -172,8 +180,8 @@ QString CategoryTree::NextNodeCode(const QString& code, CodeMode mode) const
     return prefix + QStringLiteral("%1").arg(last + 1, 3, 10, QLatin1Char('0'));
 }
 
-CategoryTree::Outcome CategoryTree::checkName(const QString& name, const QString& path,
-                                              const QString& exceptCode, const QString& failText) const
+CategoryTree::Outcome CategoryTree::checkName(
+    const QString& name, const QString& path, const QString& exceptCode, const QString& failText) const
 {
     if (name.contains(kSep)) {
         ShowMess(backslashText(), MessWarning);
@@ -181,13 +189,15 @@ CategoryTree::Outcome CategoryTree::checkName(const QString& name, const QString
     }
     // Two categories with one path could no longer be told apart by their assets, and renaming
     // either would carry the other's assets along.
+    QString sql = QStringLiteral("select count(*) from t_treecode where F_likecode = :path and F_flag = :flag");
+    SqlParams params = {{QStringLiteral("path"), path}, {QStringLiteral("flag"), m_flag}};
+    if (!exceptCode.isEmpty()) {
+        sql += QStringLiteral(" and F_code <> :code");
+        params.insert(QStringLiteral("code"), exceptCode);
+    }
     QSqlQuery q(m_dm.database());
     q.setForwardOnly(true);
-    if (!m_dm.run(q,
-                  QStringLiteral("select count(*) from t_treecode where F_likecode = :path and F_flag = :flag "
-                                 "and F_code <> :code"),
-                  {{QStringLiteral("path"), path}, {QStringLiteral("flag"), m_flag},
-                   {QStringLiteral("code"), exceptCode}})) {
+    if (!m_dm.run(q, sql, params)) {
         ShowMess(failText, MessError);
         return Outcome::Failed;
     }
@@ -200,22 +210,22 @@ CategoryTree::Outcome CategoryTree::checkName(const QString& name, const QString
 
 CategoryTree::Outcome CategoryTree::Add(const QString& code, const QString& name, const QString& path) const
 {
-    if (const Outcome o = checkName(name, path, code, addFailText()); o != Outcome::Done)
+    if (const Outcome o = checkName(name, path, QString(), addFailText()); o != Outcome::Done)
         return o;
     QSqlQuery q(m_dm.database());
     if (!m_dm.run(q,
-                  QStringLiteral("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
-                                 "values (:code, :name, :path, :flag)"),
-                  {{QStringLiteral("code"), code}, {QStringLiteral("name"), name},
-                   {QStringLiteral("path"), path}, {QStringLiteral("flag"), m_flag}})) {
+            QStringLiteral("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
+                           "values (:code, :name, :path, :flag)"),
+            {{QStringLiteral("code"), code}, {QStringLiteral("name"), name}, {QStringLiteral("path"), path},
+                {QStringLiteral("flag"), m_flag}})) {
         ShowMess(addFailText(), MessError);
         return Outcome::Failed;
     }
     return Outcome::Done;
 }
 
-CategoryTree::Outcome CategoryTree::Rename(const QString& code, const QString& oldPath, const QString& newPath,
-                                           const QString& newName) const
+CategoryTree::Outcome CategoryTree::Rename(
+    const QString& code, const QString& oldPath, const QString& newPath, const QString& newName) const
 {
     if (SamePath(oldPath, newPath))
         return Outcome::Unchanged;
@@ -223,21 +233,21 @@ CategoryTree::Outcome CategoryTree::Rename(const QString& code, const QString& o
         return o;
     // "Below" means after a separator: renaming "\\电脑" must leave "\\电脑配件" alone.
     const SqlParams carry = {{QStringLiteral("oldPath"), oldPath},
-                             {QStringLiteral("below"), Dialect::escapeLike(oldPath + kSep) + QLatin1Char('%')},
-                             {QStringLiteral("newPath"), newPath},
-                             {QStringLiteral("rest"), int(oldPath.size()) + 1},
-                             {QStringLiteral("flag"), m_flag}};
+        {QStringLiteral("below"), Dialect::escapeLike(oldPath + kSep) + QLatin1Char('%')},
+        {QStringLiteral("newPath"), newPath}, {QStringLiteral("rest"), int(oldPath.size()) + 1},
+        {QStringLiteral("flag"), m_flag}};
     const QString esc = Dialect::likeEscape();
     const QString assets = QStringLiteral("update t_assets set F_type = :newPath || substr(F_type, :rest) "
                                           "where F_type = :oldPath or F_type like :below")
         + esc;
-    const QString paths = QStringLiteral("update t_treecode set F_likecode = :newPath || substr(F_likecode, :rest) "
-                                         "where F_flag = :flag and (F_likecode = :oldPath or F_likecode like :below")
+    const QString paths
+        = QStringLiteral("update t_treecode set F_likecode = :newPath || substr(F_likecode, :rest) "
+                         "where F_flag = :flag and (F_likecode = :oldPath or F_likecode like :below")
         + esc + QLatin1Char(')');
     const QString node = QStringLiteral("update t_treecode set F_name = :name, F_likecode = :newPath "
                                         "where F_code = :code and F_flag = :flag");
-    SqlParams own = {{QStringLiteral("name"), newName}, {QStringLiteral("newPath"), newPath},
-                     {QStringLiteral("code"), code}, {QStringLiteral("flag"), m_flag}};
+    const SqlParams own = {{QStringLiteral("name"), newName}, {QStringLiteral("newPath"), newPath},
+        {QStringLiteral("code"), code}, {QStringLiteral("flag"), m_flag}};
 
     // The assets, the paths below and the node's own row change together or not at all.
     Transaction tx(m_dm.database());
@@ -258,8 +268,8 @@ bool CategoryTree::Delete(const QString& code) const
     // An empty code would match every row of the tree.
     if (code.isEmpty())
         return false;
-    return m_dm.ExecSql(QStringLiteral("delete from t_treecode where F_code like :code") + Dialect::likeEscape()
-                            + QStringLiteral(" and F_flag = :flag"),
-                        {{QStringLiteral("code"), Dialect::escapeLike(code) + QLatin1Char('%')},
-                         {QStringLiteral("flag"), m_flag}});
+    return m_dm.ExecSql(QStringLiteral("delete from t_treecode where F_code like :code")
+            + Dialect::likeEscape() + QStringLiteral(" and F_flag = :flag"),
+        {{QStringLiteral("code"), Dialect::escapeLike(code) + QLatin1Char('%')},
+            {QStringLiteral("flag"), m_flag}});
 }

@@ -11,9 +11,9 @@
 struct tNodeData
 {
     int codeLength = 0; // characters of the code; 0 for the root
-    QString code;       // F_code; "000" for the root
-    QString name;       // F_name; for the root the caption given by the caller
-    QString path;       // F_likecode; "\\" for the root
+    QString code; // F_code; "000" for the root
+    QString name; // F_name; for the root the caption given by the caller
+    QString path; // F_likecode; "\\" for the root
 };
 Q_DECLARE_METATYPE(tNodeData)
 
@@ -37,8 +37,8 @@ public:
     enum class Outcome {
         Done,
         Unchanged, // a rename that changes nothing but letter case or outer blanks
-        Refused,   // the name was refused with a message; nothing was written
-        Failed     // a database error, reported; nothing was written
+        Refused, // the name was refused with a message; nothing was written
+        Failed // a database error, reported; nothing was written
     };
 
     explicit CategoryTree(DataServices& dm, const QString& flag = typeFlag());
@@ -73,20 +73,21 @@ public:
     Outcome Add(const QString& code, const QString& name, const QString& path) const;
     // Renames the category with this code from oldPath to newPath and carries the new path into
     // every asset and every category at or below it, all in one transaction. Refuses as Add does.
-    Outcome Rename(const QString& code, const QString& oldPath, const QString& newPath,
-                   const QString& newName) const;
+    Outcome Rename(
+        const QString& code, const QString& oldPath, const QString& newPath, const QString& newName) const;
     // Deletes the category and every category below it; assets keep their paths.
     bool Delete(const QString& code) const;
 
-    static const QString& addFailText();    // "数据连接失败，请与作者联系... "
-    static const QString& backslashText();  // a name with a backslash is refused
-    static const QString& takenText();      // "%1" is the name another category has
-    static const QString& fullText();       // no number is left under the parent
+    static const QString& addFailText(); // "数据连接失败，请与作者联系... "
+    static const QString& backslashText(); // a name with a backslash is refused
+    static const QString& takenText(); // "%1" is the name another category has
+    static const QString& fullText(); // no number is left under the parent
 
 private:
-    // Refuses (with its message) a name the paths cannot hold or a path another node has.
-    Outcome checkName(const QString& name, const QString& path, const QString& exceptCode,
-                      const QString& failText) const;
+    // Refuses (with its message) a name the paths cannot hold or a path another node has; the
+    // node being renamed (exceptCode) does not count against itself.
+    Outcome checkName(
+        const QString& name, const QString& path, const QString& exceptCode, const QString& failText) const;
 
     DataServices& m_dm;
     QString m_flag;

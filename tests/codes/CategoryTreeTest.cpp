@@ -113,12 +113,13 @@ protected:
         for (const Row& r : rows)
             ASSERT_TRUE(t.dm().ExecSql("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
                                        "values (:c, :n, :p, :f)",
-                                       {{"c", text(r.code)}, {"n", text(r.name)}, {"p", text(r.path)}, {"f", flag}}));
+                {{"c", text(r.code)}, {"n", text(r.name)}, {"p", text(r.path)}, {"f", flag}}));
     }
     void seedAssets(const QStringList& paths)
     {
         for (const QString& p : paths)
-            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_type) values (:c, :p)", {{"c", p}, {"p", p}}));
+            ASSERT_TRUE(t.dm().ExecSql(
+                "insert into t_assets (F_code, F_type) values (:c, :p)", {{"c", p}, {"p", p}}));
     }
     // Stored path of each asset, keyed by the path it was created with.
     QMap<QString, QString> assetPaths()
@@ -144,7 +145,7 @@ protected:
     }
 
     ScriptedHost host;
-    CategoryTree tree{t.dm()};
+    CategoryTree tree {t.dm()};
 };
 
 TEST_P(CategoryTreeDb, NewCodesGrowFromTheHighestCodeUnderTheSameParent)
@@ -199,14 +200,10 @@ TEST_P(CategoryTreeDb, AParentWhoseChildrenReach999GetsNoCodeButAMessage)
 
 TEST_P(CategoryTreeDb, ARenameReachesSubcategoriesAndTheirAssetsButNoSiblingWithTheSamePrefix)
 {
-    seed({{"001", "电脑", R"(\\电脑)"},
-          {"001001", "笔记本", R"(\\电脑\笔记本)"},
-          {"001001001", "超薄", R"(\\电脑\笔记本\超薄)"},
-          {"002", "电脑配件", R"(\\电脑配件)"},
-          {"003", "50%_x", R"(\\50%_x)"},
-          {"003001", "c", R"(\\50%_x\c)"},
-          {"004", "50abx", R"(\\50abx)"},
-          {"004001", "c", R"(\\50abx\c)"}});
+    seed({{"001", "电脑", R"(\\电脑)"}, {"001001", "笔记本", R"(\\电脑\笔记本)"},
+        {"001001001", "超薄", R"(\\电脑\笔记本\超薄)"}, {"002", "电脑配件", R"(\\电脑配件)"},
+        {"003", "50%_x", R"(\\50%_x)"}, {"003001", "c", R"(\\50%_x\c)"}, {"004", "50abx", R"(\\50abx)"},
+        {"004001", "c", R"(\\50abx\c)"}});
     // Each asset's path before and after renaming "电脑" to "计算机" and "50%_x" to "五十".
     const std::pair<const char*, const char*> assets[] = {
         {R"(\\电脑)", R"(\\计算机)"},
@@ -281,7 +278,8 @@ TEST_P(CategoryTreeDb, AFailingWriteInARenameLeavesNeitherAssetsNorTreeRenamed)
                            "for each row execute function refuse_name()"));
     }
     const auto before = treeRows();
-    EXPECT_EQ(tree.Rename("001", paths[0], text(R"(\\计算机)"), text("计算机")), CategoryTree::Outcome::Failed);
+    EXPECT_EQ(
+        tree.Rename("001", paths[0], text(R"(\\计算机)"), text("计算机")), CategoryTree::Outcome::Failed);
     EXPECT_EQ(host.texts(), QStringList({DataServices::failText()}));
     EXPECT_EQ(treeRows(), before);
     for (const QString& p : paths)
@@ -291,7 +289,7 @@ TEST_P(CategoryTreeDb, AFailingWriteInARenameLeavesNeitherAssetsNorTreeRenamed)
 TEST_P(CategoryTreeDb, DeletingACategoryTakesItsSubtreeAndLeavesAssetsAndOtherKinds)
 {
     seed({{"001", "a", R"(\\a)"}, {"001001", "b", R"(\\a\b)"}, {"001001001", "c", R"(\\a\b\c)"},
-          {"002", "d", R"(\\d)"}, {"002001", "e", R"(\\d\e)"}});
+        {"002", "d", R"(\\d)"}, {"002001", "e", R"(\\d\e)"}});
     seed({{"001", "a", R"(\\a)"}}, "other");
     seedAssets({text(R"(\\a\b)")});
     EXPECT_TRUE(tree.Delete("001"));

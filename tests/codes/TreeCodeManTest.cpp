@@ -54,12 +54,13 @@ protected:
     }
     QString assetPath(int id)
     {
-        return t.dm().QueryString("select F_type from t_assets where F_code = :c", {{"c", QString::number(id)}});
+        return t.dm().QueryString(
+            "select F_type from t_assets where F_code = :c", {{"c", QString::number(id)}});
     }
     int treeRows() { return t.dm().QueryInt("select count(*) from t_treecode where F_flag = 'type'"); }
 
     ScriptedHost host;
-    TFrmTreeCodeMan form{t.dm()};
+    TFrmTreeCodeMan form {t.dm()};
 };
 
 TEST_P(TreeCodeMan, APersonBuildsRenamesAndDeletesCategoriesAndTheAssetsFollow)
@@ -81,14 +82,16 @@ TEST_P(TreeCodeMan, APersonBuildsRenamesAndDeletesCategoriesAndTheAssetsFollow)
     // A backslash is refused and the name is asked for again.
     host.inputs = {text("笔记\\本"), text("笔记本")};
     form.btnAddChild->click();
-    EXPECT_EQ(host.texts(), QStringList({text("不能增加根节点的同类节点，该节点只能增加子节点！"),
-                                         CategoryTree::backslashText()}));
+    EXPECT_EQ(host.texts(),
+        QStringList(
+            {text("不能增加根节点的同类节点，该节点只能增加子节点！"), CategoryTree::backslashText()}));
     EXPECT_EQ(t.dm().QueryString("select F_code from t_treecode where F_name = :n", {{"n", text("笔记本")}}),
-              "001001");
+        "001001");
 
-    ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_type) values ('1', :a), ('2', :b), ('3', :c)",
-                               {{"a", text(R"(\\电脑)")}, {"b", text(R"(\\电脑\笔记本)")},
-                                {"c", text(R"(\\电脑配件)")}}));
+    const SqlParams assets = {
+        {"a", text(R"(\\电脑)")}, {"b", text(R"(\\电脑\笔记本)")}, {"c", text(R"(\\电脑配件)")}};
+    ASSERT_TRUE(
+        t.dm().ExecSql("insert into t_assets (F_code, F_type) values ('1', :a), ('2', :b), ('3', :c)", assets));
     select("电脑");
     host.inputs = {text("计算机")};
     form.Button1->click();
@@ -103,7 +106,8 @@ TEST_P(TreeCodeMan, APersonBuildsRenamesAndDeletesCategoriesAndTheAssetsFollow)
     const QStringList shown = shape(root);
     form.SetTreeMode(TFrmTreeCodeMan::ModeMaintain);
     EXPECT_EQ(shape(form.tvTree->topLevelItem(0)), shown) << "the view matches what was stored";
-    EXPECT_TRUE(shown.contains(text(R"(笔记本>超薄 \\计算机\笔记本\超薄)"))) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains(text(R"(笔记本>超薄 \\计算机\笔记本\超薄)")))
+        << shown.join('\n').toStdString();
 
     host.messages.clear();
     select("计算机");
