@@ -1,10 +1,12 @@
 #include "TFrmMain.h"
 
+#include "CategoryTreeView.h"
 #include "HostServices.h"
 #include "OperState.h"
 #include "Product.h"
 #include "Rights.h"
 #include "TdmData.h"
+#include "TFrmTreeCodeMan.h"
 #include "TfrmAboutInfo.h"
 #include "TfrmModPass.h"
 #include "TfrmOperGl.h"
@@ -453,6 +455,19 @@ void TFrmMain::installBuiltInCommands()
         if (TdmData* dm = dmData())
             ShowOperatorList(*dm, this);
     });
+    setCommand(105, [this] {
+        TdmData* dm = dmData();
+        if (!dm)
+            return;
+        {
+            TFrmTreeCodeMan form(*dm, this);
+            form.SetTreeMode(1);
+            form.exec();
+        }
+        LoadTree();
+        if (refreshAssetList)
+            refreshAssetList();
+    });
     setCommand(505, [this] {
         // The network connection tool is the setup tool in its connection mode.
         TdmData* dm = dmData();
@@ -524,6 +539,18 @@ void TFrmMain::openDocument(const QString& name)
         ShowMess(QStringLiteral("无法打开文件：") + name, MessWarning);
 }
 
+void TFrmMain::LoadTree()
+{
+    TdmData* dm = dmData();
+    if (!dm)
+        return;
+    LoadCategoryTree(*dm, tvTree, QStringLiteral("资产类型"), QStringLiteral("type"));
+    if (QTreeWidgetItem* root = tvTree->topLevelItem(0)) {
+        root->setExpanded(true);
+        tvTree->setCurrentItem(root);
+    }
+}
+
 void TFrmMain::setStatusPanel(int panel, const QString& text)
 {
     if (panel >= 0 && panel < m_panels.size())
@@ -549,6 +576,7 @@ void TFrmMain::showEvent(QShowEvent* event)
     setWindowTitle(Product::ProductName() + Product::ProductVersion());
     setStatusPanel(1, QLatin1Char(' ') + CurOper().OperName);
     Timer1Timer();
+    LoadTree();
     if (onFirstShow)
         onFirstShow();
 }

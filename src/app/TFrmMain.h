@@ -68,6 +68,9 @@ public:
     // Applies the login state: operator in the status bar, rights read for that operator.
     void ApplyLogin();
 
+    // Reloads the category tree of the navigation pane, root "资产类型" expanded and selected.
+    void LoadTree();
+
     // Writes a status bar panel (0 … 4).
     void setStatusPanel(int panel, const QString& text);
     QString statusPanel(int panel) const;
