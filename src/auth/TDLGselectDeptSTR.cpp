@@ -1,6 +1,7 @@
 #include "TDLGselectDeptSTR.h"
 
 #include "DataServices.h"
+#include "FormHelpers.h"
 #include "HostServices.h"
 #include "WidgetHostServices.h"
 
@@ -26,12 +27,7 @@ TDLGselectDeptSTR::TDLGselectDeptSTR(QWidget* parent) : QDialog(parent)
     top->addWidget(new QLabel(QStringLiteral("请从以下列表中勾选所需项目："), this));
     clbItemList = new QListWidget(this);
     clbItemList->setObjectName(QStringLiteral("clbItemList"));
-    // Two columns, filled top to bottom.
-    clbItemList->setFlow(QListView::TopToBottom);
-    clbItemList->setWrapping(true);
-    clbItemList->setResizeMode(QListView::Adjust);
-    clbItemList->setGridSize(QSize(150, 22));
-    clbItemList->setMinimumSize(320, 260);
+    MakeTwoColumnList(clbItemList, 150, 12);
     top->addWidget(clbItemList);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -93,11 +93,7 @@ TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
     right->addWidget(new QLabel(QStringLiteral("权限属性："), this));
     clbOperLimt = new QListWidget(this);
     clbOperLimt->setObjectName(QStringLiteral("clbOperLimt"));
-    clbOperLimt->setFlow(QListView::TopToBottom);
-    clbOperLimt->setWrapping(true);
-    clbOperLimt->setResizeMode(QListView::Adjust);
-    clbOperLimt->setGridSize(QSize(150, 22));
-    clbOperLimt->setMinimumSize(320, 300);
+    MakeTwoColumnList(clbOperLimt, 150, 20);
     right->addWidget(clbOperLimt);
     auto* buttons = new QHBoxLayout;
     auto* all = new QPushButton(QStringLiteral("全选"), this);

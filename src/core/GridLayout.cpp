@@ -14,15 +14,17 @@ bool Read(DataServices& dm, const QString& key, QList<GridColumn>* columns)
     QSqlQuery q(dm.database());
     q.setForwardOnly(true);
     if (!dm.run(q,
-                QStringLiteral("Select * from cfg_Grid Where (F_name = :key and F_fieldname <> '') "
-                               "order by F_Order"),
-                {{QStringLiteral("key"), key}})) {
+            QStringLiteral("Select * from cfg_Grid Where (F_name = :key and F_fieldname <> '') "
+                           "order by F_Order"),
+            {{QStringLiteral("key"), key}})) {
         ShowMess(DataServices::failText(), MessError);
         return false;
     }
     const QSqlRecord r = q.record();
-    const int fField = r.indexOf(QStringLiteral("F_FieldName")), fCaption = r.indexOf(QStringLiteral("F_Caption")),
-              fWidth = r.indexOf(QStringLiteral("F_Width")), fVisible = r.indexOf(QStringLiteral("F_Visible")),
+    const int fField = r.indexOf(QStringLiteral("F_FieldName")),
+              fCaption = r.indexOf(QStringLiteral("F_Caption")),
+              fWidth = r.indexOf(QStringLiteral("F_Width")),
+              fVisible = r.indexOf(QStringLiteral("F_Visible")),
               fReadOnly = r.indexOf(QStringLiteral("F_ReadOnly")),
               fFormat = r.indexOf(QStringLiteral("F_DisplayFormat")),
               fFooterValue = r.indexOf(QStringLiteral("F_FooterValue")),
@@ -56,21 +58,18 @@ bool Write(DataServices& dm, const QString& key, const QList<GridColumn>& column
     for (int p = 0; p < columns.size(); ++p) {
         const GridColumn& c = columns[p];
         const bool ok = dm.ExecSql(
-            QStringLiteral("update cfg_Grid set F_caption = :caption, F_width = :width, F_readonly = :readonly, "
-                           "F_visible = :visible, F_order = :ord, F_alignMent = :align, "
-                           "F_displayFormat = :format, F_footerValue = :footerValue, F_footerType = :footerType "
-                           "where F_name = :key and F_fieldname = :field"),
-            {{QStringLiteral("caption"), c.caption},
-             {QStringLiteral("width"), c.width},
-             {QStringLiteral("readonly"), c.readOnly ? 1 : 0},
-             {QStringLiteral("visible"), c.visible ? 1 : 0},
-             {QStringLiteral("ord"), p},
-             {QStringLiteral("align"), c.alignment < 0 ? 0 : c.alignment},
-             {QStringLiteral("format"), c.displayFormat},
-             {QStringLiteral("footerValue"), c.footerValue},
-             {QStringLiteral("footerType"), static_cast<int>(c.footerKind)},
-             {QStringLiteral("key"), key.toLower()},
-             {QStringLiteral("field"), c.field}});
+            QStringLiteral(
+                "update cfg_Grid set F_caption = :caption, F_width = :width, F_readonly = :readonly, "
+                "F_visible = :visible, F_order = :ord, F_alignMent = :align, "
+                "F_displayFormat = :format, F_footerValue = :footerValue, F_footerType = :footerType "
+                "where F_name = :key and F_fieldname = :field"),
+            {{QStringLiteral("caption"), c.caption}, {QStringLiteral("width"), c.width},
+                {QStringLiteral("readonly"), c.readOnly ? 1 : 0},
+                {QStringLiteral("visible"), c.visible ? 1 : 0}, {QStringLiteral("ord"), p},
+                {QStringLiteral("align"), c.alignment < 0 ? 0 : c.alignment},
+                {QStringLiteral("format"), c.displayFormat}, {QStringLiteral("footerValue"), c.footerValue},
+                {QStringLiteral("footerType"), static_cast<int>(c.footerKind)},
+                {QStringLiteral("key"), key.toLower()}, {QStringLiteral("field"), c.field}});
         allOk = allOk && ok;
     }
     return allOk;

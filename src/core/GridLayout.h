@@ -11,15 +11,15 @@ enum class FooterKind { None = 0, Text = 1, Sum = 2 };
 // One column of a list grid as the stored layouts describe it.
 struct GridColumn
 {
-    QString field;         // field of the grid's statement, matched without regard to case
-    QString caption;       // heading; "top|bottom" draws a two-level heading
-    int width = 80;        // pixels on screen
+    QString field {}; // field of the grid's statement, matched without regard to case
+    QString caption {}; // heading; "top|bottom" draws a two-level heading
+    int width = 80; // pixels on screen
     bool visible = true;
     bool readOnly = true;
-    QString displayFormat; // number or date pattern of the cells and the footer (NumberFormat)
-    QString footerValue;   // text of a FooterKind::Text footer
+    QString displayFormat {}; // number or date pattern of the cells and the footer (NumberFormat)
+    QString footerValue {}; // text of a FooterKind::Text footer
     FooterKind footerKind = FooterKind::None;
-    int alignment = -1;    // 0 left, 1 centre, 2 right; -1 the grid's default for the value's type
+    int alignment = -1; // 0 left, 1 centre, 2 right; -1 the grid's default for the value's type
 
     bool operator==(const GridColumn&) const = default;
 };
@@ -27,7 +27,7 @@ struct GridColumn
 // One key of a multi-column sort, in order of priority.
 struct GridSortKey
 {
-    QString field;
+    QString field {};
     bool descending = false;
 
     bool operator==(const GridSortKey&) const = default;

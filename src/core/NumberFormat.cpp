@@ -135,7 +135,8 @@ bool isDatePattern(const QString& pattern)
 
 } // namespace
 
-NumberFormat::NumberFormat(const QString& pattern) : m_pattern(pattern)
+NumberFormat::NumberFormat(const QString& pattern)
+    : m_pattern(pattern)
 {
     if (pattern.isEmpty())
         return;
@@ -159,7 +160,7 @@ NumberFormat::Section NumberFormat::parseSection(const QString& text)
             s.tokens.push_back({Token::Literal, QChar(), literal});
         literal.clear();
     };
-    int firstZero = -1;   // index among integer placeholders of the first "0"
+    int firstZero = -1; // index among integer placeholders of the first "0"
     int lastFracZero = -1; // index among fraction placeholders of the last "0"
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -297,7 +298,8 @@ QString NumberFormat::formatDate(const QDateTime& value) const
         const QChar l = c.toLower();
         const QDate d = value.date();
         const QTime t = value.time();
-        auto num = [](int v, int width) { return QString::number(v).rightJustified(width, QLatin1Char('0')); };
+        auto num
+            = [](int v, int width) { return QString::number(v).rightJustified(width, QLatin1Char('0')); };
         if (l == QLatin1Char('y')) {
             out += n <= 2 ? num(d.year() % 100, 2) : num(d.year(), 4);
         } else if (l == QLatin1Char('m') && !afterHour) {

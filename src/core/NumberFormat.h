@@ -46,18 +46,20 @@ public:
     static QString format(const QString& pattern, double value);
 
 private:
-    struct Token {
+    struct Token
+    {
         enum Kind { IntDigit, FracDigit, Point, Literal } kind;
         QChar digit; // '0' or '#'
         QString text;
     };
-    struct Section {
+    struct Section
+    {
         std::vector<Token> tokens;
         bool grouping = false;
-        int intPlaces = 0;  // integer placeholders
-        int minInt = 0;     // mandatory integer digits
-        int maxFrac = 0;    // fraction placeholders
-        int minFrac = 0;    // mandatory fraction digits
+        int intPlaces = 0; // integer placeholders
+        int minInt = 0; // mandatory integer digits
+        int maxFrac = 0; // fraction placeholders
+        int minFrac = 0; // mandatory fraction digits
         bool hasDigits = false;
     };
     static Section parseSection(const QString& text);

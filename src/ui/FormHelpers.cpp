@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStyle>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -84,6 +86,19 @@ void ApplyDeptPicker(QComboBox* combo, const DeptRestriction::Picker& picker)
         combo->setStyleSheet(QStringLiteral("QComboBox { background-color: aqua; }"));
         combo->setFocusPolicy(Qt::NoFocus);
     }
+}
+
+void MakeTwoColumnList(QListWidget* list, int columnWidth, int visibleRows)
+{
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(true);
+    list->setResizeMode(QListView::Adjust);
+    list->setGridSize(QSize(columnWidth, 22));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int frame = 2 * list->frameWidth();
+    list->setFixedWidth(2 * columnWidth + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + frame + 4);
+    list->setMinimumHeight(visibleRows * 22 + frame + 4);
 }
 
 EnterMovesFocus::EnterMovesFocus(QWidget* form) : QObject(form), m_form(form) {}

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class QComboBox;
+class QListWidget;
 class QPainter;
 class QWidget;
 
@@ -24,6 +25,9 @@ void Draw3DFrame(QPainter& painter, int left, int top, int style, int height, in
 // Sets up a "使用部门" drop-down for the logged-in operator (see DeptRestriction::DeptPicker):
 // a disabled one is coloured aqua and taken out of the tab order.
 void ApplyDeptPicker(QComboBox* combo, const DeptRestriction::Picker& picker);
+
+// Lays a check list out in two columns of the given width (filled row by row, scrolling down).
+void MakeTwoColumnList(QListWidget* list, int columnWidth, int visibleRows);
 
 // Enter moves the focus to the next control of the form, as Tab does, except in multi-line
 // editors; Enter on a button presses it. Install once per form.

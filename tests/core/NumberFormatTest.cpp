@@ -1,5 +1,5 @@
-#include "DateRangeText.h"
 #include "NumberFormat.h"
+#include "DateRangeText.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ const Shown kShown[] = {
 };
 
 class NumberFormatShown : public ::testing::TestWithParam<Shown>
-{};
+{
+};
 
 } // namespace
 
@@ -79,7 +80,8 @@ TEST(NumberFormat, TranslatesIntoSpreadsheetFormats)
         {"yyyy-MM-dd hh:nn", false, "yyyy-mm-dd hh:mm"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NumberFormat(QString::fromUtf8(c.pattern)).excelFormat(c.integral), QString::fromUtf8(c.excel))
+        EXPECT_EQ(
+            NumberFormat(QString::fromUtf8(c.pattern)).excelFormat(c.integral), QString::fromUtf8(c.excel))
             << c.pattern;
     EXPECT_TRUE(NumberFormat("0.##").hasOptionalDecimalsOnly());
     EXPECT_FALSE(NumberFormat("￥,0.00##").hasOptionalDecimalsOnly());
@@ -91,14 +93,15 @@ TEST(NumberFormat, DatePatternsFormatDates)
     EXPECT_TRUE(NumberFormat("yyyy-MM-dd").isDate());
     EXPECT_FALSE(NumberFormat("0.##").isDate());
     EXPECT_EQ(NumberFormat("yyyy-MM-dd").formatDate(t), "2012-03-01");
-    EXPECT_EQ(NumberFormat(QStringLiteral("yyyy年mm月dd日 hh:mm")).formatDate(t), QStringLiteral("2012年03月01日 14:05"));
+    EXPECT_EQ(NumberFormat(QStringLiteral("yyyy年mm月dd日 hh:mm")).formatDate(t),
+        QStringLiteral("2012年03月01日 14:05"));
     EXPECT_EQ(NumberFormat("yy/m/d hh:nn:ss").formatDate(t), "12/3/1 14:05:09");
 }
 
 TEST(DateRangeText, NamesBothEndsOrTheOpenOnes)
 {
     EXPECT_EQ(DateRangeText(QDate(2012, 3, 1), true, QDate(2012, 3, 31), true, QStringLiteral("出厂")),
-              QStringLiteral("出厂日期：自 2012年03月01日 至 2012年03月31日"));
+        QStringLiteral("出厂日期：自 2012年03月01日 至 2012年03月31日"));
     EXPECT_EQ(DateRangeText(QDate(2012, 3, 1), false, QDate(2012, 3, 31), false, QStringLiteral("  ")),
-              QStringLiteral("统计日期：自 启用系统 至 记帐最后一天"));
+        QStringLiteral("统计日期：自 启用系统 至 记帐最后一天"));
 }

@@ -1,0 +1,386 @@
+#include "DataGridColumnStore.h"
+
+#include "SqlValue.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 MsPerDay = 86400000;
+// Beyond this many distinct texts a column stops looking for repeats: its values are mostly unique.
+constexpr qsizetype MaxDistinct = 4096;
+// Pool blocks hold 2^20 code units; a place is block << 20 | position.
+constexpr int BlockBits = 20;
+constexpr quint32 BlockUnits = 1u << BlockBits;
+
+quint64 doubleBits(double d)
+{
+    quint64 u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+double bitsDouble(quint64 u)
+{
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+}
+
+bool isIntegerType(int t)
+{
+    return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt
+        || t == QMetaType::ULongLong || t == QMetaType::Short || t == QMetaType::UShort
+        || t == QMetaType::Bool || t == QMetaType::Char;
+}
+
+bool isRealType(int t)
+{
+    return t == QMetaType::Double || t == QMetaType::Float;
+}
+
+} // namespace
+
+bool DataGridColumnStore::load(QSqlQuery& query, QString* error)
+{
+    m_record = query.record();
+    m_columns.assign(size_t(m_record.count()), Column());
+    m_count = 0;
+    m_pool.clear();
+    m_order.clear();
+    const int n = m_record.count();
+    while (query.next()) {
+        for (int f = 0; f < n; ++f)
+            append(m_columns[size_t(f)], query.value(f));
+        ++m_count;
+    }
+    if (query.lastError().isValid()) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    for (Column& c : m_columns) {
+        c.distinct = {};
+        c.narrow.shrink_to_fit();
+        c.wideCells.shrink_to_fit();
+        c.variants.shrink_to_fit();
+    }
+    return true;
+}
+
+quint32 DataGridColumnStore::addText(Column& c, const QString& s)
+{
+    if (c.dedupe) {
+        const auto it = c.distinct.constFind(s);
+        if (it != c.distinct.cend())
+            return it.value();
+    }
+    const size_t need = size_t(s.size()) + 2;
+    if (m_pool.empty() || m_pool.back().size() + need > BlockUnits) {
+        m_pool.emplace_back();
+        m_pool.back().reserve(qMax<size_t>(need, BlockUnits));
+    }
+    std::vector<char16_t>& block = m_pool.back();
+    const quint32 place = (quint32(m_pool.size() - 1) << BlockBits) | quint32(block.size());
+    const quint32 len = quint32(s.size());
+    block.push_back(char16_t(len & 0xFFFF));
+    block.push_back(char16_t(len >> 16));
+    const auto* units = reinterpret_cast<const char16_t*>(s.utf16());
+    block.insert(block.end(), units, units + s.size());
+    if (c.dedupe) {
+        if (c.distinct.size() < MaxDistinct) {
+            c.distinct.insert(s, place);
+        } else {
+            c.dedupe = false;
+            c.distinct = {};
+        }
+    }
+    return place;
+}
+
+QStringView DataGridColumnStore::text(quint32 place) const
+{
+    const std::vector<char16_t>& block = m_pool[place >> BlockBits];
+    const size_t at = place & (BlockUnits - 1);
+    const quint32 len = quint32(block[at]) | (quint32(block[at + 1]) << 16);
+    return QStringView(block.data() + at + 2, qsizetype(len));
+}
+
+void DataGridColumnStore::toVariants(Column& c)
+{
+    std::vector<QVariant> vs;
+    vs.reserve(c.nulls.size() + 1);
+    for (quint32 i = 0; i < c.nulls.size(); ++i)
+        vs.push_back(cell(c, i));
+    c.kind = Kind::Variant;
+    c.variants = std::move(vs);
+    c.narrow = {};
+    c.wideCells = {};
+}
+
+void DataGridColumnStore::widen(Column& c, bool datesToMs)
+{
+    if (c.wide)
+        return;
+    c.wideCells.reserve(c.narrow.capacity());
+    for (const quint32 u : c.narrow) {
+        if (datesToMs)
+            c.wideCells.push_back(quint64(qint64(u) * MsPerDay));
+        else
+            c.wideCells.push_back(quint64(qint64(qint32(u))));
+    }
+    c.narrow = {};
+    c.wide = true;
+}
+
+void DataGridColumnStore::push(Column& c, quint64 bits)
+{
+    if (c.wide)
+        c.wideCells.push_back(bits);
+    else
+        c.narrow.push_back(quint32(bits));
+}
+
+void DataGridColumnStore::append(Column& c, const QVariant& v)
+{
+    const bool null = v.isNull();
+    const int t = v.typeId();
+    Kind kind = Kind::Variant;
+    if (null)
+        kind = c.kind;
+    else if (isIntegerType(t))
+        kind = Kind::Integer;
+    else if (isRealType(t))
+        kind = Kind::Real;
+    else if (t == QMetaType::QString)
+        kind = Kind::Text;
+    else if (t == QMetaType::QDateTime || t == QMetaType::QDate)
+        kind = Kind::DateTime;
+
+    if (c.kind == Kind::Unknown && !null) {
+        // The rows so far were NULLs and took no cells; give them empty ones now.
+        c.kind = kind;
+        if (kind == Kind::Variant) {
+            c.variants.assign(c.nulls.size(), QVariant());
+        } else {
+            c.wide = kind == Kind::Real;
+            if (c.wide)
+                c.wideCells.assign(c.nulls.size(), 0);
+            else
+                c.narrow.assign(c.nulls.size(), 0);
+        }
+    } else if (!null && kind != c.kind && c.kind != Kind::Variant) {
+        if (c.kind == Kind::Integer && kind == Kind::Real) {
+            widen(c, false);
+            for (quint64& u : c.wideCells)
+                u = doubleBits(double(qint64(u)));
+            c.kind = Kind::Real;
+        } else if (!(c.kind == Kind::Real && kind == Kind::Integer)) {
+            toVariants(c);
+        }
+    }
+
+    c.nulls.push_back(null);
+    if (c.kind == Kind::Variant) {
+        c.variants.push_back(v);
+        return;
+    }
+    if (c.kind == Kind::Unknown)
+        return;
+    if (null) {
+        push(c, 0);
+        return;
+    }
+    switch (c.kind) {
+    case Kind::Integer: {
+        const qint64 i = v.toLongLong();
+        if (!c.wide && (i < INT32_MIN || i > INT32_MAX))
+            widen(c, false);
+        push(c, quint64(i));
+        c.sum += double(i);
+        break;
+    }
+    case Kind::Real: {
+        const double d = v.toDouble();
+        push(c, doubleBits(d));
+        c.sum += d;
+        break;
+    }
+    case Kind::Text:
+        push(c, addText(c, v.toString()));
+        break;
+    case Kind::DateTime: {
+        const QDateTime dt = t == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        const qint64 day = dt.date().toJulianDay();
+        const int ms = dt.time().msecsSinceStartOfDay();
+        if (!c.wide && ms != 0)
+            widen(c, true);
+        push(c, c.wide ? quint64(day * MsPerDay + ms) : quint64(day));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QVariant DataGridColumnStore::cell(const Column& c, quint32 phys) const
+{
+    if (c.kind == Kind::Variant)
+        return c.variants[phys];
+    if (c.kind == Kind::Unknown || c.nulls[phys])
+        return {};
+    const quint64 u = c.bits(phys);
+    switch (c.kind) {
+    case Kind::Integer:
+        return QVariant(c.wide ? qint64(u) : qint64(qint32(quint32(u))));
+    case Kind::Real:
+        return QVariant(bitsDouble(u));
+    case Kind::Text:
+        return QVariant(text(quint32(u)).toString());
+    case Kind::DateTime: {
+        const qint64 ms = c.wide ? qint64(u) : qint64(u) * MsPerDay;
+        return QVariant(QDateTime(
+            QDate::fromJulianDay(ms / MsPerDay), QTime::fromMSecsSinceStartOfDay(int(ms % MsPerDay))));
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant DataGridColumnStore::value(int row, int field)
+{
+    if (row < 0 || row >= m_count || field < 0 || field >= int(m_columns.size()))
+        return {};
+    return cell(m_columns[size_t(field)], physical(row));
+}
+
+int DataGridColumnStore::compare(const Column& c, quint32 a, quint32 b) const
+{
+    if (c.kind == Kind::Variant) {
+        const QVariant& x = c.variants[a];
+        const QVariant& y = c.variants[b];
+        if (x.isNull() || y.isNull())
+            return x.isNull() == y.isNull() ? 0 : (x.isNull() ? -1 : 1);
+        return SqlValue::text(x).compare(SqlValue::text(y), Qt::CaseInsensitive);
+    }
+    if (c.kind == Kind::Unknown)
+        return 0;
+    const bool na = c.nulls[a], nb = c.nulls[b];
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1); // NULL is the smallest value
+    const quint64 x = c.bits(a), y = c.bits(b);
+    switch (c.kind) {
+    case Kind::Integer:
+    case Kind::DateTime: {
+        const qint64 i = c.wide ? qint64(x) : qint64(qint32(quint32(x)));
+        const qint64 j = c.wide ? qint64(y) : qint64(qint32(quint32(y)));
+        return i < j ? -1 : i > j ? 1 : 0;
+    }
+    case Kind::Real: {
+        const double dx = bitsDouble(x), dy = bitsDouble(y);
+        return dx < dy ? -1 : dx > dy ? 1 : 0;
+    }
+    case Kind::Text:
+        return x == y ? 0 : text(quint32(x)).compare(text(quint32(y)), Qt::CaseInsensitive);
+    default:
+        return 0;
+    }
+}
+
+bool DataGridColumnStore::sort(const QList<SortKey>& keys)
+{
+    QList<SortKey> valid;
+    for (const SortKey& k : keys)
+        if (k.first >= 0 && k.first < int(m_columns.size()))
+            valid << k;
+    if (valid.isEmpty()) {
+        m_order.clear();
+        return true;
+    }
+    std::vector<quint32> order(static_cast<size_t>(m_count));
+    for (quint32 i = 0; i < order.size(); ++i)
+        order[i] = i;
+    // Stable on the statement's order, so equal keys keep the order the rows were read in.
+    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        for (const SortKey& k : valid) {
+            const int r = compare(m_columns[size_t(k.first)], a, b);
+            if (r != 0)
+                return k.second ? r > 0 : r < 0;
+        }
+        return false;
+    });
+    m_order = std::move(order);
+    return true;
+}
+
+QVariant DataGridColumnStore::sum(int field)
+{
+    if (field < 0 || field >= int(m_columns.size()))
+        return {};
+    const Column& c = m_columns[size_t(field)];
+    if (c.kind == Kind::Integer || c.kind == Kind::Real)
+        return c.sum;
+    if (c.kind == Kind::Unknown
+        && (isIntegerType(m_record.field(field).metaType().id())
+            || isRealType(m_record.field(field).metaType().id())))
+        return 0.0; // only NULLs (or no rows) in a numeric column
+    return {};
+}
+
+int DataGridColumnStore::find(int field, const QVariant& value, int from)
+{
+    if (field < 0 || field >= int(m_columns.size()))
+        return -1;
+    const Column& c = m_columns[size_t(field)];
+    const bool numeric = c.kind == Kind::Integer || c.kind == Kind::Real;
+    bool isNumber = false;
+    const double wanted = value.toDouble(&isNumber);
+    const QString wantedText = SqlValue::text(value);
+    for (int row = qMax(0, from); row < m_count; ++row) {
+        const quint32 p = physical(row);
+        if (numeric && isNumber) {
+            if (!c.nulls[p]) {
+                const double d = c.kind == Kind::Integer ? cell(c, p).toDouble() : bitsDouble(c.bits(p));
+                if (d == wanted)
+                    return row;
+            }
+        } else if (SqlValue::text(cell(c, p)) == wantedText && !(value.isNull() != cell(c, p).isNull())) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+int DataGridColumnStore::findPrefix(int field, const QString& prefix, int from)
+{
+    if (field < 0 || field >= int(m_columns.size()) || m_count == 0)
+        return -1;
+    const Column& c = m_columns[size_t(field)];
+    const int start = qBound(0, from, m_count - 1);
+    for (int i = 0; i < m_count; ++i) {
+        const int row = (start + i) % m_count;
+        const quint32 p = physical(row);
+        if (c.kind == Kind::Text) {
+            if (!c.nulls[p] && text(quint32(c.bits(p))).startsWith(prefix, Qt::CaseInsensitive))
+                return row;
+        } else if (SqlValue::text(cell(c, p)).startsWith(prefix, Qt::CaseInsensitive)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+int DataGridColumnStore::rowOfIdentity(qint64 identity) const
+{
+    if (identity < 0 || identity >= m_count)
+        return -1;
+    if (m_order.empty())
+        return int(identity);
+    const auto it = std::find(m_order.begin(), m_order.end(), quint32(identity));
+    return it == m_order.end() ? -1 : int(it - m_order.begin());
+}

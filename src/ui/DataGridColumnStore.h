@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DataGridRows.h"
+
+#include <QHash>
+#include <vector>
+
+class QSqlQuery;
+
+// All rows of a statement in compact column storage. A column keeps four bytes a cell while its
+// values allow (whole numbers in 32 bits, dates without time as day numbers, texts as places in
+// a shared pool where repeated values such as departments are stored once) and eight bytes
+// otherwise; a column that has held only NULLs takes no cell storage at all. A column whose
+// values change kind midway (SQLite allows it) keeps QVariants. Sorting permutes row numbers;
+// the cells never move.
+class DataGridColumnStore : public DataGridRows
+{
+public:
+    // Reads every row of an executed query. False when reading fails; error says why.
+    bool load(QSqlQuery& query, QString* error);
+
+    int count() const override { return m_count; }
+    QVariant value(int row, int field) override;
+    bool sort(const QList<SortKey>& keys) override;
+    QVariant sum(int field) override;
+    int find(int field, const QVariant& value, int from) override;
+    int findPrefix(int field, const QString& text, int from) override;
+    qint64 identity(int row) const override { return row >= 0 && row < m_count ? physical(row) : -1; }
+    int rowOfIdentity(qint64 identity) const override;
+
+private:
+    enum class Kind : quint8 { Unknown, Integer, Real, Text, DateTime, Variant };
+    struct Column
+    {
+        Kind kind = Kind::Unknown;
+        // Cells in one of two widths: narrow while every value fits in 32 bits.
+        bool wide = false;
+        std::vector<quint32> narrow;
+        std::vector<quint64> wideCells;
+        std::vector<bool> nulls;
+        std::vector<QVariant> variants;
+        // Distinct texts seen so far while few, so repeated values share their pool entry.
+        QHash<QString, quint32> distinct;
+        bool dedupe = true;
+        double sum = 0;
+
+        quint64 bits(quint32 phys) const { return wide ? wideCells[phys] : narrow[phys]; }
+    };
+
+    void append(Column& c, const QVariant& v);
+    void push(Column& c, quint64 bits);
+    void widen(Column& c, bool datesToMs);
+    void toVariants(Column& c);
+    QVariant cell(const Column& c, quint32 phys) const;
+    QStringView text(quint32 offset) const;
+    quint32 addText(Column& c, const QString& s);
+    int compare(const Column& c, quint32 a, quint32 b) const;
+    quint32 physical(int row) const { return m_order.empty() ? quint32(row) : m_order[size_t(row)]; }
+
+    int m_count = 0;
+    std::vector<Column> m_columns;
+    // Texts as their length (two code units) followed by the code units, in blocks that never
+    // move once written (a growing single buffer would briefly need twice the memory).
+    std::vector<std::vector<char16_t>> m_pool;
+    std::vector<quint32> m_order;
+};

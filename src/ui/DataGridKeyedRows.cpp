@@ -1,0 +1,346 @@
+#include "DataGridKeyedRows.h"
+
+#include "HostServices.h"
+#include "SqlValue.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+
+bool isNumericType(int t)
+{
+    switch (t) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const QString KeyParam = QStringLiteral("qxk");
+
+} // namespace
+
+void DataGridKeyedRows::splitOrderBy(const QString& sql, QString* body, QString* orderTerms)
+{
+    static const QRegularExpression orderBy(
+        QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s.chop(1);
+    // The last ORDER BY outside parentheses and string literals.
+    int depth = 0, found = -1, foundLen = 0;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\'')) {
+            const int end = s.indexOf(QLatin1Char('\''), i + 1);
+            i = end < 0 ? s.size() : end;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O'))) {
+            const auto m = orderBy.match(
+                s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch() && (i == 0 || !s[i - 1].isLetterOrNumber())) {
+                found = i;
+                foundLen = int(m.capturedLength());
+            }
+        }
+    }
+    if (found < 0) {
+        *body = s;
+        orderTerms->clear();
+        return;
+    }
+    *body = s.left(found).trimmed();
+    *orderTerms = s.mid(found + foundLen).trimmed();
+}
+
+QString DataGridKeyedRows::quoted(int field) const
+{
+    QString name = m_record.fieldName(field);
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QStringLiteral("q.\"") + name + QLatin1Char('"');
+}
+
+QString DataGridKeyedRows::from() const
+{
+    return QStringLiteral(" from (") + m_body + QStringLiteral(") q");
+}
+
+bool DataGridKeyedRows::readKeys(const QString& orderBy, std::vector<qint64>* keys, QString* error)
+{
+    QSqlQuery q(m_dm->database());
+    q.setForwardOnly(true);
+    QString sql = QStringLiteral("select ") + quoted(m_keyField) + from();
+    if (!orderBy.isEmpty())
+        sql += QStringLiteral(" order by ") + orderBy;
+    if (!m_dm->run(q, sql, m_params, error))
+        return false;
+    keys->clear();
+    while (q.next())
+        keys->push_back(q.value(0).toLongLong());
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+DataGridKeyedRows::Outcome DataGridKeyedRows::open(DataServices& dm, const QString& sql,
+    const SqlParams& params, const QString& keyField, const QStringList& sumFields, QString* error)
+{
+    m_dm = &dm;
+    m_params = params;
+    m_windows.clear();
+    m_recent.clear();
+    m_sums.clear();
+    m_reported = false;
+    splitOrderBy(sql, &m_body, &m_orderTerms);
+    // The outer statement sees the body's columns, not its tables: drop table qualifiers.
+    static const QRegularExpression qualifier(
+        QStringLiteral("\\b[A-Za-z_][A-Za-z0-9_]*\\.(?=[A-Za-z_\\[\"])"));
+    m_orderTerms.replace(qualifier, QString());
+
+    QSqlQuery probe(dm.database());
+    if (!dm.run(probe, QStringLiteral("select *") + from() + QStringLiteral(" where 1 = 0"), params, error))
+        return Outcome::Failed;
+    m_record = probe.record();
+    probe.finish();
+    m_keyField = fieldIndex(keyField);
+    if (m_keyField < 0 || !isNumericType(m_record.field(m_keyField).metaType().id()))
+        return Outcome::NotKeyed;
+    if (!readKeys(m_orderTerms, &m_statementKeys, error))
+        return m_orderTerms.isEmpty() ? Outcome::Failed : Outcome::NotKeyed;
+    m_keys = m_statementKeys;
+
+    QStringList sums;
+    QList<int> fields;
+    for (const QString& name : sumFields) {
+        const int f = fieldIndex(name);
+        if (f >= 0 && !fields.contains(f) && isNumericType(m_record.field(f).metaType().id())) {
+            fields << f;
+            sums << QStringLiteral("sum(") + quoted(f) + QLatin1Char(')');
+        }
+    }
+    if (!fields.isEmpty()) {
+        QSqlQuery q(dm.database());
+        q.setForwardOnly(true);
+        if (!dm.run(q, QStringLiteral("select ") + sums.join(QLatin1String(", ")) + from(), params, error)
+            || !q.next())
+            return Outcome::Failed;
+        for (int i = 0; i < fields.size(); ++i)
+            m_sums.insert(fields[i], SqlValue::toDouble(q.value(i)));
+    }
+    return Outcome::Ok;
+}
+
+void DataGridKeyedRows::reportOnce()
+{
+    // A lost connection would otherwise report once per painted cell.
+    if (!m_reported)
+        ShowMess(DataServices::openFailText(), MessError);
+    m_reported = true;
+}
+
+DataGridKeyedRows::Window* DataGridKeyedRows::fetch(int window)
+{
+    const auto it = m_windows.find(window);
+    if (it != m_windows.end()) {
+        m_recent.remove(window);
+        m_recent.push_front(window);
+        return it.value().get();
+    }
+    const int first = window * WindowRows;
+    const int last = qMin(count(), first + WindowRows) - 1;
+    if (first > last || !m_dm)
+        return nullptr;
+    QStringList names;
+    SqlParams params = m_params;
+    QHash<qint64, int> position;
+    for (int r = first; r <= last; ++r) {
+        const QString name = KeyParam + QString::number(r - first);
+        names << QLatin1Char(':') + name;
+        params.insert(name, m_keys[size_t(r)]);
+        position.insert(m_keys[size_t(r)], r - first);
+    }
+    QSqlQuery q(m_dm->database());
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("select *") + from() + QStringLiteral(" where ") + quoted(m_keyField)
+        + QStringLiteral(" in (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (!m_dm->run(q, sql, params)) {
+        reportOnce();
+        return nullptr;
+    }
+    auto w = std::make_shared<Window>();
+    w->rows.resize(size_t(last - first + 1));
+    const int n = m_record.count();
+    while (q.next()) {
+        const auto p = position.constFind(q.value(m_keyField).toLongLong());
+        if (p == position.cend())
+            continue;
+        Row& row = w->rows[size_t(p.value())];
+        row.reserve(size_t(n));
+        for (int f = 0; f < n; ++f)
+            row.push_back(q.value(f));
+    }
+    m_reported = false;
+    m_windows.insert(window, w);
+    m_recent.push_front(window);
+    while (m_recent.size() > size_t(WindowsKept)) {
+        m_windows.remove(m_recent.back());
+        m_recent.pop_back();
+    }
+    return w.get();
+}
+
+const DataGridKeyedRows::Row* DataGridKeyedRows::row(int r)
+{
+    if (r < 0 || r >= count())
+        return nullptr;
+    Window* w = fetch(r / WindowRows);
+    if (!w)
+        return nullptr;
+    const Row& row = w->rows[size_t(r % WindowRows)];
+    // A row deleted since the keys were read has no data.
+    return row.empty() ? nullptr : &row;
+}
+
+QVariant DataGridKeyedRows::value(int r, int field)
+{
+    if (field == m_keyField && r >= 0 && r < count())
+        return QVariant(m_keys[size_t(r)]);
+    const Row* data = row(r);
+    if (!data || field < 0 || field >= int(data->size()))
+        return {};
+    return (*data)[size_t(field)];
+}
+
+bool DataGridKeyedRows::sort(const QList<SortKey>& keys)
+{
+    QStringList terms;
+    for (const SortKey& k : keys) {
+        if (k.first < 0 || k.first >= m_record.count())
+            continue;
+        // NULL is the smallest value, as in the original database, on both engines.
+        const bool pg = m_dm->dialect().isPostgres();
+        terms << quoted(k.first) + (k.second ? QStringLiteral(" desc") : QStringLiteral(" asc"))
+                + (pg ? (k.second ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first"))
+                      : QString());
+    }
+    m_windows.clear();
+    m_recent.clear();
+    if (terms.isEmpty()) {
+        m_keys = m_statementKeys;
+        return true;
+    }
+    // Ties keep the statement's order; the key makes the order total.
+    if (!m_orderTerms.isEmpty())
+        terms << m_orderTerms;
+    terms << quoted(m_keyField);
+    std::vector<qint64> sorted;
+    QString error;
+    if (!readKeys(terms.join(QLatin1String(", ")), &sorted, &error)) {
+        ShowMess(DataServices::openFailText(), MessError);
+        return false;
+    }
+    m_keys = std::move(sorted);
+    return true;
+}
+
+QVariant DataGridKeyedRows::sum(int field)
+{
+    const auto it = m_sums.constFind(field);
+    if (it != m_sums.cend())
+        return it.value();
+    if (field < 0 || field >= m_record.count() || !isNumericType(m_record.field(field).metaType().id()))
+        return {};
+    QSqlQuery q(m_dm->database());
+    q.setForwardOnly(true);
+    if (!m_dm->run(q, QStringLiteral("select sum(") + quoted(field) + QLatin1Char(')') + from(), m_params)
+        || !q.next()) {
+        reportOnce();
+        return {};
+    }
+    const QVariant s = SqlValue::toDouble(q.value(0));
+    m_sums.insert(field, s);
+    return s;
+}
+
+bool DataGridKeyedRows::keysWhere(const QString& condition, const SqlParams& extra, QSet<qint64>* keys)
+{
+    SqlParams params = m_params;
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        params.insert(it.key(), it.value());
+    QSqlQuery q(m_dm->database());
+    q.setForwardOnly(true);
+    if (!m_dm->run(q,
+            QStringLiteral("select ") + quoted(m_keyField) + from() + QStringLiteral(" where ") + condition,
+            params)) {
+        reportOnce();
+        return false;
+    }
+    while (q.next())
+        keys->insert(q.value(0).toLongLong());
+    return true;
+}
+
+int DataGridKeyedRows::find(int field, const QVariant& value, int from)
+{
+    if (field < 0 || field >= m_record.count())
+        return -1;
+    if (field == m_keyField) {
+        bool ok = false;
+        const qint64 k = value.toLongLong(&ok);
+        for (int r = qMax(0, from); ok && r < count(); ++r)
+            if (m_keys[size_t(r)] == k)
+                return r;
+        return -1;
+    }
+    QSet<qint64> keys;
+    if (!keysWhere(quoted(field) + QStringLiteral(" = :qxv"), {{QStringLiteral("qxv"), value}}, &keys))
+        return -1;
+    for (int r = qMax(0, from); r < count(); ++r)
+        if (keys.contains(m_keys[size_t(r)]))
+            return r;
+    return -1;
+}
+
+int DataGridKeyedRows::findPrefix(int field, const QString& text, int from)
+{
+    if (field < 0 || field >= m_record.count() || count() == 0)
+        return -1;
+    QSet<qint64> keys;
+    if (!keysWhere(QStringLiteral("lower(cast(") + quoted(field) + QStringLiteral(" as text)) like :qxp")
+                + Dialect::likeEscape(),
+            {{QStringLiteral("qxp"), Dialect::escapeLike(text.toLower()) + QLatin1Char('%')}}, &keys))
+        return -1;
+    const int start = qBound(0, from, count() - 1);
+    for (int i = 0; i < count(); ++i) {
+        const int r = (start + i) % count();
+        if (keys.contains(m_keys[size_t(r)]))
+            return r;
+    }
+    return -1;
+}
+
+int DataGridKeyedRows::rowOfIdentity(qint64 identity) const
+{
+    const auto it = std::find(m_keys.begin(), m_keys.end(), identity);
+    return it == m_keys.end() ? -1 : int(it - m_keys.begin());
+}

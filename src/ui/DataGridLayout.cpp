@@ -1,0 +1,18 @@
+#include "DataGridLayout.h"
+
+#include "DataGrid.h"
+#include "GridLayout.h"
+
+void LoadGridLayout(DataServices& dm, DataGrid* grid, const QString& key)
+{
+    QList<GridColumn> columns;
+    if (!grid || !GridLayout::Read(dm, key, &columns) || columns.isEmpty())
+        return;
+    grid->setColumns(columns);
+}
+
+void SaveGridLayout(DataServices& dm, DataGrid* grid, const QString& key)
+{
+    if (grid)
+        GridLayout::Write(dm, key, grid->columns());
+}

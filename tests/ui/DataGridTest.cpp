@@ -1,0 +1,287 @@
+#include "DataGrid.h"
+#include "DataGridKeyedRows.h"
+#include "DateText.h"
+#include "GridTestData.h"
+#include "NumberFormat.h"
+#include "ScriptedHost.h"
+#include "SqlValue.h"
+#include "TestDb.h"
+
+#include <QAbstractItemModelTester>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString AllAssets = QStringLiteral("select * from t_Assets where (1=1) order by F_ID");
+
+// The same visible behaviour is expected whether the grid holds the rows or only their keys.
+const QStringList KeyModes = {QString(), QStringLiteral("F_ID")};
+
+QList<GridColumn> assetColumns()
+{
+    GridColumn code {"F_code", "编码"};
+    code.footerKind = FooterKind::Text;
+    code.footerValue = QStringLiteral("合  计");
+    GridColumn value {"F_OriginValue", "原值"};
+    value.displayFormat = QStringLiteral("￥,0.00");
+    value.footerKind = FooterKind::Sum;
+    return {code, {"F_name", "名称"}, {"F_useDept", "使用部门"}, value, {"F_buyDate", "购入日期"},
+        {"F_memo2", "备注"}};
+}
+
+} // namespace
+
+class DataGridTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(t.ok()) << t.error().toStdString();
+        ASSERT_TRUE(InsertAssets(t.dm(), MixedAssets()));
+        grid.setColumns(assetColumns());
+        grid.resize(900, 300);
+    }
+
+    QStringList codes()
+    {
+        QStringList out;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            out << grid.value(r, "F_code").toString();
+        return out;
+    }
+
+    void openAll(const QString& key)
+    {
+        ASSERT_TRUE(grid.open(t.dm(), AllAssets, {}, key));
+        // A keyed open must really hold only keys, or the large-list path goes untested.
+        ASSERT_EQ(dynamic_cast<DataGridKeyedRows*>(grid.model()->rows()) != nullptr, !key.isEmpty());
+    }
+
+    TestDb t {GetParam()};
+    ScriptedHost host;
+    DataGrid grid;
+};
+
+TEST_P(DataGridTest, ModelPassesTheItemModelTesterThroughOpenSortAndReopen)
+{
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (const QString& key : KeyModes) {
+        SCOPED_TRACE(key.toStdString());
+        openAll(key);
+        grid.sortBy({{"F_name", true}});
+        ASSERT_TRUE(grid.reopen());
+        grid.setColumns(assetColumns());
+        grid.close();
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_P(DataGridTest, CellsFollowTheDateRuleAndTheirPatterns)
+{
+    const int date = grid.columnIndex("F_buyDate"), value = grid.columnIndex("f_originvalue");
+    for (const QString& key : KeyModes) {
+        SCOPED_TRACE(key.toStdString());
+        openAll(key);
+        ASSERT_EQ(grid.rowCount(), 4);
+        double sum = 0;
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const QVariant stored = grid.value(r, "F_buyDate");
+            const QString shown
+                = DateText::Text(stored) >= QLatin1String("1901-08-14") ? DateText::Text(stored) : QString();
+            EXPECT_EQ(grid.text(r, date), shown) << r;
+            const QVariant v = grid.value(r, "F_OriginValue");
+            EXPECT_EQ(
+                grid.text(r, value), v.isNull() ? QString() : NumberFormat::format("￥,0.00", v.toDouble()));
+            sum += SqlValue::toDouble(v);
+        }
+        EXPECT_EQ(grid.footerText(value), NumberFormat::format("￥,0.00", sum));
+        EXPECT_EQ(grid.footerText(grid.columnIndex("F_code")), QStringLiteral("合  计"));
+    }
+}
+
+TEST_P(DataGridTest, SortingOrdersNullsFirstIgnoresCaseAndKeepsTiesInStatementOrder)
+{
+    struct Case
+    {
+        QList<GridSortKey> keys;
+        QStringList codes;
+    };
+    const QList<Case> cases = {
+        {{{"F_name", false}}, {"A004", "A001", "A002", "A003"}},
+        {{{"F_name", true}}, {"A003", "A001", "A002", "A004"}},
+        {{{"F_useDept", false}, {"F_OriginValue", true}}, {"A002", "A001", "A004", "A003"}},
+        {{}, {"A003", "A001", "A002", "A004"}},
+    };
+    for (const QString& key : KeyModes) {
+        SCOPED_TRACE(key.toStdString());
+        openAll(key);
+        for (const Case& c : cases) {
+            grid.setCurrentRow(grid.rowCount() - 1);
+            const QString current = grid.value("F_code").toString();
+            grid.sortBy(c.keys);
+            EXPECT_EQ(codes(), c.codes);
+            EXPECT_EQ(grid.value("F_code").toString(), current) << "the current record stays current";
+        }
+    }
+}
+
+TEST_P(DataGridTest, HeadingClicksCycleMarkersAndSortByTheClickedColumnOnly)
+{
+    const int name = grid.columnIndex("F_name"), memo = grid.columnIndex("F_memo2");
+    using M = DataGridModel::SortMarker;
+    for (const QString& key : KeyModes) {
+        SCOPED_TRACE(key.toStdString());
+        grid.setColumns(assetColumns());
+        grid.setHeadingSort(DataGrid::HeadingSort::MemMarkerOnly);
+        openAll(key);
+        grid.clickHeading(name);
+        EXPECT_EQ(grid.marker(name), M::Ascending);
+        EXPECT_EQ(codes(), QStringList({"A004", "A001", "A002", "A003"}));
+        grid.clickHeading(name);
+        EXPECT_EQ(grid.marker(name), M::Descending);
+        EXPECT_EQ(codes(), QStringList({"A003", "A001", "A002", "A004"}));
+        // A "mem" field changes its marker only; the other marker stays where it was.
+        grid.clickHeading(memo);
+        EXPECT_EQ(grid.marker(memo), M::Ascending);
+        EXPECT_EQ(grid.marker(name), M::Descending);
+        EXPECT_EQ(codes(), QStringList({"A003", "A001", "A002", "A004"}));
+        grid.clickHeading(grid.columnIndex("F_code"));
+        EXPECT_EQ(codes(), QStringList({"A001", "A002", "A003", "A004"}));
+        EXPECT_EQ(grid.marker(name), M::Descending) << "markers of other columns take no part";
+    }
+    grid.setColumns(assetColumns());
+    grid.setHeadingSort(DataGrid::HeadingSort::MemIgnored);
+    grid.clickHeading(memo);
+    EXPECT_EQ(grid.marker(memo), M::None);
+    grid.setHeadingSort(DataGrid::HeadingSort::Off);
+    grid.clickHeading(name);
+    EXPECT_EQ(grid.marker(name), M::None);
+}
+
+TEST_P(DataGridTest, LocateReopenAndSelection)
+{
+    for (const QString& key : KeyModes) {
+        SCOPED_TRACE(key.toStdString());
+        openAll(key);
+        ASSERT_TRUE(grid.locate("F_code", "A002"));
+        EXPECT_EQ(grid.value("F_code").toString(), "A002");
+        const QVariant id = grid.value("F_ID");
+        grid.setCurrentRow(0);
+        ASSERT_TRUE(grid.locate("f_id", id));
+        EXPECT_EQ(grid.value("F_code").toString(), "A002");
+        EXPECT_FALSE(grid.locate("F_code", "none"));
+        EXPECT_EQ(grid.value("F_code").toString(), "A002") << "a failed locate does not move";
+
+        grid.selectAll();
+        EXPECT_EQ(grid.selectedRows(), QList<int>({0, 1, 2, 3}));
+        EXPECT_EQ(grid.selectedRowCount(), 4);
+
+        ASSERT_TRUE(InsertAssets(t.dm(), {{{"F_code", "A005"}}}));
+        ASSERT_TRUE(grid.reopen());
+        EXPECT_EQ(grid.rowCount(), codes().size());
+        EXPECT_TRUE(codes().contains("A005"));
+        EXPECT_EQ(grid.currentRow(), 0);
+        ASSERT_TRUE(t.dm().ExecSql("delete from t_assets where F_code = 'A005'"));
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_P(DataGridTest, TypingSearchesTheCurrentColumnFromTheCurrentRow)
+{
+    for (const QString& key : KeyModes) {
+        SCOPED_TRACE(key.toStdString());
+        openAll(key);
+        grid.show();
+        QTableView* view = grid.view();
+        view->setFocus();
+        view->setCurrentIndex(grid.model()->index(0, grid.columnIndex("F_name")));
+        QTest::keyClicks(view, "al");
+        EXPECT_EQ(grid.value("F_code").toString(), "A001");
+        QTest::qWait(QApplication::keyboardInputInterval() + 50); // a pause starts a new search
+        QTest::keyClicks(view, "B");
+        EXPECT_EQ(grid.value("F_code").toString(), "A003");
+    }
+}
+
+TEST_P(DataGridTest, RowColoursComeFromTheHook)
+{
+    grid.setRowColorHook([](const DataGridRow& r) -> std::optional<DataGridRowColors> {
+        if (SqlValue::toBool(r.value("F_delFlag")))
+            return DataGrid::alertColors();
+        return std::nullopt;
+    });
+    for (const QString& key : KeyModes) {
+        SCOPED_TRACE(key.toStdString());
+        openAll(key);
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const QVariant fg = grid.model()->data(grid.model()->index(r, 0), Qt::ForegroundRole);
+            EXPECT_EQ(fg.isValid(), SqlValue::toBool(grid.value(r, "F_delFlag"))) << r;
+            if (fg.isValid()) {
+                EXPECT_EQ(fg.value<QColor>(), QColor(Qt::red));
+            }
+        }
+    }
+}
+
+TEST_P(DataGridTest, AFailedOpenIsReportedAndShowsNoRows)
+{
+    openAll(QString());
+    const int columns = grid.columnCount();
+    for (const QString& key : KeyModes) {
+        EXPECT_FALSE(grid.open(t.dm(), "select * from no_such_table", {}, key));
+        EXPECT_EQ(grid.rowCount(), 0);
+        EXPECT_FALSE(grid.isOpen());
+        EXPECT_EQ(grid.columnCount(), columns);
+    }
+    const QPair<QString, int> failure {QStringLiteral("打开操作失败，请检查数据连接... "), int(MessError)};
+    const QList<QPair<QString, int>> expected = {failure, failure};
+    EXPECT_EQ(host.messages, expected);
+}
+
+TEST_P(DataGridTest, OperatorValuesReachTheStatementAsParameters)
+{
+    const QString sql = QStringLiteral("select * from t_Assets where F_name like :name")
+        + Dialect::likeEscape() + QStringLiteral(" order by F_code");
+    ASSERT_TRUE(InsertAssets(
+        t.dm(), {{{"F_code", "B1"}, {"F_name", "50% off"}}, {{"F_code", "B2"}, {"F_name", "500 off"}}}));
+    for (const QString& key : KeyModes) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(grid.open(t.dm(), sql, {{"name", Dialect::escapeLike("50%") + "%"}}, key));
+        EXPECT_EQ(codes(), QStringList({"B1"}));
+        ASSERT_TRUE(grid.open(t.dm(), sql, {{"name", "%a%"}}, key));
+        EXPECT_EQ(codes(), QStringList({"A001", "A002", "A003"})) << "the statement's own order is kept";
+        grid.sortBy({{"F_code", true}});
+        EXPECT_EQ(codes(), QStringList({"A003", "A002", "A001"}));
+        grid.sortBy({});
+    }
+}
+
+QX_INSTANTIATE_ENGINES(DataGridTest);
+
+TEST(DataGridKeyedRows, SplitsTheFinalOrderByOnly)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* body;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"select * from t where a = 'order by x' order by F_ID;", "select * from t where a = 'order by x'",
+            "F_ID"},
+        {"select * from (select * from t order by b) q", "select * from (select * from t order by b) q", ""},
+        {"select * from t ORDER  BY t.F_code desc, F_ID", "select * from t", "t.F_code desc, F_ID"},
+        {"select reorder by from t", "select reorder by from t", ""},
+    };
+    for (const Case& c : cases) {
+        QString body, order;
+        DataGridKeyedRows::splitOrderBy(c.sql, &body, &order);
+        EXPECT_EQ(body, c.body);
+        EXPECT_EQ(order, c.order);
+    }
+}

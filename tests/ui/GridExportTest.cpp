@@ -1,0 +1,186 @@
+#include "GridExport.h"
+#include "DataGrid.h"
+#include "GridTestData.h"
+#include "NumberFormat.h"
+#include "ScriptedHost.h"
+#include "TestDb.h"
+
+#include <QDate>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+// A cell as the workbook stores it: its value text and its number format code.
+struct Cell
+{
+    QString value;
+    QString format;
+};
+
+QByteArray zipPart(const QString& file, const QString& part)
+{
+    QByteArray out;
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return out;
+    zip_stat_t st;
+    if (zip_stat(archive, part.toUtf8().constData(), 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen(archive, part.toUtf8().constData(), 0)) {
+            out.resize(qsizetype(st.size));
+            out.resize(qsizetype(qMax<zip_int64_t>(0, zip_fread(f, out.data(), st.size))));
+            zip_fclose(f);
+        }
+    }
+    zip_close(archive);
+    return out;
+}
+
+// Cells of the first sheet by reference ("B2"), formats resolved through the styles part.
+QMap<QString, Cell> readSheet(const QString& file)
+{
+    QMap<int, QString> codes = {{0, "General"}, {49, "@"}};
+    QList<int> styleFormats;
+    QXmlStreamReader styles(zipPart(file, "xl/styles.xml"));
+    bool inCellXfs = false;
+    while (!styles.atEnd()) {
+        styles.readNext();
+        if (styles.isStartElement() && styles.name() == u"numFmt")
+            codes[styles.attributes().value("numFmtId").toInt()]
+                = styles.attributes().value("formatCode").toString();
+        else if (styles.isStartElement() && styles.name() == u"cellXfs")
+            inCellXfs = true;
+        else if (styles.isEndElement() && styles.name() == u"cellXfs")
+            inCellXfs = false;
+        else if (inCellXfs && styles.isStartElement() && styles.name() == u"xf")
+            styleFormats << styles.attributes().value("numFmtId").toInt();
+    }
+    QMap<QString, Cell> cells;
+    QXmlStreamReader sheet(zipPart(file, "xl/worksheets/sheet1.xml"));
+    QString ref;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (sheet.isStartElement() && sheet.name() == u"c") {
+            ref = sheet.attributes().value("r").toString();
+            const int style = sheet.attributes().value("s").toInt();
+            cells[ref].format = codes.value(styleFormats.value(style));
+        } else if (sheet.isStartElement() && (sheet.name() == u"v" || sheet.name() == u"t")) {
+            cells[ref].value = sheet.readElementText();
+        }
+    }
+    return cells;
+}
+
+QString sheetName(const QString& file)
+{
+    QXmlStreamReader book(zipPart(file, "xl/workbook.xml"));
+    while (!book.atEnd())
+        if (book.readNext() == QXmlStreamReader::StartElement && book.name() == u"sheet")
+            return book.attributes().value("name").toString();
+    return {};
+}
+
+} // namespace
+
+class GridExportTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    }
+    TestDb t {GetParam()};
+    ScriptedHost host;
+    QTemporaryDir dir;
+};
+
+TEST_P(GridExportTest, TheWorkbookKeepsPositionsFormatsAndEmptiesPlaceholderDates)
+{
+    const QDate placeholder(1900, 8, 14);
+    ASSERT_TRUE(InsertAssets(t.dm(),
+        {{{"F_code", "X1"}, {"F_OriginValue", 1234.5}, {"F_name", "n1"}, {"F_buyDate", QDate(2012, 3, 1)},
+             {"F_amount", 5.0}, {"F_begDate", QDate(2012, 4, 1)}},
+            {{"F_code", "X2"}, {"F_OriginValue", QVariant()}, {"F_name", "n2"}, {"F_buyDate", placeholder},
+                {"F_amount", 2.5}, {"F_begDate", placeholder}}}));
+    DataGrid grid;
+    GridColumn value {"F_OriginValue", "原值"}, bought {"F_buyDate", "购入日期"},
+        amount {"F_amount", "数量"};
+    value.displayFormat = QStringLiteral("￥,0.00");
+    bought.displayFormat = "yyyy-MM-dd";
+    amount.displayFormat = "0.##";
+    grid.setColumns(
+        {{"F_code", "编码"}, value, {"F_name", "名称"}, bought, amount, {"F_begDate", "启用日期"}});
+    grid.setColumnVisible(2, false);
+    ASSERT_TRUE(grid.open(t.dm(), "select * from t_assets order by F_code", {}, "F_ID"));
+
+    const QString title = QStringLiteral("固定资产");
+    const QString file = dir.filePath("out.xlsx");
+    host.inputs << file;
+    host.openSucceeds = false;
+    EXPECT_TRUE(ExportGridToExcel(&grid, title));
+    EXPECT_EQ(host.opened, QStringList({file}));
+    EXPECT_EQ(host.texts(), QStringList({QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！")}));
+    ASSERT_TRUE(QFile::exists(file)) << "the file is kept when no program opens it";
+
+    EXPECT_EQ(sheetName(file), title);
+    const QMap<QString, Cell> cells = readSheet(file);
+    const QString text = "@";
+    const QString money = NumberFormat(value.displayFormat).excelFormat();
+    const QString date = NumberFormat(bought.displayFormat).excelFormat();
+    const QString serial = QString::number(QDate(1899, 12, 30).daysTo(QDate(2012, 3, 1)));
+    struct Expected
+    {
+        QString ref, value, format;
+    };
+    const QList<Expected> expected = {
+        {"A1", "编码", {}},
+        {"B1", "原值", {}},
+        {"D1", "购入日期", {}},
+        {"E1", "数量", {}},
+        {"F1", "启用日期", {}},
+        {"A2", "X1", text},
+        {"B2", "1234.5", money},
+        {"D2", serial, date},
+        {"E2", "5", NumberFormat("0.##").excelFormat(true)},
+        {"F2", "2012-04-01", text},
+        {"A3", "X2", text},
+        {"E3", "2.5", NumberFormat("0.##").excelFormat()},
+    };
+    for (const Expected& e : expected) {
+        ASSERT_TRUE(cells.contains(e.ref)) << e.ref.toStdString();
+        EXPECT_EQ(cells[e.ref].value, e.value) << e.ref.toStdString();
+        if (!e.format.isEmpty()) {
+            EXPECT_EQ(cells[e.ref].format, e.format) << e.ref.toStdString();
+        }
+    }
+    // The hidden column C stays empty; NULL and the placeholder dates are empty cells.
+    for (const QString ref : {"C1", "C2", "C3", "B3", "D3", "F3"})
+        EXPECT_FALSE(cells.contains(ref)) << ref.toStdString();
+}
+
+TEST_P(GridExportTest, CancellingTheFileChooserWritesNothing)
+{
+    DataGrid grid;
+    grid.setColumns({{"F_code", "编码"}});
+    ASSERT_TRUE(grid.open(t.dm(), "select * from t_assets"));
+    EXPECT_FALSE(ExportGridToExcel(&grid, "x"));
+    EXPECT_TRUE(host.opened.isEmpty());
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+QX_INSTANTIATE_ENGINES(GridExportTest);
+
+TEST(GridExport, SheetNamesAreAcceptedBySpreadsheets)
+{
+    EXPECT_EQ(GridExport::sheetName(QStringLiteral("资产[2012]/部门:A?")), QStringLiteral("资产2012部门A"));
+    EXPECT_EQ(GridExport::sheetName(QString(40, QChar(u'表'))).size(), 31);
+    EXPECT_EQ(GridExport::sheetName(" */ "), "Sheet1");
+}
