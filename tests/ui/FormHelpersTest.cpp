@@ -1,0 +1,61 @@
+#include "FileKinds.h"
+#include "FormHelpers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+TEST(FormHelpers, PictureKindsByExtension)
+{
+    struct Case
+    {
+        const char* name;
+        int kind;
+        bool jpeg;
+    };
+    const Case cases[] = {{"a.bmp", 1, false},  {"A.BMP", 1, false},       {"photo.JPG", 2, true},
+                          {"x.jpeg", 2, true},  {"anim.Gif", 3, false},    {"pic.png", 0, false},
+                          {"jpg", 0, false},    {"dir.jpg/file", 0, false}, {"c:\\a.b\\x.JPEG", 2, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ImageKindOfFile(c.name), c.kind) << c.name;
+        EXPECT_EQ(IsJpegFile(c.name), c.jpeg) << c.name;
+    }
+}
+
+TEST(FormHelpers, NavButtonsStopAtTheFirstMissingName)
+{
+    QWidget form;
+    QList<QPushButton*> buttons;
+    for (const char* n : {"tbFirst", "tbPrior", "tbNext", "tbPrint", "tbSet"}) { // no tbLast
+        auto* b = new QPushButton(&form);
+        b->setObjectName(n);
+        buttons << b;
+    }
+    EnableNavButtons(&form, false);
+    EXPECT_FALSE(buttons[0]->isEnabled());
+    EXPECT_FALSE(buttons[2]->isEnabled());
+    EXPECT_TRUE(buttons[3]->isEnabled()) << "tbPrint comes after the missing tbLast";
+    EXPECT_TRUE(buttons[4]->isEnabled());
+}
+
+TEST(FormHelpers, InputMethodNameOnlyForChineseControlsAndOnlyWhenConfigured)
+{
+    QWidget form;
+    auto* chinese = new QLineEdit(&form);
+    chinese->setProperty("imeMode", "chinese");
+    auto* code = new QLineEdit(&form);
+    auto* combo = new QComboBox(&form);
+    combo->setEditable(true);
+    combo->setProperty("imeMode", "chinese");
+
+    ApplyImeName(&form, QStringLiteral("  "));
+    EXPECT_FALSE(chinese->property("imeName").isValid()) << "no name configured: no preference anywhere";
+
+    ApplyImeName(&form, QStringLiteral("拼音"));
+    EXPECT_EQ(chinese->property("imeName").toString(), QStringLiteral("拼音"));
+    EXPECT_EQ(combo->property("imeName").toString(), QStringLiteral("拼音"));
+    EXPECT_FALSE(code->property("imeName").isValid());
+    EXPECT_TRUE(chinese->testAttribute(Qt::WA_InputMethodEnabled));
+}
