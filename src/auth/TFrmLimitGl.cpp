@@ -1,6 +1,7 @@
 #include "TFrmLimitGl.h"
 
 #include "ComboFill.h"
+#include "DeptModeButtons.h"
 #include "FormHelpers.h"
 #include "HostServices.h"
 #include "OperatorAdmin.h"
@@ -69,15 +70,7 @@ TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
 
     auto* modeBox = new QGroupBox(this);
     auto* modeGrid = new QGridLayout(modeBox);
-    rgDeptFlag = new QButtonGroup(this);
-    const QStringList modes = {QStringLiteral("全部显示固定资产"), QStringLiteral("只显示本部门资产"),
-                               QStringLiteral("显示所列部门资产")};
-    for (int i = 0; i < modes.size(); ++i) {
-        auto* rb = new QRadioButton(modes[i], modeBox);
-        rgDeptFlag->addButton(rb, i);
-        modeGrid->addWidget(rb, i / 2, i % 2);
-    }
-    rgDeptFlag->button(0)->setChecked(true);
+    rgDeptFlag = AddDeptModeButtons(modeBox, modeGrid, 2, true);
     cbeDeptQX = new QLineEdit(modeBox);
     cbeDeptQX->setObjectName(QStringLiteral("cbeDeptQX"));
     cbeDeptQX->setMaxLength(255);

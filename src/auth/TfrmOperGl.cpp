@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "DataServices.h"
+#include "DeptModeButtons.h"
 #include "HostServices.h"
 #include "OperState.h"
 #include "SqlValue.h"
@@ -46,15 +47,7 @@ TfrmOperGl::TfrmOperGl(DataServices& dm, QWidget* parent) : QDialog(parent), m_d
     side->addWidget(memMem);
     auto* modeBox = new QGroupBox(this);
     auto* modeGrid = new QGridLayout(modeBox);
-    rgDeptFlag = new QButtonGroup(this);
-    const QStringList modes = {QStringLiteral("全部显示固定资产"), QStringLiteral("只显示本部门资产"),
-                               QStringLiteral("显示所列部门资产")};
-    for (int i = 0; i < modes.size(); ++i) {
-        auto* rb = new QRadioButton(modes[i], modeBox);
-        rb->setEnabled(false);
-        rgDeptFlag->addButton(rb, i);
-        modeGrid->addWidget(rb, i, 0);
-    }
+    rgDeptFlag = AddDeptModeButtons(modeBox, modeGrid, 1, false);
     edtDeptQX = new QLineEdit(modeBox);
     edtDeptQX->setReadOnly(true);
     modeGrid->addWidget(edtDeptQX, 3, 0);

@@ -11,6 +11,8 @@ namespace SqlValue {
 // Text of a value: NULL is empty; a date without time of day is "yyyy-MM-dd"; a date with a
 // time is "yyyy-MM-dd hh:mm:ss"; numbers without exponent or trailing zeros.
 QString text(const QVariant& v);
+// True for the numeric meta types a driver reports (integers of every width, double, float).
+bool isNumberType(int typeId);
 // Whole number of a value; NULL and text that is no number give 0.
 int toInt(const QVariant& v);
 double toDouble(const QVariant& v);

@@ -13,23 +13,6 @@
 
 namespace {
 
-bool isNumericType(int t)
-{
-    switch (t) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const QString KeyParam = QStringLiteral("qxk");
 
 } // namespace
@@ -123,7 +106,7 @@ DataGridKeyedRows::Outcome DataGridKeyedRows::open(DataServices& dm, const QStri
     m_record = probe.record();
     probe.finish();
     m_keyField = fieldIndex(keyField);
-    if (m_keyField < 0 || !isNumericType(m_record.field(m_keyField).metaType().id()))
+    if (m_keyField < 0 || !SqlValue::isNumberType(m_record.field(m_keyField).metaType().id()))
         return Outcome::NotKeyed;
     if (!readKeys(m_orderTerms, &m_statementKeys, error))
         return m_orderTerms.isEmpty() ? Outcome::Failed : Outcome::NotKeyed;
@@ -133,7 +116,7 @@ DataGridKeyedRows::Outcome DataGridKeyedRows::open(DataServices& dm, const QStri
     QList<int> fields;
     for (const QString& name : sumFields) {
         const int f = fieldIndex(name);
-        if (f >= 0 && !fields.contains(f) && isNumericType(m_record.field(f).metaType().id())) {
+        if (f >= 0 && !fields.contains(f) && SqlValue::isNumberType(m_record.field(f).metaType().id())) {
             fields << f;
             sums << QStringLiteral("sum(") + quoted(f) + QLatin1Char(')');
         }
@@ -268,7 +251,7 @@ QVariant DataGridKeyedRows::sum(int field)
     const auto it = m_sums.constFind(field);
     if (it != m_sums.cend())
         return it.value();
-    if (field < 0 || field >= m_record.count() || !isNumericType(m_record.field(field).metaType().id()))
+    if (field < 0 || field >= m_record.count() || !SqlValue::isNumberType(m_record.field(field).metaType().id()))
         return {};
     QSqlQuery q(m_dm->database());
     q.setForwardOnly(true);

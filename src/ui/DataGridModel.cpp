@@ -8,23 +8,6 @@
 
 namespace {
 
-bool isNumberType(int t)
-{
-    switch (t) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 Qt::Alignment toQt(int alignment)
 {
     switch (alignment) {
@@ -107,7 +90,7 @@ QString DataGridModel::displayText(const QVariant& v, const NumberFormat& format
         return SqlValue::text(v);
     }
     if (!format.isEmpty() && !format.isDate()) {
-        if (isNumberType(v.typeId()))
+        if (SqlValue::isNumberType(v.typeId()))
             return format.format(v.toDouble());
         bool ok = false;
         const double d = v.toString().trimmed().toDouble(&ok);
@@ -237,7 +220,7 @@ int DataGridModel::effectiveAlignment(int c) const
     const ColumnState& s = m_columns[c];
     if (s.spec.alignment >= 0)
         return s.spec.alignment;
-    if (m_rows && s.field >= 0 && isNumberType(m_rows->record().field(s.field).metaType().id()))
+    if (m_rows && s.field >= 0 && SqlValue::isNumberType(m_rows->record().field(s.field).metaType().id()))
         return 2;
     return 0;
 }

@@ -17,17 +17,11 @@ namespace {
 
 bool isNumber(const QVariant& v, double* d)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (SqlValue::isNumberType(v.typeId())) {
         *d = v.toDouble();
         return true;
+    }
+    switch (v.typeId()) {
     case QMetaType::QString: {
         bool ok = false;
         *d = v.toString().trimmed().toDouble(&ok);

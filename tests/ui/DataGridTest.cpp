@@ -33,15 +33,14 @@ QList<GridColumn> assetColumns()
 
 } // namespace
 
-class DataGridTest : public EngineTest
+class DataGridTest : public DbTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(t.ok()) << t.error().toStdString();
         ASSERT_TRUE(InsertAssets(t.dm(), MixedAssets()));
         grid.setColumns(assetColumns());
         grid.resize(900, 300);
@@ -62,7 +61,6 @@ protected:
         ASSERT_EQ(dynamic_cast<DataGridKeyedRows*>(grid.model()->rows()) != nullptr, !key.isEmpty());
     }
 
-    TestDb t {GetParam()};
     ScriptedHost host;
     DataGrid grid;
 };

@@ -87,17 +87,9 @@ QString sheetName(const QString& file)
 
 } // namespace
 
-class GridExportTest : public EngineTest
+class GridExportTest : public DbTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(t.ok()) << t.error().toStdString();
-    }
-    TestDb t {GetParam()};
     ScriptedHost host;
     QTemporaryDir dir;
 };

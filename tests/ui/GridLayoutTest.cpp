@@ -16,15 +16,14 @@ const QList<GridColumn> Designed = {{"F_code", "编码"}, {"F_name", "名称"}};
 
 } // namespace
 
-class GridLayoutTest : public EngineTest
+class GridLayoutTest : public DbTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(t.ok()) << t.error().toStdString();
         grid.setColumns(Designed);
     }
 
@@ -44,7 +43,6 @@ protected:
         return rows;
     }
 
-    TestDb t {GetParam()};
     ScriptedHost host;
     DataGrid grid;
 };

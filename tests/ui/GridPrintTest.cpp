@@ -39,15 +39,14 @@ QStringList pdfPages(const QString& file)
 
 } // namespace
 
-class GridPrintTest : public EngineTest
+class GridPrintTest : public DbTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(t.ok()) << t.error().toStdString();
         QList<QVariantMap> rows;
         for (int i = 0; i < 150; ++i)
             rows.append({{"F_code", QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'))},
@@ -66,7 +65,6 @@ protected:
         ASSERT_TRUE(grid.open(t.dm(), "select * from t_assets order by F_code", {}, "F_ID"));
     }
 
-    TestDb t {GetParam()};
     ScriptedHost host;
     DataGrid grid;
     QTemporaryDir dir;
