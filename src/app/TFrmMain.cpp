@@ -6,6 +6,7 @@
 #include "Product.h"
 #include "Rights.h"
 #include "TdmData.h"
+#include "TFrmCodeMan.h"
 #include "TFrmTreeCodeMan.h"
 #include "TfrmAboutInfo.h"
 #include "TfrmModPass.h"
@@ -454,6 +455,10 @@ void TFrmMain::installBuiltInCommands()
     setCommand(103, [this] {
         if (TdmData* dm = dmData())
             ShowOperatorList(*dm, this);
+    });
+    setCommand(104, [this] {
+        if (TdmData* dm = dmData())
+            ShowCodeMan(*dm, this);
     });
     setCommand(105, [this] {
         TdmData* dm = dmData();
