@@ -1,0 +1,50 @@
+#include "AssetListQuery.h"
+
+#include "DeptRestriction.h"
+#include "Dialect.h"
+#include "OperState.h"
+
+QString QuickSearchColumn(int item)
+{
+    static const char* columns[] = {nullptr,     "F_code",   "F_name",    "F_spec", "F_factory",
+                                    "F_GBcode", "F_memo1", "F_address", "F_memo2"};
+    return item >= 1 && item <= 8 ? QString::fromLatin1(columns[item]) : QString();
+}
+
+QString ItemListColumn(int kind)
+{
+    static const char* columns[] = {"F_useDept", "F_useState", "F_user", "F_addType", "F_Method"};
+    return kind >= 0 && kind <= 4 ? QString::fromLatin1(columns[kind]) : QString();
+}
+
+AssetListStatement BuildAssetList(const AssetListFilter& f, const OperState& oper)
+{
+    AssetListStatement s;
+    s.where = QStringLiteral("select * from t_Assets where (1=1) ");
+    const SqlCondition dept = DeptRestriction::Condition(oper);
+    s.where += dept.sql;
+    s.params = dept.params;
+
+    const QString searchColumn = QuickSearchColumn(f.searchItem);
+    if (!searchColumn.isEmpty()) {
+        // An empty text matches every row, as the substring test of an empty text does.
+        s.where += QStringLiteral(" and isNull(%1,'') like :QuickText").arg(searchColumn) + Dialect::likeEscape();
+        s.params.insert(QStringLiteral("QuickText"),
+                        QLatin1Char('%') + Dialect::escapeLike(f.searchText.trimmed()) + QLatin1Char('%'));
+    }
+
+    if (f.navPage == 0) {
+        const QString column = ItemListColumn(f.listType);
+        if (!f.listAll && !column.isEmpty()) {
+            s.where += QStringLiteral(" and isNull(%1,'') = :ItemValue").arg(column);
+            s.params.insert(QStringLiteral("ItemValue"), f.listValue);
+        }
+    } else if (f.navPage == 1 && !f.categoryRoot) {
+        s.where += QStringLiteral(" and isNull(F_type,'') like :TypePath") + Dialect::likeEscape();
+        s.params.insert(QStringLiteral("TypePath"), Dialect::escapeLike(f.categoryPath) + QLatin1Char('%'));
+    }
+
+    if (!f.includeDisposed)
+        s.where += QStringLiteral(" and isNull(F_delFlag,0) = 0");
+    return s;
+}

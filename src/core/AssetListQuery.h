@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DataServices.h"
+
+struct OperState;
+
+// The asset list of the main window as a statement with its parameters.
+struct AssetListFilter
+{
+    // Quick search: the item of the search drop-down (0 none, 1 F_code … 8 F_memo2) and its text.
+    int searchItem = 0;
+    QString searchText;
+    // Navigation pane page: 0 the item list, 1 the category tree.
+    int navPage = 0;
+    // Item list: the kind of list (0 department, 1 state, 2 keeper, 3 acquisition type, 4 method)
+    // and the chosen name; listAll is the "全部" row.
+    int listType = 0;
+    bool listAll = true;
+    QString listValue;
+    // Category tree: the chosen node's path; categoryRoot when the root (or nothing) is chosen.
+    bool categoryRoot = true;
+    QString categoryPath;
+    bool includeDisposed = false;
+};
+
+struct AssetListStatement
+{
+    QString where; // the statement without its ordering (kept as AssetListWhere)
+    SqlParams params;
+    QString sql() const { return where + QStringLiteral(" order by F_ID"); }
+};
+
+// "select * from t_Assets where (1=1) " followed by, in this order: the operator's department
+// restriction, the quick search (a substring match, literal: % _ and quotes are plain text), the
+// navigation filter (an exact item, or the category and everything below it) and, unless
+// disposed assets are included, "not disposed" (NULL counts as not disposed). Every value is a
+// parameter; NULL columns compare as empty text.
+AssetListStatement BuildAssetList(const AssetListFilter& filter, const OperState& oper);
+
+// The column of a quick-search item (1..8) and of an item-list kind (0..4); empty outside.
+QString QuickSearchColumn(int item);
+QString ItemListColumn(int kind);
