@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 
+#include "AssetRegister.h"
 #include "Product.h"
 #include "TFrmMain.h"
 #include "TdmData.h"
@@ -35,6 +36,7 @@ int RunQuorvex(QApplication& app, const QString& appDir)
 
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
     auto main = std::make_unique<TFrmMain>();
+    new AssetRegister(main.get(), *dm);
     splash->setStatus(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));

@@ -1,6 +1,7 @@
 #include "TFrmMain.h"
 
 #include "CategoryTreeView.h"
+#include "DataGrid.h"
 #include "HostServices.h"
 #include "OperState.h"
 #include "Product.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -328,12 +330,13 @@ void TFrmMain::buildCentre()
     pnlGrid = new QWidget(right);
     auto* gridLayout = new QVBoxLayout(pnlGrid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    auto* gridPlace = new QTableView(pnlGrid);
-    gridPlace->setObjectName(QStringLiteral("DBGridEh1"));
-    gridPlace->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridPlace, &QWidget::customContextMenuRequested, this,
-            [this, gridPlace](const QPoint& p) { pmAsset->popup(gridPlace->viewport()->mapToGlobal(p)); });
-    gridLayout->addWidget(gridPlace, 1);
+    DBGridEh1 = new DataGrid(pnlGrid);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setMultiSelect(true);
+    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmAsset->popup(DBGridEh1->view()->viewport()->mapToGlobal(p)); });
+    gridLayout->addWidget(DBGridEh1, 1);
     lblZCnum = new QLabel(QStringLiteral("资产总数：0 条  "), pnlGrid);
     lblZCnum->setObjectName(QStringLiteral("lblZCnum"));
     lblZCnum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -371,13 +374,36 @@ void TFrmMain::buildCentre()
         page->setObjectName(n + QStringLiteral("Page"));
         auto* pl = new QVBoxLayout(page);
         pl->setContentsMargins(0, 0, 0, 0);
-        if (n == QLatin1String("DBGridEh6")) {
-            CheckBox2 = new QCheckBox(QStringLiteral("包含已归还"), page);
-            CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-            pl->addWidget(CheckBox2);
+        if (n == QLatin1String("ListView2")) {
+            ListView2 = new QListWidget(page);
+            ListView2->setObjectName(n);
+            pl->addWidget(ListView2);
+        } else if (n == QLatin1String("memNotes")) {
+            memNotes = new QPlainTextEdit(page);
+            memNotes->setObjectName(n);
+            memNotes->setReadOnly(true);
+            pl->addWidget(memNotes);
+        } else {
+            if (n == QLatin1String("DBGridEh6")) {
+                CheckBox2 = new QCheckBox(QStringLiteral("包含已归还"), page);
+                CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+                pl->addWidget(CheckBox2);
+            }
+            auto* grid = new DataGrid(page);
+            grid->setObjectName(n);
+            grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(grid->view(), &QWidget::customContextMenuRequested, this,
+                    [this, grid](const QPoint& p) { pmDetail->popup(grid->view()->viewport()->mapToGlobal(p)); });
+            pl->addWidget(grid);
+            m_detailGrids << grid;
         }
         rpcList->addWidget(page);
     }
+    DBGridEh2 = m_detailGrids[0];
+    DBGridEh3 = m_detailGrids[1];
+    DBGridEh4 = m_detailGrids[2];
+    DBGridEh5 = m_detailGrids[3];
+    DBGridEh6 = m_detailGrids[4];
     pagesLayout->addWidget(rpcList, 1);
     detailLayout->addWidget(pages, 1);
     right->addWidget(pnlGrid);
@@ -516,6 +542,8 @@ void TFrmMain::SetLimits(const QSet<int>& visible)
         m_actions[it.key()]->setVisible(visible.contains(it.key()));
     for (int g = 0; g < m_groupMenus.size(); ++g)
         m_groupMenus[g]->menuAction()->setVisible(Rights::GroupVisible(visible, g + 1));
+    if (onLimitsChanged)
+        onLimitsChanged();
 }
 
 void TFrmMain::ApplyLogin()

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <functional>
 
+class DataGrid;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -12,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
@@ -81,6 +83,8 @@ public:
     std::function<void()> onFirstShow;
     // Whether the logged-in operator's rights show a command (before any page rule).
     bool allowed(int code) const { return m_visible.contains(code); }
+    // Runs after the commands were shown or hidden by the rights.
+    std::function<void()> onLimitsChanged;
     // Runs before the window closes after the exit question was answered yes.
     std::function<void()> beforeExit;
 
@@ -102,11 +106,21 @@ public:
     QComboBox* cbbListType;
     QTreeWidget* tvTree;
     QWidget* pnlGrid;
+    DataGrid* DBGridEh1; // the asset list
     QLabel* lblZCnum;
     QListWidget* ListView1;
     QToolBar* tbDetail;
     QStackedWidget* rpcList;
     QCheckBox* CheckBox2;
+    // Detail pages in the chooser's order: accessories, pictures, documents, notes, changes,
+    // repairs, borrowings.
+    DataGrid* DBGridEh2;
+    QListWidget* ListView2;
+    DataGrid* DBGridEh3;
+    QPlainTextEdit* memNotes;
+    DataGrid* DBGridEh4;
+    DataGrid* DBGridEh5;
+    DataGrid* DBGridEh6;
     QMenu* pmAsset;  // pop-up menu of the asset grid
     QMenu* pmDetail; // pop-up menu of the detail grids
 
@@ -132,6 +146,7 @@ private:
 
     QMap<int, QAction*> m_actions;
     QMap<int, std::function<void()>> m_handlers;
+    QList<DataGrid*> m_detailGrids;
     QList<QMenu*> m_groupMenus; // 文件, 编辑, 输出, 统计, 数据
     QSet<int> m_visible;
     QList<QLabel*> m_panels;

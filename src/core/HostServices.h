@@ -6,7 +6,8 @@
 class QObject;
 
 // Message kinds of ShowMess.
-enum MessKind { MessInfo = 0, MessQuestion = 1, MessWarning = 2, MessError = 3 };
+// MessConfirm is the system box titled "系统提示" with 确定 and 取消 (answered as yes and no).
+enum MessKind { MessInfo = 0, MessQuestion = 1, MessWarning = 2, MessError = 3, MessConfirm = 4 };
 // Answers of a question (kind 1).
 enum MessResult { MessYes = 1, MessNo = 2 };
 
@@ -19,7 +20,7 @@ class HostServices
 public:
     virtual ~HostServices() = default;
 
-    // Kind 0 information, 1 question (returns MessYes or MessNo), 2 warning, 3 error.
+    // Kind 0 information, 1 question (returns MessYes or MessNo), 2 warning, 3 error, 4 confirm.
     virtual int showMess(const QString& text, int kind) = 0;
     // Returns false when cancelled.
     virtual bool inputText(const QString& title, const QString& prompt, QString* value) = 0;

@@ -33,6 +33,16 @@ int WidgetHostServices::showMess(const QString& text, int kind)
         box.exec();
         return box.clickedButton() == yes ? MessYes : MessNo;
     }
+    case MessConfirm: {
+        box.setWindowTitle(QStringLiteral("系统提示"));
+        box.setIcon(QMessageBox::Question);
+        QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == ok ? MessYes : MessNo;
+    }
     case MessWarning:
         box.setIcon(QMessageBox::Warning);
         break;

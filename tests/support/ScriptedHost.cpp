@@ -13,7 +13,7 @@ ScriptedHost::~ScriptedHost()
 int ScriptedHost::showMess(const QString& text, int kind)
 {
     messages.append({text, kind});
-    if (kind != MessQuestion)
+    if (kind != MessQuestion && kind != MessConfirm)
         return 0;
     return answers.isEmpty() ? MessNo : answers.takeFirst();
 }

@@ -1,0 +1,249 @@
+#include "AssetRegister.h"
+#include "CategoryTreeView.h"
+#include "DataGrid.h"
+#include "OperState.h"
+#include "Rights.h"
+#include "ScriptedHost.h"
+#include "TFrmMain.h"
+#include "TestDb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+class AssetRegisterTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        previous = HostServices::install(&host);
+        savedOper = CurOper();
+        CurOper() = OperState();
+        CurOper().OperName = "admin";
+        struct Card
+        {
+            const char* code;
+            const char* name;
+            const char* type;
+            const char* dept;
+            int disposed;
+        };
+        const Card cards[] = {
+            {"A1", "笔记本电脑", "\\\\电子设备\\电脑", "技术部", 0},
+            {"A2", "台式电脑", "\\\\电子设备\\电脑\\台式机", "技术部", 0},
+            {"A3", "电脑桌", "\\\\家具", "财务部", 0},
+            {"A4", "旧打印机", "\\\\电子设备", "财务部", 1},
+        };
+        for (const Card& c : cards) {
+            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name, F_type, F_useDept, F_delFlag, F_memo2) "
+                                       "values (:c, :n, :t, :d, :f, :m)",
+                                       {{"c", c.code}, {"n", QString::fromUtf8(c.name)},
+                                        {"t", QString::fromUtf8(c.type)}, {"d", QString::fromUtf8(c.dept)},
+                                        {"f", c.disposed}, {"m", QString::fromUtf8(c.name) + "的备注"}}));
+        }
+        ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_mainID = F_ID"));
+        for (const char* d : {"技术部", "财务部"})
+            ASSERT_TRUE(t.dm().ExecSql("insert into t_code (F_type, F_name) values ('usedept', :n)",
+                                       {{"n", QString::fromUtf8(d)}}));
+        const std::pair<const char*, const char*> categories[] = {{"001", "电子设备"}, {"002", "家具"}};
+        for (const auto& [code, name] : categories)
+            ASSERT_TRUE(t.dm().ExecSql("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
+                                       "values (:c, :n, :p, 'type')",
+                                       {{"c", QString::fromLatin1(code)}, {"n", QString::fromUtf8(name)},
+                                        {"p", "\\\\" + QString::fromUtf8(name)}}));
+        w = std::make_unique<TFrmMain>();
+        reg = new AssetRegister(w.get(), t.dm());
+        w->SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
+        reg->FormShow();
+        LoadCategoryTree(t.dm(), w->tvTree, "资产类型", "type");
+    }
+    void TearDown() override
+    {
+        w.reset();
+        if (previous || !host.messages.isEmpty())
+            HostServices::install(previous);
+        CurOper() = savedOper;
+    }
+
+    QStringList listedCodes()
+    {
+        QStringList codes;
+        for (int r = 0; r < w->DBGridEh1->rowCount(); ++r)
+            codes << w->DBGridEh1->value(r, "F_code").toString();
+        return codes;
+    }
+    int idOf(const char* code)
+    {
+        return t.dm().QueryInt("select F_ID from t_assets where F_code = :c", {{"c", QString::fromLatin1(code)}});
+    }
+    QTreeWidgetItem* node(const QString& name)
+    {
+        const auto found = w->tvTree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    ScriptedHost host;
+    HostServices* previous = nullptr;
+    OperState savedOper;
+    std::unique_ptr<TFrmMain> w;
+    AssetRegister* reg = nullptr;
+};
+
+TEST_P(AssetRegisterTest, NavigationPaneSearchAndDisposedBoxDriveTheList)
+{
+    EXPECT_EQ(w->DBGridEh1->rowCount(), 0) << "the first showing builds no list";
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：0 条  ");
+
+    // A click on a department lists that department only; "全部" lists them all again.
+    ASSERT_EQ(w->vleList->rowCount(), 3);
+    EXPECT_EQ(w->vleList->item(0, 1)->text(), "全部");
+    const int finance = w->vleList->item(1, 1)->text() == "财务部" ? 1 : 2;
+    w->vleList->setCurrentCell(finance, 1);
+    reg->RefreshAssetList();
+    EXPECT_EQ(listedCodes(), QStringList({"A3"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：1 条  ");
+    w->CheckBox1->setChecked(true);
+    EXPECT_EQ(listedCodes(), QStringList({"A3", "A4"})) << "disposed included and counted";
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：2 条  ");
+
+    // On the tree page the item selection no longer applies; a category lists its subtree.
+    w->rpcZClist->setCurrentIndex(1);
+    w->tvTree->setCurrentItem(node("电子设备"));
+    reg->RefreshAssetList();
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2", "A4"}));
+    w->tvTree->setCurrentItem(w->tvTree->topLevelItem(0));
+    reg->RefreshAssetList();
+    EXPECT_EQ(listedCodes().size(), 4) << "the root adds no condition";
+
+    // Each keystroke narrows; another search column empties the text and lists all again.
+    w->CheckBox1->setChecked(false);
+    w->ComboBox1->setCurrentIndex(2);
+    w->Edit1->setText("电脑");
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2", "A3"}));
+    w->Edit1->setText("电脑桌");
+    EXPECT_EQ(listedCodes(), QStringList({"A3"}));
+    w->ComboBox1->setCurrentIndex(1);
+    EXPECT_TRUE(w->Edit1->text().isEmpty());
+    EXPECT_EQ(listedCodes().size(), 3);
+
+    // Another kind of item list refills and refreshes.
+    w->cbbListType->setCurrentIndex(4);
+    EXPECT_EQ(w->vleList->horizontalHeaderItem(1)->text(), "折旧方法");
+    EXPECT_EQ(w->vleList->currentRow(), 0);
+}
+
+TEST_P(AssetRegisterTest, RefreshBeforeAnyListHonoursTheRestriction)
+{
+    CurOper().DeptFlag = 1;
+    CurOper().OperDept = "技术部";
+    w->runCommand(TFrmMain::CmdRefresh);
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
+}
+
+TEST_P(AssetRegisterTest, DeleteMovesToTheNextRowAndKeepsAttachedRecords)
+{
+    reg->RefreshAssetList();
+    ASSERT_EQ(listedCodes(), QStringList({"A1", "A2", "A3"}));
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_SetREC (F_mainID, F_name) values (:m, 'x')", {{"m", idOf("A2")}}));
+
+    w->DBGridEh1->setCurrentRow(1);
+    host.answers = {MessNo};
+    w->runCommand(203);
+    EXPECT_EQ(listedCodes().size(), 3) << "cancel deletes nothing";
+    ASSERT_FALSE(host.messages.isEmpty());
+    EXPECT_EQ(host.messages.last().first, "真的要删除固定资产 \"台式电脑\" 的资料吗？");
+    EXPECT_EQ(host.messages.last().second, MessConfirm);
+
+    host.answers = {MessYes};
+    w->runCommand(203);
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A3"}));
+    EXPECT_EQ(w->DBGridEh1->value("F_code").toString(), "A3") << "the row after the deleted one";
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_SetREC"), 1) << "attached records stay";
+
+    // Deleting the last row leaves the list on its first row.
+    host.answers = {MessYes};
+    w->runCommand(203);
+    EXPECT_EQ(listedCodes(), QStringList({"A1"}));
+    EXPECT_EQ(w->DBGridEh1->currentRow(), 0);
+}
+
+TEST_P(AssetRegisterTest, BatchCategoryChange)
+{
+    reg->RefreshAssetList();
+    // Nothing selected: the message comes after both dialogs.
+    w->DBGridEh1->view()->clearSelection();
+    host.answers = {MessYes};
+    host.inputs = {"\\\\家具"};
+    w->runCommand(Rights::BatchTypeChange);
+    ASSERT_FALSE(host.messages.isEmpty());
+    EXPECT_EQ(host.messages.last().first, "请选择需要更改资产类型的资产资料！");
+
+    // The selected rows take the category as entered; the others keep theirs.
+    w->DBGridEh1->setCurrentRow(0);
+    w->DBGridEh1->selectAll();
+    w->DBGridEh1->view()->selectRow(0);
+    host.answers = {MessYes};
+    host.inputs = {"\\\\家具\\桌子"};
+    w->runCommand(Rights::BatchTypeChange);
+    EXPECT_EQ(t.dm().QueryString("select F_type from t_assets where F_code = 'A1'"), "\\\\家具\\桌子");
+    EXPECT_EQ(t.dm().QueryString("select F_type from t_assets where F_code = 'A2'"), "\\\\电子设备\\电脑\\台式机");
+}
+
+TEST_P(AssetRegisterTest, DetailPagesFollowTheCurrentAsset)
+{
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_SetREC (F_mainID, F_name) values (:m, '电源')", {{"m", idOf("A1")}}));
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_AssetJY (F_mainID, F_JYname, F_JYdate, F_flag) values "
+                               "(:m, '张三', '2026-03-01', 0), (:m, '李四', '2026-02-01', 1)",
+                               {{"m", idOf("A1")}}));
+    reg->RefreshAssetList();
+    EXPECT_EQ(w->memNotes->toPlainText(), "笔记本电脑的备注");
+
+    w->ListView1->setCurrentRow(0);
+    EXPECT_EQ(reg->CurrentDetailTab(), 1);
+    EXPECT_EQ(w->DBGridEh2->rowCount(), 1);
+    w->DBGridEh1->setCurrentRow(1);
+    EXPECT_EQ(w->DBGridEh2->rowCount(), 0) << "the open page follows the asset";
+    EXPECT_EQ(w->memNotes->toPlainText(), "台式电脑的备注");
+
+    w->DBGridEh1->setCurrentRow(0);
+    w->ListView1->setCurrentRow(6);
+    EXPECT_EQ(w->DBGridEh6->rowCount(), 1) << "returned borrowings hidden";
+    w->CheckBox2->setChecked(true);
+    EXPECT_EQ(w->DBGridEh6->rowCount(), 2);
+    EXPECT_TRUE(w->action(909)->isVisible());
+    EXPECT_FALSE(w->action(904)->isVisible());
+
+    // Delete on the accessories page asks with the record's name; the notes page points left.
+    w->ListView1->setCurrentRow(0);
+    host.answers = {MessYes};
+    w->runCommand(903);
+    EXPECT_EQ(host.messages.last().first, "真的要删除名称为电源的配件记录吗？");
+    EXPECT_EQ(w->DBGridEh2->rowCount(), 0);
+    w->ListView1->setCurrentRow(3);
+    w->runCommand(903);
+    EXPECT_EQ(host.messages.last().first, "请点击一下左边的列表。");
+}
+
+TEST_P(AssetRegisterTest, ClearImportRowsRemovesEmptyCardsAndLinksTheRest)
+{
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name) values ('', ''), (NULL, NULL), ('B9', NULL)"));
+    w->runCommand(TFrmMain::CmdClearImportRows);
+    EXPECT_EQ(host.messages.last().first, "清除当前数据空行成功！");
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets"), 5);
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_mainID = F_ID"), 5);
+}
+
+QX_INSTANTIATE_ENGINES(AssetRegisterTest);
