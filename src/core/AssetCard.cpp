@@ -1,0 +1,257 @@
+#include "AssetCard.h"
+
+#include "DateText.h"
+#include "DbTransaction.h"
+#include "HostServices.h"
+#include "SqlValue.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// A stored date that sorts before the display threshold stands for "none".
+bool storedDateGiven(const QVariant& stored)
+{
+    return DateText::Text(stored) >= DateText::DisplayThreshold();
+}
+
+QString zfColumn(int i)
+{
+    return QStringLiteral("F_ZF%1").arg(i + 1);
+}
+QString szColumn(int i)
+{
+    return QStringLiteral("F_SZ%1").arg(i + 1);
+}
+QString rqColumn(int i)
+{
+    return QStringLiteral("F_RQ%1").arg(i + 1);
+}
+
+// The columns the card writes, each bound under its own name without the "F_".
+SqlParams cardParams(const AssetCard& c, const QString& operName)
+{
+    SqlParams p;
+    p[QStringLiteral("Code")] = c.code.trimmed();
+    p[QStringLiteral("Name")] = c.name.trimmed();
+    p[QStringLiteral("GBcode")] = c.gbCode.trimmed();
+    p[QStringLiteral("spec")] = c.spec.trimmed();
+    p[QStringLiteral("type")] = c.type.trimmed();
+    p[QStringLiteral("buildDate")] = c.buildDate.storedText();
+    p[QStringLiteral("memo1")] = c.memo1.trimmed();
+    p[QStringLiteral("factory")] = c.factory.trimmed();
+    p[QStringLiteral("address")] = c.address.trimmed();
+    p[QStringLiteral("user")] = c.user.trimmed();
+    p[QStringLiteral("useDept")] = c.useDept.trimmed();
+    p[QStringLiteral("useState")] = c.useState.trimmed();
+    p[QStringLiteral("amount")] = c.amount;
+    p[QStringLiteral("price")] = c.price;
+    p[QStringLiteral("unit")] = c.unit.trimmed();
+    p[QStringLiteral("OriginValue")] = c.originValue;
+    p[QStringLiteral("rate")] = c.rate;
+    p[QStringLiteral("endValue")] = c.endValue;
+    p[QStringLiteral("addType")] = c.addType.trimmed();
+    p[QStringLiteral("begDate")] = c.begDate.toString(kDateFormat);
+    p[QStringLiteral("method")] = c.method.trimmed();
+    p[QStringLiteral("useYears")] = c.useYears;
+    p[QStringLiteral("memo2")] = c.memo2;
+    p[QStringLiteral("delFlag")] = c.delFlag;
+    for (int i = 0; i < 6; ++i)
+        p[zfColumn(i).mid(2)] = c.zf[i];
+    for (int i = 0; i < 3; ++i) {
+        p[szColumn(i).mid(2)] = c.sz[i];
+        p[rqColumn(i).mid(2)] = c.rq[i].storedText();
+    }
+    p[QStringLiteral("empName")] = operName;
+    return p;
+}
+
+AssetSaveResult refusal(AssetSaveResult::Field field, const QString& message, int kind)
+{
+    AssetSaveResult r;
+    r.field = field;
+    r.message = message;
+    r.kind = kind;
+    return r;
+}
+
+AssetSaveResult writeFailure()
+{
+    return refusal(AssetSaveResult::Field::Database, AssetSaveFailText(), MessError);
+}
+
+// Steps that refuse the card before anything is written.
+AssetSaveResult check(DataServices& dm, const AssetCard& card, int editId)
+{
+    if (card.name.trimmed().isEmpty())
+        return refusal(AssetSaveResult::Field::Name, QStringLiteral("当前资产名称不能为空！"), MessInfo);
+    if (card.useYears == 0)
+        return refusal(AssetSaveResult::Field::UseYears,
+            QStringLiteral("当前折旧年限不能为零，") + QLatin1Char('\n') + QStringLiteral("请补充完整！"),
+            MessInfo);
+    const QString code = card.code.trimmed();
+    if (!code.isEmpty()) {
+        // Another asset holding the code, whichever it is: "the first one" alone would depend on
+        // row order when imported data already carries a duplicate.
+        QString sql = QStringLiteral("select F_ID from t_assets where F_Code = :Code");
+        SqlParams params {{QStringLiteral("Code"), code}};
+        if (editId > 0) {
+            sql += QStringLiteral(" and F_ID <> :ID");
+            params[QStringLiteral("ID")] = editId;
+        }
+        if (dm.QueryInt(sql + QStringLiteral(" order by F_ID"), params) > 0)
+            return refusal(
+                AssetSaveResult::Field::Code, QStringLiteral("资产编号重复，请重新输入！"), MessInfo);
+    }
+    return {};
+}
+
+} // namespace
+
+CardDate CardDate::none(const QDate& today)
+{
+    return CardDate {today, false};
+}
+
+CardDate CardDate::fromStored(const QVariant& stored, const QDate& today)
+{
+    const QDate d = SqlValue::toDate(stored);
+    if (!storedDateGiven(stored) || !d.isValid())
+        return none(today);
+    return CardDate {d, true};
+}
+
+QString CardDate::storedText() const
+{
+    return given && date.isValid() ? date.toString(kDateFormat) : DateText::EmptyDate().toString(kDateFormat);
+}
+
+AssetCard NewAssetCard(const QDate& today, const QString& useDept)
+{
+    AssetCard c;
+    c.useDept = useDept;
+    c.buildDate = CardDate::none(today);
+    c.begDate = today;
+    for (CardDate& d : c.rq)
+        d = CardDate::none(today);
+    return c;
+}
+
+AssetCard LoadAssetCard(const AssetFieldReader& value, const QDate& today)
+{
+    auto text = [&value](const char* field) { return SqlValue::text(value(QLatin1String(field))); };
+    auto number = [&value](const QString& field) { return SqlValue::toDouble(value(field)); };
+    AssetCard c;
+    c.code = text("F_Code");
+    c.name = text("F_Name");
+    c.gbCode = text("F_GBcode");
+    c.spec = text("F_spec");
+    c.type = text("F_type");
+    c.buildDate = CardDate::fromStored(value(QStringLiteral("F_buildDate")), today);
+    c.memo1 = text("F_memo1");
+    c.factory = text("F_factory");
+    c.address = text("F_address");
+    c.user = text("F_user");
+    c.useDept = text("F_useDept");
+    c.useState = text("F_useState");
+    c.amount = number(QStringLiteral("F_amount"));
+    c.price = number(QStringLiteral("F_price"));
+    c.unit = text("F_unit");
+    c.originValue = number(QStringLiteral("F_OriginValue"));
+    c.rate = SqlValue::toInt(value(QStringLiteral("F_rate")));
+    c.endValue = number(QStringLiteral("F_endValue"));
+    c.addType = text("F_addType");
+    const QVariant beg = value(QStringLiteral("F_begDate"));
+    const QDate begDate = SqlValue::toDate(beg);
+    c.begDate = storedDateGiven(beg) && begDate.isValid() ? begDate : today;
+    c.method = text("F_method");
+    c.useYears = SqlValue::toInt(value(QStringLiteral("F_useYears")));
+    c.memo2 = text("F_memo2");
+    c.delFlag = SqlValue::toBool(value(QStringLiteral("F_delFlag")));
+    for (int i = 0; i < 6; ++i)
+        c.zf[i] = SqlValue::text(value(zfColumn(i)));
+    for (int i = 0; i < 3; ++i) {
+        c.sz[i] = number(szColumn(i));
+        c.rq[i] = CardDate::fromStored(value(rqColumn(i)), today);
+    }
+    return c;
+}
+
+AssetCard LoadAssetCard(const QSqlRecord& record, const QDate& today)
+{
+    return LoadAssetCard([&record](const QString& field) { return record.value(field); }, today);
+}
+
+double AssetOriginalValue(double price, double amount)
+{
+    return price * amount;
+}
+
+double AssetResidualValue(double originValue, double ratePercent)
+{
+    return originValue * ratePercent / 100;
+}
+
+const QString& AssetSaveFailText()
+{
+    static const QString t = QStringLiteral("保存失败，请检测数据库连接！");
+    return t;
+}
+
+AssetSaveResult SaveAssetCard(
+    DataServices& dm, const AssetCard& card, int editId, const QString& operName, const QDate& today)
+{
+    AssetSaveResult r = check(dm, card, editId);
+    if (r.field != AssetSaveResult::Field::None)
+        return r;
+
+    SqlParams params = cardParams(card, operName);
+    QSqlDatabase db = dm.database();
+    DbTransaction tx(db);
+    if (!tx.ok())
+        return writeFailure();
+    QSqlQuery q(db);
+    int id = 0;
+    if (editId > 0) {
+        QStringList sets;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            sets << QStringLiteral("F_%1 = :%1").arg(it.key());
+        params[QStringLiteral("ID")] = editId;
+        if (!dm.run(q,
+                QStringLiteral("update t_assets set ") + sets.join(QStringLiteral(", "))
+                    + QStringLiteral(" where F_ID = :ID"),
+                params))
+            return writeFailure();
+        // Another workstation may have deleted the asset meanwhile: nothing was saved then.
+        if (q.numRowsAffected() != 1)
+            return writeFailure();
+        id = editId;
+    } else {
+        params[QStringLiteral("editDate")] = today.toString(kDateFormat);
+        const QStringList names = params.keys();
+        QString sql = QStringLiteral("insert into t_assets (F_%1) values (:%2)")
+                          .arg(names.join(QStringLiteral(", F_")), names.join(QStringLiteral(", :")));
+        const bool pg = dm.dialect().isPostgres();
+        if (pg)
+            sql += QStringLiteral(" returning F_ID");
+        if (!dm.run(q, sql, params))
+            return writeFailure();
+        id = pg ? (q.next() ? SqlValue::toInt(q.value(0)) : 0) : SqlValue::toInt(q.lastInsertId());
+        q.finish();
+        if (id <= 0)
+            return writeFailure();
+        if (!dm.run(q, QStringLiteral("update t_assets set F_mainID = :MainID where F_ID = :ID"),
+                {{QStringLiteral("MainID"), id}, {QStringLiteral("ID"), id}})
+            || q.numRowsAffected() != 1)
+            return writeFailure();
+    }
+    q.finish();
+    if (!tx.commit())
+        return writeFailure();
+    r.id = id;
+    return r;
+}
