@@ -1,5 +1,6 @@
 #include "AssetRegister.h"
 
+#include "AssetSummaryMemo.h"
 #include "CategoryTreeView.h"
 #include "DataGrid.h"
 #include "DataGridLayout.h"
@@ -7,12 +8,16 @@
 #include "GridExport.h"
 #include "HostServices.h"
 #include "OperState.h"
+#include "PictureThumbnails.h"
 #include "Rights.h"
 #include "SqlValue.h"
 #include "TDLGenterCaption.h"
+#include "TDlgAssetCx.h"
 #include "TFrmDispFieldXZ.h"
 #include "TFrmMain.h"
+#include "TfrmAssetEdit.h"
 #include "TfrmRowArrangeGl.h"
+#include "WidgetHostServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -173,12 +178,7 @@ AssetRegister::AssetRegister(TFrmMain* main, DataServices& dm) : QObject(main), 
         grid->setHeadingSort(p.headingSort);
         connect(grid, &DataGrid::rowDoubleClicked, this, [this] { m->runCommand(902); });
     }
-    m->ListView2->setViewMode(QListView::IconMode);
-    m->ListView2->setIconSize(QSize(80, 80));
-    m->ListView2->setGridSize(QSize(90, 120));
-    m->ListView2->setMovement(QListView::Static);
-    m->ListView2->setResizeMode(QListView::Adjust);
-    m->ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpPictureList(m->ListView2);
     connect(m->ListView2, &QListWidget::itemDoubleClicked, this, [this] { m->runCommand(902); });
 
     connect(m->DBGridEh1, &DataGrid::currentRowChanged, this, &AssetRegister::currentAssetChanged);
@@ -375,11 +375,7 @@ void AssetRegister::SpeedButton2Click()
         RefreshAssetList();
         return;
     }
-    if (!advancedQuery) {
-        setAdvancedMode(false);
-        return;
-    }
-    const AssetListStatement s = advancedQuery();
+    const AssetListStatement s = BuildAdvancedQuery(m_dm, m);
     if (s.where.isEmpty()) {
         setAdvancedMode(false);
         return;
@@ -455,8 +451,7 @@ void AssetRegister::reopenDetail(int tab)
 
 void AssetRegister::showThumbnails()
 {
-    if (showPictures)
-        showPictures(m->ListView2, currentMainId());
+    ShowThumbnails(m_dm, SqlValue::toInt(currentMainId()), m->ListView2);
 }
 
 void AssetRegister::ChoosePage(int row)
@@ -491,12 +486,15 @@ void AssetRegister::applyPageRules()
 
 void AssetRegister::FillAssetSummary(QPlainTextEdit* memo) const
 {
-    if (fillSummary)
-        fillSummary(memo, m->DBGridEh1);
+    const DataGrid* grid = m->DBGridEh1;
+    ::FillAssetSummary(memo, [grid](const QString& field) { return grid->value(field); });
 }
 
 void AssetRegister::installCommands()
 {
+    m->setCommand(201, [this] { ShowCard(TfrmAssetEdit::ModeNew); });
+    m->setCommand(202, [this] { ShowCard(TfrmAssetEdit::ModeEdit); });
+    m->setCommand(204, [this] { ShowCard(TfrmAssetEdit::ModeCopy); });
     m->setCommand(203, [this] { Action203Execute(); });
     m->setCommand(903, [this] { Action903Execute(); });
     m->setCommand(Rights::BatchTypeChange, [this] { BatchTypeChange(); });
@@ -526,6 +524,27 @@ void AssetRegister::installCommands()
         if (grid && confirmSaveLayout())
             SaveGridLayout(m_dm, grid, QString::fromLatin1(detailPage(m_tab)->layoutKey));
     });
+}
+
+void AssetRegister::ShowCard(int mode)
+{
+    if (mode != TfrmAssetEdit::ModeNew && m->DBGridEh1->rowCount() == 0) {
+        ShowMess(mode == TfrmAssetEdit::ModeEdit ? QStringLiteral("此表为空，没有固定资产需要修改！")
+                                                 : QStringLiteral("此表为空，没有固定资产可以复制！"),
+                 MessError);
+        return;
+    }
+    TfrmAssetEdit card(m_dm, m->DBGridEh1, [this] { writeCount(); }, m);
+    DispFormPos(&card, 1);
+    card.ShowCard(mode);
+}
+
+void AssetRegister::ShowStandaloneCard(DataServices& dm, QWidget* parent)
+{
+    TfrmAssetEdit card(dm, nullptr, {}, parent);
+    DispFormPos(&card, 1);
+    card.SetStandalone();
+    card.ShowCard(TfrmAssetEdit::ModeNew);
 }
 
 void AssetRegister::Action203Execute()
@@ -611,7 +630,7 @@ void AssetRegister::deletePicture()
         return;
     // Errors are left unreported here: the rebuilt list shows what is stored.
     QSqlQuery q(m_dm.database());
-    m_dm.run(q, QStringLiteral("delete from t_ImageREC where F_ID = :id"), {{QStringLiteral("id"), item->data(Qt::UserRole)}});
+    m_dm.run(q, QStringLiteral("delete from t_ImageREC where F_ID = :id"), {{QStringLiteral("id"), item->data(PictureIdRole)}});
     showThumbnails();
 }
 

@@ -5,11 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 class DataGrid;
 class DataServices;
-class QListWidget;
 class QPlainTextEdit;
 class TFrmMain;
 
@@ -49,11 +47,6 @@ public:
     // The grid of a detail page (1, 3, 5, 6, 7); nullptr for the others.
     DataGrid* detailGrid(int tab) const;
 
-    // Services of the forms the register opens (installed by the program's wiring).
-    std::function<AssetListStatement()> advancedQuery;
-    std::function<void(QListWidget*, const QVariant& mainId)> showPictures;
-    std::function<void(QPlainTextEdit*, DataGrid*)> fillSummary;
-
     // Commands of the window.
     void Action203Execute(); // delete the current asset
     void Action903Execute(); // delete the current record of the detail page
@@ -61,6 +54,9 @@ public:
     void ClearImportRows();
     void Refresh();
     void SpeedButton2Click();
+    // The asset card in a mode (0 new, 1 edit, 2 copy), or standalone for the asset picker.
+    void ShowCard(int mode);
+    static void ShowStandaloneCard(DataServices& dm, QWidget* parent);
     void ChoosePage(int row);
 
 private:

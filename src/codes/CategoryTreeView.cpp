@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -63,6 +64,22 @@ void drawOpenFolder(QPainter& p)
     p.drawPath(front);
 }
 
+// Two folders, one behind the other: a group of categories.
+void drawFolderStack(QPainter& p)
+{
+    p.save();
+    p.translate(2, -1.5);
+    p.scale(0.85, 0.85);
+    p.setOpacity(0.8);
+    drawFolder(p);
+    p.restore();
+    p.save();
+    p.translate(-0.5, 2);
+    p.scale(0.9, 0.9);
+    drawFolder(p);
+    p.restore();
+}
+
 QPixmap render(Painter draw, int size)
 {
     QPixmap pm(size, size);
@@ -99,6 +116,36 @@ QIcon CategoryTreeImage(int index)
 {
     static const QIcon images[] = {makeIcon(drawCabinet), makeIcon(drawFolder), makeIcon(drawOpenFolder)};
     return images[qBound(0, index, 2)];
+}
+
+QIcon PickerTreeImage(int index)
+{
+    static const QIcon images[]
+        = {makeIcon(drawCabinet), makeIcon(drawFolderStack), makeIcon(drawFolder), makeIcon(drawOpenFolder)};
+    return images[qBound(0, index, 3)];
+}
+
+void ApplyPickerTreeImages(QTreeWidget* tree)
+{
+    // Both modes are given: left without a selected image, the style would tint the normal one.
+    auto twoModes = [](int normal, int selected) {
+        QIcon icon;
+        for (int size : {16, 32}) {
+            icon.addPixmap(PickerTreeImage(normal).pixmap(size), QIcon::Normal);
+            icon.addPixmap(PickerTreeImage(selected).pixmap(size), QIcon::Selected);
+        }
+        return icon;
+    };
+    const QIcon root = twoModes(0, 0), group = twoModes(1, 1), other = twoModes(2, 3);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* node = *it;
+        if (IsRootNode(node))
+            node->setIcon(0, root);
+        else if (IsRootNode(node->parent()) && node->childCount() > 0)
+            node->setIcon(0, group);
+        else
+            node->setIcon(0, other);
+    }
 }
 
 tNodeData NodeData(const QTreeWidgetItem* node)

@@ -29,3 +29,10 @@ bool IsRootNode(const QTreeWidgetItem* node);
 
 // The shared images of category trees: 0 the root, 1 a category, 2 a selected category.
 QIcon CategoryTreeImage(int index);
+
+// The asset picker's images: 0 the root, 1 a top-level category with categories below it,
+// 2 any other category, 3 the latter while selected.
+QIcon PickerTreeImage(int index);
+// Gives the nodes of a loaded tree the picker's images: the root and a top-level category with
+// children keep theirs when selected; every other category opens when selected.
+void ApplyPickerTreeImages(QTreeWidget* tree);

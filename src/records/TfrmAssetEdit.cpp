@@ -1,6 +1,6 @@
 #include "TfrmAssetEdit.h"
 
-#include "CheckDateEdit.h"
+#include "CheckedDateEdit.h"
 #include "ComboFill.h"
 #include "DataGrid.h"
 #include "DataServices.h"
@@ -31,6 +31,17 @@
 #include <QVBoxLayout>
 
 namespace {
+
+void putDate(CheckedDateEdit* edit, const CardDate& value)
+{
+    edit->setDate(value.date);
+    edit->setChecked(value.given);
+}
+
+CardDate takeDate(const CheckedDateEdit* edit)
+{
+    return CardDate{edit->date(), edit->isChecked()};
+}
 
 const char* const kComboKey = "codeKey";
 
@@ -114,7 +125,7 @@ void TfrmAssetEdit::buildForm()
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     SpeedButton3->setText(QStringLiteral("..."));
     SpeedButton3->setFocusPolicy(Qt::NoFocus);
-    dtpBuildDate = new CheckDateEdit(this);
+    dtpBuildDate = new CheckedDateEdit(this);
     dtpBuildDate->setObjectName(QStringLiteral("dtpBuildDate"));
     edtFactory = lineEdit("edtFactory");
     edtAddress = lineEdit("edtAddress");
@@ -228,7 +239,7 @@ void TfrmAssetEdit::buildForm()
     for (int i = 0; i < 3; ++i) {
         rceSZ[i] = number(QStringLiteral("rceSZ%1").arg(i + 1).toLatin1().constData(), -1);
         fields[6 + i] = rceSZ[i];
-        dtpRQ[i] = new CheckDateEdit(custom);
+        dtpRQ[i] = new CheckedDateEdit(custom);
         dtpRQ[i]->setObjectName(QStringLiteral("dtpRQ%1").arg(i + 1));
         fields[9 + i] = dtpRQ[i];
     }
@@ -379,7 +390,7 @@ void TfrmAssetEdit::showCard(const AssetCard& c)
     edtGBcode->setText(c.gbCode);
     edtspec->setText(c.spec);
     edttype->setText(c.type);
-    dtpBuildDate->setValue(c.buildDate);
+    putDate(dtpBuildDate, c.buildDate);
     Memo1->setPlainText(c.memo1);
     edtFactory->setText(c.factory);
     edtAddress->setText(c.address);
@@ -403,7 +414,7 @@ void TfrmAssetEdit::showCard(const AssetCard& c)
         edtZF[i]->setText(c.zf[i]);
     for (int i = 0; i < 3; ++i) {
         rceSZ[i]->setValue(c.sz[i]);
-        dtpRQ[i]->setValue(c.rq[i]);
+        putDate(dtpRQ[i], c.rq[i]);
     }
     m_loading = false;
 }
@@ -416,7 +427,7 @@ AssetCard TfrmAssetEdit::card() const
     c.gbCode = edtGBcode->text();
     c.spec = edtspec->text();
     c.type = edttype->text();
-    c.buildDate = dtpBuildDate->value();
+    c.buildDate = takeDate(dtpBuildDate);
     c.memo1 = Memo1->toPlainText();
     c.factory = edtFactory->text();
     c.address = edtAddress->text();
@@ -439,7 +450,7 @@ AssetCard TfrmAssetEdit::card() const
         c.zf[i] = edtZF[i]->text();
     for (int i = 0; i < 3; ++i) {
         c.sz[i] = rceSZ[i]->value();
-        c.rq[i] = dtpRQ[i]->value();
+        c.rq[i] = takeDate(dtpRQ[i]);
     }
     return c;
 }

@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-class CheckDateEdit;
+class CheckedDateEdit;
 class DataGrid;
 class DataServices;
 class NumberEdit;
@@ -57,7 +57,7 @@ public:
     QLineEdit* edtspec;
     QLineEdit* edttype;
     QToolButton* SpeedButton3;
-    CheckDateEdit* dtpBuildDate;
+    CheckedDateEdit* dtpBuildDate;
     QPlainTextEdit* Memo1;
     QLineEdit* edtFactory;
     QLineEdit* edtAddress;
@@ -78,7 +78,7 @@ public:
     QCheckBox* cbDelFlag;
     std::array<QLineEdit*, 6> edtZF;
     std::array<NumberEdit*, 3> rceSZ;
-    std::array<CheckDateEdit*, 3> dtpRQ;
+    std::array<CheckedDateEdit*, 3> dtpRQ;
     std::array<QLabel*, 12> lblCustom; // captions of ZF1..ZF6, SZ1..SZ3, RQ1..RQ3
     QCheckBox* CheckBox1;
     QWidget* DBNavigator1;

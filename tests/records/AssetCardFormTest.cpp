@@ -1,7 +1,7 @@
 #include "AssetCard.h"
 #include "CategoryTree.h"
 #include "CategoryTreeView.h"
-#include "CheckDateEdit.h"
+#include "CheckedDateEdit.h"
 #include "DataGrid.h"
 #include "DateText.h"
 #include "NumberEdit.h"
@@ -120,8 +120,10 @@ TEST_P(AssetCardForm, ContinuousAddKeepsTheDepartmentAndClearsTheRest)
         form.edtcode->setText("N1");
         form.edtName->setText(text("打印机"));
         form.cePrice->setValue(100);
-        form.dtpBuildDate->setValue({QDate(2020, 5, 6), true});
-        form.dtpRQ[0]->setValue({QDate(2021, 1, 2), true});
+        form.dtpBuildDate->setDate(QDate(2020, 5, 6));
+        form.dtpBuildDate->setChecked(true);
+        form.dtpRQ[0]->setDate(QDate(2021, 1, 2));
+        form.dtpRQ[0]->setChecked(true);
         form.cbDelFlag->setChecked(true);
         form.Button1Click();
         ASSERT_TRUE(form.isVisible()) << "continuous add keeps the card open";

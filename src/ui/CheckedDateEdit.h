@@ -1,22 +1,20 @@
 #pragma once
 
-#include "AssetCard.h"
-
+#include <QDate>
 #include <QWidget>
 
 class QCheckBox;
 class QDateEdit;
 
-// A date an operator may leave out: a check box in front of the date. Unchecked, the date is
-// greyed and stands for "no date" (stored as the placeholder).
-class CheckDateEdit : public QWidget
+// A date with its own check mark: an unmarked date stands for "no date" (the editors store the
+// placeholder, the query forms leave it out) and is shown greyed, yet keeps its value for when it
+// is marked again. Starts unmarked.
+class CheckedDateEdit : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CheckDateEdit(QWidget* parent = nullptr);
+    explicit CheckedDateEdit(QWidget* parent = nullptr);
 
-    CardDate value() const;
-    void setValue(const CardDate& value);
     bool isChecked() const;
     void setChecked(bool checked);
     QDate date() const;

@@ -1,0 +1,125 @@
+#include "AdvancedAssetQuery.h"
+
+#include "DeptRestriction.h"
+#include "Dialect.h"
+#include "OperState.h"
+
+namespace {
+
+enum class Match { BeginsWith, Contains };
+
+struct FieldRule
+{
+    const char* column;
+    Match match;
+};
+
+// Indexed by AdvancedField.
+constexpr FieldRule kFields[AdvancedFieldCount] = {
+    {"F_code", Match::BeginsWith},
+    {"F_name", Match::Contains},
+    {"F_type", Match::Contains},
+    {"F_spec", Match::Contains},
+    {"F_factory", Match::BeginsWith},
+    {"F_GBcode", Match::Contains},
+    {"F_Memo1", Match::BeginsWith},
+    {"F_UseDept", Match::Contains},
+    {"F_useState", Match::BeginsWith},
+    {"F_User", Match::Contains},
+    {"F_Address", Match::Contains},
+    {"F_memo2", Match::Contains},
+    {"F_ZF1", Match::Contains},
+    {"F_ZF2", Match::Contains},
+    {"F_ZF3", Match::Contains},
+    {"F_ZF4", Match::Contains},
+    {"F_ZF5", Match::Contains},
+    {"F_ZF6", Match::Contains},
+};
+
+// Indexed by AdvancedDate.
+constexpr const char* kDateColumns[AdvancedDateCount]
+    = {"F_buildDate", "F_begDate", "F_RQ1", "F_RQ2", "F_RQ3"};
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+void addLike(
+    QString* where, SqlParams* params, const QString& column, const QString& name, const QString& pattern)
+{
+    *where += QStringLiteral(" and isNull(%1,'') like :%2").arg(column, name) + Dialect::likeEscape();
+    params->insert(name, pattern);
+}
+
+} // namespace
+
+AssetListStatement BuildAdvancedQuery(const AdvancedQueryFilter& f, const OperState& oper)
+{
+    AssetListStatement s;
+    s.where = QStringLiteral("select * from t_assets where (1=1) ");
+    const SqlCondition dept = DeptRestriction::Condition(oper);
+    s.where += dept.sql;
+    s.params = dept.params;
+
+    for (int i = 0; i < AdvancedFieldCount; ++i) {
+        const QString text = f.texts[size_t(i)].trimmed();
+        if (text.isEmpty())
+            continue;
+        const FieldRule& rule = kFields[i];
+        const QString escaped = Dialect::escapeLike(text);
+        addLike(&s.where, &s.params, QString::fromLatin1(rule.column), QStringLiteral("AdvText%1").arg(i),
+            rule.match == Match::BeginsWith ? escaped + QLatin1Char('%')
+                                            : QLatin1Char('%') + escaped + QLatin1Char('%'));
+    }
+
+    if (f.disposal == AdvancedQueryFilter::InUse)
+        s.where += QStringLiteral(" and isNull(F_delFlag,0) = 0");
+    else if (f.disposal == AdvancedQueryFilter::Disposed)
+        s.where += QStringLiteral(" and isNull(F_delFlag,0) <> 0");
+
+    for (int i = 0; i < AdvancedDateCount; ++i) {
+        const AdvancedDateRange& r = f.ranges[size_t(i)];
+        if (!r.on)
+            continue;
+        const QString column = QString::fromLatin1(kDateColumns[i]);
+        if (r.fromOn && r.from.isValid()) {
+            const QString name = QStringLiteral("AdvFrom%1").arg(i);
+            s.where += QStringLiteral(" and %1 >= :%2").arg(column, name);
+            s.params.insert(name, r.from.toString(kDateFormat));
+        }
+        if (r.toOn && r.to.isValid()) {
+            // Stored values may carry a time of day (imports, older data); comparing with the
+            // start of the next day takes the whole "to" day in and keeps the column's index usable.
+            const QString name = QStringLiteral("AdvTo%1").arg(i);
+            s.where += QStringLiteral(" and %1 < :%2").arg(column, name);
+            s.params.insert(name, r.to.addDays(1).toString(kDateFormat));
+        }
+    }
+    return s;
+}
+
+PickerStatement BuildPickerQuery(const PickerFilter& f, const OperState& oper)
+{
+    PickerStatement s;
+    if (!f.nodeSelected)
+        return s;
+    s.where = QStringLiteral("select * from T_Assets where (isNull(F_delFlag,0) =0)");
+    const SqlCondition dept = DeptRestriction::Condition(oper);
+    s.where += dept.sql;
+    s.params = dept.params;
+
+    const QString code = f.code.trimmed();
+    if (!code.isEmpty())
+        addLike(&s.where, &s.params, QStringLiteral("F_code"), QStringLiteral("PickCode"),
+            Dialect::escapeLike(code) + QLatin1Char('%'));
+    const QString name = f.name.trimmed();
+    if (!name.isEmpty())
+        addLike(&s.where, &s.params, QStringLiteral("F_name"), QStringLiteral("PickName"),
+            QLatin1Char('%') + Dialect::escapeLike(name) + QLatin1Char('%'));
+    const QString spec = f.spec.trimmed();
+    if (!spec.isEmpty())
+        addLike(&s.where, &s.params, QStringLiteral("F_spec"), QStringLiteral("PickSpec"),
+            QLatin1Char('%') + Dialect::escapeLike(spec) + QLatin1Char('%'));
+    if (!f.root)
+        addLike(&s.where, &s.params, QStringLiteral("F_type"), QStringLiteral("PickType"),
+            Dialect::escapeLike(f.path) + QLatin1Char('%'));
+    return s;
+}
