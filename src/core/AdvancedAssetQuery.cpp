@@ -1,5 +1,6 @@
 #include "AdvancedAssetQuery.h"
 
+#include "CategoryTree.h"
 #include "DeptRestriction.h"
 #include "Dialect.h"
 #include "OperState.h"
@@ -118,8 +119,10 @@ PickerStatement BuildPickerQuery(const PickerFilter& f, const OperState& oper)
     if (!spec.isEmpty())
         addLike(&s.where, &s.params, QStringLiteral("F_spec"), QStringLiteral("PickSpec"),
             QLatin1Char('%') + Dialect::escapeLike(spec) + QLatin1Char('%'));
-    if (!f.root)
-        addLike(&s.where, &s.params, QStringLiteral("F_type"), QStringLiteral("PickType"),
-            Dialect::escapeLike(f.path) + QLatin1Char('%'));
+    if (!f.root) {
+        const SqlCondition c = CategorySubtreeCondition(QStringLiteral("F_type"), f.path, QStringLiteral("PickType"));
+        s.where += c.sql;
+        s.params.insert(c.params);
+    }
     return s;
 }

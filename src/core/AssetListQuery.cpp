@@ -1,5 +1,6 @@
 #include "AssetListQuery.h"
 
+#include "CategoryTree.h"
 #include "DeptRestriction.h"
 #include "Dialect.h"
 #include "OperState.h"
@@ -40,8 +41,9 @@ AssetListStatement BuildAssetList(const AssetListFilter& f, const OperState& ope
             s.params.insert(QStringLiteral("ItemValue"), f.listValue);
         }
     } else if (f.navPage == 1 && !f.categoryRoot) {
-        s.where += QStringLiteral(" and isNull(F_type,'') like :TypePath") + Dialect::likeEscape();
-        s.params.insert(QStringLiteral("TypePath"), Dialect::escapeLike(f.categoryPath) + QLatin1Char('%'));
+        const SqlCondition c = CategorySubtreeCondition(QStringLiteral("F_type"), f.categoryPath, QStringLiteral("TypePath"));
+        s.where += c.sql;
+        s.params.insert(c.params);
     }
 
     if (!f.includeDisposed)

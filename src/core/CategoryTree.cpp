@@ -273,3 +273,15 @@ bool CategoryTree::Delete(const QString& code) const
         {{QStringLiteral("code"), Dialect::escapeLike(code) + QLatin1Char('%')},
             {QStringLiteral("flag"), m_flag}});
 }
+
+SqlCondition CategorySubtreeCondition(const QString& column, const QString& path, const QString& param)
+{
+    const QString below = param + QStringLiteral("Below");
+    SqlCondition c;
+    c.sql = QStringLiteral(" and (isNull(%1,'') = :%2 or isNull(%1,'') like :%3").arg(column, param, below)
+        + Dialect::likeEscape() + QLatin1Char(')');
+    const QString prefix = path.endsWith(kSep) ? path : path + kSep;
+    c.params.insert(param, path);
+    c.params.insert(below, Dialect::escapeLike(prefix) + QLatin1Char('%'));
+    return c;
+}

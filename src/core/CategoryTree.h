@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataServices.h"
+#include "DeptRestriction.h"
 
 #include <QList>
 #include <QMetaType>
@@ -92,3 +93,8 @@ private:
     DataServices& m_dm;
     QString m_flag;
 };
+
+// " and " + the condition that column holds the category path or a path below it, NULL taken as
+// empty text; param names its parameters (param and param + "Below"). A category whose name
+// merely begins with another's ("电脑配件" beside "电脑") is not below it.
+SqlCondition CategorySubtreeCondition(const QString& column, const QString& path, const QString& param);

@@ -279,6 +279,7 @@ protected:
             {"P4", "\\\\家具", "电脑桌", nullptr, "财务部", 0},
             {"P5", nullptr, "无分类", "", "技术部", 0},
             {"P0", "\\\\电子设备\\电脑", "报废电脑", "i3", "技术部", 1},
+            {"P6", "\\\\电子设备\\电脑配件", "鼠标", "M1", "技术部", 0},
         };
         for (const Card& c : cards) {
             auto opt = [](const char* s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); };
@@ -308,7 +309,7 @@ TEST_P(PickerQueryTest, ListsNothingBeforeANodeAndTheSubtreeAfter)
 
     f = PickerFilter();
     f.nodeSelected = true;
-    EXPECT_EQ(picked(f), QStringList({"P1", "P2", "P3", "P4", "P5"}))
+    EXPECT_EQ(picked(f), QStringList({"P1", "P2", "P3", "P4", "P5", "P6"}))
         << "root: every category, never disposed";
     EXPECT_TRUE(BuildPickerQuery(f, OperState()).sql().endsWith("order by F_code, F_type"));
 
@@ -321,10 +322,10 @@ TEST_P(PickerQueryTest, ListsNothingBeforeANodeAndTheSubtreeAfter)
         QStringList codes;
     };
     const Case cases[] = {
-        {"\\\\电子设备", "", "", "", {"P1", "P2", "P3"}},
-        {"\\\\电子设备\\电脑", "", "", "", {"P2", "P3"}},
+        {"\\\\电子设备", "", "", "", {"P1", "P2", "P3", "P6"}},
+        {"\\\\电子设备\\电脑", "", "", "", {"P2", "P3"}}, // not the look-alike 电脑配件
         {"\\\\电子设备\\电脑\\笔记本", "", "", "", {"P3"}},
-        {nullptr, " p ", "", "", {"P1", "P2", "P3", "P4", "P5"}},
+        {nullptr, " p ", "", "", {"P1", "P2", "P3", "P4", "P5", "P6"}},
         {nullptr, "", "电脑", "", {"P2", "P3", "P4"}},
         {"\\\\电子设备", "", "电脑", "", {"P2", "P3"}},
         {nullptr, "", "", "_", {"P1"}},
