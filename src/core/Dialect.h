@@ -41,6 +41,10 @@ public:
     // The ESCAPE clause that goes with escapeLike().
     static QString likeEscape() { return QStringLiteral(" escape '!'"); }
 
+    // An aggregate giving the values of expr over all rows as one text, separated by commas, in
+    // no particular order (NULL when there are no rows).
+    QString textListAggregate(const QString& expr) const;
+
     // The SQL of the current local date and time.
     QString now() const;
 

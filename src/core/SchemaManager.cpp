@@ -101,6 +101,11 @@ bool SchemaManager::upgrade(QString* error)
         // Text columns compare without regard to case, as the original database did.
         if (!exec(QStringLiteral("create extension if not exists citext"), error))
             return false;
+        // Trigram indexes make the quick search fast; pg_trgm is trusted on PostgreSQL 13 and
+        // later, so a database owner may create it. Where it cannot be had (an older server, no
+        // contrib package, a user without the right) the searches scan, and nothing else changes.
+        // Outside the transaction: a failed statement would abort it.
+        exec(QStringLiteral("create extension if not exists pg_trgm"), nullptr);
     }
     DbTransaction tx(m_db);
     if (!tx.ok()) {
@@ -152,10 +157,20 @@ bool SchemaManager::ensureTables(QString* error)
 bool SchemaManager::ensureIndexes(QString* error)
 {
     const SchemaModel& model = SchemaModel::builtin();
-    for (const SchemaIndex& i : model.indexes())
-        if (!indexExists(i.name()) && !exec(model.createIndexSql(i, m_dialect), error))
+    const bool trigram = trigramIndexes();
+    for (const SchemaIndex& i : model.indexes()) {
+        if (!i.existsOn(m_dialect) || (i.trigram && !trigram) || indexExists(i.name()))
+            continue;
+        if (!exec(model.createIndexSql(i, m_dialect), error))
             return false;
+    }
     return true;
+}
+
+bool SchemaManager::trigramIndexes() const
+{
+    return m_dialect.isPostgres()
+        && count(QStringLiteral("select count(*) from pg_extension where extname = 'pg_trgm'")) > 0;
 }
 
 bool SchemaManager::seed(QString* error)

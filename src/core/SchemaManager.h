@@ -14,7 +14,8 @@ class SchemaManager
 {
 public:
     // Version written by this build. Older databases are upgraded to it.
-    static constexpr int CurrentVersion = 1;
+    // 2: trigram indexes for the quick search.
+    static constexpr int CurrentVersion = 2;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 
@@ -30,6 +31,9 @@ public:
     bool tableExists(const QString& table) const;
     bool columnExists(const QString& table, const QString& column) const;
     bool indexExists(const QString& name) const;
+    // True when the trigram indexes of the quick search can be built (PostgreSQL with pg_trgm
+    // installed in the database); without them those searches scan the table.
+    bool trigramIndexes() const;
 
 private:
     bool exec(const QString& sql, QString* error, const QVariantMap& params = {}) const;

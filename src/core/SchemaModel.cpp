@@ -5,7 +5,9 @@
 
 QString SchemaIndex::name() const
 {
-    return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))).toLower();
+    return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))
+        + (trigram ? QStringLiteral("_trgm") : QString()))
+        .toLower();
 }
 
 const SchemaColumn* SchemaTable::column(const QString& n) const
@@ -53,9 +55,17 @@ bool SchemaModel::parse(const QString& text, QString* error)
             if (w.size() < 3 || !table(w[1]))
                 return fail(QStringLiteral("index of an unknown table"));
             SchemaIndex ix{w[1], w[2].split(QLatin1Char(',')), w.size() > 3 && w[3] == QLatin1String("unique")};
+            ix.trigram = w.size() > 3 && w[3] == QLatin1String("trigram");
+            if (w.size() > 3 && !ix.unique && !ix.trigram)
+                return fail(QStringLiteral("unknown index kind ") + w[3]);
             for (const QString& c : ix.columns)
                 if (!table(w[1])->column(c))
                     return fail(QStringLiteral("index of an unknown column ") + c);
+            if (ix.trigram
+                && (ix.columns.size() != 1
+                    || (table(w[1])->column(ix.columns[0])->type != ColumnType::Text
+                        && table(w[1])->column(ix.columns[0])->type != ColumnType::Memo)))
+                return fail(QStringLiteral("a trigram index takes one text column"));
             m_indexes.append(ix);
         } else {
             if (m_tables.isEmpty() || w.size() < 2 || !types.contains(w[1]))
@@ -97,8 +107,16 @@ QString SchemaModel::addColumnSql(const SchemaTable& t, const SchemaColumn& c, c
     return QStringLiteral("alter table %1 add column %2 %3").arg(t.name, c.name, d.columnType(c.type));
 }
 
-QString SchemaModel::createIndexSql(const SchemaIndex& i, const Dialect&) const
+QString SchemaModel::createIndexSql(const SchemaIndex& i, const Dialect& d) const
 {
+    if (i.trigram) {
+        // The expression is the one Dialect::translate gives the list builders' substring test,
+        // so the planner can match it.
+        if (!i.existsOn(d))
+            return {};
+        return QStringLiteral("create index %1 on %2 using gin ((coalesce(%3::text,'')) gin_trgm_ops)")
+            .arg(i.name(), i.table, i.columns[0]);
+    }
     return QStringLiteral("create %1index %2 on %3 (%4)")
         .arg(i.unique ? QStringLiteral("unique ") : QString(), i.name(), i.table,
              i.columns.join(QLatin1String(", ")));

@@ -20,7 +20,11 @@ struct SchemaIndex
     QString table;
     QStringList columns;
     bool unique = false;
-    QString name() const; // ix_<table>_<columns>, lower case
+    // A trigram index for substring searches of one text column (PostgreSQL with pg_trgm only).
+    bool trigram = false;
+    QString name() const; // ix_<table>_<columns>[_trgm], lower case
+    // False for an index the engine has no such kind of (then it is simply not built).
+    bool existsOn(const Dialect& d) const { return !trigram || d.isPostgres(); }
 };
 
 struct SchemaTable
@@ -44,6 +48,7 @@ public:
 
     QString createTableSql(const SchemaTable& t, const Dialect& d) const;
     QString addColumnSql(const SchemaTable& t, const SchemaColumn& c, const Dialect& d) const;
+    // Empty for an index that does not exist on the engine.
     QString createIndexSql(const SchemaIndex& i, const Dialect& d) const;
 
 private:

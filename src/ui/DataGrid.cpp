@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -52,6 +53,16 @@ DataGrid::DataGrid(QWidget* parent)
     layout->addWidget(m_footer);
     layout->addWidget(m_hbar);
     m_footer->setVisible(false);
+
+    // A zero timer fires once the events already waiting, the repaint among them, are handled.
+    m_sumTimer = new QTimer(this);
+    m_sumTimer->setSingleShot(true);
+    m_sumTimer->setInterval(0);
+    connect(m_sumTimer, &QTimer::timeout, this, [this] {
+        if (DataGridRows* rows = m_model->rows(); rows && rows->sumsPending())
+            rows->computePendingSums();
+        m_footer->update();
+    });
 
     connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::clickHeading);
     connect(m_view, &DataGridView::searchTyped, this, &DataGrid::searchTyped);
@@ -207,7 +218,8 @@ bool DataGrid::load()
     bool failed = false;
     if (!m_keyField.isEmpty()) {
         auto keyed = std::make_unique<DataGridKeyedRows>();
-        switch (keyed->open(*m_dm, m_sql, m_params, m_keyField, sumFields(), &error)) {
+        const auto* previous = dynamic_cast<const DataGridKeyedRows*>(m_model->rows());
+        switch (keyed->open(*m_dm, m_sql, m_params, m_keyField, sumFields(), &error, previous)) {
         case DataGridKeyedRows::Outcome::Ok:
             rows = std::move(keyed);
             break;
@@ -241,6 +253,8 @@ bool DataGrid::load()
         setCurrentRow(0);
     else
         Q_EMIT currentRowChanged(-1);
+    if (m_model->rows() && m_model->rows()->sumsPending())
+        m_sumTimer->start();
     return true;
 }
 
@@ -262,6 +276,7 @@ bool DataGrid::reopen()
 
 void DataGrid::close()
 {
+    m_sumTimer->stop();
     m_model->setRows(nullptr);
     m_open = false;
     m_footer->update();

@@ -11,6 +11,7 @@ class DataGridHeader;
 class DataGridView;
 class QScrollBar;
 class QTableView;
+class QTimer;
 
 // The list grid every form shows its rows in.
 //
@@ -26,7 +27,8 @@ class QTableView;
 // 连接... " and the grid shows no rows) and moves to the first row; reopen() runs it again.
 // Lists that may grow large (the asset register holds up to a million cards) pass their unique
 // key field, usually "F_ID": the grid then holds only the ordered keys and fetches row data by
-// windows, with the count and the footer sums computed by the server, and sorts by ORDER BY on
+// windows, with the count and the footer sums computed by the server (the sums just after the
+// first rows are shown; footerText() answers at once all the same), and sorts by ORDER BY on
 // the same statement. Without a key every row is loaded into compact column storage and sorted
 // in memory. Both keep the visible behaviour the same: sorting reorders the loaded rows of the
 // statement, ties keep its order, NULL sorts first, text compares without regard to case.
@@ -152,6 +154,7 @@ private:
     DataGridHeader* m_header;
     DataGridFooter* m_footer;
     QScrollBar* m_hbar;
+    QTimer* m_sumTimer; // works out footer sums the rows left pending, after the first paint
     DataServices* m_dm = nullptr;
     QString m_sql;
     SqlParams m_params;

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -86,13 +87,15 @@ bool DataGridKeyedRows::readKeys(const QString& orderBy, std::vector<qint64>* ke
 }
 
 DataGridKeyedRows::Outcome DataGridKeyedRows::open(DataServices& dm, const QString& sql,
-    const SqlParams& params, const QString& keyField, const QStringList& sumFields, QString* error)
+    const SqlParams& params, const QString& keyField, const QStringList& sumFields, QString* error,
+    const DataGridKeyedRows* previous)
 {
     m_dm = &dm;
     m_params = params;
     m_windows.clear();
     m_recent.clear();
     m_sums.clear();
+    m_pendingSums.clear();
     m_reported = false;
     splitOrderBy(sql, &m_body, &m_orderTerms);
     // The outer statement sees the body's columns, not its tables: drop table qualifiers.
@@ -100,37 +103,135 @@ DataGridKeyedRows::Outcome DataGridKeyedRows::open(DataServices& dm, const QStri
         QStringLiteral("\\b[A-Za-z_][A-Za-z0-9_]*\\.(?=[A-Za-z_\\[\"])"));
     m_orderTerms.replace(qualifier, QString());
 
-    QSqlQuery probe(dm.database());
-    if (!dm.run(probe, QStringLiteral("select *") + from() + QStringLiteral(" where 1 = 0"), params, error))
-        return Outcome::Failed;
-    m_record = probe.record();
-    probe.finish();
+    if (previous && previous->m_dm == &dm && previous->m_body == m_body
+        && previous->m_connection == dm.database().connectionName()) {
+        // The same statement with other values (a keystroke in a search box): its columns are
+        // known, and asking again would cost the server a statement of its own.
+        m_record = previous->m_record;
+    } else {
+        // The columns without the rows: both engines see the constant false condition and read
+        // nothing.
+        QSqlQuery probe(dm.database());
+        if (!dm.run(
+                probe, QStringLiteral("select *") + from() + QStringLiteral(" where 1 = 0"), params, error))
+            return Outcome::Failed;
+        m_record = probe.record();
+        probe.finish();
+    }
+    m_connection = dm.database().connectionName();
     m_keyField = fieldIndex(keyField);
     if (m_keyField < 0 || !SqlValue::isNumberType(m_record.field(m_keyField).metaType().id()))
         return Outcome::NotKeyed;
-    if (!readKeys(m_orderTerms, &m_statementKeys, error))
+
+    if (orderedByKey()) {
+        switch (readKeyList(&m_statementKeys, error)) {
+        case KeyList::Read:
+            break;
+        case KeyList::Failed:
+            return Outcome::Failed;
+        case KeyList::NotNumbers:
+            if (!readKeys(m_orderTerms, &m_statementKeys, error))
+                return Outcome::Failed;
+            break;
+        }
+    } else if (!readKeys(m_orderTerms, &m_statementKeys, error)) {
         return m_orderTerms.isEmpty() ? Outcome::Failed : Outcome::NotKeyed;
+    }
     m_keys = m_statementKeys;
 
-    QStringList sums;
-    QList<int> fields;
+    // The footer sums are another pass over every row: done with the keys they would hold back
+    // the first rows of a large list by as much again, so they wait until those are shown.
     for (const QString& name : sumFields) {
         const int f = fieldIndex(name);
-        if (f >= 0 && !fields.contains(f) && SqlValue::isNumberType(m_record.field(f).metaType().id())) {
-            fields << f;
-            sums << QStringLiteral("sum(") + quoted(f) + QLatin1Char(')');
-        }
-    }
-    if (!fields.isEmpty()) {
-        QSqlQuery q(dm.database());
-        q.setForwardOnly(true);
-        if (!dm.run(q, QStringLiteral("select ") + sums.join(QLatin1String(", ")) + from(), params, error)
-            || !q.next())
-            return Outcome::Failed;
-        for (int i = 0; i < fields.size(); ++i)
-            m_sums.insert(fields[i], SqlValue::toDouble(q.value(i)));
+        if (f >= 0 && !m_pendingSums.contains(f) && SqlValue::isNumberType(m_record.field(f).metaType().id()))
+            m_pendingSums << f;
     }
     return Outcome::Ok;
+}
+
+bool DataGridKeyedRows::orderedByKey() const
+{
+    QString term = m_orderTerms.trimmed();
+    static const QRegularExpression ascending(
+        QStringLiteral("\\s+asc$"), QRegularExpression::CaseInsensitiveOption);
+    term.remove(ascending);
+    if (term.size() > 2 && term.startsWith(QLatin1Char('"')) && term.endsWith(QLatin1Char('"')))
+        term = term.mid(1, term.size() - 2);
+    return !term.isEmpty() && term.compare(m_record.fieldName(m_keyField), Qt::CaseInsensitive) == 0;
+}
+
+bool DataGridKeyedRows::keysFromList(QStringView text, std::vector<qint64>* keys)
+{
+    keys->clear();
+    qint64 value = 0;
+    bool digits = false, negative = false;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            value = value * 10 + (c.unicode() - '0');
+            digits = true;
+        } else if (c == QLatin1Char(',') && digits) {
+            keys->push_back(negative ? -value : value);
+            value = 0;
+            digits = negative = false;
+        } else if (c == QLatin1Char('-') && !digits && !negative) {
+            negative = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits)
+        keys->push_back(negative ? -value : value);
+    else if (!text.isEmpty())
+        return false;
+    // The aggregate lists the keys in the order it met them. A table read in storage order gives
+    // them sorted, or, when PostgreSQL joins a scan already under way, sorted from some point on
+    // and then from the start: that is put right in one pass.
+    const auto descent = std::is_sorted_until(keys->begin(), keys->end());
+    if (descent != keys->end()) {
+        if (std::is_sorted(descent, keys->end()) && keys->back() < keys->front())
+            std::rotate(keys->begin(), descent, keys->end());
+        else
+            std::sort(keys->begin(), keys->end());
+    }
+    return true;
+}
+
+DataGridKeyedRows::KeyList DataGridKeyedRows::readKeyList(std::vector<qint64>* keys, QString* error)
+{
+    QSqlQuery q(m_dm->database());
+    q.setForwardOnly(true);
+    const QString sql
+        = QStringLiteral("select ") + m_dm->dialect().textListAggregate(quoted(m_keyField)) + from();
+    if (!m_dm->run(q, sql, m_params, error) || !q.next()) {
+        if (error && error->isEmpty())
+            *error = q.lastError().text();
+        return KeyList::Failed;
+    }
+    return keysFromList(q.value(0).toString(), keys) ? KeyList::Read : KeyList::NotNumbers;
+}
+
+bool DataGridKeyedRows::computeSums(const QList<int>& fields)
+{
+    QStringList sums;
+    for (const int f : fields)
+        sums << QStringLiteral("sum(") + quoted(f) + QLatin1Char(')');
+    QSqlQuery q(m_dm->database());
+    q.setForwardOnly(true);
+    if (!m_dm->run(q, QStringLiteral("select ") + sums.join(QLatin1String(", ")) + from(), m_params)
+        || !q.next()) {
+        reportOnce();
+        return false;
+    }
+    for (int i = 0; i < fields.size(); ++i)
+        m_sums.insert(fields[i], SqlValue::toDouble(q.value(i)));
+    return true;
+}
+
+void DataGridKeyedRows::computePendingSums()
+{
+    const QList<int> fields = std::exchange(m_pendingSums, {});
+    if (!fields.isEmpty() && m_dm)
+        computeSums(fields);
 }
 
 void DataGridKeyedRows::reportOnce()
@@ -253,16 +354,13 @@ QVariant DataGridKeyedRows::sum(int field)
         return it.value();
     if (field < 0 || field >= m_record.count() || !SqlValue::isNumberType(m_record.field(field).metaType().id()))
         return {};
-    QSqlQuery q(m_dm->database());
-    q.setForwardOnly(true);
-    if (!m_dm->run(q, QStringLiteral("select sum(") + quoted(field) + QLatin1Char(')') + from(), m_params)
-        || !q.next()) {
-        reportOnce();
+    // Asked before the grid got round to them: the pending ones come in the same pass.
+    QList<int> fields = std::exchange(m_pendingSums, {});
+    if (!fields.contains(field))
+        fields << field;
+    if (!m_dm || !computeSums(fields))
         return {};
-    }
-    const QVariant s = SqlValue::toDouble(q.value(0));
-    m_sums.insert(field, s);
-    return s;
+    return m_sums.value(field);
 }
 
 bool DataGridKeyedRows::keysWhere(const QString& condition, const SqlParams& extra, QSet<qint64>* keys)

@@ -10,28 +10,37 @@
 
 // The rows of a statement with a unique whole-number key (F_ID): only the keys are held, in the
 // grid's order; row data is fetched on demand by windows of keys passed as bound parameters, and
-// a bounded number of windows is kept. Count and sums come from the server, sorting is an ORDER
-// BY of the same statement, so a list of a million assets opens, scrolls and sorts without ever
-// holding its rows.
+// a bounded number of windows is kept. Opening reads only the keys (for the usual order by the
+// key, as a single row holding the key list); the count is theirs, the footer sums follow in one
+// pass of their own once the first rows are shown, and sorting is an ORDER BY of the same
+// statement. So a list of a million assets opens, scrolls and sorts without ever holding its rows,
+// and its first rows show after about one scan of them.
 class DataGridKeyedRows : public DataGridRows
 {
 public:
     enum class Outcome { Ok, Failed, NotKeyed };
 
-    // Rows per window, and windows kept.
-    static constexpr int WindowRows = 128;
-    static constexpr int WindowsKept = 32;
+    // Rows per window, and windows kept. A window is about one screen: the first rows of a
+    // refresh come with a single statement, and a larger one makes every keystroke of a search
+    // wait for rows nobody sees yet.
+    static constexpr int WindowRows = 64;
+    static constexpr int WindowsKept = 64;
 
-    // Runs the statement's key list and the sums of sumFields. NotKeyed when the statement has no
-    // such field or its ordering cannot be carried over (the caller then loads the rows instead);
-    // Failed on a database error (error says why; nothing is reported here).
+    // Runs the statement's key list; the sums of sumFields are left pending. NotKeyed when the
+    // statement has no such field or its ordering cannot be carried over (the caller then loads
+    // the rows instead);
+    // Failed on a database error (error says why; nothing is reported here). previous, the rows
+    // the grid showed before, lends its columns when it ran the same statement on the same
+    // connection.
     Outcome open(DataServices& dm, const QString& sql, const SqlParams& params, const QString& keyField,
-        const QStringList& sumFields, QString* error);
+        const QStringList& sumFields, QString* error, const DataGridKeyedRows* previous = nullptr);
 
     int count() const override { return int(m_keys.size()); }
     QVariant value(int row, int field) override;
     bool sort(const QList<SortKey>& keys) override;
     QVariant sum(int field) override;
+    bool sumsPending() const override { return !m_pendingSums.isEmpty(); }
+    void computePendingSums() override;
     int find(int field, const QVariant& value, int from) override;
     int findPrefix(int field, const QString& text, int from) override;
     qint64 identity(int row) const override { return row >= 0 && row < count() ? m_keys[size_t(row)] : -1; }
@@ -39,6 +48,9 @@ public:
 
     // Splits a statement into its body and the terms of its final ORDER BY (empty when none).
     static void splitOrderBy(const QString& sql, QString* body, QString* orderTerms);
+    // The keys of a comma-separated list ("12,5,7") in ascending order; false when an entry is
+    // not a whole number.
+    static bool keysFromList(QStringView text, std::vector<qint64>* keys);
 
 private:
     using Row = std::vector<QVariant>;
@@ -52,11 +64,19 @@ private:
     // Keys of the rows (unordered) that a condition on the statement selects.
     bool keysWhere(const QString& condition, const SqlParams& extra, QSet<qint64>* keys);
     bool readKeys(const QString& orderBy, std::vector<qint64>* keys, QString* error);
+    // A statement ordered by its key alone can have its keys as one list, sorted here: one row
+    // from the server instead of one per key, which is most of the time of a large refresh.
+    bool orderedByKey() const;
+    enum class KeyList { Read, Failed, NotNumbers };
+    KeyList readKeyList(std::vector<qint64>* keys, QString* error);
+    // Sums of the fields in one statement; false on a failure (reported).
+    bool computeSums(const QList<int>& fields);
     const Row* row(int r);
     Window* fetch(int window);
     void reportOnce();
 
     DataServices* m_dm = nullptr;
+    QString m_connection;
     QString m_body;
     QString m_orderTerms;
     SqlParams m_params;
@@ -66,5 +86,6 @@ private:
     QHash<int, std::shared_ptr<Window>> m_windows;
     std::list<int> m_recent;
     QHash<int, QVariant> m_sums;
+    QList<int> m_pendingSums;
     bool m_reported = false;
 };

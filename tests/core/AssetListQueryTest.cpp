@@ -2,6 +2,7 @@
 #include "OperState.h"
 #include "TestDb.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,9 +76,10 @@ TEST_P(AssetListQueryTest, EachFilterNarrowsTheListAsTheOperatorMeansIt)
     tree.navPage = 1;
     tree.categoryRoot = false;
     tree.categoryPath = QStringLiteral("\\\\电子设备\\电脑");
-    EXPECT_EQ(codes(tree), QStringList({"A1", "A2", "A3"})) << "the category and everything below it";
-    tree.categoryPath = QStringLiteral("\\\\电子设备\\电脑\\");
-    EXPECT_EQ(codes(tree), QStringList({"A2"}));
+    EXPECT_EQ(codes(tree), QStringList({"A1", "A2"}))
+        << "the category and everything below it, not the look-alike 电脑配件";
+    tree.categoryPath = QStringLiteral("\\\\电子设备");
+    EXPECT_EQ(codes(tree), QStringList({"A1", "A2", "A3"}));
 
     AssetListFilter item = f;
     item.listAll = false;
@@ -103,4 +105,35 @@ TEST_P(AssetListQueryTest, TheDepartmentRestrictionComesFirstAndCombines)
     EXPECT_FALSE(s.where.contains(QStringLiteral("电脑"))) << "typed text never enters the statement";
 }
 
+// The substring test of every quick-search item, as the dialect hands it to PostgreSQL, can be
+// answered from that column's trigram index.
+// SQLite scans the register: trigram indexes are PostgreSQL's.
+class AssetListQueryTestOnPostgreSQL : public AssetListQueryTest
+{
+};
+
+TEST_P(AssetListQueryTestOnPostgreSQL, OnPostgresTheQuickSearchCanUseItsTrigramIndex)
+{
+    QSqlQuery q(t.db());
+    // Only bitmap scans remain, and a bitmap scan needs an index that answers the condition.
+    ASSERT_TRUE(q.exec("set enable_seqscan = off"));
+    ASSERT_TRUE(q.exec("set enable_indexscan = off"));
+    for (int item = 1; item <= 8; ++item) {
+        AssetListFilter f;
+        f.searchItem = item;
+        f.searchText = QStringLiteral("电脑桌");
+        const AssetListStatement s = BuildAssetList(f, OperState());
+        // EXPLAIN cannot be prepared: the test's own pattern goes in as a literal.
+        QString sql = t.dialect().translate(s.where);
+        sql.replace(":QuickText", "'%电脑桌%'");
+        ASSERT_TRUE(q.exec("explain " + sql)) << sql.toStdString();
+        QString plan;
+        while (q.next())
+            plan += q.value(0).toString() + '\n';
+        const QString index = "ix_t_assets_" + QuickSearchColumn(item).toLower() + "_trgm";
+        EXPECT_TRUE(plan.contains(index)) << index.toStdString() << "\n" << plan.toStdString();
+    }
+}
+
 QX_INSTANTIATE_ENGINES(AssetListQueryTest);
+QX_INSTANTIATE_POSTGRESQL(AssetListQueryTestOnPostgreSQL);

@@ -15,25 +15,46 @@ TEST(Dialect, TranslatesSqlServerIdiomsOutsideLiterals)
         const char* postgres;
     };
     const Case cases[] = {
-        {"select isNull(F_flag,0) from t", "select coalesce(F_flag,0) from t", "select coalesce(F_flag,0) from t"},
+        {"select isNull(F_flag,0) from t", "select coalesce(F_flag,0) from t",
+            "select coalesce(F_flag,0) from t"},
         {"select ISNULL (a, '') from t", "select coalesce (a, '') from t", "select coalesce (a, '') from t"},
         {"select Len(F_code) from t", "select length(F_code) from t", "select length(F_code) from t"},
-        {"select Right(F_code, 3) from t", "select substr(F_code, -( 3)) from t", "select Right(F_code, 3) from t"},
+        {"select Right(F_code, 3) from t", "select substr(F_code, -( 3)) from t",
+            "select Right(F_code, 3) from t"},
         {"select Right(Left(a,(5)), Len(b)) x", "select substr(substr(a, 1, (5)), -( length(b))) x",
-         "select Right(Left(a,(5)), length(b)) x"},
+            "select Right(Left(a,(5)), length(b)) x"},
         {"select top 1 F_ID from t order by F_ID desc", "select F_ID from t order by F_ID desc limit 1",
-         "select F_ID from t order by F_ID desc limit 1"},
+            "select F_ID from t order by F_ID desc limit 1"},
         {"select [F_code] from [t_assets]", "select F_code from t_assets", "select F_code from t_assets"},
         // Nothing inside a literal changes, even what looks like a function or a bracket.
         {"select 'isNull(x) [a] top 5' , isnullx(a)", "select 'isNull(x) [a] top 5' , isnullx(a)",
-         "select 'isNull(x) [a] top 5' , isnullx(a)"},
+            "select 'isNull(x) [a] top 5' , isnullx(a)"},
         {"select 'it''s isNull(' from t where F_name like '[%'",
-         "select 'it''s isNull(' from t where F_name like '[%'",
-         "select 'it''s isNull(' from t where F_name like '[%' escape ''"},
+            "select 'it''s isNull(' from t where F_name like '[%'",
+            "select 'it''s isNull(' from t where F_name like '[%' escape ''"},
         // A backslash in a LIKE pattern is an ordinary character, as in the original database.
         {"where F_type like :p and F_code like 'A%' escape '!' or x like :q)",
-         "where F_type like :p and F_code like 'A%' escape '!' or x like :q)",
-         "where F_type like :p escape '' and F_code like 'A%' escape '!' or x like :q escape '')"},
+            "where F_type like :p and F_code like 'A%' escape '!' or x like :q)",
+            "where F_type like :p escape '' and F_code like 'A%' escape '!' or x like :q escape '')"},
+        // The lists' substring test compares text with ILIKE on PostgreSQL, as its trigram indexes
+        // are built on coalesce(<column>::text,''); every other form keeps the general rules.
+        {"where isNull(F_name,'') like :QuickText escape '!' and x = 1",
+            "where coalesce(F_name,'') like :QuickText escape '!' and x = 1",
+            "where coalesce(F_name::text,'') ilike :QuickText escape '!' and x = 1"},
+        {"where (ISNULL( F_type , '' ) LIKE :p)", "where (coalesce( F_type , '' ) LIKE :p)",
+            "where (coalesce(F_type::text,'') ilike :p escape '')"},
+        {"where isNull(F_code,'') like 'A''%' order by F_ID",
+            "where coalesce(F_code,'') like 'A''%' order by F_ID",
+            "where coalesce(F_code::text,'') ilike 'A''%' escape '' order by F_ID"},
+        {"where isNull(F_code,'x') like :p", "where coalesce(F_code,'x') like :p",
+            "where coalesce(F_code,'x') like :p escape ''"},
+        {"where isNull(q.F_code,'') like :p", "where coalesce(q.F_code,'') like :p",
+            "where coalesce(q.F_code,'') like :p escape ''"},
+        {"where isNull(F_code,'') like :p + '%'", "where coalesce(F_code,'') like :p + '%'",
+            "where coalesce(F_code,'') like :p + '%'"},
+        {"where isNull(F_code,'') not like :p", "where coalesce(F_code,'') not like :p",
+            "where coalesce(F_code,'') not like :p escape ''"},
+        {"where isNull(F_code,'') = :p", "where coalesce(F_code,'') = :p", "where coalesce(F_code,'') = :p"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lite.translate(c.in), c.sqlite) << c.in;
@@ -69,6 +90,11 @@ TEST_P(DialectOnEngine, TranslatedStatementsRun)
     EXPECT_EQ(dm.QueryInt(QStringLiteral("select count(*) from t_code where F_name like :p") + Dialect::likeEscape(),
                           {{"p", "%" + Dialect::escapeLike("50%") + "%"}}),
               1);
+    // The lists' substring test: without regard to case, NULL as empty text.
+    const QString quick = QStringLiteral("select count(*) from t_code where isNull(F_name,'') like :p")
+        + Dialect::likeEscape();
+    EXPECT_EQ(dm.QueryInt(quick, {{"p", "%bcd%"}}), 1);
+    EXPECT_EQ(dm.QueryInt(quick + " and F_type = 'unit'", {{"p", "%"}}), 2);
 
     // Dates round-trip as dates and compare as "yyyy-MM-dd" text.
     ASSERT_TRUE(dm.ExecSql("insert into t_assets (F_code, F_begDate, F_delFlag) values ('A1', :d, :f)",

@@ -1,9 +1,13 @@
+#include "AssetListQuery.h"
+#include "DbConnection.h"
+#include "OperState.h"
 #include "PasswordHash.h"
 #include "SchemaManager.h"
 #include "SchemaModel.h"
 #include "TestDb.h"
 
 #include <QSqlQuery>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 class SchemaTest : public EngineTest
@@ -27,8 +31,10 @@ TEST_P(SchemaTest, CreatesEveryTableIndexAndTheRowsTheProgramExpects)
                 << table.name.toStdString() << "." << c.name.toStdString();
         }
     }
+    // The test server has pg_trgm, so PostgreSQL gets the trigram indexes too.
+    EXPECT_EQ(schema.trigramIndexes(), t.dialect().isPostgres());
     for (const SchemaIndex& i : model.indexes())
-        EXPECT_TRUE(schema.indexExists(i.name())) << i.name().toStdString();
+        EXPECT_EQ(schema.indexExists(i.name()), i.existsOn(t.dialect())) << i.name().toStdString();
     for (const char* attached : {"t_setREC", "t_imageREC", "t_FileREC", "t_BGrec", "t_AssetXL", "t_AssetJY"})
         EXPECT_TRUE(schema.indexExists(QStringLiteral("ix_%1_f_mainid").arg(attached).toLower())) << attached;
 
@@ -90,7 +96,8 @@ TEST_P(SchemaTest, UpgradesAnOlderDatabaseInPlace)
     EXPECT_EQ(schema.version(), SchemaManager::CurrentVersion);
     EXPECT_TRUE(schema.columnExists("t_assets", "F_RQ3"));
     EXPECT_TRUE(schema.tableExists("t_client"));
-    EXPECT_TRUE(schema.indexExists("ix_t_assets_f_code"));
+    for (const SchemaIndex& i : model.indexes())
+        EXPECT_EQ(schema.indexExists(i.name()), i.existsOn(d)) << i.name().toStdString();
 
     DataServices& dm = t.dm();
     EXPECT_EQ(dm.QueryString("select F_name from t_assets where F_code = 'OLD1'"), "old card");
@@ -115,4 +122,60 @@ TEST_P(SchemaTest, TextComparesWithoutRegardToCase)
     EXPECT_EQ(dm.QueryInt("select count(*) from OperList where F_Name = 'ADMIN'"), 1);
 }
 
+// A user who may create tables but not extensions (pg_trgm needs the database's CREATE right):
+// the schema installs without the trigram indexes and the quick search still finds its rows.
+// SQLite scans the register: trigram indexes are PostgreSQL's.
+class SchemaTestOnPostgreSQL : public SchemaTest
+{
+};
+
+TEST_P(SchemaTestOnPostgreSQL, WithoutPgTrgmTheSchemaInstallsAndTheQuickSearchScans)
+{
+    TestDb t(GetParam(), TestDb::Content::Empty);
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    const QString role = "qx_plain_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    struct DropRole
+    {
+        QSqlDatabase db;
+        QString role;
+        ~DropRole()
+        {
+            QSqlQuery q(db);
+            q.exec("drop owned by " + role);
+            q.exec("drop role if exists " + role);
+        }
+    } dropRole {t.db(), role};
+    QSqlQuery q(t.db());
+    ASSERT_TRUE(q.exec("create extension if not exists citext"));
+    ASSERT_TRUE(q.exec(QStringLiteral("create role %1 login password '%2'").arg(role, password)));
+    ASSERT_TRUE(q.exec("grant create on schema public to " + role));
+
+    ConnectionSettings plain = t.settings();
+    plain.user = role;
+    plain.password = password;
+    const QString conn = "qx_plain_" + role;
+    QString err;
+    ASSERT_TRUE(DbConnection::open(plain, t.dir(), conn, DbConnection::Need::Server, &err))
+        << err.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        SchemaManager schema(db, t.dialect());
+        ASSERT_TRUE(schema.upgrade(&err)) << err.toStdString();
+        EXPECT_FALSE(schema.trigramIndexes());
+        EXPECT_FALSE(schema.indexExists("ix_t_assets_f_name_trgm"));
+        EXPECT_TRUE(schema.indexExists("ix_t_assets_f_code"));
+
+        DataServices dm(db, t.dialect());
+        ASSERT_TRUE(dm.ExecSql("insert into t_assets (F_code, F_name) values ('A1', 'Laptop 电脑')"));
+        AssetListFilter f;
+        f.searchItem = 2;
+        f.searchText = QStringLiteral("TOP 电");
+        const AssetListStatement s = BuildAssetList(f, OperState());
+        EXPECT_EQ(dm.QueryInt("select count(*) from (" + s.where + ") x", s.params), 1);
+    }
+    DbConnection::close(conn);
+}
+
 QX_INSTANTIATE_ENGINES(SchemaTest);
+QX_INSTANTIATE_POSTGRESQL(SchemaTestOnPostgreSQL);

@@ -35,6 +35,11 @@ protected:
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),        \
                              [](const auto& info) { return EngineName(info.param); })
 
+// Suites about what only PostgreSQL has (extensions, plans) run on it alone.
+#define QX_INSTANTIATE_POSTGRESQL(Suite)                                                                    \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::PostgreSQL),                          \
+                             [](const auto& info) { return EngineName(info.param); })
+
 std::string EngineName(Engine e);
 // Drops the per-process template database; the test entry calls it at the end.
 void DropTestTemplates();

@@ -259,6 +259,77 @@ TEST_P(DataGridTest, OperatorValuesReachTheStatementAsParameters)
     }
 }
 
+// A list ordered by its key gets its keys as one list, in the order the engine met them; an
+// index scan in another order must not show through, nor must the other spellings of the order.
+TEST_P(DataGridTest, AKeyedListKeepsItsStatementOrderWhateverOrderTheEngineReadsIn)
+{
+    // Codes descend as F_ID ascends, so a scan of the F_code index meets the keys backwards.
+    ASSERT_TRUE(InsertAssets(t.dm(), {{{"F_code", "Z9"}}, {{"F_code", "Z8"}}, {{"F_code", "Z7"}}}));
+    const QString body = QStringLiteral("select * from t_Assets where F_code >= 'Z' ");
+    struct Case
+    {
+        const char* order;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"order by F_ID", {"Z9", "Z8", "Z7"}},
+        {"order by t_Assets.f_id ASC", {"Z9", "Z8", "Z7"}},
+        {"order by F_ID desc", {"Z7", "Z8", "Z9"}},
+        {"order by F_code", {"Z7", "Z8", "Z9"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(grid.open(t.dm(), body + c.order, {}, "F_ID")) << c.order;
+        EXPECT_EQ(codes(), c.codes) << c.order;
+    }
+}
+
+// A keyed list draws its first rows without waiting for the footer sums, which follow from the
+// event loop; asked for in code, the footer answers at once all the same.
+TEST_P(DataGridTest, AKeyedListFillsItsFooterSumsOnceTheEventLoopRuns)
+{
+    openAll("F_ID");
+    const int value = grid.columnIndex("F_OriginValue");
+    double sum = 0;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        sum += SqlValue::toDouble(grid.value(r, "F_OriginValue"));
+    const QString expected = NumberFormat::format("￥,0.00", sum);
+    EXPECT_EQ(grid.model()->shownFooterText(value), QString()) << "drawn before the sums are known";
+    for (int i = 0; i < 50 && grid.model()->shownFooterText(value).isEmpty(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(grid.model()->shownFooterText(value), expected);
+
+    ASSERT_TRUE(grid.reopen());
+    EXPECT_EQ(grid.footerText(value), expected);
+    EXPECT_EQ(grid.model()->shownFooterText(value), expected) << "asking worked them out";
+}
+
+TEST(DataGridKeyedRows, ReadsAKeyListIntoAscendingOrder)
+{
+    struct Case
+    {
+        const char* list;
+        bool ok;
+        std::vector<qint64> keys;
+    };
+    const Case cases[] = {
+        {"", true, {}},
+        {"7", true, {7}},
+        {"1,2,3", true, {1, 2, 3}},
+        {"4,5,6,1,2", true, {1, 2, 4, 5, 6}}, // a scan that began in the middle
+        {"3,1,2,-5", true, {-5, 1, 2, 3}},
+        {"1.5,2", false, {}},
+        {"1,,2", false, {}},
+        {"1,", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<qint64> keys;
+        EXPECT_EQ(DataGridKeyedRows::keysFromList(QString::fromLatin1(c.list), &keys), c.ok) << c.list;
+        if (c.ok) {
+            EXPECT_EQ(keys, c.keys) << c.list;
+        }
+    }
+}
+
 QX_INSTANTIATE_ENGINES(DataGridTest);
 
 TEST(DataGridKeyedRows, SplitsTheFinalOrderByOnly)

@@ -1,0 +1,68 @@
+#pragma once
+
+// What the benchmark programs share: a generated register of N asset cards on SQLite or on the
+// PostgreSQL server named by QUORVEX_TEST_PG (as for the tests), and the process's memory
+// figures.
+
+#include "ConnectionSettings.h"
+#include "Dialect.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace Bench {
+
+// Texts of the generated register that the benchmarks filter by.
+struct RegisterTexts
+{
+    static QStringList departments();
+    // Category paths as t_assets.F_type holds them: a tree of a few hundred categories.
+    static QStringList categories();
+};
+
+// A database holding exactly `rows` generated assets (4% disposed). With a folder, the SQLite
+// file stays there and, with keep, the PostgreSQL database stays on the server, so the next run
+// reuses the register instead of generating it again.
+class BenchDatabase
+{
+public:
+    BenchDatabase(Engine engine, int rows, const QString& dir, bool keep);
+    ~BenchDatabase();
+
+    // False with a printed reason when the database cannot be opened or filled; "skipped" when
+    // PostgreSQL was asked for and no server is named.
+    bool open();
+    bool skipped() const { return m_skipped; }
+    QSqlDatabase db() const;
+    Dialect dialect() const { return Dialect(m_engine); }
+    const char* engineName() const { return m_engine == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+
+private:
+    bool fill(QString* error);
+
+    Engine m_engine;
+    int m_rows;
+    QString m_dir;
+    bool m_keep;
+    bool m_skipped = false;
+    bool m_opened = false;
+    QTemporaryDir m_tmp;
+    ConnectionSettings m_settings;
+    QString m_base;
+};
+
+double seconds(const QElapsedTimer& t);
+
+// The options both benchmark programs take: --engine, --dir and --keep (offscreen by default).
+void AddDatabaseOptions(QCommandLineParser& parser);
+// Peak and current resident memory of the process in kB (-1 when unknown), and a new start for
+// the peak, so a phase's peak is its own.
+long peakKb();
+long currentKb();
+void resetPeak();
+
+} // namespace Bench

@@ -1,0 +1,225 @@
+// Measures a refresh of the main window's asset list on a register of N generated assets, on
+// SQLite and on PostgreSQL (the server named by QUORVEX_TEST_PG, as for the tests): the statement
+// built as the window builds it, opened in a data grid keyed by F_ID with the "assetmain" layout
+// and its footer sums, for no filter, a department, a category with everything below it and
+// quick searches of names, and a keystroke in the search box (the same text one character
+// longer). Each is set against its floor: a bare count(*) of the same statement with the same
+// parameters through the same driver in the same run. Figures are medians after a warm-up.
+// "refresh" runs until the grid has its count and its first screen of rows; "footer" is the time
+// the footer sums take after that, once the event loop has run (zero when they came with the
+// keys).
+//
+//   register_bench [--rows N[,N...]] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
+//                  [--reps K] [--quick]
+//
+// --dir keeps the SQLite files there and, with --keep, the PostgreSQL databases too, so a second
+// run reuses the filled registers. --quick: 20,000 assets (unless --rows says otherwise) and
+// three repetitions.
+#include "AssetListQuery.h"
+#include "BenchRegister.h"
+#include "DataGrid.h"
+#include "DataGridLayout.h"
+#include "DataServices.h"
+#include "OperState.h"
+#include "SqlValue.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Bench;
+
+namespace {
+
+struct Case
+{
+    QString label;
+    AssetListFilter filter;
+    bool keystroke = false; // the target applies at 200,000 assets
+};
+
+QList<Case> cases()
+{
+    QList<Case> out;
+    out << Case {QStringLiteral("no filter"), {}};
+
+    AssetListFilter dept;
+    dept.listAll = false;
+    dept.listValue = QStringLiteral("技术部");
+    out << Case {QStringLiteral("department 技术部"), dept};
+
+    AssetListFilter category;
+    category.navPage = 1;
+    category.categoryRoot = false;
+    category.categoryPath = QStringLiteral("\\\\电子设备");
+    out << Case {QStringLiteral("category \\\\电子设备 and below"), category};
+
+    // Two characters, then the keystroke that makes three (the first the trigram index can use).
+    for (const auto& [text, next] : {std::pair {"投影", "仪"}, std::pair {"电脑", "桌"}}) {
+        AssetListFilter search;
+        search.searchItem = 2; // F_name
+        search.searchText = QString::fromUtf8(text);
+        out << Case {QStringLiteral("name contains ") + search.searchText, search};
+        search.searchText += QString::fromUtf8(next);
+        out << Case {QStringLiteral("  keystroke: ") + search.searchText, search, true};
+    }
+    return out;
+}
+
+// What the operator first sees: one screen of rows, every column's text and the row colours.
+void firstScreen(DataGrid& grid)
+{
+    for (int r = 0; r < qMin(grid.rowCount(), 40); ++r) {
+        for (int c = 0; c < grid.columnCount(); ++c)
+            (void)grid.text(r, c);
+        (void)grid.model()->data(grid.model()->index(r, 0), Qt::ForegroundRole);
+    }
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+}
+
+struct Figures
+{
+    int rows = -1;
+    double floor = 0, refresh = 0, sums = 0;
+    bool countsAgree = true;
+};
+
+// The floor: the statement's rows counted by the server, nothing fetched.
+double countFloor(DataServices& dm, const AssetListStatement& s, int* count)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(dm.database());
+    q.setForwardOnly(true);
+    if (!dm.run(q, QStringLiteral("select count(*) from (") + s.where + QStringLiteral(") q"), s.params)
+        || !q.next())
+        return -1;
+    *count = q.value(0).toInt();
+    return seconds(t);
+}
+
+// The main window's refresh: open keyed by F_ID, the count and the first screen; then the footer,
+// which the grid may fill once the event loop runs again.
+void refresh(DataServices& dm, DataGrid& grid, const AssetListStatement& s, double* open, double* sums,
+    QStringList* footer)
+{
+    QElapsedTimer t;
+    t.start();
+    grid.open(dm, s.sql(), s.params, QStringLiteral("F_ID"));
+    (void)grid.rowCount();
+    firstScreen(grid);
+    *open = seconds(t);
+    t.restart();
+    QApplication::processEvents();
+    footer->clear();
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (grid.column(c).footerKind == FooterKind::Sum)
+            *footer << grid.footerText(c);
+    *sums = seconds(t);
+}
+
+Figures measure(DataServices& dm, DataGrid& grid, const Case& c, int reps)
+{
+    const AssetListStatement s = BuildAssetList(c.filter, OperState());
+    Figures f;
+    std::vector<double> floors, opens, sums;
+    QStringList footer;
+    for (int i = 0; i <= reps; ++i) {
+        int count = -1;
+        double open = 0, sum = 0;
+        const double floor = countFloor(dm, s, &count);
+        refresh(dm, grid, s, &open, &sum, &footer);
+        if (floor < 0 || count != grid.rowCount())
+            f.countsAgree = false;
+        f.rows = count;
+        if (i == 0)
+            continue; // the warm-up
+        floors.push_back(floor);
+        opens.push_back(open);
+        sums.push_back(sum);
+    }
+    f.floor = median(floors);
+    f.refresh = median(opens);
+    f.sums = median(sums);
+    return f;
+}
+
+bool runEngine(Engine engine, int rows, const QString& dir, bool keep, int reps)
+{
+    BenchDatabase bench(engine, rows, dir, keep);
+    if (!bench.open())
+        return bench.skipped();
+    DataServices dm(bench.db(), bench.dialect());
+    DataGrid grid;
+    grid.resize(1200, 700);
+    LoadGridLayout(dm, &grid, QStringLiteral("assetmain"));
+    grid.setRowColorHook([](const DataGridRow& r) -> std::optional<DataGridRowColors> {
+        if (SqlValue::toBool(r.value(QStringLiteral("F_delFlag"))))
+            return DataGrid::alertColors();
+        return std::nullopt;
+    });
+
+    std::printf("\n%s, %d assets, median of %d after a warm-up\n", bench.engineName(), rows, reps);
+    std::printf("  %-34s %8s %9s %11s %8s %7s  %s\n", "filter", "rows", "floor ms", "refresh ms", "footer ms",
+        "ratio", "target refresh <= 2 x floor");
+    bool ok = true;
+    for (const Case& c : cases()) {
+        const Figures f = measure(dm, grid, c, reps);
+        const double ratio = f.floor > 0 ? f.refresh / f.floor : 0;
+        const bool applies = !c.keystroke || rows <= 200000;
+        const QByteArray label = c.label.toUtf8();
+        // printf pads by bytes; a Chinese character takes three bytes and two columns.
+        const int pad = 34 + (label.size() - int(c.label.size())) / 2;
+        std::printf("  %-*s %8d %9.1f %11.1f %8.1f %7.2f  %s%s\n", pad, label.constData(), f.rows,
+            f.floor * 1000, f.refresh * 1000, f.sums * 1000, ratio,
+            applies ? (ratio <= 2 ? "ok" : "OVER") : "(no target at this size)",
+            f.countsAgree ? "" : "  COUNT DIFFERS FROM THE FLOOR");
+        ok = ok && f.countsAgree;
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    AddDatabaseOptions(parser);
+    parser.addOption({"rows", "Numbers of generated assets, separated by commas.", "N", "200000"});
+    parser.addOption({"reps", "Measured repetitions of each refresh.", "K", "5"});
+    parser.addOption({"quick", "20,000 assets (unless --rows is given) and three repetitions."});
+    parser.process(app);
+    const bool quick = parser.isSet("quick");
+    const QString rowsText = quick && !parser.isSet("rows") ? QStringLiteral("20000") : parser.value("rows");
+    const int reps = quick && !parser.isSet("reps") ? 3 : qMax(1, parser.value("reps").toInt());
+    const QString engine = parser.value("engine");
+    if (!parser.value("dir").isEmpty())
+        QDir().mkpath(parser.value("dir"));
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bool ok = true;
+    for (const QString& n : rowsText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int rows = n.trimmed().toInt();
+        if (rows <= 0) {
+            std::printf("not a number of assets: %s\n", qPrintable(n));
+            return 2;
+        }
+        if (engine == "sqlite" || engine == "both")
+            ok = runEngine(Engine::SQLite, rows, parser.value("dir"), parser.isSet("keep"), reps) && ok;
+        if (engine == "postgres" || engine == "both")
+            ok = runEngine(Engine::PostgreSQL, rows, parser.value("dir"), parser.isSet("keep"), reps) && ok;
+    }
+    return ok ? 0 : 1;
+}
