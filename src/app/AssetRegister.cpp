@@ -217,9 +217,12 @@ AssetRegister::AssetRegister(TFrmMain* main, DataServices& dm) : QObject(main), 
             FillItemList(index + 1);
     });
     connect(m->SpeedButton2, &QToolButton::clicked, this, &AssetRegister::SpeedButton2Click);
-    connect(m->ListView1, &QListWidget::currentRowChanged, this, &AssetRegister::ChoosePage);
-    connect(m->ListView1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { ChoosePage(m->ListView1->row(item)); });
+    // A page is chosen by selecting its entry; the focus given at first showing chooses none.
+    connect(m->ListView1, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = m->ListView1->selectedItems();
+        if (!chosen.isEmpty())
+            ChoosePage(m->ListView1->row(chosen.first()));
+    });
     connect(m->CheckBox2, &QCheckBox::toggled, this, [this] {
         if (m_detailOpen[7])
             reopenDetail(7);
