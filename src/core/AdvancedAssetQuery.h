@@ -88,6 +88,6 @@ struct PickerStatement
 
 // Assets in the register (not disposed, NULL counting as not disposed) within the operator's
 // department restriction; then, for each non-empty trimmed box, F_code beginning with the code,
-// F_name and F_spec containing the name and the specification; then, unless the root is
+// F_name and F_spec containing the name and the model text; then, unless the root is
 // selected, F_type beginning with the node's path. NULL columns compare as empty text.
 PickerStatement BuildPickerQuery(const PickerFilter& filter, const OperState& oper);

@@ -24,24 +24,21 @@ int WidgetHostServices::showMess(const QString& text, int kind)
     box.setWindowTitle(title());
     box.setText(text);
     switch (kind) {
-    case MessQuestion: {
+    case MessQuestion:
+    case MessConfirm: {
+        // A question answers yes or no; the confirmation is the system box with 确定 and 取消.
+        const bool confirm = kind == MessConfirm;
+        if (confirm)
+            box.setWindowTitle(QStringLiteral("系统提示"));
         box.setIcon(QMessageBox::Question);
-        QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        QPushButton* yes = confirm ? box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole)
+                                   : box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        QPushButton* no = confirm ? box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole)
+                                  : box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes ? MessYes : MessNo;
-    }
-    case MessConfirm: {
-        box.setWindowTitle(QStringLiteral("系统提示"));
-        box.setIcon(QMessageBox::Question);
-        QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-        box.setDefaultButton(ok);
-        box.setEscapeButton(cancel);
-        box.exec();
-        return box.clickedButton() == ok ? MessYes : MessNo;
     }
     case MessWarning:
         box.setIcon(QMessageBox::Warning);
