@@ -43,22 +43,11 @@ constexpr const char* kDateColumns[AdvancedDateCount]
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
-void addLike(
-    QString* where, SqlParams* params, const QString& column, const QString& name, const QString& pattern)
-{
-    *where += QStringLiteral(" and isNull(%1,'') like :%2").arg(column, name) + Dialect::likeEscape();
-    params->insert(name, pattern);
-}
-
 } // namespace
 
 AssetListStatement BuildAdvancedQuery(const AdvancedQueryFilter& f, const OperState& oper)
 {
-    AssetListStatement s;
-    s.where = QStringLiteral("select * from t_assets where (1=1) ");
-    const SqlCondition dept = DeptRestriction::Condition(oper);
-    s.where += dept.sql;
-    s.params = dept.params;
+    AssetListStatement s = RestrictedAssetStatement(QStringLiteral("select * from t_assets where (1=1) "), oper);
 
     for (int i = 0; i < AdvancedFieldCount; ++i) {
         const QString text = f.texts[size_t(i)].trimmed();
@@ -66,7 +55,7 @@ AssetListStatement BuildAdvancedQuery(const AdvancedQueryFilter& f, const OperSt
             continue;
         const FieldRule& rule = kFields[i];
         const QString escaped = Dialect::escapeLike(text);
-        addLike(&s.where, &s.params, QString::fromLatin1(rule.column), QStringLiteral("AdvText%1").arg(i),
+        AddLikeCondition(&s.where, &s.params, QString::fromLatin1(rule.column), QStringLiteral("AdvText%1").arg(i),
             rule.match == Match::BeginsWith ? escaped + QLatin1Char('%')
                                             : QLatin1Char('%') + escaped + QLatin1Char('%'));
     }
@@ -102,22 +91,22 @@ PickerStatement BuildPickerQuery(const PickerFilter& f, const OperState& oper)
     PickerStatement s;
     if (!f.nodeSelected)
         return s;
-    s.where = QStringLiteral("select * from T_Assets where (isNull(F_delFlag,0) =0)");
-    const SqlCondition dept = DeptRestriction::Condition(oper);
-    s.where += dept.sql;
-    s.params = dept.params;
+    const AssetListStatement head
+        = RestrictedAssetStatement(QStringLiteral("select * from T_Assets where (isNull(F_delFlag,0) =0)"), oper);
+    s.where = head.where;
+    s.params = head.params;
 
     const QString code = f.code.trimmed();
     if (!code.isEmpty())
-        addLike(&s.where, &s.params, QStringLiteral("F_code"), QStringLiteral("PickCode"),
+        AddLikeCondition(&s.where, &s.params, QStringLiteral("F_code"), QStringLiteral("PickCode"),
             Dialect::escapeLike(code) + QLatin1Char('%'));
     const QString name = f.name.trimmed();
     if (!name.isEmpty())
-        addLike(&s.where, &s.params, QStringLiteral("F_name"), QStringLiteral("PickName"),
+        AddLikeCondition(&s.where, &s.params, QStringLiteral("F_name"), QStringLiteral("PickName"),
             QLatin1Char('%') + Dialect::escapeLike(name) + QLatin1Char('%'));
     const QString spec = f.spec.trimmed();
     if (!spec.isEmpty())
-        addLike(&s.where, &s.params, QStringLiteral("F_spec"), QStringLiteral("PickSpec"),
+        AddLikeCondition(&s.where, &s.params, QStringLiteral("F_spec"), QStringLiteral("PickSpec"),
             QLatin1Char('%') + Dialect::escapeLike(spec) + QLatin1Char('%'));
     if (!f.root) {
         const SqlCondition c = CategorySubtreeCondition(QStringLiteral("F_type"), f.path, QStringLiteral("PickType"));

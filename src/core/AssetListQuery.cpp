@@ -18,20 +18,28 @@ QString ItemListColumn(int kind)
     return kind >= 0 && kind <= 4 ? QString::fromLatin1(columns[kind]) : QString();
 }
 
+AssetListStatement RestrictedAssetStatement(const QString& head, const OperState& oper)
+{
+    const SqlCondition dept = DeptRestriction::Condition(oper);
+    return AssetListStatement{head + dept.sql, dept.params};
+}
+
+void AddLikeCondition(QString* where, SqlParams* params, const QString& column, const QString& name,
+    const QString& pattern)
+{
+    *where += QStringLiteral(" and isNull(%1,'') like :%2").arg(column, name) + Dialect::likeEscape();
+    params->insert(name, pattern);
+}
+
 AssetListStatement BuildAssetList(const AssetListFilter& f, const OperState& oper)
 {
-    AssetListStatement s;
-    s.where = QStringLiteral("select * from t_Assets where (1=1) ");
-    const SqlCondition dept = DeptRestriction::Condition(oper);
-    s.where += dept.sql;
-    s.params = dept.params;
+    AssetListStatement s = RestrictedAssetStatement(QStringLiteral("select * from t_Assets where (1=1) "), oper);
 
     const QString searchColumn = QuickSearchColumn(f.searchItem);
     if (!searchColumn.isEmpty()) {
         // An empty text matches every row, as the substring test of an empty text does.
-        s.where += QStringLiteral(" and isNull(%1,'') like :QuickText").arg(searchColumn) + Dialect::likeEscape();
-        s.params.insert(QStringLiteral("QuickText"),
-                        QLatin1Char('%') + Dialect::escapeLike(f.searchText.trimmed()) + QLatin1Char('%'));
+        AddLikeCondition(&s.where, &s.params, searchColumn, QStringLiteral("QuickText"),
+            QLatin1Char('%') + Dialect::escapeLike(f.searchText.trimmed()) + QLatin1Char('%'));
     }
 
     if (f.navPage == 0) {

@@ -37,6 +37,15 @@ struct AssetListStatement
 // parameter; NULL columns compare as empty text.
 AssetListStatement BuildAssetList(const AssetListFilter& filter, const OperState& oper);
 
+// A statement head followed by the operator's department restriction, with its parameters.
+AssetListStatement RestrictedAssetStatement(const QString& head, const OperState& oper);
+
+// Appends " and isNull(column,'') like :name escape '!'" with pattern bound to name. Every
+// substring and prefix search of the register is written this one way, which the PostgreSQL
+// dialect turns into a search its trigram indexes answer.
+void AddLikeCondition(QString* where, SqlParams* params, const QString& column, const QString& name,
+    const QString& pattern);
+
 // The column of a quick-search item (1..8) and of an item-list kind (0..4); empty outside.
 QString QuickSearchColumn(int item);
 QString ItemListColumn(int kind);

@@ -3,6 +3,7 @@
 #include "DataGrid.h"
 #include "OperState.h"
 #include "Rights.h"
+#include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "TFrmMain.h"
 #include "TestDb.h"
@@ -29,10 +30,6 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        previous = HostServices::install(&host);
-        savedOper = CurOper();
-        CurOper() = OperState();
-        CurOper().OperName = "admin";
         struct Card
         {
             const char* code;
@@ -70,13 +67,7 @@ protected:
         reg->FormShow();
         LoadCategoryTree(t.dm(), w->tvTree, "资产类型", "type");
     }
-    void TearDown() override
-    {
-        w.reset();
-        if (previous || !host.messages.isEmpty())
-            HostServices::install(previous);
-        CurOper() = savedOper;
-    }
+    void TearDown() override { w.reset(); }
 
     QStringList listedCodes()
     {
@@ -96,8 +87,7 @@ protected:
     }
 
     ScriptedHost host;
-    HostServices* previous = nullptr;
-    OperState savedOper;
+    ScopedOperState login{"admin"};
     std::unique_ptr<TFrmMain> w;
     AssetRegister* reg = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "DateText.h"
 #include "NumberEdit.h"
 #include "OperState.h"
+#include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
 #include "TFrmTreeCodeMan.h"
@@ -54,9 +55,6 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        savedOper = CurOper();
-        CurOper() = OperState();
-        CurOper().OperName = "clerk";
         for (const char* dept : {"财务部", "行政部", "后勤部"})
             ASSERT_TRUE(t.dm().ExecSql(
                 "insert into t_code (F_name, F_type) values (:n, 'usedept')", {{"n", text(dept)}}));
@@ -64,7 +62,6 @@ protected:
             "insert into t_code (F_name, F_type) values (:n, 'usestate')", {{"n", text("在用")}}));
         grid.setColumns({GridColumn {"F_code", text("编码")}, GridColumn {"F_name", text("名称")}});
     }
-    void TearDown() override { CurOper() = savedOper; }
 
     int addAsset(const QString& code, const QString& name)
     {
@@ -95,7 +92,7 @@ protected:
     }
     int assets() { return t.dm().QueryInt("select count(*) from t_assets"); }
 
-    OperState savedOper;
+    ScopedOperState login{"clerk"};
     ScriptedHost host;
     DataGrid grid;
     int counted = 0;

@@ -3,6 +3,7 @@
 #include "CheckedDateEdit.h"
 #include "DataGrid.h"
 #include "OperState.h"
+#include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "TDLGassetXZ.h"
 #include "TDlgAssetCx.h"
@@ -75,8 +76,6 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        savedOper = CurOper();
-        CurOper() = OperState();
         DataServices& dm = t.dm();
         for (const char* state : {"在用", "在修", "闲置"})
             ASSERT_TRUE(dm.ExecSql(
@@ -111,18 +110,13 @@ protected:
                     {{"c", c.code}, {"t", text(c.type)}, {"n", text(c.name)}, {"d", text(c.dept)},
                         {"b", c.begDate}, {"f", c.disposed}}));
     }
-    void TearDown() override
-    {
-        CurOper() = savedOper;
-        DbTest::TearDown();
-    }
     QStringList listed(const AssetListStatement& s)
     {
         return t.dm().ComboItems("select F_code from (" + s.where + ") x order by F_code", s.params);
     }
 
     ScriptedHost host;
-    OperState savedOper;
+    ScopedOperState login;
 };
 
 TEST_P(AssetQueryDialogs, ClosingTheQueryDialogGivesNoStatement)
