@@ -36,7 +36,7 @@ int RunQuorvex(QApplication& app, const QString& appDir)
 
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
     auto main = std::make_unique<TFrmMain>();
-    new AssetRegister(main.get(), *dm);
+    InstallAssetRegister(*main, *dm);
     splash->setStatus(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));

@@ -1,20 +1,30 @@
 #include "AssetRegister.h"
 
+#include "AccessoryPage.h"
+#include "AssetRegisterService.h"
+#include "AssetRegisterView.h"
 #include "AssetSummaryMemo.h"
+#include "BorrowPage.h"
 #include "CategoryTreeView.h"
+#include "ChangePage.h"
+#include "CommandCodes.h"
+#include "CommandHost.h"
 #include "DataGrid.h"
 #include "DataGridLayout.h"
 #include "DataServices.h"
+#include "DocumentPage.h"
 #include "GridExport.h"
 #include "HostServices.h"
+#include "NotesPage.h"
 #include "OperState.h"
-#include "PictureThumbnails.h"
-#include "Rights.h"
+#include "PicturePage.h"
+#include "RepairPage.h"
 #include "SqlValue.h"
 #include "TDLGenterCaption.h"
 #include "TDlgAssetCx.h"
 #include "TFrmDispFieldXZ.h"
 #include "TFrmMain.h"
+#include "TFrmTreeCodeMan.h"
 #include "TfrmAssetEdit.h"
 #include "TfrmRowArrangeGl.h"
 #include "WidgetHostServices.h"
@@ -23,14 +33,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -39,17 +46,9 @@
 
 namespace {
 
-QList<GridColumn> columns(std::initializer_list<std::pair<const char*, const char*>> list)
-{
-    QList<GridColumn> result;
-    for (const auto& c : list)
-        result.append(GridColumn{QString::fromLatin1(c.first), QString::fromUtf8(c.second)});
-    return result;
-}
-
 QList<GridColumn> assetColumns()
 {
-    QList<GridColumn> c = columns({
+    QList<GridColumn> c = MakeGridColumns({
         {"F_type", "资产分类"},        {"F_code", "编    码"},     {"F_name", "名    称"},
         {"F_spec", "规    格"},        {"F_factory", "制造厂家"},  {"F_GBcode", "国标编码"},
         {"F_memo1", "详细配置"},       {"F_buildDate", "出厂日期"}, {"F_useDept", "使用部门"},
@@ -66,70 +65,6 @@ QList<GridColumn> assetColumns()
     for (int i = 1; i <= 3; ++i)
         c.append(GridColumn{QStringLiteral("F_RQ%1").arg(i), QStringLiteral("F_RQ%1").arg(i)});
     return c;
-}
-
-struct DetailPage
-{
-    int tab;
-    const char* layoutKey;
-    const char* statement;
-    const char* exportTitle;
-    DataGrid::HeadingSort headingSort;
-};
-
-// The detail queries follow the current asset by its F_mainID.
-const DetailPage detailPages[] = {
-    {1, "detail1", "select * from t_SetREC where F_mainID = :F_mainID", "附属配件",
-     DataGrid::HeadingSort::MemIgnored},
-    {3, "detail3", "select * from t_FileREC where F_mainID = :F_mainID order by F_ID", "文档信息",
-     DataGrid::HeadingSort::MemIgnored},
-    {5, "detail4", "select * from t_BGrec where F_mainID = :F_mainID", "变更记录", DataGrid::HeadingSort::Off},
-    {6, "detail5", "select * from t_AssetXL where F_mainID = :F_mainID order by F_ID", "维修记录",
-     DataGrid::HeadingSort::MemIgnored},
-    {7, "detail6", nullptr, "借用记录", DataGrid::HeadingSort::Off},
-};
-
-const DetailPage* detailPage(int tab)
-{
-    for (const DetailPage& p : detailPages) {
-        if (p.tab == tab)
-            return &p;
-    }
-    return nullptr;
-}
-
-QList<GridColumn> detailColumns(int tab)
-{
-    switch (tab) {
-    case 1:
-        return columns({{"F_code", "配件编号"}, {"F_name", "配件名称"}, {"F_spec", "型号规格"},
-                        {"F_address", "产地"}, {"F_unit", "单位"}, {"F_amount", "数量"}, {"F_price", "单价"},
-                        {"F_totalprice", "金额"}, {"F_memo1", "备注"}});
-    case 3:
-        return columns({{"F_FileDate", "文件日期"}, {"F_FileType", "文件类型"}, {"F_FileName", "文档名称"},
-                        {"F_empName", "管理人员"}, {"F_Address", "存放位置"}, {"F_memo1", "主要内容"},
-                        {"F_memo2", "备注信息"}});
-    case 5:
-        return columns({{"F_BGmem", "变更原因"}, {"F_BGdate", "变更日期"}, {"F_user", "原保管员"},
-                        {"F_BGuser", "变更后保管员"}, {"F_useDept", "原使用部门"},
-                        {"F_BGuseDept", "变更后使用部门"}, {"F_useState", "原使用情况"},
-                        {"F_Address", "原存放地点"}, {"F_BGaddress", "变更后存放地点"},
-                        {"F_BGuseState", "变更后使用情况"}, {"F_OriginValue", "原值"},
-                        {"F_BGoriginValue", "变更后原值"}, {"F_amount", "原数量"}, {"F_BGamount", "变更后数量"},
-                        {"F_QTmem", "其他变更信息"}, {"F_STemp", "申请人"}, {"F_PZemp", "批准人"},
-                        {"F_Memo1", "备注"}});
-    case 6:
-        return columns({{"F_sendDate", "送修日期"}, {"F_memo1", "故障描述"}, {"F_wxDate", "维修日期"},
-                        {"F_wxPrice", "维修费用"}, {"F_memo2", "修理描述"}, {"F_memo3", ""},
-                        {"F_STemp", "申请人"}, {"F_PZemp", "批准人"}});
-    case 7:
-        return columns({{"F_user", "借出人"}, {"F_useDept", "借出部门"}, {"F_JYname", "借用人"},
-                        {"F_JYdept", "借用部门"}, {"F_JYdate", "借用日期"}, {"F_NHdate", "拟还日期"},
-                        {"F_amount", "数据"}, {"F_empname", "批准人"}, {"F_memo1", "备注"},
-                        {"F_GHdate", "归还日期"}, {"F_empname1", "经手人"}, {"F_memo2", "归还备注"}});
-    default:
-        return {};
-    }
 }
 
 // The item list statements by kind (1..5); kind 0 reads the departments too.
@@ -150,12 +85,6 @@ QString itemListHeading(int kind)
     return QString::fromUtf8(headings[qBound(0, kind, 5)]);
 }
 
-QString dateText(const QVariant& v)
-{
-    const QDate d = SqlValue::toDate(v);
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SqlValue::text(v);
-}
-
 bool confirmSaveLayout()
 {
     return ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion) == MessYes;
@@ -163,113 +92,110 @@ bool confirmSaveLayout()
 
 } // namespace
 
-AssetRegister::AssetRegister(TFrmMain* main, DataServices& dm) : QObject(main), m(main), m_dm(dm)
+
+AssetRegister::AssetRegister(CommandHost& host, AssetRegisterView* view, DataServices& dm, QObject* parent)
+    : QObject(parent), m_host(host), v(view), m_dm(dm)
 {
-    m->DBGridEh1->setColumns(assetColumns());
-    m->DBGridEh1->setHeadingSort(DataGrid::HeadingSort::MemMarkerOnly);
-    m->DBGridEh1->setRowColorHook([](const DataGridRow& r) -> std::optional<DataGridRowColors> {
+    v->DBGridEh1->setColumns(assetColumns());
+    v->DBGridEh1->setHeadingSort(DataGrid::HeadingSort::MemMarkerOnly);
+    v->DBGridEh1->setRowColorHook([](const DataGridRow& r) -> std::optional<DataGridRowColors> {
         if (SqlValue::toBool(r.value(QStringLiteral("F_delFlag"))))
             return DataGrid::alertColors();
         return std::nullopt;
     });
-    for (const DetailPage& p : detailPages) {
-        DataGrid* grid = detailGrid(p.tab);
-        grid->setColumns(detailColumns(p.tab));
-        grid->setHeadingSort(p.headingSort);
-        connect(grid, &DataGrid::rowDoubleClicked, this, [this] { m->runCommand(902); });
-    }
-    SetUpPictureList(m->ListView2);
-    connect(m->ListView2, &QListWidget::itemDoubleClicked, this, [this] { m->runCommand(902); });
 
-    connect(m->DBGridEh1, &DataGrid::currentRowChanged, this, &AssetRegister::currentAssetChanged);
-    connect(m->DBGridEh1, &DataGrid::rowDoubleClicked, this, [this] { m->runCommand(202); });
+    // The detail pages in the chooser's order.
+    const DetailPageContext context{m_dm, m_host, v->DBGridEh1};
+    QWidget* stack = v->rpcList;
+    m_pages = {new AccessoryPage(context, stack), new PicturePage(context, stack), new DocumentPage(context, stack),
+               new NotesPage(context, stack),     new ChangePage(context, stack),  new RepairPage(context, stack),
+               new BorrowPage(context, stack)};
+    for (DetailPage* p : m_pages) {
+        p->setParent(this);
+        v->addPage(p->widget(), p->grid());
+    }
+
+    connect(v->DBGridEh1, &DataGrid::currentRowChanged, this, &AssetRegister::currentAssetChanged);
+    connect(v->DBGridEh1, &DataGrid::rowDoubleClicked, this, [this] { m_host.runCommand(Cmd::AssetEdit); });
 
     // Triggers of the list.
-    connect(m->vleList, &QTableWidget::cellClicked, this, [this] {
+    connect(v->vleList, &QTableWidget::cellClicked, this, [this] {
         if (!m_filling)
             RefreshAssetList();
     });
-    connect(m->vleList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+    connect(v->vleList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         // Moving through the list with the keyboard chooses as a click does.
         if (!m_filling && row != previous && QApplication::mouseButtons() == Qt::NoButton)
             RefreshAssetList();
     });
-    connect(m->tvTree, &QTreeWidget::itemDoubleClicked, this, [this] { RefreshAssetList(); });
-    connect(m->Edit1, &QLineEdit::textChanged, this, [this] {
+    connect(v->tvTree, &QTreeWidget::itemDoubleClicked, this, [this] { RefreshAssetList(); });
+    connect(v->Edit1, &QLineEdit::textChanged, this, [this] {
         if (!m_filling)
             RefreshAssetList();
     });
-    connect(m->ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
+    connect(v->ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
         m_filling = true;
-        m->Edit1->clear();
+        v->Edit1->clear();
         m_filling = false;
         RefreshAssetList();
     });
-    connect(m->BitBtn1, &QPushButton::clicked, this, [this] { RefreshAssetList(); });
-    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), m);
+    connect(v->BitBtn1, &QPushButton::clicked, this, [this] { RefreshAssetList(); });
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), v);
+    f3->setContext(Qt::WindowShortcut);
     connect(f3, &QShortcut::activated, this, [this] {
         if (!QApplication::activeModalWidget())
             RefreshAssetList();
     });
-    connect(m->CheckBox1, &QCheckBox::toggled, this, [this] { RefreshAssetList(); });
-    connect(m->cbbListType, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(v->CheckBox1, &QCheckBox::toggled, this, [this] { RefreshAssetList(); });
+    connect(v->cbbListType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling)
             FillItemList(index + 1);
     });
-    connect(m->SpeedButton2, &QToolButton::clicked, this, &AssetRegister::SpeedButton2Click);
+    connect(v->SpeedButton2, &QToolButton::clicked, this, &AssetRegister::SpeedButton2Click);
     // A page is chosen by selecting its entry; the focus given at first showing chooses none.
-    connect(m->ListView1, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> chosen = m->ListView1->selectedItems();
+    connect(v->ListView1, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = v->ListView1->selectedItems();
         if (!chosen.isEmpty())
-            ChoosePage(m->ListView1->row(chosen.first()));
-    });
-    connect(m->CheckBox2, &QCheckBox::toggled, this, [this] {
-        if (m_detailOpen[7])
-            reopenDetail(7);
+            ChoosePage(v->ListView1->row(chosen.first()));
     });
 
     installCommands();
-    m->refreshAssetList = [this] { RefreshAssetList(); };
-    m->onFirstShow = [this] { FormShow(); };
-    m->onLimitsChanged = [this] { applyPageRules(); };
 }
 
-DataGrid* AssetRegister::detailGrid(int tab) const
+DetailPage* AssetRegister::page(DetailTab tab) const
 {
-    switch (tab) {
-    case 1:
-        return m->DBGridEh2;
-    case 3:
-        return m->DBGridEh3;
-    case 5:
-        return m->DBGridEh4;
-    case 6:
-        return m->DBGridEh5;
-    case 7:
-        return m->DBGridEh6;
-    default:
-        return nullptr;
-    }
+    const int i = int(tab) - 1;
+    return i >= 0 && i < m_pages.size() ? m_pages[i] : nullptr;
 }
 
 void AssetRegister::FormShow()
 {
+    LoadTree();
     FillItemList(0);
     m_filling = true;
-    m->cbbListType->setCurrentIndex(0);
+    v->cbbListType->setCurrentIndex(0);
     m_filling = false;
-    LoadGridLayout(m_dm, m->DBGridEh1, QStringLiteral("assetmain"));
+    LoadGridLayout(m_dm, v->DBGridEh1, QStringLiteral("assetmain"));
     ApplyFieldCaptions();
-    for (const DetailPage& p : detailPages)
-        LoadGridLayout(m_dm, detailGrid(p.tab), QString::fromLatin1(p.layoutKey));
-    m->ListView1->setFocus();
-    m->rpcList->setCurrentIndex(0);
+    for (DetailPage* p : m_pages)
+        p->loadLayout();
+    v->ListView1->setFocus();
+    v->rpcList->setCurrentIndex(0);
     applyPageRules();
+}
+
+void AssetRegister::LoadTree()
+{
+    LoadCategoryTree(m_dm, v->tvTree, QStringLiteral("资产类型"), QStringLiteral("type"));
+    if (QTreeWidgetItem* root = v->tvTree->topLevelItem(0)) {
+        root->setExpanded(true);
+        v->tvTree->setCurrentItem(root);
+    }
 }
 
 void AssetRegister::ApplyFieldCaptions()
 {
-    DataGrid* grid = m->DBGridEh1;
+    DataGrid* grid = v->DBGridEh1;
     const OperState& oper = CurOper();
     auto apply = [grid](const QString& field, const QString& format, const QString& caption) {
         const int c = grid->columnIndex(field);
@@ -297,7 +223,7 @@ void AssetRegister::ApplyFieldCaptions()
 
 void AssetRegister::FillItemList(int kind)
 {
-    QTableWidget* list = m->vleList;
+    QTableWidget* list = v->vleList;
     m_filling = true;
     list->setRowCount(0);
     const QStringList names = m_dm.ComboItems(itemListStatement(kind));
@@ -322,19 +248,19 @@ void AssetRegister::FillItemList(int kind)
 AssetListFilter AssetRegister::currentFilter() const
 {
     AssetListFilter f;
-    f.searchItem = m->ComboBox1->currentIndex();
-    f.searchText = m->Edit1->text();
-    f.navPage = m->rpcZClist->currentIndex();
+    f.searchItem = v->ComboBox1->currentIndex();
+    f.searchText = v->Edit1->text();
+    f.navPage = v->rpcZClist->currentIndex();
     f.listType = m_listKind - 1;
-    const int row = m->vleList->currentRow();
+    const int row = v->vleList->currentRow();
     f.listAll = row <= 0;
-    if (!f.listAll && m->vleList->item(row, 1))
-        f.listValue = m->vleList->item(row, 1)->text();
-    const QTreeWidgetItem* node = m->tvTree->currentItem();
+    if (!f.listAll && v->vleList->item(row, 1))
+        f.listValue = v->vleList->item(row, 1)->text();
+    const QTreeWidgetItem* node = v->tvTree->currentItem();
     f.categoryRoot = !node || IsRootNode(node);
     if (!f.categoryRoot)
         f.categoryPath = NodeData(node).path;
-    f.includeDisposed = m->CheckBox1->isChecked();
+    f.includeDisposed = v->CheckBox1->isChecked();
     return f;
 }
 
@@ -350,35 +276,35 @@ void AssetRegister::RefreshAssetList()
 void AssetRegister::openList(const QString& sql, const SqlParams& params)
 {
     m_built = true;
-    if (m->DBGridEh1->open(m_dm, sql, params, QStringLiteral("F_ID")))
+    if (v->DBGridEh1->open(m_dm, sql, params, QStringLiteral("F_ID")))
         OpenDetailQueries(false);
     writeCount();
 }
 
 void AssetRegister::writeCount()
 {
-    m->lblZCnum->setText(QStringLiteral("资产总数：%1 条  ").arg(m->DBGridEh1->rowCount()));
+    v->lblZCnum->setText(QStringLiteral("资产总数：%1 条  ").arg(v->DBGridEh1->rowCount()));
 }
 
 bool AssetRegister::advancedMode() const
 {
-    return m->SpeedButton2->isChecked();
+    return v->SpeedButton2->isChecked();
 }
 
 void AssetRegister::setAdvancedMode(bool on)
 {
-    m->SpeedButton2->setChecked(on);
-    m->SpeedButton2->setStyleSheet(on ? QStringLiteral("color: red;") : QString());
+    v->SpeedButton2->setChecked(on);
+    v->SpeedButton2->setStyleSheet(on ? QStringLiteral("color: red;") : QString());
 }
 
 void AssetRegister::SpeedButton2Click()
 {
     // The button has already changed its state when the click arrives.
-    if (!m->SpeedButton2->isChecked()) {
+    if (!v->SpeedButton2->isChecked()) {
         RefreshAssetList();
         return;
     }
-    const AssetListStatement s = BuildAdvancedQuery(m_dm, m);
+    const AssetListStatement s = BuildAdvancedQuery(m_dm, m_host.commandWindow());
     if (s.where.isEmpty()) {
         setAdvancedMode(false);
         return;
@@ -393,151 +319,141 @@ void AssetRegister::Refresh()
         RefreshAssetList();
         return;
     }
-    m->DBGridEh1->reopen();
+    v->DBGridEh1->reopen();
     writeCount();
-}
-
-QVariant AssetRegister::currentMainId() const
-{
-    return m->DBGridEh1->value(QStringLiteral("F_mainID"));
 }
 
 void AssetRegister::currentAssetChanged()
 {
-    m->memNotes->setPlainText(SqlValue::text(m->DBGridEh1->value(QStringLiteral("F_memo2"))));
-    for (int tab = 1; tab <= 7; ++tab) {
-        if (m_detailOpen[tab])
-            reopenDetail(tab);
-    }
+    for (DetailPage* p : m_pages)
+        p->setAsset();
 }
 
 void AssetRegister::OpenDetailQueries(bool all)
 {
     if (all) {
-        for (int tab : {1, 2, 3, 5, 6, 7}) {
-            if (!m_detailOpen[tab])
-                openDetail(tab);
-        }
-    } else if (m_tab >= 1 && m_tab <= 7 && m_tab != 4 && !m_detailOpen[m_tab]) {
-        openDetail(m_tab);
+        for (DetailPage* p : m_pages)
+            p->open();
+    } else if (DetailPage* p = currentPage()) {
+        p->open();
     }
-}
-
-void AssetRegister::openDetail(int tab)
-{
-    m_detailOpen[tab] = true;
-    reopenDetail(tab);
-}
-
-void AssetRegister::reopenDetail(int tab)
-{
-    if (tab == 2) {
-        if (m_tab == 2)
-            showThumbnails();
-        return;
-    }
-    DataGrid* grid = detailGrid(tab);
-    if (!grid)
-        return;
-    const QString mainParam = QStringLiteral("F_mainID");
-    QString sql;
-    if (tab == 7) {
-        sql = QStringLiteral("select * from t_AssetJY where F_mainID = :F_mainID ");
-        if (!m->CheckBox2->isChecked())
-            sql += QStringLiteral("and isNull(F_flag,0) = 0 ");
-        sql += QStringLiteral("order by F_ID");
-    } else {
-        sql = QString::fromLatin1(detailPage(tab)->statement);
-    }
-    grid->open(m_dm, sql, {{mainParam, currentMainId()}});
-}
-
-void AssetRegister::showThumbnails()
-{
-    ShowThumbnails(m_dm, SqlValue::toInt(currentMainId()), m->ListView2);
 }
 
 void AssetRegister::ChoosePage(int row)
 {
     if (row < 0)
         row = 0;
-    m->rpcList->setCurrentIndex(row);
-    const int previous = m_tab;
-    m_tab = row + 1;
+    v->rpcList->setCurrentIndex(row);
+    if (DetailPage* previous = currentPage())
+        previous->setChosen(false);
+    m_tab = DetailTab(row + 1);
+    if (DetailPage* p = currentPage())
+        p->setChosen(true);
     applyPageRules();
     OpenDetailQueries(false);
-    // Coming back to the pictures shows those of the asset now current.
-    if (m_tab == 2 && previous != 2 && m_detailOpen[2])
-        showThumbnails();
 }
 
 void AssetRegister::applyPageRules()
 {
     auto show = [this](int code, bool byPage, int right) {
-        m->action(code)->setVisible(byPage && m->allowed(code) && (right == 0 || m->allowed(right)));
+        m_host.action(code)->setVisible(byPage && m_host.allowed(code) && m_host.allowed(right));
     };
-    if (m_tab == 0) {
-        show(904, false, 202);
-        show(909, false, 0);
-        return;
+    const DetailPage* p = currentPage();
+    show(Cmd::DetailRename, p && p->offers(Cmd::DetailRename), Cmd::AssetEdit);
+    show(Cmd::DetailReturn, p && p->offers(Cmd::DetailReturn), Cmd::DetailReturn);
+    if (p) {
+        show(Cmd::DetailSort, p->offers(Cmd::DetailSort), Cmd::DetailSort);
+        show(Cmd::DetailExport, p->offers(Cmd::DetailExport), Cmd::Export);
     }
-    show(904, m_tab == 2, 202);
-    show(905, m_tab != 2, 0);
-    show(906, m_tab != 2, 301);
-    show(909, m_tab == 7, 0);
+    // The commands that need a record editor work on the pages that have one.
+    for (int code : {Cmd::DetailNew, Cmd::DetailEdit, Cmd::DetailRename, Cmd::DetailReturn})
+        m_host.action(code)->setEnabled(p && p->implements(code));
 }
 
 void AssetRegister::FillAssetSummary(QPlainTextEdit* memo) const
 {
-    const DataGrid* grid = m->DBGridEh1;
+    const DataGrid* grid = v->DBGridEh1;
     ::FillAssetSummary(memo, [grid](const QString& field) { return grid->value(field); });
 }
 
 void AssetRegister::installCommands()
 {
-    m->setCommand(201, [this] { ShowCard(TfrmAssetEdit::ModeNew); });
-    m->setCommand(202, [this] { ShowCard(TfrmAssetEdit::ModeEdit); });
-    m->setCommand(204, [this] { ShowCard(TfrmAssetEdit::ModeCopy); });
-    m->setCommand(203, [this] { Action203Execute(); });
-    m->setCommand(903, [this] { Action903Execute(); });
-    m->setCommand(Rights::BatchTypeChange, [this] { BatchTypeChange(); });
-    m->setCommand(TFrmMain::CmdClearImportRows, [this] { ClearImportRows(); });
-    m->setCommand(TFrmMain::CmdRefresh, [this] { Refresh(); });
-    m->setCommand(TFrmMain::CmdSort, [this] { m->DBGridEh1->sortBy(ChooseSortOrder(m->DBGridEh1)); });
-    m->setCommand(212, [this] { ChooseGridColumns(m->DBGridEh1); });
-    m->setCommand(213, [this] {
+    m_host.setCommand(Cmd::AssetNew, [this] { ShowCard(TfrmAssetEdit::ModeNew); });
+    m_host.setCommand(Cmd::AssetEdit, [this] { ShowCard(TfrmAssetEdit::ModeEdit); });
+    m_host.setCommand(Cmd::AssetCopy, [this] { ShowCard(TfrmAssetEdit::ModeCopy); });
+    m_host.setCommand(Cmd::AssetDelete, [this] { Action203Execute(); });
+    m_host.setCommand(Cmd::BatchTypeChange, [this] { BatchTypeChange(); });
+    m_host.setCommand(Cmd::ClearImportRows, [this] { ClearImportRows(); });
+    m_host.setCommand(Cmd::Refresh, [this] { Refresh(); });
+    m_host.setCommand(Cmd::Categories, [this] { manageCategories(); });
+    m_host.setCommand(Cmd::Sort, [this] { v->DBGridEh1->sortBy(ChooseSortOrder(v->DBGridEh1)); });
+    m_host.setCommand(Cmd::ShowFieldList, [this] { ChooseGridColumns(v->DBGridEh1); });
+    m_host.setCommand(Cmd::SaveGridSettings, [this] {
         if (confirmSaveLayout())
-            SaveGridLayout(m_dm, m->DBGridEh1, QStringLiteral("assetmain"));
+            SaveGridLayout(m_dm, v->DBGridEh1, QStringLiteral("assetmain"));
     });
-    m->setCommand(301, [this] { ExportGridToExcel(m->DBGridEh1, QStringLiteral("固定资产")); });
-    m->setCommand(905, [this] {
-        if (DataGrid* grid = detailGrid(m_tab))
-            grid->sortBy(ChooseSortOrder(grid));
+    m_host.setCommand(Cmd::Export, [this] { ExportGridToExcel(v->DBGridEh1, QStringLiteral("固定资产")); });
+    installDetailCommands();
+}
+
+void AssetRegister::installDetailCommands()
+{
+    m_host.setCommand(Cmd::DetailNew, [this] {
+        if (DetailPage* p = currentPage())
+            p->add();
     });
-    m->setCommand(906, [this] {
-        if (DataGrid* grid = detailGrid(m_tab))
-            ExportGridToExcel(grid, QString::fromUtf8(detailPage(m_tab)->exportTitle));
+    m_host.setCommand(Cmd::DetailEdit, [this] {
+        if (DetailPage* p = currentPage())
+            p->edit();
     });
-    m->setCommand(907, [this] {
-        if (DataGrid* grid = detailGrid(m_tab))
-            ChooseGridColumns(grid);
+    m_host.setCommand(Cmd::DetailRename, [this] {
+        if (DetailPage* p = currentPage())
+            p->rename();
     });
-    m->setCommand(908, [this] {
-        DataGrid* grid = detailGrid(m_tab);
-        if (grid && confirmSaveLayout())
-            SaveGridLayout(m_dm, grid, QString::fromLatin1(detailPage(m_tab)->layoutKey));
+    m_host.setCommand(Cmd::DetailReturn, [this] {
+        if (DetailPage* p = currentPage())
+            p->returnRecord();
     });
+    m_host.setCommand(Cmd::DetailDelete, [this] { Action903Execute(); });
+    // Sorting, export and the layout commands act on the chosen page's grid.
+    auto onGrid = [this](const std::function<void(DetailPage*, DataGrid*)>& work) {
+        return [this, work] {
+            DetailPage* p = currentPage();
+            if (p && p->grid())
+                work(p, p->grid());
+        };
+    };
+    m_host.setCommand(Cmd::DetailSort, onGrid([](DetailPage*, DataGrid* g) { g->sortBy(ChooseSortOrder(g)); }));
+    m_host.setCommand(Cmd::DetailExport,
+                      onGrid([](DetailPage* p, DataGrid* g) { ExportGridToExcel(g, p->exportTitle()); }));
+    m_host.setCommand(Cmd::DetailFieldList, onGrid([](DetailPage*, DataGrid* g) { ChooseGridColumns(g); }));
+    m_host.setCommand(Cmd::DetailSaveGridSettings, onGrid([this](DetailPage* p, DataGrid* g) {
+                          if (confirmSaveLayout())
+                              SaveGridLayout(m_dm, g, p->layoutKey());
+                      }));
+    applyPageRules();
+}
+
+void AssetRegister::manageCategories()
+{
+    {
+        TFrmTreeCodeMan form(m_dm, m_host.commandWindow());
+        form.SetTreeMode(1);
+        form.exec();
+    }
+    LoadTree();
+    RefreshAssetList();
 }
 
 void AssetRegister::ShowCard(int mode)
 {
-    if (mode != TfrmAssetEdit::ModeNew && m->DBGridEh1->rowCount() == 0) {
+    if (mode != TfrmAssetEdit::ModeNew && v->DBGridEh1->rowCount() == 0) {
         ShowMess(mode == TfrmAssetEdit::ModeEdit ? QStringLiteral("此表为空，没有固定资产需要修改！")
                                                  : QStringLiteral("此表为空，没有固定资产可以复制！"),
                  MessError);
         return;
     }
-    TfrmAssetEdit card(m_dm, m->DBGridEh1, [this] { writeCount(); }, m);
+    TfrmAssetEdit card(m_dm, v->DBGridEh1, [this] { writeCount(); }, m_host.commandWindow());
     DispFormPos(&card, 1);
     card.ShowCard(mode);
 }
@@ -552,7 +468,7 @@ void AssetRegister::ShowStandaloneCard(DataServices& dm, QWidget* parent)
 
 void AssetRegister::Action203Execute()
 {
-    DataGrid* grid = m->DBGridEh1;
+    DataGrid* grid = v->DBGridEh1;
     if (grid->rowCount() == 0)
         return;
     const QString question = QStringLiteral("真的要删除固定资产 \"") + SqlValue::text(grid->value(QStringLiteral("F_Name")))
@@ -563,7 +479,7 @@ void AssetRegister::Action203Execute()
     const int id = SqlValue::toInt(grid->value(QStringLiteral("F_ID")));
     const int nextRow = row + 1 < grid->rowCount() ? row + 1 : row;
     const QVariant nextId = grid->value(nextRow, QStringLiteral("F_ID"));
-    if (!m_dm.DeleteById(QStringLiteral("T_Assets"), id))
+    if (!AssetRegisterService::DeleteAsset(m_dm, id))
         return;
     grid->reopen();
     grid->locate(QStringLiteral("F_ID"), nextId);
@@ -571,82 +487,24 @@ void AssetRegister::Action203Execute()
 
 void AssetRegister::Action903Execute()
 {
-    if (m_tab == 0 || m_tab == 4) {
+    DetailPage* p = currentPage();
+    if (!p) {
         ShowMess(QStringLiteral("请点击一下左边的列表。"), MessInfo);
         return;
     }
-    if (m_tab == 2) {
-        deletePicture();
-        return;
-    }
-    DataGrid* grid = detailGrid(m_tab);
-    if (!grid || grid->rowCount() == 0)
-        return;
-    auto field = [grid](const char* name) { return grid->value(QString::fromLatin1(name)); };
-    QString question;
-    QString table;
-    switch (m_tab) {
-    case 1:
-        question = QStringLiteral("真的要删除名称为") + SqlValue::text(field("F_name")) + QStringLiteral("的配件记录吗？");
-        table = QStringLiteral("T_SETrec");
-        break;
-    case 3:
-        question = QStringLiteral("真的要删除当前") + dateText(field("F_fileDate")) + QStringLiteral("日的文档记录吗？");
-        table = QStringLiteral("t_fileREC");
-        break;
-    case 5:
-        question = QStringLiteral("真的要删除当前") + dateText(field("F_BGdate")) + QStringLiteral("日的资产变更记录吗？");
-        table = QStringLiteral("T_BGrec");
-        break;
-    case 6:
-        question = QStringLiteral("真的要删除当前送修日期 为") + dateText(field("F_sendDate"))
-            + QStringLiteral("的 维修记录吗？");
-        table = QStringLiteral("t_AssetXL");
-        break;
-    case 7:
-        question = QStringLiteral("真的要删除当前") + dateText(field("F_JYdate")) + QStringLiteral("日的借用记录吗？");
-        table = QStringLiteral("t_AssetJY");
-        break;
-    default:
-        return;
-    }
-    if (ShowMess(question, MessQuestion) != MessYes)
-        return;
-    if (m_dm.DeleteById(table, SqlValue::toInt(field("F_ID"))))
-        reopenDetail(m_tab);
-}
-
-void AssetRegister::deletePicture()
-{
-    QListWidget* list = m->ListView2;
-    if (list->count() == 0) {
-        ShowMess(QStringLiteral("此表为空，没有图片信息记录需要删除！"), MessError);
-        return;
-    }
-    QListWidgetItem* item = list->currentItem();
-    if (!item || !item->isSelected()) {
-        ShowMess(QStringLiteral("没有图片选择，请选择需要删除的配件图片！"), MessInfo);
-        return;
-    }
-    const QString question = QStringLiteral("真的要删除当前图片 “") + item->text() + QStringLiteral("”吗？");
-    if (ShowMess(question, MessQuestion) == MessNo)
-        return;
-    // Errors are left unreported here: the rebuilt list shows what is stored.
-    QSqlQuery q(m_dm.database());
-    m_dm.run(q, QStringLiteral("delete from t_ImageREC where F_ID = :id"), {{QStringLiteral("id"), item->data(PictureIdRole)}});
-    showThumbnails();
+    p->remove();
 }
 
 void AssetRegister::BatchTypeChange()
 {
     if (ShowMess(QStringLiteral("真的要改变当前所选资产的类型吗？"), MessQuestion) != MessYes)
         return;
-    TDLGenterCaption dlg(m, &m_dm);
+    TDLGenterCaption dlg(m_host.commandWindow(), &m_dm);
     dlg.sbtype->setVisible(true);
     const QString type = dlg.AskName(QStringLiteral("资产类型名称"));
     if (type.trimmed().isEmpty())
         return;
-    DataGrid* grid = m->DBGridEh1;
+    DataGrid* grid = v->DBGridEh1;
     const QList<int> rows = grid->selectedRows();
     if (rows.isEmpty()) {
         ShowMess(QStringLiteral("请选择需要更改资产类型的资产资料！"), MessInfo);
@@ -656,25 +514,28 @@ void AssetRegister::BatchTypeChange()
     for (int r : rows)
         ids << grid->value(r, QStringLiteral("F_ID"));
     const QVariant current = grid->value(QStringLiteral("F_ID"));
-    for (const QVariant& id : ids) {
-        // A row that cannot be written is passed over; the others still change.
-        QSqlQuery q(m_dm.database());
-        m_dm.run(q, QStringLiteral("update t_Assets set F_type = :type where F_ID = :id"),
-                 {{QStringLiteral("type"), type}, {QStringLiteral("id"), id}});
+    const AssetRegisterService::BatchResult result = AssetRegisterService::ChangeCategory(m_dm, ids, type);
+    if (result.ok && result.missing > 0) {
+        ShowMess(QStringLiteral("有 %1 条资产资料已被删除，未能更改其资产类型。").arg(result.missing), MessWarning);
     }
-    // The rows show their new category at once.
+    // The rows show their new category at once (or, after a failure, the stored one).
     grid->reopen();
     grid->locate(QStringLiteral("F_ID"), current);
 }
 
 void AssetRegister::ClearImportRows()
 {
-    if (!m_dm.ExecSql(QStringLiteral("delete from t_Assets where isNull(F_code,'') = '' and isNull(F_name,'') = '' ")))
+    if (!AssetRegisterService::ClearImportRows(m_dm))
         return;
-    if (!m_dm.ExecSql(
-            QStringLiteral("update t_Assets set F_mainID = F_ID,F_delFlag = 0 where isNull(F_mainID,0) = 0 ")))
-        return;
-    if (m->DBGridEh1->isOpen())
-        m->DBGridEh1->reopen();
+    if (v->DBGridEh1->isOpen())
+        v->DBGridEh1->reopen();
     ShowMess(QStringLiteral("清除当前数据空行成功！"), MessInfo);
+}
+
+AssetRegister* InstallAssetRegister(TFrmMain& main, DataServices& dm)
+{
+    auto* reg = new AssetRegister(main, main.registerView(), dm, &main);
+    QObject::connect(&main, &TFrmMain::firstShown, reg, &AssetRegister::FormShow);
+    QObject::connect(&main, &TFrmMain::limitsChanged, reg, &AssetRegister::applyPageRules);
+    return reg;
 }

@@ -1,27 +1,34 @@
 #pragma once
 
 #include "AssetListQuery.h"
+#include "DetailPage.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
+class AssetRegisterView;
+class CommandHost;
 class DataGrid;
 class DataServices;
 class QPlainTextEdit;
 class TFrmMain;
 
-// The asset register inside the main window: the asset list with its navigation pane, quick and
-// advanced search, the seven detail pages that follow the current asset, and the commands that
-// act on them. The window owns the widgets; this object gives them their behaviour.
+// The asset register: the asset list with its navigation pane, quick and advanced search, the
+// seven detail pages that follow the current asset, and the commands that act on them. The view
+// owns the widgets; this object gives them their behaviour and registers its commands with the
+// command host.
 class AssetRegister : public QObject
 {
     Q_OBJECT
 public:
-    AssetRegister(TFrmMain* main, DataServices& dm);
+    AssetRegister(CommandHost& host, AssetRegisterView* view, DataServices& dm, QObject* parent = nullptr);
 
-    // First showing of the window, after the login: item list, stored layouts, detail pages.
+    // First showing of the window, after the login: category tree, item list, stored layouts,
+    // detail pages.
     void FormShow();
+    // Reloads the category tree of the navigation pane, root "资产类型" expanded and selected.
+    void LoadTree();
 
     // Rebuilds the asset list from the navigation pane, the quick search and "包含已报废", and
     // leaves the advanced mode.
@@ -31,21 +38,23 @@ public:
     void FillItemList(int kind);
     // Number patterns and custom captions of the asset grid.
     void ApplyFieldCaptions();
-    // Opens every detail query (all) or only the one of the page in use, when not yet open.
+    // Opens every detail page (all) or only the chosen one, when not yet open.
     void OpenDetailQueries(bool all);
     // "资产总数：" + rows + " 条  ".
     void writeCount();
     // Writes the current asset's description into a record editor's memo.
     void FillAssetSummary(QPlainTextEdit* memo) const;
+    // Shows or hides the detail commands by the chosen page's rules and the operator's rights.
+    void applyPageRules();
 
-    int CurrentDetailTab() const { return m_tab; }
+    DetailTab CurrentDetailTab() const { return m_tab; }
+    // The page object of a tab; nullptr for None.
+    DetailPage* page(DetailTab tab) const;
     // The last ordinary list statement without its ordering (the department and category
     // reports reuse it).
     const QString& AssetListWhere() const { return m_where; }
     const SqlParams& AssetListParams() const { return m_whereParams; }
     bool advancedMode() const;
-    // The grid of a detail page (1, 3, 5, 6, 7); nullptr for the others.
-    DataGrid* detailGrid(int tab) const;
 
     // Commands of the window.
     void Action203Execute(); // delete the current asset
@@ -57,6 +66,7 @@ public:
     // The asset card in a mode (0 new, 1 edit, 2 copy), or standalone for the asset picker.
     void ShowCard(int mode);
     static void ShowStandaloneCard(DataServices& dm, QWidget* parent);
+    // Chooses the detail page of a chooser row (0 … 6).
     void ChoosePage(int row);
 
 private:
@@ -64,21 +74,22 @@ private:
     void openList(const QString& sql, const SqlParams& params);
     void setAdvancedMode(bool on);
     void currentAssetChanged();
-    void openDetail(int tab);
-    void reopenDetail(int tab);
-    void showThumbnails();
-    void applyPageRules();
     void installCommands();
-    void deletePicture();
-    QVariant currentMainId() const;
+    void installDetailCommands();
+    void manageCategories();
+    DetailPage* currentPage() const { return page(m_tab); }
 
-    TFrmMain* m;
+    CommandHost& m_host;
+    AssetRegisterView* v;
     DataServices& m_dm;
-    int m_tab = 0;
+    QList<DetailPage*> m_pages; // in the chooser's order
+    DetailTab m_tab = DetailTab::None;
     int m_listKind = 1; // the kind the item list shows (its names' column)
     QString m_where;
     SqlParams m_whereParams;
-    bool m_built = false; // a list was built (ordinary or advanced)
+    bool m_built = false;   // a list was built (ordinary or advanced)
     bool m_filling = false; // item list or search bar being changed by the program
-    bool m_detailOpen[8] = {};
 };
+
+// Builds the register in the main window's centre and wires it to the window's signals.
+AssetRegister* InstallAssetRegister(TFrmMain& main, DataServices& dm);

@@ -2,9 +2,7 @@
 
 #include "DataServices.h"
 #include "FormHelpers.h"
-#include "HostServices.h"
-#include "PasswordHash.h"
-#include "SqlValue.h"
+#include "OperatorAdmin.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,40 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
-
-bool ChangeOperatorPassword(DataServices& dm, const QString& operName, const QString& oldPass,
-                            const QString& newPass, const QString& repeated, bool* newPassRejected)
-{
-    if (newPassRejected)
-        *newPassRejected = false;
-    QSqlQuery q(dm.database());
-    if (!dm.OpenQuery(QStringLiteral("select F_ID, F_PassWord from OperList where F_Name = :Name"), q,
-                      {{QStringLiteral("Name"), operName}})
-        || !q.next())
-        return false;
-    const int id = SqlValue::toInt(q.value(0));
-    const QString stored = SqlValue::text(q.value(1));
-    q.finish();
-    if (!PasswordHash::verify(stored, oldPass)) {
-        ShowMess(QStringLiteral("旧口令输入错误，不能更改！"), MessWarning);
-        return false;
-    }
-    if (newPass.trimmed() != repeated.trimmed()) {
-        ShowMess(QStringLiteral("新口令错误，不能更改！"), MessInfo);
-        if (newPassRejected)
-            *newPassRejected = true;
-        return false;
-    }
-    const QString hash = PasswordHash::hash(newPass);
-    if (hash.isEmpty()
-        || !dm.ExecSql(QStringLiteral("update OperList set F_PassWord = :Pass where F_ID = :ID"),
-                       {{QStringLiteral("Pass"), hash}, {QStringLiteral("ID"), id}}))
-        return false;
-    ShowMess(QStringLiteral("更改口令成功！"), MessInfo);
-    return true;
-}
 
 TfrmModPass::TfrmModPass(DataServices& dm, const QString& operName, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_operName(operName)
@@ -86,10 +51,9 @@ TfrmModPass::TfrmModPass(DataServices& dm, const QString& operName, QWidget* par
 
 void TfrmModPass::btnOkClick()
 {
-    bool rejected = false;
-    ChangeOperatorPassword(m_dm, m_operName, edtOldPass->text(), edtNewPass->text(), edtAdjustPass->text(),
-                           &rejected);
-    if (rejected) {
+    const OperatorAdmin::PasswordChange result = OperatorAdmin::ChangePassword(
+        m_dm, m_operName, edtOldPass->text(), edtNewPass->text(), edtAdjustPass->text());
+    if (result == OperatorAdmin::PasswordChange::Mismatch) {
         edtNewPass->clear();
         edtAdjustPass->clear();
     }

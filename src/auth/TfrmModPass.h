@@ -24,8 +24,3 @@ private:
     DataServices& m_dm;
     QString m_operName;
 };
-
-// Changes the stored password of an operator after checking the old one. Messages as the
-// dialog shows them; returns true when the password was changed.
-bool ChangeOperatorPassword(DataServices& dm, const QString& operName, const QString& oldPass,
-                            const QString& newPass, const QString& repeated, bool* newPassRejected = nullptr);

@@ -1,6 +1,7 @@
 #include "TDLGeditCurList.h"
 
-#include "DesktopHost.h"
+#include "HostServices.h"
+#include "WidgetHostServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,14 +54,10 @@ void TDLGeditCurList::SetPrompt(const QString& text)
 QString TDLGeditCurList::AskColumnValue(const QString& preset)
 {
     edtCurValue->setText(preset);
-    if (!DesktopHostInstalled()) {
-        QString value = preset;
-        return HostServices::instance().inputText(windowTitle(), Label1->text(), &value) ? value : QString();
-    }
     DispFormPos(this, 1);
     edtCurValue->selectAll();
     edtCurValue->setFocus();
-    return exec() == QDialog::Accepted ? edtCurValue->text() : QString();
+    return HostServices::instance().runDialog(this) == QDialog::Accepted ? edtCurValue->text() : QString();
 }
 
 QString TDLGeditCurList::AskValue(const QString& preset)

@@ -1,6 +1,7 @@
 #include "TDLGenterCaption.h"
 
-#include "DesktopHost.h"
+#include "HostServices.h"
+#include "WidgetHostServices.h"
 #include "TFrmTreeCodeMan.h"
 
 #include <QHBoxLayout>
@@ -47,14 +48,10 @@ TDLGenterCaption::TDLGenterCaption(QWidget* parent, DataServices* dm)
 QString TDLGenterCaption::AskName(const QString& title)
 {
     setWindowTitle(title);
-    if (!DesktopHostInstalled()) {
-        QString value = edtCurValue->text();
-        return HostServices::instance().inputText(title, Label1->text(), &value) ? value : QString();
-    }
     DispFormPos(this, 1);
     edtCurValue->selectAll();
     edtCurValue->setFocus();
-    return exec() == QDialog::Accepted ? edtCurValue->text() : QString();
+    return HostServices::instance().runDialog(this) == QDialog::Accepted ? edtCurValue->text() : QString();
 }
 
 void TDLGenterCaption::Button1Click()

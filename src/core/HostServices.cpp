@@ -5,7 +5,8 @@
 namespace {
 
 // Used before the user interface installs its services (tools, tests without a script).
-// It never blocks: questions are answered "no", messages go to the debug log.
+// It never blocks: questions are answered "no", dialogs are cancelled, messages go to the debug
+// log.
 class SilentHostServices : public HostServices
 {
 public:
@@ -21,6 +22,7 @@ public:
     bool openWithDefaultProgram(const QString&) override { return false; }
     bool openUrl(const QString&) override { return false; }
     bool startProgram(const QString&, const QStringList&) override { return false; }
+    int runDialog(QObject*) override { return 0; }
 };
 
 SilentHostServices g_silent;

@@ -13,7 +13,7 @@ enum MessResult { MessYes = 1, MessNo = 2 };
 
 // Every modal interaction of the program with the person or the desktop goes through this
 // interface: message boxes, input boxes, file and folder choosers, opening a file with its
-// default program and starting another program. The widget implementation lives in the user
+// default program, starting another program and running the program's own modal dialogs. The widget implementation lives in the user
 // interface layer; tests install a scripted one.
 class HostServices
 {
@@ -35,6 +35,10 @@ public:
     virtual bool openUrl(const QString& url) = 0;
     // Starts a program without waiting for it; false when it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& args) = 0;
+    // Runs a modal dialog (a QDialog) and returns its result: 1 accepted, 0 rejected. The desktop
+    // shows it and waits for the person; a script fills it and presses its buttons, so the
+    // dialog's own checks run either way.
+    virtual int runDialog(QObject* dialog) = 0;
 
     // The services in force. Never null: a silent fallback answers "no" until one is installed.
     static HostServices& instance();

@@ -5,6 +5,7 @@
 #include "DeptRestriction.h"
 #include "HostServices.h"
 #include "PasswordHash.h"
+#include "SqlValue.h"
 
 #include <QSqlQuery>
 
@@ -77,6 +78,34 @@ QStringList Grants(DataServices& dm, const QString& name)
 {
     return dm.ComboItems(QStringLiteral("select F_lmtName from OperLimit where F_OperName = :Name"),
                          {{QStringLiteral("Name"), name.trimmed()}});
+}
+
+PasswordChange ChangePassword(DataServices& dm, const QString& operName, const QString& oldPass,
+                              const QString& newPass, const QString& repeated)
+{
+    QSqlQuery q(dm.database());
+    if (!dm.OpenQuery(QStringLiteral("select F_ID, F_PassWord from OperList where F_Name = :Name"), q,
+                      {{QStringLiteral("Name"), operName}})
+        || !q.next())
+        return PasswordChange::Failed;
+    const int id = SqlValue::toInt(q.value(0));
+    const QString stored = SqlValue::text(q.value(1));
+    q.finish();
+    if (!PasswordHash::verify(stored, oldPass)) {
+        ShowMess(QStringLiteral("旧口令输入错误，不能更改！"), MessWarning);
+        return PasswordChange::WrongOldPassword;
+    }
+    if (newPass.trimmed() != repeated.trimmed()) {
+        ShowMess(QStringLiteral("新口令错误，不能更改！"), MessInfo);
+        return PasswordChange::Mismatch;
+    }
+    const QString hash = PasswordHash::hash(newPass);
+    if (hash.isEmpty()
+        || !dm.ExecSql(QStringLiteral("update OperList set F_PassWord = :Pass where F_ID = :ID"),
+                       {{QStringLiteral("Pass"), hash}, {QStringLiteral("ID"), id}}))
+        return PasswordChange::Failed;
+    ShowMess(QStringLiteral("更改口令成功！"), MessInfo);
+    return PasswordChange::Changed;
 }
 
 } // namespace OperatorAdmin

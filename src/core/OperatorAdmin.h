@@ -29,6 +29,14 @@ enum class SaveResult { Saved, EmptyName, PasswordMismatch, Duplicate, Declined,
 SaveResult Save(DataServices& dm, Record record, const QString& repeated, bool keepPassword,
                 const QStringList& grants);
 
+enum class PasswordChange { Changed, WrongOldPassword, Mismatch, Failed };
+
+// Changes the stored password of an operator after checking the old one, showing the password
+// dialog's messages. The new password and its repetition are compared without the blanks around
+// them; the new one is stored (hashed) as typed. No such operator changes nothing (Failed).
+PasswordChange ChangePassword(DataServices& dm, const QString& operName, const QString& oldPass,
+                              const QString& newPass, const QString& repeated);
+
 // The right names of an operator (matched by name as the database compares text).
 QStringList Grants(DataServices& dm, const QString& name);
 

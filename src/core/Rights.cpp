@@ -1,5 +1,6 @@
 #include "Rights.h"
 
+#include "CommandCodes.h"
 #include "DataServices.h"
 #include "OperState.h"
 
@@ -8,20 +9,46 @@ namespace Rights {
 const QList<Command>& Table()
 {
     static const QList<Command> table = {
-        {101, "公司信息", 1},         {102, "更改密码", 1},         {103, "用户权限", 1},
-        {104, "选项...", 1},          {105, "资产分类", 1},         {106, "自定义设置", 1},
-        {107, "工作日志", 1},         {201, "新增", 2},             {202, "修改", 2},
-        {203, "删除", 2},             {204, "复制", 2},             {205, "变更", 2},
-        {206, "维修", 2},             {207, "借用", 2},             {208, "报废", 2},
-        {209, "资产折旧", 2},         {210, "历史资产", 2},         {211, "批量更改资产类型", 2},
-        {212, "显示字段列表", 2},     {213, "保存当前设置", 2},     {301, "导出", 3},
-        {302, "报表设计", 3},         {303, "固定资产标签", 3},     {304, "固定资产档案列表", 3},
-        {305, "固定资产部门统计表", 3}, {306, "固定资产档案卡", 3}, {307, "固定资分类统计表", 3},
-        {308, "固定资产详单", 3},     {401, "统计", 4},             {402, "资产变更查询", 4},
-        {403, "资产维修统计", 4},     {404, "资产借用查询", 4},     {405, "资产明细查询统计", 4},
-        {406, "资产附属配件统计", 4}, {407, "资产文档资料统计", 4}, {501, "导入资产资料", 5},
-        {502, "系统数据清理", 5},     {503, "数据备份恢复", 5},     {504, "压缩修复数据库", 5},
-        {505, "连接网络数据库", 5},
+        {Cmd::CompanyInfo, "公司信息", 1},
+        {Cmd::ChangePassword, "更改密码", 1},
+        {Cmd::Operators, "用户权限", 1},
+        {Cmd::Options, "选项...", 1},
+        {Cmd::Categories, "资产分类", 1},
+        {Cmd::CustomSettings, "自定义设置", 1},
+        {Cmd::WorkLog, "工作日志", 1},
+        {Cmd::AssetNew, "新增", 2},
+        {Cmd::AssetEdit, "修改", 2},
+        {Cmd::AssetDelete, "删除", 2},
+        {Cmd::AssetCopy, "复制", 2},
+        {Cmd::AssetChange, "变更", 2},
+        {Cmd::AssetRepair, "维修", 2},
+        {Cmd::AssetBorrow, "借用", 2},
+        {Cmd::AssetDispose, "报废", 2},
+        {Cmd::Depreciation, "资产折旧", 2},
+        {Cmd::DisposedAssets, "历史资产", 2},
+        {Cmd::BatchTypeChangeRight, "批量更改资产类型", 2},
+        {Cmd::ShowFieldList, "显示字段列表", 2},
+        {Cmd::SaveGridSettings, "保存当前设置", 2},
+        {Cmd::Export, "导出", 3},
+        {Cmd::ReportDesign, "报表设计", 3},
+        {Cmd::ReportLabels, "固定资产标签", 3},
+        {Cmd::ReportAssetList, "固定资产档案列表", 3},
+        {Cmd::ReportDeptSummary, "固定资产部门统计表", 3},
+        {Cmd::ReportAssetCard, "固定资产档案卡", 3},
+        {Cmd::ReportCategorySummary, "固定资分类统计表", 3},
+        {Cmd::ReportAssetDetail, "固定资产详单", 3},
+        {Cmd::Statistics, "统计", 4},
+        {Cmd::ChangeQuery, "资产变更查询", 4},
+        {Cmd::RepairStatistics, "资产维修统计", 4},
+        {Cmd::BorrowQuery, "资产借用查询", 4},
+        {Cmd::DetailStatistics, "资产明细查询统计", 4},
+        {Cmd::AccessoryStatistics, "资产附属配件统计", 4},
+        {Cmd::DocumentStatistics, "资产文档资料统计", 4},
+        {Cmd::ImportAssets, "导入资产资料", 5},
+        {Cmd::ClearData, "系统数据清理", 5},
+        {Cmd::BackupRestore, "数据备份恢复", 5},
+        {Cmd::CompactDatabase, "压缩修复数据库", 5},
+        {Cmd::ConnectNetwork, "连接网络数据库", 5},
     };
     return table;
 }
@@ -37,14 +64,21 @@ QString Caption(int code)
 const QMap<int, int>& Followers()
 {
     static const QMap<int, int> followers = {
-        {901, 201}, {902, 202}, {903, 203}, {904, 202}, {906, 301}, {907, 212}, {908, 213}, {BatchTypeChange, 202},
+        {Cmd::DetailNew, Cmd::AssetNew},
+        {Cmd::DetailEdit, Cmd::AssetEdit},
+        {Cmd::DetailDelete, Cmd::AssetDelete},
+        {Cmd::DetailRename, Cmd::AssetEdit},
+        {Cmd::DetailExport, Cmd::Export},
+        {Cmd::DetailFieldList, Cmd::ShowFieldList},
+        {Cmd::DetailSaveGridSettings, Cmd::SaveGridSettings},
+        {Cmd::BatchTypeChange, Cmd::AssetEdit},
     };
     return followers;
 }
 
 bool AlwaysShown(int code)
 {
-    return code == 408 || code == 905 || code == 909;
+    return code == Cmd::YearlyDepreciation || code == Cmd::DetailSort || code == Cmd::DetailReturn;
 }
 
 bool HasLimit(DataServices& dm, const QString& operName, int code)
@@ -66,9 +100,8 @@ QSet<int> VisibleCommands(DataServices& dm, const QString& operName)
     for (auto it = Followers().cbegin(); it != Followers().cend(); ++it)
         if (visible.contains(it.value()))
             visible.insert(it.key());
-    visible.insert(408);
-    visible.insert(905);
-    visible.insert(909);
+    for (int code : {Cmd::YearlyDepreciation, Cmd::DetailSort, Cmd::DetailReturn})
+        visible.insert(code);
     return visible;
 }
 

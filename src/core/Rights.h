@@ -12,7 +12,7 @@ namespace Rights {
 
 struct Command
 {
-    int code;          // the right, and the number of the command Action<code>
+    int code;          // the right, and the number of the command Action<code> (Cmd::Code)
     const char* caption;
     int group;         // top menu: 1 文件, 2 编辑, 3 输出, 4 统计, 5 数据
 };
@@ -23,12 +23,10 @@ const QList<Command>& Table();
 QString Caption(int code);
 
 // Commands without a right of their own that follow another command: code -> followed code.
-// 901, 902, 903, 904, 906, 907, 908 and the asset grid's batch category change (code 910).
+// The detail commands but 905 and 909, and the asset grid's batch category change.
 const QMap<int, int>& Followers();
-// The pop-up item "批量更改当前资产类型" of the asset grid, listed among the followers.
-constexpr int BatchTypeChange = 910;
-
-// Commands shown to everyone (subject only to their top menu): 408, 905, 909.
+// Commands shown to everyone (subject only to their top menu): the yearly depreciation table,
+// the detail pages' sort and return.
 bool AlwaysShown(int code);
 
 // True when the operator holds the right: an OperLimit row for the operator whose right name is

@@ -1,6 +1,7 @@
 #include "WidgetHostServices.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -94,6 +95,12 @@ bool WidgetHostServices::openUrl(const QString& url)
 bool WidgetHostServices::startProgram(const QString& program, const QStringList& args)
 {
     return QProcess::startDetached(program, args);
+}
+
+int WidgetHostServices::runDialog(QObject* dialog)
+{
+    auto* d = qobject_cast<QDialog*>(dialog);
+    return d ? d->exec() : QDialog::Rejected;
 }
 
 void DispFormPos(QWidget* form, int mode)

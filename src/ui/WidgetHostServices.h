@@ -18,6 +18,7 @@ public:
     bool openWithDefaultProgram(const QString& path) override;
     bool openUrl(const QString& url) override;
     bool startProgram(const QString& program, const QStringList& args) override;
+    int runDialog(QObject* dialog) override;
 
     // The title of message boxes (the application's).
     static QString title();

@@ -1,4 +1,6 @@
 #include "AssetRegister.h"
+#include "AssetRegisterView.h"
+#include "CommandCodes.h"
 #include "CategoryTreeView.h"
 #include "DataGrid.h"
 #include "OperState.h"
@@ -61,13 +63,18 @@ protected:
                                        "values (:c, :n, :p, 'type')",
                                        {{"c", QString::fromLatin1(code)}, {"n", QString::fromUtf8(name)},
                                         {"p", "\\\\" + QString::fromUtf8(name)}}));
-        w = std::make_unique<TFrmMain>();
-        reg = new AssetRegister(w.get(), t.dm());
-        w->SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
+        main = std::make_unique<TFrmMain>();
+        reg = InstallAssetRegister(*main, t.dm());
+        w = main->registerView();
+        main->SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
         reg->FormShow();
-        LoadCategoryTree(t.dm(), w->tvTree, "资产类型", "type");
     }
-    void TearDown() override { w.reset(); }
+    void TearDown() override { main.reset(); }
+    template <typename T>
+    T* child(const char* name)
+    {
+        return w->findChild<T*>(QString::fromLatin1(name));
+    }
 
     QStringList listedCodes()
     {
@@ -88,7 +95,8 @@ protected:
 
     ScriptedHost host;
     ScopedOperState login{"admin"};
-    std::unique_ptr<TFrmMain> w;
+    std::unique_ptr<TFrmMain> main;
+    AssetRegisterView* w = nullptr;
     AssetRegister* reg = nullptr;
 };
 
@@ -139,7 +147,7 @@ TEST_P(AssetRegisterTest, RefreshBeforeAnyListHonoursTheRestriction)
 {
     CurOper().DeptFlag = 1;
     CurOper().OperDept = "技术部";
-    w->runCommand(TFrmMain::CmdRefresh);
+    main->runCommand(Cmd::Refresh);
     EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
 }
 
@@ -151,21 +159,21 @@ TEST_P(AssetRegisterTest, DeleteMovesToTheNextRowAndKeepsAttachedRecords)
 
     w->DBGridEh1->setCurrentRow(1);
     host.answers = {MessNo};
-    w->runCommand(203);
+    main->runCommand(Cmd::AssetDelete);
     EXPECT_EQ(listedCodes().size(), 3) << "cancel deletes nothing";
     ASSERT_FALSE(host.messages.isEmpty());
     EXPECT_EQ(host.messages.last().first, "真的要删除固定资产 \"台式电脑\" 的资料吗？");
     EXPECT_EQ(host.messages.last().second, MessConfirm);
 
     host.answers = {MessYes};
-    w->runCommand(203);
+    main->runCommand(Cmd::AssetDelete);
     EXPECT_EQ(listedCodes(), QStringList({"A1", "A3"}));
     EXPECT_EQ(w->DBGridEh1->value("F_code").toString(), "A3") << "the row after the deleted one";
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_SetREC"), 1) << "attached records stay";
 
     // Deleting the last row leaves the list on its first row.
     host.answers = {MessYes};
-    w->runCommand(203);
+    main->runCommand(Cmd::AssetDelete);
     EXPECT_EQ(listedCodes(), QStringList({"A1"}));
     EXPECT_EQ(w->DBGridEh1->currentRow(), 0);
 }
@@ -177,7 +185,7 @@ TEST_P(AssetRegisterTest, BatchCategoryChange)
     w->DBGridEh1->view()->clearSelection();
     host.answers = {MessYes};
     host.inputs = {"\\\\家具"};
-    w->runCommand(Rights::BatchTypeChange);
+    main->runCommand(Cmd::BatchTypeChange);
     ASSERT_FALSE(host.messages.isEmpty());
     EXPECT_EQ(host.messages.last().first, "请选择需要更改资产类型的资产资料！");
 
@@ -187,7 +195,7 @@ TEST_P(AssetRegisterTest, BatchCategoryChange)
     w->DBGridEh1->view()->selectRow(0);
     host.answers = {MessYes};
     host.inputs = {"\\\\家具\\桌子"};
-    w->runCommand(Rights::BatchTypeChange);
+    main->runCommand(Cmd::BatchTypeChange);
     EXPECT_EQ(t.dm().QueryString("select F_type from t_assets where F_code = 'A1'"), "\\\\家具\\桌子");
     EXPECT_EQ(t.dm().QueryString("select F_type from t_assets where F_code = 'A2'"), "\\\\电子设备\\电脑\\台式机");
 }
@@ -199,38 +207,38 @@ TEST_P(AssetRegisterTest, DetailPagesFollowTheCurrentAsset)
                                "(:m, '张三', '2026-03-01', 0), (:m, '李四', '2026-02-01', 1)",
                                {{"m", idOf("A1")}}));
     reg->RefreshAssetList();
-    EXPECT_EQ(w->memNotes->toPlainText(), "笔记本电脑的备注");
+    EXPECT_EQ(child<QPlainTextEdit>("memNotes")->toPlainText(), "笔记本电脑的备注");
 
     w->ListView1->setCurrentRow(0);
-    EXPECT_EQ(reg->CurrentDetailTab(), 1);
-    EXPECT_EQ(w->DBGridEh2->rowCount(), 1);
+    EXPECT_EQ(reg->CurrentDetailTab(), DetailTab::Accessories);
+    EXPECT_EQ(child<DataGrid>("DBGridEh2")->rowCount(), 1);
     w->DBGridEh1->setCurrentRow(1);
-    EXPECT_EQ(w->DBGridEh2->rowCount(), 0) << "the open page follows the asset";
-    EXPECT_EQ(w->memNotes->toPlainText(), "台式电脑的备注");
+    EXPECT_EQ(child<DataGrid>("DBGridEh2")->rowCount(), 0) << "the open page follows the asset";
+    EXPECT_EQ(child<QPlainTextEdit>("memNotes")->toPlainText(), "台式电脑的备注");
 
     w->DBGridEh1->setCurrentRow(0);
     w->ListView1->setCurrentRow(6);
-    EXPECT_EQ(w->DBGridEh6->rowCount(), 1) << "returned borrowings hidden";
-    w->CheckBox2->setChecked(true);
-    EXPECT_EQ(w->DBGridEh6->rowCount(), 2);
-    EXPECT_TRUE(w->action(909)->isVisible());
-    EXPECT_FALSE(w->action(904)->isVisible());
+    EXPECT_EQ(child<DataGrid>("DBGridEh6")->rowCount(), 1) << "returned borrowings hidden";
+    child<QCheckBox>("CheckBox2")->setChecked(true);
+    EXPECT_EQ(child<DataGrid>("DBGridEh6")->rowCount(), 2);
+    EXPECT_TRUE(main->action(Cmd::DetailReturn)->isVisible());
+    EXPECT_FALSE(main->action(Cmd::DetailRename)->isVisible());
 
     // Delete on the accessories page asks with the record's name; the notes page points left.
     w->ListView1->setCurrentRow(0);
     host.answers = {MessYes};
-    w->runCommand(903);
+    main->runCommand(Cmd::DetailDelete);
     EXPECT_EQ(host.messages.last().first, "真的要删除名称为电源的配件记录吗？");
-    EXPECT_EQ(w->DBGridEh2->rowCount(), 0);
+    EXPECT_EQ(child<DataGrid>("DBGridEh2")->rowCount(), 0);
     w->ListView1->setCurrentRow(3);
-    w->runCommand(903);
+    main->runCommand(Cmd::DetailDelete);
     EXPECT_EQ(host.messages.last().first, "请点击一下左边的列表。");
 }
 
 TEST_P(AssetRegisterTest, ClearImportRowsRemovesEmptyCardsAndLinksTheRest)
 {
     ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name) values ('', ''), (NULL, NULL), ('B9', NULL)"));
-    w->runCommand(TFrmMain::CmdClearImportRows);
+    main->runCommand(Cmd::ClearImportRows);
     EXPECT_EQ(host.messages.last().first, "清除当前数据空行成功！");
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets"), 5);
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_mainID = F_ID"), 5);

@@ -1,3 +1,5 @@
+#include "AssetRegisterView.h"
+#include "CommandCodes.h"
 #include "OperState.h"
 #include "Rights.h"
 #include "ScriptedHost.h"
@@ -55,24 +57,24 @@ TEST_P(MainWindowTest, RightsShowExactlyTheirCommandsAndMenus)
     TFrmMain w;
     w.SetLimits(Rights::VisibleCommands(t.dm(), " Admin "));
     EXPECT_EQ(visibleTopMenus(w), QStringList({"文件", "编辑", "输出", "统计", "数据", "视图", "工具", "帮助"}));
-    EXPECT_TRUE(w.action(503)->isVisible());
+    EXPECT_TRUE(w.action(Cmd::BackupRestore)->isVisible());
 
     grant("none", {});
     w.SetLimits(Rights::VisibleCommands(t.dm(), "none"));
     EXPECT_EQ(visibleTopMenus(w), QStringList({"视图", "工具", "帮助"}));
     EXPECT_EQ(visibleToolbar(w.ToolBar1), QStringList({"重新登录", "刷新", "排序", "关闭"}));
 
-    grant("clerk", {201});
+    grant("clerk", {Cmd::AssetNew});
     w.SetLimits(Rights::VisibleCommands(t.dm(), "clerk"));
-    EXPECT_TRUE(w.action(901)->isVisible());
-    EXPECT_FALSE(w.action(902)->isVisible());
-    EXPECT_FALSE(w.action(904)->isVisible());
-    EXPECT_FALSE(w.action(Rights::BatchTypeChange)->isVisible());
+    EXPECT_TRUE(w.action(Cmd::DetailNew)->isVisible());
+    EXPECT_FALSE(w.action(Cmd::DetailEdit)->isVisible());
+    EXPECT_FALSE(w.action(Cmd::DetailRename)->isVisible());
+    EXPECT_FALSE(w.action(Cmd::BatchTypeChange)->isVisible());
     EXPECT_EQ(visibleTopMenus(w), QStringList({"编辑", "视图", "工具", "帮助"}));
     // Coming back to the administrator shows everything again.
     w.SetLimits(Rights::VisibleCommands(t.dm(), "ADMIN"));
-    EXPECT_TRUE(w.action(503)->isVisible());
-    EXPECT_TRUE(w.action(Rights::BatchTypeChange)->isVisible());
+    EXPECT_TRUE(w.action(Cmd::BackupRestore)->isVisible());
+    EXPECT_TRUE(w.action(Cmd::BatchTypeChange)->isVisible());
 }
 
 TEST_P(MainWindowTest, KeysRunShownCommandsBeforeTheControlsSeeThem)
@@ -80,25 +82,25 @@ TEST_P(MainWindowTest, KeysRunShownCommandsBeforeTheControlsSeeThem)
     TFrmMain w;
     w.SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
     int deletes = 0, adds = 0;
-    w.setCommand(203, [&] { deletes++; });
-    w.setCommand(201, [&] { adds++; });
+    w.setCommand(Cmd::AssetDelete, [&] { deletes++; });
+    w.setCommand(Cmd::AssetNew, [&] { adds++; });
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
-    w.Edit1->setFocus();
-    QTest::keyClick(w.Edit1, Qt::Key_Delete);
-    QTest::keyClick(w.Edit1, Qt::Key_A, Qt::ControlModifier);
+    w.registerView()->Edit1->setFocus();
+    QTest::keyClick(w.registerView()->Edit1, Qt::Key_Delete);
+    QTest::keyClick(w.registerView()->Edit1, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(deletes, 1) << "Delete in the search box deletes the asset";
     EXPECT_EQ(adds, 1);
 
     grant("viewer", {});
     w.SetLimits(Rights::VisibleCommands(t.dm(), "viewer"));
-    QTest::keyClick(w.Edit1, Qt::Key_Delete);
+    QTest::keyClick(w.registerView()->Edit1, Qt::Key_Delete);
     EXPECT_EQ(deletes, 1) << "a hidden command does not run from its key";
 
     // Esc asks before closing; "no" keeps the window.
     host.answers = {MessNo};
-    QTest::keyClick(w.Edit1, Qt::Key_Escape);
+    QTest::keyClick(w.registerView()->Edit1, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(host.texts().last(), QStringLiteral("真的要退出“Quorvex固定资产管理软件 ”软件吗？"));
     host.answers = {MessYes};
@@ -110,11 +112,11 @@ TEST_P(MainWindowTest, CommandsWithoutTheirFormStayDisabled)
 {
     TFrmMain w;
     w.SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
-    EXPECT_TRUE(w.action(102)->isEnabled());
-    EXPECT_TRUE(w.action(103)->isEnabled());
-    EXPECT_FALSE(w.action(209)->isEnabled()) << "shown by its right, waiting for its form";
-    EXPECT_FALSE(w.runCommand(209));
-    EXPECT_EQ(w.action(307)->text(), QStringLiteral("固定资分类统计表"));
+    EXPECT_TRUE(w.action(Cmd::ChangePassword)->isEnabled());
+    EXPECT_TRUE(w.action(Cmd::Operators)->isEnabled());
+    EXPECT_FALSE(w.action(Cmd::Depreciation)->isEnabled()) << "shown by its right, waiting for its form";
+    EXPECT_FALSE(w.runCommand(Cmd::Depreciation));
+    EXPECT_EQ(w.action(Cmd::ReportCategorySummary)->text(), QStringLiteral("固定资分类统计表"));
 }
 
 QX_INSTANTIATE_ENGINES(MainWindowTest);

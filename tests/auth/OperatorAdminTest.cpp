@@ -90,23 +90,26 @@ TEST_P(OperatorAdminTest, PasswordChangeRules)
     r.password = "old";
     ASSERT_EQ(OperatorAdmin::Save(dm, r, "old", false, {}), SaveResult::Saved);
     const QString before = storedPassword("clerk");
-    bool rejected = false;
+    using OperatorAdmin::PasswordChange;
+    auto change = [&dm](const char* old, const char* typed, const char* repeated) {
+        return OperatorAdmin::ChangePassword(dm, "clerk", old, typed, repeated);
+    };
 
-    EXPECT_FALSE(ChangeOperatorPassword(dm, "clerk", "Old", "n", "n"));
+    EXPECT_EQ(change("Old", "n", "n"), PasswordChange::WrongOldPassword);
     EXPECT_EQ(host.messages.last(), qMakePair(QStringLiteral("旧口令输入错误，不能更改！"), int(MessWarning)));
-    EXPECT_FALSE(ChangeOperatorPassword(dm, "clerk", "old", "new", "newer", &rejected));
-    EXPECT_TRUE(rejected);
+    EXPECT_EQ(change("old", "new", "newer"), PasswordChange::Mismatch);
     EXPECT_EQ(host.messages.last(), qMakePair(QStringLiteral("新口令错误，不能更改！"), int(MessInfo)));
     EXPECT_EQ(storedPassword("clerk"), before);
 
     // A trailing blank missing in the repetition is accepted, and stored with the blank.
-    EXPECT_TRUE(ChangeOperatorPassword(dm, "clerk", "old", "new ", "new"));
+    EXPECT_EQ(change("old", "new ", "new"), PasswordChange::Changed);
     EXPECT_EQ(host.messages.last().first, QStringLiteral("更改口令成功！"));
     EXPECT_TRUE(PasswordHash::verify(storedPassword("clerk"), "new "));
     EXPECT_FALSE(PasswordHash::verify(storedPassword("clerk"), "new"));
-    EXPECT_TRUE(ChangeOperatorPassword(dm, "clerk", "new ", "", ""));
+    EXPECT_EQ(change("new ", "", ""), PasswordChange::Changed);
     EXPECT_TRUE(PasswordHash::verify(storedPassword("clerk"), ""));
-    EXPECT_FALSE(ChangeOperatorPassword(dm, "ghost", "", "", "")) << "no row, nothing happens";
+    EXPECT_EQ(OperatorAdmin::ChangePassword(dm, "ghost", "", "", ""), PasswordChange::Failed)
+        << "no row, nothing happens";
 }
 
 TEST_P(OperatorAdminTest, DepartmentPickerTicksAndWritesTheList)

@@ -190,3 +190,28 @@ TEST(NameDialogs, EmptyTextAndTakenPictureNamesKeepTheDialogOpen)
         EXPECT_EQ(c.dialog->result(), c.message.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
     }
 }
+
+TEST(NameDialogs, AskingUnderAScriptRunsTheDialogsOwnChecks)
+{
+    ScriptedHost host;
+    QTemporaryDir images;
+    QFile taken(QDir(images.path()).filePath("a.jpg"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+
+    TDLGenterCaption caption;
+    host.inputs = {"  "};
+    EXPECT_EQ(caption.AskName(text("部门")), QString()) << "a blank name is refused, not returned";
+    EXPECT_EQ(host.texts(), QStringList({text("部门名称不能为空！")}));
+    host.inputs = {text("电脑")};
+    EXPECT_EQ(caption.AskName(text("部门")), text("电脑"));
+
+    TDLGeditCurList value;
+    value.setImagesDir(images.path());
+    host.messages.clear();
+    host.inputs = {"a.jpg"};
+    EXPECT_EQ(value.AskValue({}), QString());
+    EXPECT_EQ(host.texts(), QStringList({text("当前文件名已经存在，请更换图片名！")}));
+    host.inputs = {"b.jpg"};
+    EXPECT_EQ(value.AskValue({}), "b.jpg");
+}

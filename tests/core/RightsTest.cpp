@@ -1,3 +1,4 @@
+#include "CommandCodes.h"
 #include "OperState.h"
 #include "Rights.h"
 #include "ScriptedHost.h"
@@ -31,8 +32,8 @@ TEST_P(RightsTest, TheAdministratorInAnyLetterCaseSeesEveryCommand)
             EXPECT_TRUE(v.contains(c.code)) << name.toStdString() << " " << c.code;
         for (int g = 1; g <= 5; ++g)
             EXPECT_TRUE(Rights::GroupVisible(v, g));
-        EXPECT_TRUE(v.contains(503));
-        EXPECT_TRUE(v.contains(Rights::BatchTypeChange));
+        EXPECT_TRUE(v.contains(Cmd::BackupRestore));
+        EXPECT_TRUE(v.contains(Cmd::BatchTypeChange));
     }
 }
 
@@ -42,32 +43,32 @@ TEST_P(RightsTest, AnOperatorSeesExactlyTheCommandsOfTheRightsHeld)
     const QSet<int> none = Rights::VisibleCommands(t.dm(), "nobody");
     for (int g = 1; g <= 5; ++g)
         EXPECT_FALSE(Rights::GroupVisible(none, g)) << g;
-    EXPECT_EQ(none, (QSet<int>{408, 905, 909})) << "only the commands shown to everyone";
+    EXPECT_EQ(none, (QSet<int>{Cmd::YearlyDepreciation, Cmd::DetailSort, Cmd::DetailReturn})) << "only the commands shown to everyone";
 
-    grant(t.dm(), QStringLiteral("clerk"), {201, 212, 402});
+    grant(t.dm(), QStringLiteral("clerk"), {Cmd::AssetNew, Cmd::ShowFieldList, Cmd::ChangeQuery});
     const QSet<int> v = Rights::VisibleCommands(t.dm(), "clerk");
-    EXPECT_TRUE(v.contains(201));
-    EXPECT_TRUE(v.contains(901)) << "detail 新增 follows 201";
-    EXPECT_FALSE(v.contains(202));
-    EXPECT_FALSE(v.contains(902));
-    EXPECT_FALSE(v.contains(904)) << "更名 follows 202";
-    EXPECT_FALSE(v.contains(Rights::BatchTypeChange));
-    EXPECT_TRUE(v.contains(907));
-    EXPECT_FALSE(v.contains(908));
+    EXPECT_TRUE(v.contains(Cmd::AssetNew));
+    EXPECT_TRUE(v.contains(Cmd::DetailNew)) << "detail 新增 follows 201";
+    EXPECT_FALSE(v.contains(Cmd::AssetEdit));
+    EXPECT_FALSE(v.contains(Cmd::DetailEdit));
+    EXPECT_FALSE(v.contains(Cmd::DetailRename)) << "更名 follows 202";
+    EXPECT_FALSE(v.contains(Cmd::BatchTypeChange));
+    EXPECT_TRUE(v.contains(Cmd::DetailFieldList));
+    EXPECT_FALSE(v.contains(Cmd::DetailSaveGridSettings));
     EXPECT_TRUE(Rights::GroupVisible(v, 2));
     EXPECT_TRUE(Rights::GroupVisible(v, 4));
     EXPECT_FALSE(Rights::GroupVisible(v, 1));
     EXPECT_FALSE(Rights::GroupVisible(v, 5));
     // Rights are held by name; another operator's grants do not leak.
-    EXPECT_FALSE(Rights::HasLimit(t.dm(), "nobody", 201));
+    EXPECT_FALSE(Rights::HasLimit(t.dm(), "nobody", Cmd::AssetNew));
 }
 
 TEST_P(RightsTest, AFailingRightsCheckHidesTheCommand)
 {
-    grant(t.dm(), QStringLiteral("clerk"), {201});
+    grant(t.dm(), QStringLiteral("clerk"), {Cmd::AssetNew});
     ScriptedHost host;
     t.closeConnection();
-    EXPECT_FALSE(Rights::HasLimit(t.dm(), "clerk", 201));
+    EXPECT_FALSE(Rights::HasLimit(t.dm(), "clerk", Cmd::AssetNew));
     EXPECT_EQ(host.texts().value(0), QStringLiteral("操作失败，请检查数据连接... "));
 }
 
@@ -76,8 +77,8 @@ QX_INSTANTIATE_ENGINES(RightsTest);
 TEST(Rights, TableHoldsFortyCodesWithTheirCaptions)
 {
     EXPECT_EQ(Rights::Table().size(), 40);
-    EXPECT_EQ(Rights::Caption(307), QStringLiteral("固定资分类统计表"));
-    EXPECT_EQ(Rights::Caption(104), QStringLiteral("选项..."));
+    EXPECT_EQ(Rights::Caption(Cmd::ReportCategorySummary), QStringLiteral("固定资分类统计表"));
+    EXPECT_EQ(Rights::Caption(Cmd::Options), QStringLiteral("选项..."));
     EXPECT_EQ(Rights::Caption(999), QString());
 }
 

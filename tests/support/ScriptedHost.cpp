@@ -1,5 +1,9 @@
 #include "ScriptedHost.h"
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
 ScriptedHost::ScriptedHost()
 {
     m_previous = HostServices::install(this);
@@ -68,4 +72,26 @@ QStringList ScriptedHost::texts() const
     for (const auto& m : messages)
         out << m.first;
     return out;
+}
+
+int ScriptedHost::runDialog(QObject* dialog)
+{
+    if (!dialogs.isEmpty())
+        return dialogs.takeFirst()(dialog);
+    auto* d = qobject_cast<QDialog*>(dialog);
+    if (!d || inputs.isEmpty())
+        return QDialog::Rejected;
+    const QString v = inputs.takeFirst();
+    auto* edit = d->findChild<QLineEdit*>();
+    if (v.isEmpty() || !edit)
+        return QDialog::Rejected;
+    edit->setText(v);
+    d->setResult(QDialog::Rejected);
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+        if (b->isDefault()) {
+            b->click();
+            break;
+        }
+    }
+    return d->result();
 }

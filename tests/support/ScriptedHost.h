@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <functional>
 
 // Host services for tests: records every message and program start, answers questions from a
 // script (no when the script is empty) and installs itself for its lifetime.
@@ -22,12 +23,18 @@ public:
     bool openWithDefaultProgram(const QString& path) override;
     bool openUrl(const QString& url) override;
     bool startProgram(const QString& program, const QStringList& args) override;
+    // Runs the next script of dialogs; without one, a dialog that asks for a text takes the next
+    // input: it is typed into the dialog's line edit and the default button is pressed, so the
+    // dialog's own checks decide the result. No input (or an empty one) cancels.
+    int runDialog(QObject* dialog) override;
 
     // Answers for the coming questions, in order.
     QList<int> answers;
     // Answers for input boxes and choosers (empty text = cancelled).
     QStringList inputs;
     bool openSucceeds = true;
+    // Scripts for the coming dialogs, in order: each fills its dialog and returns the result.
+    QList<std::function<int(QObject*)>> dialogs;
 
     QList<QPair<QString, int>> messages;
     QStringList started;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class DataServices;
+
+// The writes of the asset register: deleting assets and the records attached to them, the batch
+// category change and the clean-up after an import. Every failure has been reported through the
+// data services' messages when these return.
+namespace AssetRegisterService {
+
+// The records attached to an asset by its F_mainID, one table each.
+enum class AttachedKind { Accessory, Picture, Document, Change, Repair, Borrowing };
+QString AttachedTable(AttachedKind kind);
+
+// Deletes one asset row by F_ID. Its attached records stay stored. True also when the row was
+// already gone.
+bool DeleteAsset(DataServices& dm, int id);
+
+// Deletes one attached record by F_ID.
+bool DeleteAttachedRecord(DataServices& dm, AttachedKind kind, const QVariant& id);
+
+struct BatchResult
+{
+    bool ok = false; // the transaction was committed
+    int changed = 0; // rows that took the category
+    int missing = 0; // rows no longer stored (deleted at another workstation meanwhile)
+};
+// Gives every asset of ids the category path, in one transaction: either all rows still stored
+// change or, on a database error, none does (ok false, the message shown).
+BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const QString& categoryPath);
+
+// Removes the cards an import left without code and name, then links every card without a
+// F_mainID to itself and marks it current, in one transaction. False on a failure (reported).
+bool ClearImportRows(DataServices& dm);
+
+} // namespace AssetRegisterService

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "DetailPage.h"
+
+// The accessories page: the parts and accessories recorded with the current asset (t_SetREC).
+class AccessoryPage : public GridDetailPage
+{
+    Q_OBJECT
+public:
+    AccessoryPage(const DetailPageContext& context, QWidget* parentWidget);
+
+protected:
+    QString statement() const override;
+    QString deleteQuestion() const override;
+};

@@ -1,0 +1,108 @@
+#include "DetailPage.h"
+
+#include "CommandCodes.h"
+#include "CommandHost.h"
+#include "DataGridLayout.h"
+#include "HostServices.h"
+#include "SqlValue.h"
+
+#include <QVBoxLayout>
+
+DetailPage::DetailPage(DetailTab tab, const DetailPageContext& context, QObject* parent)
+    : QObject(parent), m_ctx(context), m_tab(tab)
+{
+}
+
+void DetailPage::loadLayout()
+{
+    if (grid() && !layoutKey().isEmpty())
+        LoadGridLayout(m_ctx.dm, grid(), layoutKey());
+}
+
+void DetailPage::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    reload();
+}
+
+void DetailPage::setAsset()
+{
+    if (m_open)
+        reload();
+}
+
+bool DetailPage::offers(int code) const
+{
+    switch (code) {
+    case Cmd::DetailRename:
+    case Cmd::DetailReturn:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool DetailPage::implements(int code) const
+{
+    return false;
+}
+
+QVariant DetailPage::currentMainId() const
+{
+    return m_ctx.assets ? m_ctx.assets->value(QStringLiteral("F_mainID")) : QVariant();
+}
+
+GridDetailPage::GridDetailPage(const Spec& spec, const DetailPageContext& context, QWidget* parentWidget)
+    : DetailPage(spec.tab, context, parentWidget),
+      m_kind(spec.kind),
+      m_layoutKey(QString::fromLatin1(spec.layoutKey)),
+      m_exportTitle(QString::fromUtf8(spec.exportTitle))
+{
+    m_page = new QWidget(parentWidget);
+    m_page->setObjectName(QString::fromLatin1(spec.gridName) + QStringLiteral("Page"));
+    auto* layout = new QVBoxLayout(m_page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_grid = new DataGrid(m_page);
+    m_grid->setObjectName(QString::fromLatin1(spec.gridName));
+    m_grid->setColumns(spec.columns);
+    m_grid->setHeadingSort(spec.headingSort);
+    layout->addWidget(m_grid);
+    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] { m_ctx.host.runCommand(Cmd::DetailEdit); });
+}
+
+void GridDetailPage::clear()
+{
+    m_grid->close();
+}
+
+void GridDetailPage::reload()
+{
+    m_grid->open(m_ctx.dm, statement(), {{QStringLiteral("F_mainID"), currentMainId()}});
+}
+
+void GridDetailPage::remove()
+{
+    if (m_grid->rowCount() == 0)
+        return;
+    if (ShowMess(deleteQuestion(), MessQuestion) != MessYes)
+        return;
+    if (AssetRegisterService::DeleteAttachedRecord(m_ctx.dm, m_kind, m_grid->value(QStringLiteral("F_ID"))))
+        reload();
+}
+
+QString GridDetailPage::dateField(const char* field) const
+{
+    const QVariant v = m_grid->value(QString::fromLatin1(field));
+    const QDate d = SqlValue::toDate(v);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SqlValue::text(v);
+}
+
+QList<GridColumn> MakeGridColumns(std::initializer_list<std::pair<const char*, const char*>> list)
+{
+    QList<GridColumn> result;
+    for (const auto& c : list)
+        result.append(GridColumn{QString::fromLatin1(c.first), QString::fromUtf8(c.second)});
+    return result;
+}
