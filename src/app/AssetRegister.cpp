@@ -398,22 +398,17 @@ void AssetRegister::installCommands()
 
 void AssetRegister::installDetailCommands()
 {
-    m_host.setCommand(Cmd::DetailNew, [this] {
-        if (DetailPage* p = currentPage())
-            p->add();
-    });
-    m_host.setCommand(Cmd::DetailEdit, [this] {
-        if (DetailPage* p = currentPage())
-            p->edit();
-    });
-    m_host.setCommand(Cmd::DetailRename, [this] {
-        if (DetailPage* p = currentPage())
-            p->rename();
-    });
-    m_host.setCommand(Cmd::DetailReturn, [this] {
-        if (DetailPage* p = currentPage())
-            p->returnRecord();
-    });
+    // The commands with a record editor go to the chosen page.
+    const std::pair<int, void (DetailPage::*)()> editing[] = {{Cmd::DetailNew, &DetailPage::add},
+                                                               {Cmd::DetailEdit, &DetailPage::edit},
+                                                               {Cmd::DetailRename, &DetailPage::rename},
+                                                               {Cmd::DetailReturn, &DetailPage::returnRecord}};
+    for (const auto& [code, work] : editing) {
+        m_host.setCommand(code, [this, work = work] {
+            if (DetailPage* p = currentPage())
+                (p->*work)();
+        });
+    }
     m_host.setCommand(Cmd::DetailDelete, [this] { Action903Execute(); });
     // Sorting, export and the layout commands act on the chosen page's grid.
     auto onGrid = [this](const std::function<void(DetailPage*, DataGrid*)>& work) {

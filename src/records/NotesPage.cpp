@@ -4,19 +4,14 @@
 #include "SqlValue.h"
 
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 NotesPage::NotesPage(const DetailPageContext& context, QWidget* parentWidget)
     : DetailPage(DetailTab::Notes, context, parentWidget)
 {
-    m_page = new QWidget(parentWidget);
-    m_page->setObjectName(QStringLiteral("memNotesPage"));
-    auto* layout = new QVBoxLayout(m_page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    memNotes = new QPlainTextEdit(m_page);
+    memNotes = new QPlainTextEdit;
     memNotes->setObjectName(QStringLiteral("memNotes"));
     memNotes->setReadOnly(true);
-    layout->addWidget(memNotes);
+    m_page = MakeDetailPageWidget(parentWidget, memNotes);
     // The notes follow the asset from the start, chosen or not.
     open();
 }

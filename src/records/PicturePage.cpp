@@ -7,18 +7,13 @@
 #include "SqlValue.h"
 
 #include <QListWidget>
-#include <QVBoxLayout>
 
 PicturePage::PicturePage(const DetailPageContext& context, QWidget* parentWidget)
     : DetailPage(DetailTab::Pictures, context, parentWidget)
 {
-    m_page = new QWidget(parentWidget);
-    m_page->setObjectName(QStringLiteral("ListView2Page"));
-    auto* layout = new QVBoxLayout(m_page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ListView2 = new QListWidget(m_page);
+    ListView2 = new QListWidget;
     ListView2->setObjectName(QStringLiteral("ListView2"));
-    layout->addWidget(ListView2);
+    m_page = MakeDetailPageWidget(parentWidget, ListView2);
     SetUpPictureList(ListView2);
     connect(ListView2, &QListWidget::itemDoubleClicked, this, [this] { m_ctx.host.runCommand(Cmd::DetailEdit); });
 }

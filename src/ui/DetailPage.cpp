@@ -60,15 +60,11 @@ GridDetailPage::GridDetailPage(const Spec& spec, const DetailPageContext& contex
       m_layoutKey(QString::fromLatin1(spec.layoutKey)),
       m_exportTitle(QString::fromUtf8(spec.exportTitle))
 {
-    m_page = new QWidget(parentWidget);
-    m_page->setObjectName(QString::fromLatin1(spec.gridName) + QStringLiteral("Page"));
-    auto* layout = new QVBoxLayout(m_page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_grid = new DataGrid(m_page);
+    m_grid = new DataGrid;
     m_grid->setObjectName(QString::fromLatin1(spec.gridName));
     m_grid->setColumns(spec.columns);
     m_grid->setHeadingSort(spec.headingSort);
-    layout->addWidget(m_grid);
+    m_page = MakeDetailPageWidget(parentWidget, m_grid);
     connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] { m_ctx.host.runCommand(Cmd::DetailEdit); });
 }
 
@@ -97,6 +93,16 @@ QString GridDetailPage::dateField(const char* field) const
     const QVariant v = m_grid->value(QString::fromLatin1(field));
     const QDate d = SqlValue::toDate(v);
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SqlValue::text(v);
+}
+
+QWidget* MakeDetailPageWidget(QWidget* parent, QWidget* content)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(content->objectName() + QStringLiteral("Page"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return page;
 }
 
 QList<GridColumn> MakeGridColumns(std::initializer_list<std::pair<const char*, const char*>> list)

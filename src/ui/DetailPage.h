@@ -126,5 +126,8 @@ private:
     QString m_exportTitle;
 };
 
+// A page of the detail stack holding one control, named after it with "Page" added.
+QWidget* MakeDetailPageWidget(QWidget* parent, QWidget* content);
+
 // Columns from (field, caption) pairs.
 QList<GridColumn> MakeGridColumns(std::initializer_list<std::pair<const char*, const char*>> list);

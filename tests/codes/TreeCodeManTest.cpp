@@ -154,13 +154,22 @@ TEST_P(TreeCodeMan, PickModeSelectsTheCurrentPathAndAnswersWithTheChosenOne)
 
 QX_INSTANTIATE_ENGINES(TreeCodeMan);
 
+namespace {
+
+// A pictures folder that already holds "a.jpg".
+void makeTakenPicture(const QTemporaryDir& images)
+{
+    QFile taken(QDir(images.path()).filePath("a.jpg"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
 TEST(NameDialogs, EmptyTextAndTakenPictureNamesKeepTheDialogOpen)
 {
     ScriptedHost host;
     QTemporaryDir images;
-    QFile taken(QDir(images.path()).filePath("a.jpg"));
-    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-    taken.close();
+    makeTakenPicture(images);
 
     TDLGenterCaption caption;
     TDLGeditCurList value;
@@ -195,9 +204,7 @@ TEST(NameDialogs, AskingUnderAScriptRunsTheDialogsOwnChecks)
 {
     ScriptedHost host;
     QTemporaryDir images;
-    QFile taken(QDir(images.path()).filePath("a.jpg"));
-    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-    taken.close();
+    makeTakenPicture(images);
 
     TDLGenterCaption caption;
     host.inputs = {"  "};
