@@ -16,6 +16,5 @@ struct DateRangeFilter
     // Appends to where, for each ticked end with a valid date, " and column >= :nameFrom" or
     // " and column < :nameTo", the dates bound as "yyyy-MM-dd" text. The upper bound is the day
     // after the to-date, so the whole to-day counts whatever time of day a stored value carries.
-    void addTo(QString* where, QVariantMap* params, const QString& column,
-        const QString& name) const;
+    void addTo(QString* where, QVariantMap* params, const QString& column, const QString& name) const;
 };

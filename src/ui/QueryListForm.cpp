@@ -56,7 +56,8 @@ QueryListForm::QueryListForm(DataServices& dm, const Settings& settings, QWidget
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar1->setIconSize(QSize(24, 24));
-    tbQuery = toolAction(QStringLiteral("tbQuery"), QStringLiteral("查询"), QStyle::SP_FileDialogContentsView);
+    tbQuery
+        = toolAction(QStringLiteral("tbQuery"), QStringLiteral("查询"), QStyle::SP_FileDialogContentsView);
     ToolBar1->addSeparator();
     tbFirst = toolAction(QStringLiteral("tbFirst"), QStringLiteral("首项"), QStyle::SP_MediaSkipBackward);
     tbPrior = toolAction(QStringLiteral("tbPrior"), QStringLiteral("前项"), QStyle::SP_ArrowBack);
@@ -266,9 +267,13 @@ void QueryListForm::enableResultCommands(bool enabled)
 void QueryListForm::tbQueryClick()
 {
     enableResultCommands(true);
-    const SqlStatement s = statement();
     DBGridEh1->setHeadingSort(m_settings.headingSort);
-    DBGridEh1->open(m_dm, s.sql, s.params);
+    if (prepareResult()) {
+        const SqlStatement s = statement();
+        DBGridEh1->open(m_dm, s.sql, s.params);
+    } else {
+        DBGridEh1->close();
+    }
     StatusPanels[2]->setText(QStringLiteral("记录数/") + QString::number(DBGridEh1->rowCount()));
 }
 
@@ -348,7 +353,8 @@ void QueryListForm::miPrintClick()
     ReportRunner* runner = ReportRunner::instance();
     if (!runner || m_settings.templateName.isEmpty() || DBGridEh1->rowCount() == 0)
         return;
-    runner->preview(m_settings.templateName, DBGridEh1, [this](const QString& n) { return reportVariable(n); });
+    runner->preview(
+        m_settings.templateName, DBGridEh1, [this](const QString& n) { return reportVariable(n); });
 }
 
 void QueryListForm::miPrint1Click()
@@ -361,7 +367,8 @@ void QueryListForm::tbSetClick()
     ReportRunner* runner = ReportRunner::instance();
     if (!runner || m_settings.templateName.isEmpty())
         return;
-    runner->design(m_settings.templateName, DBGridEh1, [this](const QString& n) { return reportVariable(n); });
+    runner->design(
+        m_settings.templateName, DBGridEh1, [this](const QString& n) { return reportVariable(n); });
 }
 
 void QueryListForm::tbExpertClick()

@@ -131,9 +131,13 @@ protected:
 
     // The list's statement from its fields as they stand, ordering included.
     virtual SqlStatement statement() const = 0;
+    // Run by "查询" before the statement is opened, for lists that first compute what they show
+    // (the depreciation statistics fill their work table). False when that failed and has been
+    // reported: the grid is then emptied rather than left showing a result of other conditions.
+    virtual bool prepareResult() { return true; }
     // Run by FormShow after the stored layout is loaded and the pickers are set up, before the
     // commands are disabled: display formats, drop-downs filled once.
-    virtual void formShowing() {}
+    virtual void formShowing() { }
     // Enables or disables what needs a result: navigation, print, design, export and the
     // commands added with needsResult. Print and design stay off without a runner or template.
     virtual void enableResultCommands(bool enabled);

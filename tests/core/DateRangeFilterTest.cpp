@@ -85,7 +85,8 @@ TEST(DateRangeFilter, NamesItsParametersAfterTheGivenName)
 {
     QString sql;
     SqlParams params;
-    DateRangeFilter {true, day("2012-03-01"), true, day("2012-03-31")}.addTo(&sql, &params, "x.F_date", "Send");
+    DateRangeFilter {true, day("2012-03-01"), true, day("2012-03-31")}.addTo(
+        &sql, &params, "x.F_date", "Send");
     EXPECT_EQ(sql, " and x.F_date >= :SendFrom and x.F_date < :SendTo");
     EXPECT_EQ(params, SqlParams({{"SendFrom", "2012-03-01"}, {"SendTo", "2012-04-01"}}));
 }

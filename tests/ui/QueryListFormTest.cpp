@@ -90,8 +90,15 @@ public:
 
     QLineEdit* edtName;
     QAction* tbDel;
+    bool prepareSucceeds = true;
+    int prepared = 0;
 
 protected:
+    bool prepareResult() override
+    {
+        ++prepared;
+        return prepareSucceeds;
+    }
     SqlStatement statement() const override
     {
         return BuildSampleList({dateRanges().first().filter(), edtName->text(), cbbUseDept->currentText()});
@@ -285,8 +292,10 @@ TEST_P(QueryListFormTest, QueryAppliesTickedDatesAndTypedTextAsParameters)
         QStringList expected;
     };
     const QList<Case> cases = {
-        {"no condition lists everything in code order", false, {}, false, {}, "", {"B01", "B02", "B03", "B04"}},
-        {"an unticked date sets no bound", false, {2012, 3, 1}, false, {2012, 3, 1}, "", {"B01", "B02", "B03", "B04"}},
+        {"no condition lists everything in code order", false, {}, false, {}, "",
+            {"B01", "B02", "B03", "B04"}},
+        {"an unticked date sets no bound", false, {2012, 3, 1}, false, {2012, 3, 1}, "",
+            {"B01", "B02", "B03", "B04"}},
         {"both ends include their days", true, {2012, 3, 1}, true, {2012, 3, 31}, "", {"B01", "B03"}},
         {"only the to-date", false, {}, true, {2012, 2, 29}, "", {"B02"}},
         {"a percent sign is a literal", false, {}, false, {}, "50%", {"B03"}},
@@ -326,6 +335,22 @@ TEST_P(QueryListFormTest, QueryEnablesTheCommandsEvenWhenNothingIsFound)
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 
+TEST_P(QueryListFormTest, AFailedPreparationLeavesNoResultOfOtherConditions)
+{
+    SampleList form(t.dm());
+    open(form);
+    form.tbQueryClick();
+    EXPECT_EQ(form.prepared, 1);
+    ASSERT_EQ(form.DBGridEh1->rowCount(), 4);
+    form.prepareSucceeds = false;
+    form.edtName->setText(text("硬盘"));
+    form.tbQueryClick();
+    EXPECT_EQ(form.prepared, 2);
+    EXPECT_FALSE(form.DBGridEh1->isOpen());
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 0);
+    EXPECT_EQ(form.StatusPanels[2]->text(), text("记录数/0"));
+}
+
 TEST_P(QueryListFormTest, NavigationMovesAndEnablesByItsTable)
 {
     SampleList form(t.dm());
@@ -349,7 +374,8 @@ TEST_P(QueryListFormTest, NavigationMovesAndEnablesByItsTable)
         {&QueryListForm::tbFirstClick, "first", 0, "0011"},
         {&QueryListForm::tbNextClick, "next enables first and prior", 1, "1111"},
         {&QueryListForm::tbPriorClick, "prior onto the first row", 0, "1111"},
-        {&QueryListForm::tbPriorClick, "prior at the first row stays and disables first and prior", 0, "0011"},
+        {&QueryListForm::tbPriorClick, "prior at the first row stays and disables first and prior", 0,
+            "0011"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.label);
