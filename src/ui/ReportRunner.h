@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class DataGrid;
+
+// The report engine as the list forms see it: preview and design of a template fed from a list's
+// result. The application installs one implementation at start-up; until then there is none and
+// the forms keep their print and design commands disabled rather than pretend to print.
+class ReportRunner
+{
+public:
+    // Answers the engine's request for a report variable by name ("memoDate", "sCurKHname"); an
+    // invalid QVariant for a name the form does not answer.
+    using Variables = std::function<QVariant(const QString& name)>;
+
+    virtual ~ReportRunner() = default;
+
+    // Shows the preview of the template (a name from the folder "Qr", without extension) with
+    // "frxDM" bound to the rows of source in their current order, every field of its statement
+    // readable. Callers only ask for it when source has rows.
+    virtual void preview(const QString& templateName, DataGrid* source, const Variables& variables) = 0;
+    // Opens the designer on the template, bound the same way; source may be empty.
+    virtual void design(const QString& templateName, DataGrid* source, const Variables& variables) = 0;
+
+    // The installed runner; null while none is.
+    static ReportRunner* instance();
+    // Installs a runner (not owned); nullptr removes it. Returns the previous one.
+    static ReportRunner* install(ReportRunner* runner);
+};
