@@ -2,6 +2,7 @@
 
 #include "AssetSummaryMemo.h"
 #include "CategoryTreeView.h"
+#include "CodeList.h"
 #include "DataGrid.h"
 #include "DataGridLayout.h"
 #include "DataServices.h"
@@ -133,15 +134,15 @@ QList<GridColumn> detailColumns(int tab)
 }
 
 // The item list statements by kind (1..5); kind 0 reads the departments too.
-QString itemListStatement(int kind)
+CodeListStatement itemListStatement(int kind)
 {
     static const char* types[] = {"usedept", "usedept", "usestate", "user", "addtype"};
     if (kind == 5) {
-        return QStringLiteral("select distinct F_method as F_name from T_assets where (isNull(F_delFlag,0) = 0)"
-                              "and(F_method <> '') group by F_method");
+        return {QStringLiteral("select distinct F_method as F_name from T_assets where (isNull(F_delFlag,0) = 0)"
+                               "and(F_method <> '') group by F_method"),
+            {}};
     }
-    return QStringLiteral("select distinct F_name from t_code where (F_name <> '') and F_type = '%1' ")
-        .arg(QLatin1String(types[qBound(0, kind, 4)]));
+    return CodeListNamesStatement(QLatin1String(types[qBound(0, kind, 4)]));
 }
 
 QString itemListHeading(int kind)
@@ -300,7 +301,8 @@ void AssetRegister::FillItemList(int kind)
     QTableWidget* list = m->vleList;
     m_filling = true;
     list->setRowCount(0);
-    const QStringList names = m_dm.ComboItems(itemListStatement(kind));
+    const CodeListStatement statement = itemListStatement(kind);
+    const QStringList names = m_dm.ComboItems(statement.sql, statement.params);
     list->setRowCount(names.size() + 1);
     auto put = [list](int row, const QString& number, const QString& name) {
         auto* n = new QTableWidgetItem(number);

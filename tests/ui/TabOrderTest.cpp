@@ -1,0 +1,34 @@
+#include "CheckedDateEdit.h"
+#include "TabOrder.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+TEST(TabOrder, TabFollowsTheListAndADateStandsForItsParts)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    // Made in an order different from the one wanted.
+    auto* last = new QLineEdit(&form);
+    auto* date = new CheckedDateEdit(&form);
+    auto* clickOnly = new QPlainTextEdit(&form);
+    clickOnly->setFocusPolicy(Qt::ClickFocus);
+    auto* first = new QLineEdit(&form);
+    for (QWidget* w : {static_cast<QWidget*>(last), static_cast<QWidget*>(date), static_cast<QWidget*>(clickOnly),
+             static_cast<QWidget*>(first)})
+        layout->addWidget(w);
+    date->setChecked(true);
+    SetTabOrder({first, date, clickOnly, last});
+    form.show();
+
+    // The widgets Tab reaches from the first one, walking the chain as Qt does.
+    QList<QWidget*> visited;
+    for (QWidget* w = first->nextInFocusChain(); w != first && visited.size() < 10; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() && !w->focusProxy())
+            visited << w;
+    EXPECT_EQ(visited, QList<QWidget*>({date->checkBox(), date->dateEdit(), last}));
+}
