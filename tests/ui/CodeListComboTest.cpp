@@ -59,6 +59,8 @@ protected:
         const int row = combo->findText(entry);
         ASSERT_GE(row, 0) << entry.toStdString();
         const QRect rect = view->visualRect(view->model()->index(row, 0));
+        // The list ignores a release that follows its opening too closely (a click's own release).
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
@@ -71,7 +73,7 @@ protected:
 TEST_P(CodeListComboTest, AChoiceFromTheOpenListSurvivesTheListClosing)
 {
     add("维修中"); // added while the form is open: opening the list must show it
-    QTest::mouseClick(combo, Qt::LeftButton);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2)); // the arrow
     ASSERT_TRUE(combo->view()->isVisible()) << "a click opens the list";
     EXPECT_EQ(items(combo), QStringList({text("在用"), text("维修中"), text("闲置")}));
 

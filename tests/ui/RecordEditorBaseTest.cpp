@@ -196,7 +196,7 @@ TEST_F(RecordEditorBaseTest, ARefusalIsShownAndFocusesTheFieldItNames)
             form.edtName->setText(c.name);
             form.failWrites = c.failWrite;
             form.Button1Click();
-            EXPECT_EQ(host.messages, QList<QPair<QString, int>>({c.message})) << c.code;
+            EXPECT_EQ(host.messages, (QList<QPair<QString, int>>({c.message}))) << c.code;
             QWidget* expected = c.focus ? static_cast<QWidget*>(c.focus) : form.memo;
             EXPECT_EQ(QApplication::focusWidget(), expected) << c.message.first.toStdString();
             EXPECT_TRUE(form.isVisible());
