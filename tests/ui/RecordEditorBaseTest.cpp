@@ -129,7 +129,8 @@ TEST_F(RecordEditorBaseTest, TheTitleFollowsTheModeAndASaveLeavesANewRecord)
             EXPECT_EQ(form.windowTitle(), text(c.title)) << c.mode;
             EXPECT_EQ(form.CheckBox1->isVisible(), c.continuousAdd) << c.mode;
             EXPECT_EQ(form.isEditing(), c.mode == RecordEditorBase::ModeEdit);
-            form.CheckBox1->setChecked(false);
+            // Edit mode closes after a save even with the box still checked from before.
+            form.CheckBox1->setChecked(c.mode == RecordEditorBase::ModeEdit);
             form.edtName->setText("n");
             form.Button1Click();
             EXPECT_FALSE(form.isVisible()) << c.mode;

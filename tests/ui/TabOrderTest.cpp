@@ -1,3 +1,4 @@
+#include "CaptionedFieldGrid.h"
 #include "CheckedDateEdit.h"
 #include "TabOrder.h"
 
@@ -8,21 +9,25 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-TEST(TabOrder, TabFollowsTheListAndADateStandsForItsParts)
+TEST(TabOrder, TabFollowsTheListAndAContainerStandsForItsFields)
 {
     QWidget form;
     auto* layout = new QVBoxLayout(&form);
     // Made in an order different from the one wanted.
-    auto* last = new QLineEdit(&form);
+    auto* a = new QLineEdit(&form);
     auto* date = new CheckedDateEdit(&form);
+    auto* x = new QLineEdit;
+    auto* y = new QLineEdit;
+    QWidget* pair = CaptionedFieldGrid::inRow({x, y}); // no focus of its own, no proxy
+    pair->setParent(&form);
+    auto* b = new QLineEdit(&form);
     auto* clickOnly = new QPlainTextEdit(&form);
     clickOnly->setFocusPolicy(Qt::ClickFocus);
     auto* first = new QLineEdit(&form);
-    for (QWidget* w : {static_cast<QWidget*>(last), static_cast<QWidget*>(date), static_cast<QWidget*>(clickOnly),
-             static_cast<QWidget*>(first)})
+    for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         layout->addWidget(w);
     date->setChecked(true);
-    SetTabOrder({first, date, clickOnly, last});
+    SetTabOrder({first, date, clickOnly, a, pair, b});
     form.show();
 
     // The widgets Tab reaches from the first one, walking the chain as Qt does.
@@ -30,5 +35,5 @@ TEST(TabOrder, TabFollowsTheListAndADateStandsForItsParts)
     for (QWidget* w = first->nextInFocusChain(); w != first && visited.size() < 10; w = w->nextInFocusChain())
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() && !w->focusProxy())
             visited << w;
-    EXPECT_EQ(visited, QList<QWidget*>({date->checkBox(), date->dateEdit(), last}));
+    EXPECT_EQ(visited, QList<QWidget*>({date->checkBox(), date->dateEdit(), a, x, y, b}));
 }
