@@ -138,8 +138,8 @@ CodeListStatement itemListStatement(int kind)
 {
     static const char* types[] = {"usedept", "usedept", "usestate", "user", "addtype"};
     if (kind == 5) {
-        return {QStringLiteral("select distinct F_method as F_name from T_assets where (isNull(F_delFlag,0) = 0)"
-                               "and(F_method <> '') group by F_method"),
+        return {QStringLiteral("select distinct F_method as F_name from T_assets "
+                               "where (isNull(F_delFlag,0) = 0)and(F_method <> '') group by F_method"),
             {}};
     }
     return CodeListNamesStatement(QLatin1String(types[qBound(0, kind, 4)]));

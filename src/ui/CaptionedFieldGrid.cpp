@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-CaptionedFieldGrid::CaptionedFieldGrid(int pairs, QWidget* parent) : QGridLayout(parent), m_pairs(qMax(1, pairs))
+CaptionedFieldGrid::CaptionedFieldGrid(int pairs, QWidget* parent)
+    : QGridLayout(parent)
+    , m_pairs(qMax(1, pairs))
 {
     setContentsMargins(10, 10, 10, 10);
     setHorizontalSpacing(6);

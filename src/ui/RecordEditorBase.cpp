@@ -19,7 +19,8 @@
 
 #include <array>
 
-RecordEditorBase::RecordEditorBase(QWidget* parent) : QDialog(parent)
+RecordEditorBase::RecordEditorBase(QWidget* parent)
+    : QDialog(parent)
 {
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(14, 12, 14, 10);
@@ -168,7 +169,8 @@ void RecordEditorBase::updateBottomBar()
 {
     CheckBox1->setVisible(continuousAddShown());
     const bool navShown = m_list
-        && (m_navShown == NavigatorShown::Always || (m_navShown == NavigatorShown::InEditMode && isEditing()));
+        && (m_navShown == NavigatorShown::Always
+            || (m_navShown == NavigatorShown::InEditMode && isEditing()));
     DBNavigator1->setVisible(navShown);
     const int row = navShown ? m_list->currentRow() : -1;
     const int last = navShown ? m_list->rowCount() - 1 : -1;

@@ -100,11 +100,11 @@ protected:
     // Checks and writes the record through the subclass's core service.
     virtual RecordSaveResult saveRecord() = 0;
     // After a save: reopen the calling list on the saved record and the like.
-    virtual void recordSaved(const RecordSaveResult& result) {}
+    virtual void recordSaved(const RecordSaveResult& result) { }
     // The field a cleared form starts in.
     virtual QWidget* firstField() const = 0;
     // Runs each time the form is shown, before the input method is applied.
-    virtual void FormShow() {}
+    virtual void FormShow() { }
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

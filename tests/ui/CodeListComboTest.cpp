@@ -73,7 +73,8 @@ protected:
 TEST_P(CodeListComboTest, AChoiceFromTheOpenListSurvivesTheListClosing)
 {
     add("维修中"); // added while the form is open: opening the list must show it
-    QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2)); // the arrow
+    QTest::mouseClick(
+        combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2)); // the arrow
     ASSERT_TRUE(combo->view()->isVisible()) << "a click opens the list";
     EXPECT_EQ(items(combo), QStringList({text("在用"), text("维修中"), text("闲置")}));
 

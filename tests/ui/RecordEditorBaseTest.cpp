@@ -1,8 +1,8 @@
+#include "RecordEditorBase.h"
 #include "AssetSummary.h"
 #include "DataGrid.h"
 #include "HostServices.h"
 #include "OperState.h"
-#include "RecordEditorBase.h"
 #include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "TabOrder.h"
@@ -106,7 +106,7 @@ int run(NoteEditor& form, int mode, const std::function<void()>& body)
 class RecordEditorBaseTest : public ::testing::Test
 {
 protected:
-    ScopedOperState login{"clerk"};
+    ScopedOperState login {"clerk"};
     ScriptedHost host;
     NoteEditor form;
 };
@@ -281,7 +281,7 @@ protected:
             form.nbLast->isEnabled()};
     }
 
-    ScopedOperState login{"clerk"};
+    ScopedOperState login {"clerk"};
     ScriptedHost host;
     DataGrid grid;
     NoteEditor form;

@@ -1,6 +1,6 @@
+#include "TabOrder.h"
 #include "CaptionedFieldGrid.h"
 #include "CheckedDateEdit.h"
-#include "TabOrder.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
