@@ -41,6 +41,26 @@ class QVBoxLayout;
 //   navigator         moves the list given to setNavigatorList(), then loadCurrent(). Unsaved
 //                     changes of the record left go without a question.
 //   Button2 / Esc     closes with cancel; nothing is written.
+//
+// A subclass in outline (the accessory editor):
+//
+//     TfrmSETrecEdit(DataServices& dm, DataGrid* list, const AssetFieldReader& asset, QWidget* parent)
+//     {
+//         setTitles("设备附件 - 新增", "设备附件 - 修改");
+//         setNavigatorList(list);
+//         showAssetSummary(asset);
+//         auto* grid = new CaptionedFieldGrid(2, panel);   // panel added to bodyLayout()
+//         grid->add(0, 0, "配件编号：", edtCode);
+//         ...
+//         registerField("F_name", edtName);                // names a refusal may give
+//         SetTabOrder({edtCode, edtName, ..., Button1, Button2});
+//     }
+//     RecordSaveResult saveRecord() override { return SaveAccessory(m_dm, record(), editId); }
+//     void recordSaved(const RecordSaveResult& r) override
+//     {
+//         navigatorList()->reopen();
+//         navigatorList()->locate("F_ID", r.id);
+//     }
 class RecordEditorBase : public QDialog
 {
     Q_OBJECT
