@@ -7,6 +7,7 @@
 #include "BorrowPage.h"
 #include "CategoryTreeView.h"
 #include "ChangePage.h"
+#include "CodeList.h"
 #include "CommandCodes.h"
 #include "CommandHost.h"
 #include "DataGrid.h"
@@ -68,15 +69,15 @@ QList<GridColumn> assetColumns()
 }
 
 // The item list statements by kind (1..5); kind 0 reads the departments too.
-QString itemListStatement(int kind)
+SqlStatement itemListStatement(int kind)
 {
     static const char* types[] = {"usedept", "usedept", "usestate", "user", "addtype"};
     if (kind == 5) {
-        return QStringLiteral("select distinct F_method as F_name from T_assets where (isNull(F_delFlag,0) = 0)"
-                              "and(F_method <> '') group by F_method");
+        return {QStringLiteral("select distinct F_method as F_name from T_assets "
+                               "where (isNull(F_delFlag,0) = 0)and(F_method <> '') group by F_method"),
+            {}};
     }
-    return QStringLiteral("select distinct F_name from t_code where (F_name <> '') and F_type = '%1' ")
-        .arg(QLatin1String(types[qBound(0, kind, 4)]));
+    return CodeListNamesStatement(QLatin1String(types[qBound(0, kind, 4)]));
 }
 
 QString itemListHeading(int kind)
@@ -226,7 +227,8 @@ void AssetRegister::FillItemList(int kind)
     QTableWidget* list = v->vleList;
     m_filling = true;
     list->setRowCount(0);
-    const QStringList names = m_dm.ComboItems(itemListStatement(kind));
+    const SqlStatement statement = itemListStatement(kind);
+    const QStringList names = m_dm.ComboItems(statement.sql, statement.params);
     list->setRowCount(names.size() + 1);
     auto put = [list](int row, const QString& number, const QString& name) {
         auto* n = new QTableWidgetItem(number);
@@ -448,14 +450,15 @@ void AssetRegister::ShowCard(int mode)
                  MessError);
         return;
     }
-    TfrmAssetEdit card(m_dm, v->DBGridEh1, [this] { writeCount(); }, m_host.commandWindow());
+    TfrmAssetEdit card(m_dm, v->DBGridEh1, m_host.commandWindow());
+    connect(&card, &TfrmAssetEdit::listReopened, this, &AssetRegister::writeCount);
     DispFormPos(&card, 1);
     card.ShowCard(mode);
 }
 
 void AssetRegister::ShowStandaloneCard(DataServices& dm, QWidget* parent)
 {
-    TfrmAssetEdit card(dm, nullptr, {}, parent);
+    TfrmAssetEdit card(dm, nullptr, parent);
     DispFormPos(&card, 1);
     card.SetStandalone();
     card.ShowCard(TfrmAssetEdit::ModeNew);

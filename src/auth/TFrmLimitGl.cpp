@@ -1,6 +1,6 @@
 #include "TFrmLimitGl.h"
 
-#include "ComboFill.h"
+#include "CodeListCombo.h"
 #include "DeptModeButtons.h"
 #include "FormHelpers.h"
 #include "HostServices.h"
@@ -13,7 +13,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,10 +36,8 @@ TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
 
     auto* left = new QVBoxLayout;
     auto* form = new QFormLayout;
-    cbbName = new QComboBox(this);
+    cbbName = new CodeListCombo(m_dm, QStringLiteral("user"), this);
     cbbName->setObjectName(QStringLiteral("cbbName"));
-    cbbName->setEditable(true);
-    cbbName->setInsertPolicy(QComboBox::NoInsert);
     cbbName->lineEdit()->setMaxLength(50);
     cbbName->setProperty("imeMode", QStringLiteral("chinese"));
     edtPassWord = new QLineEdit(this);
@@ -49,10 +46,8 @@ TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
     edtRepPass = new QLineEdit(this);
     edtRepPass->setObjectName(QStringLiteral("edtRepPass"));
     edtRepPass->setEchoMode(QLineEdit::Password);
-    cbbDept = new QComboBox(this);
+    cbbDept = new CodeListCombo(m_dm, QStringLiteral("usedept"), this);
     cbbDept->setObjectName(QStringLiteral("cbbDept"));
-    cbbDept->setEditable(true);
-    cbbDept->setInsertPolicy(QComboBox::NoInsert);
     cbbDept->lineEdit()->setMaxLength(50);
     cbbDept->setProperty("imeMode", QStringLiteral("chinese"));
     CheckBox1 = new QCheckBox(QStringLiteral("用户禁用"), this);
@@ -109,8 +104,6 @@ TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(rgDeptFlag, &QButtonGroup::idClicked, this, &TFrmLimitGl::rgDeptFlagClick);
     connect(pick, &QAction::triggered, this, &TFrmLimitGl::cbeDeptQXButtonClick);
-    cbbName->installEventFilter(this);
-    cbbDept->installEventFilter(this);
     EnterMovesFocus::install(this);
 
     for (const QString& right : m_dm.ComboItems(QStringLiteral("select F_name from limits where isNull(F_flag,0) = 1"))) {
@@ -163,30 +156,6 @@ void TFrmLimitGl::rgDeptFlagClick()
 void TFrmLimitGl::cbeDeptQXButtonClick()
 {
     cbeDeptQX->setText(SelectDeptString(m_dm, cbeDeptQX->text(), this));
-}
-
-void TFrmLimitGl::cbbNameEnter()
-{
-    FillComboFromQuery(m_dm, QStringLiteral("select distinct F_name from t_code where (F_name <> '') and F_type = 'user' "),
-                       cbbName);
-}
-
-void TFrmLimitGl::cbbDeptEnter()
-{
-    FillComboFromQuery(m_dm,
-                       QStringLiteral("select distinct F_name from t_code where (F_name <> '') and F_type = 'usedept' "),
-                       cbbDept);
-}
-
-bool TFrmLimitGl::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == cbbName)
-            cbbNameEnter();
-        else if (watched == cbbDept)
-            cbbDeptEnter();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmLimitGl::BitBtn1Click()

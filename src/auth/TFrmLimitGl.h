@@ -1,11 +1,12 @@
 #pragma once
 
+#include "CodeListCombo.h"
+
 #include <QDialog>
 
 class DataServices;
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -21,10 +22,10 @@ public:
     // The saved operator's name (to position the list on it).
     QString savedName() const { return m_savedName; }
 
-    QComboBox* cbbName;
+    CodeListCombo* cbbName;
     QLineEdit* edtPassWord;
     QLineEdit* edtRepPass;
-    QComboBox* cbbDept;
+    CodeListCombo* cbbDept;
     QCheckBox* CheckBox1;
     QPlainTextEdit* Mem1;
     QButtonGroup* rgDeptFlag;
@@ -35,11 +36,6 @@ public Q_SLOTS:
     void BitBtn1Click();
     void rgDeptFlagClick();
     void cbeDeptQXButtonClick();
-    void cbbNameEnter();
-    void cbbDeptEnter();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadOperator();

@@ -70,29 +70,19 @@ SqlParams cardParams(const AssetCard& c, const QString& operName)
     return p;
 }
 
-AssetSaveResult refusal(AssetSaveResult::Field field, const QString& message, int kind)
-{
-    AssetSaveResult r;
-    r.field = field;
-    r.message = message;
-    r.kind = kind;
-    return r;
-}
-
 AssetSaveResult writeFailure()
 {
-    return refusal(AssetSaveResult::Field::Database, AssetSaveFailText(), MessError);
+    return RecordSaveResult::writeFailed();
 }
 
 // Steps that refuse the card before anything is written.
 AssetSaveResult check(DataServices& dm, const AssetCard& card, int editId)
 {
     if (card.name.trimmed().isEmpty())
-        return refusal(AssetSaveResult::Field::Name, QStringLiteral("当前资产名称不能为空！"), MessInfo);
+        return RecordSaveResult::refused(AssetCardField::Name, QStringLiteral("当前资产名称不能为空！"));
     if (card.useYears == 0)
-        return refusal(AssetSaveResult::Field::UseYears,
-            QStringLiteral("当前折旧年限不能为零，") + QLatin1Char('\n') + QStringLiteral("请补充完整！"),
-            MessInfo);
+        return RecordSaveResult::refused(AssetCardField::UseYears,
+            QStringLiteral("当前折旧年限不能为零，") + QLatin1Char('\n') + QStringLiteral("请补充完整！"));
     const QString code = card.code.trimmed();
     if (!code.isEmpty()) {
         // Another asset holding the code, whichever it is: "the first one" alone would depend on
@@ -104,8 +94,7 @@ AssetSaveResult check(DataServices& dm, const AssetCard& card, int editId)
             params[QStringLiteral("ID")] = editId;
         }
         if (dm.QueryInt(sql + QStringLiteral(" order by F_ID"), params) > 0)
-            return refusal(
-                AssetSaveResult::Field::Code, QStringLiteral("资产编号重复，请重新输入！"), MessInfo);
+            return RecordSaveResult::refused(AssetCardField::Code, QStringLiteral("资产编号重复，请重新输入！"));
     }
     return {};
 }
@@ -198,15 +187,14 @@ double AssetResidualValue(double originValue, double ratePercent)
 
 const QString& AssetSaveFailText()
 {
-    static const QString t = QStringLiteral("保存失败，请检测数据库连接！");
-    return t;
+    return RecordSaveFailText();
 }
 
 AssetSaveResult SaveAssetCard(
     DataServices& dm, const AssetCard& card, int editId, const QString& operName, const QDate& today)
 {
     AssetSaveResult r = check(dm, card, editId);
-    if (r.field != AssetSaveResult::Field::None)
+    if (!r.message.isEmpty())
         return r;
 
     SqlParams params = cardParams(card, operName);
@@ -252,6 +240,5 @@ AssetSaveResult SaveAssetCard(
     q.finish();
     if (!tx.commit())
         return writeFailure();
-    r.id = id;
-    return r;
+    return RecordSaveResult::done(id);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataServices.h"
+#include "RecordSaveResult.h"
 
 #include <QDate>
 #include <QString>
@@ -77,19 +78,14 @@ double AssetOriginalValue(double price, double amount);
 // Residual value from the original value and the residual rate in percent.
 double AssetResidualValue(double originValue, double ratePercent);
 
-// The outcome of saving a card. A refusal names the field to correct and the message to show;
-// nothing has been written then.
-struct AssetSaveResult
-{
-    enum class Field { None, Name, UseYears, Code, Database };
+// The outcome of saving a card; a refusal names one of the fields below.
+using AssetSaveResult = RecordSaveResult;
 
-    int id = 0; // the saved F_ID; 0 unless saved
-    Field field = Field::None;
-    QString message;
-    int kind = 0; // ShowMess kind of message
-
-    bool saved() const { return id > 0; }
-};
+namespace AssetCardField {
+inline const QString Name = QStringLiteral("F_Name");
+inline const QString UseYears = QStringLiteral("F_useYears");
+inline const QString Code = QStringLiteral("F_Code");
+} // namespace AssetCardField
 
 // "保存失败，请检测数据库连接！"
 const QString& AssetSaveFailText();
@@ -97,7 +93,7 @@ const QString& AssetSaveFailText();
 // Validates a card (name given, years of use not 0, code not another asset's) and writes it in
 // one transaction: an update of the asset editId, or with editId 0 an insert stamped with today
 // and operName whose F_mainID becomes its new F_ID. Checks run on the trimmed texts. A database
-// failure rolls everything back and answers Field::Database with AssetSaveFailText(); the
-// caller shows the message.
+// failure rolls everything back and answers AssetSaveFailText() with no field; the caller shows
+// the message.
 AssetSaveResult SaveAssetCard(
     DataServices& dm, const AssetCard& card, int editId, const QString& operName, const QDate& today);

@@ -1,5 +1,6 @@
 #include "DeptRestriction.h"
 
+#include "CodeList.h"
 #include "OperState.h"
 
 namespace DeptRestriction {
@@ -30,8 +31,6 @@ QChar closingQuote(QChar c)
         return QChar();
     }
 }
-
-const QString kDepts = QStringLiteral("select distinct F_name from t_code where (F_name <> '') and F_type = 'usedept' ");
 
 } // namespace
 
@@ -133,10 +132,12 @@ Picker DeptPicker(DataServices& dm, const OperState& state)
         p.text = state.OperDept;
         p.enabled = false;
     } else if (state.DeptFlag == 2) {
+        SqlStatement depts = CodeListNamesStatement(QStringLiteral("usedept"));
         const SqlCondition c = Condition(state, QStringLiteral("F_name"));
-        p.items = dm.ComboItems(kDepts + c.sql, c.params);
+        depts.params.insert(c.params);
+        p.items = dm.ComboItems(depts.sql + c.sql, depts.params);
     } else {
-        p.items = dm.ComboItems(kDepts);
+        p.items = CodeListNames(dm, QStringLiteral("usedept"));
     }
     return p;
 }

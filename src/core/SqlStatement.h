@@ -3,7 +3,7 @@
 #include "DataServices.h"
 
 // A complete statement, ordering included, with its named parameters: what the builders of the
-// query lists return and the lists open as it is.
+// query lists and the code lists return, run as it is.
 struct SqlStatement
 {
     QString sql;

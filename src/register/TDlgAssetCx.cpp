@@ -1,7 +1,6 @@
 #include "TDlgAssetCx.h"
 
 #include "CheckedDateEdit.h"
-#include "ComboFill.h"
 #include "DataServices.h"
 #include "DeptRestriction.h"
 #include "FormHelpers.h"
@@ -13,7 +12,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,11 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kStateSql
-    = QStringLiteral("select distinct F_name from t_code where (F_name <> '') and F_type = 'usestate' ");
-const QString kUserSql
-    = QStringLiteral("select distinct F_name from t_code where (F_name <> '') and F_type = 'user' ");
 
 const char* const kRangeCaptions[AdvancedDateCount]
     = {"出厂日期：自", "入帐日期：自", "日期项一：自", "日期项二：自", "日期项三：自"};
@@ -86,8 +79,7 @@ TDlgAssetCx::TDlgAssetCx(DataServices& dm, QWidget* parent)
         e->setMinimumWidth(170);
         return e;
     };
-    auto comboBox = [&](const char* name) {
-        auto* c = new QComboBox(fields);
+    auto comboBox = [](QComboBox* c, const char* name) {
         c->setObjectName(QLatin1String(name));
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
@@ -115,9 +107,11 @@ TDlgAssetCx::TDlgAssetCx(DataServices& dm, QWidget* parent)
     SpeedButton3->setFocusPolicy(Qt::NoFocus);
     edtFactory = lineEdit("edtFactory", true);
     edtMemo1 = lineEdit("edtMemo1", true);
-    cbbUseState = comboBox("cbbUseState");
-    cbbUseDept = comboBox("cbbUseDept");
-    cbbUser = comboBox("cbbUser");
+    cbbUseState = new CodeListCombo(m_dm, QStringLiteral("usestate"), fields);
+    comboBox(cbbUseState, "cbbUseState");
+    cbbUseDept = comboBox(new QComboBox(fields), "cbbUseDept");
+    cbbUser = new CodeListCombo(m_dm, QStringLiteral("user"), fields);
+    comboBox(cbbUser, "cbbUser");
     edtAddress = lineEdit("edtAddress", true);
     for (int i = 0; i < 6; ++i)
         edtZF[i] = lineEdit(QStringLiteral("edtZF%1").arg(i + 1).toLatin1().constData(), true);
@@ -244,8 +238,6 @@ TDlgAssetCx::TDlgAssetCx(DataServices& dm, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &TDlgAssetCx::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TDlgAssetCx::Button2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TDlgAssetCx::SpeedButton3Click);
-    cbbUseState->installEventFilter(this);
-    cbbUser->installEventFilter(this);
 
     EnterMovesFocus::install(this);
 }
@@ -281,17 +273,6 @@ void TDlgAssetCx::FormShow()
 
     ApplyImeName(this, oper.ImeName);
     edtcode->setFocus();
-}
-
-bool TDlgAssetCx::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == cbbUseState)
-            FillComboFromQuery(m_dm, kStateSql, cbbUseState);
-        else if (watched == cbbUser)
-            FillComboFromQuery(m_dm, kUserSql, cbbUser);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 AdvancedQueryFilter TDlgAssetCx::filter() const

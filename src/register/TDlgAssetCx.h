@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AdvancedAssetQuery.h"
+#include "CodeListCombo.h"
 
 #include <QDialog>
 
@@ -40,9 +41,9 @@ public:
     QToolButton* SpeedButton3;
     QLineEdit* edtFactory;
     QLineEdit* edtMemo1;
-    QComboBox* cbbUseState;
+    CodeListCombo* cbbUseState;
     QComboBox* cbbUseDept;
-    QComboBox* cbbUser;
+    CodeListCombo* cbbUser;
     QLineEdit* edtAddress;
     QPlainTextEdit* memo2;
     QLineEdit* edtZF[6]; // edtZF1 … edtZF6
@@ -61,7 +62,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();

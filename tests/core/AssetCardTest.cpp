@@ -136,13 +136,13 @@ TEST_P(AssetCardTest, RefusalsNameTheFieldAndWriteNothing)
     const int a1 = insertAsset("A1");
     const int b2 = insertAsset("B2");
     const QString duplicate = text("资产编号重复，请重新输入！");
-    using F = AssetSaveResult::Field;
+    namespace F = AssetCardField;
     struct Case
     {
         const char* what;
         AssetCard card;
         int editId;
-        F field;
+        QString field;
         QString message;
     };
     AssetCard noName = named("C3", " \t ");
@@ -187,7 +187,7 @@ TEST_P(AssetCardTest, ACopyKeepsTheCodeAndIsRefusedUntilItChanges)
     ASSERT_GT(id, 0);
     AssetCard copy = LoadAssetCard(row(id), kToday);
     const AssetSaveResult refused = SaveAssetCard(t.dm(), copy, 0, "clerk", kToday);
-    EXPECT_EQ(refused.field, AssetSaveResult::Field::Code);
+    EXPECT_EQ(refused.field, AssetCardField::Code);
     copy.code = "A-101";
     const AssetSaveResult saved = SaveAssetCard(t.dm(), copy, 0, "clerk", kToday);
     ASSERT_TRUE(saved.saved());
@@ -233,7 +233,7 @@ TEST_P(AssetCardTest, AFailedWriteLeavesNoRowAndReportsTheFailure)
     }
     const AssetSaveResult r = SaveAssetCard(t.dm(), fullCard(), 0, "clerk", kToday);
     EXPECT_FALSE(r.saved());
-    EXPECT_EQ(r.field, AssetSaveResult::Field::Database);
+    EXPECT_TRUE(r.field.isEmpty()) << "a write failure names no field to correct";
     EXPECT_EQ(r.message, text("保存失败，请检测数据库连接！"));
     EXPECT_EQ(r.kind, MessError);
     EXPECT_EQ(count(), 0);
@@ -246,7 +246,8 @@ TEST_P(AssetCardTest, SavingAnAssetDeletedMeanwhileIsAFailureNotASuccess)
     ASSERT_TRUE(t.dm().DeleteById("t_assets", id));
     const AssetSaveResult r = SaveAssetCard(t.dm(), named("E1", "edited"), id, "clerk", kToday);
     EXPECT_FALSE(r.saved());
-    EXPECT_EQ(r.field, AssetSaveResult::Field::Database);
+    EXPECT_TRUE(r.field.isEmpty());
+    EXPECT_EQ(r.message, text("保存失败，请检测数据库连接！"));
     EXPECT_EQ(count(), 0);
 }
 
@@ -255,7 +256,7 @@ TEST_P(AssetCardTest, ALostConnectionIsAFailure)
     t.db().close();
     const AssetSaveResult r = SaveAssetCard(t.dm(), named("F1"), 0, "clerk", kToday);
     EXPECT_FALSE(r.saved());
-    EXPECT_EQ(r.field, AssetSaveResult::Field::Database);
+    EXPECT_TRUE(r.field.isEmpty()) << "a write failure names no field to correct";
     EXPECT_EQ(r.message, text("保存失败，请检测数据库连接！"));
     // The duplicate-code lookup reports its own failure and counts as "not found".
     EXPECT_EQ(host.texts(), QStringList({text("操作失败，请检查数据连接... ")}));

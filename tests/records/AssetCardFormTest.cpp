@@ -96,13 +96,18 @@ protected:
     ScriptedHost host;
     DataGrid grid;
     int counted = 0;
-    std::function<void()> writeCount = [this] { ++counted; };
+    // Counts the list reopenings a save announces.
+    void countReopens(TfrmAssetEdit& form)
+    {
+        QObject::connect(&form, &TfrmAssetEdit::listReopened, [this] { ++counted; });
+    }
 };
 
 TEST_P(AssetCardForm, ContinuousAddKeepsTheDepartmentAndClearsTheRest)
 {
     openList();
-    TfrmAssetEdit form(t.dm(), &grid, writeCount);
+    TfrmAssetEdit form(t.dm(), &grid);
+    countReopens(form);
     const int result = run(form, TfrmAssetEdit::ModeNew, [&] {
         EXPECT_EQ(form.windowTitle(), text("固定资产资料 - 新增"));
         EXPECT_TRUE(form.CheckBox1->isVisible());
@@ -158,7 +163,8 @@ TEST_P(AssetCardForm, OwnDepartmentModeFixesTheDepartmentAndSavesIt)
     CurOper().DeptFlag = 1;
     CurOper().OperDept = text("财务部");
     openList();
-    TfrmAssetEdit form(t.dm(), &grid, writeCount);
+    TfrmAssetEdit form(t.dm(), &grid);
+    countReopens(form);
     int id = 0;
     run(form, TfrmAssetEdit::ModeNew, [&] {
         EXPECT_EQ(form.cbbUseDept->currentText(), text("财务部"));
@@ -176,7 +182,7 @@ TEST_P(AssetCardForm, ListedDepartmentsModeOffersOnlyTheListedOnes)
 {
     CurOper().DeptFlag = 2;
     CurOper().DeptQX = text("'行政部','后勤部'");
-    TfrmAssetEdit form(t.dm(), nullptr, {});
+    TfrmAssetEdit form(t.dm(), nullptr);
     run(form, TfrmAssetEdit::ModeNew, [&] {
         QStringList items;
         for (int i = 0; i < form.cbbUseDept->count(); ++i)
@@ -193,7 +199,8 @@ TEST_P(AssetCardForm, EditNavigatesTheListAndSavesTheAssetShown)
     const int a2 = addAsset("A2", "second");
     addAsset("A3", "third");
     openList();
-    TfrmAssetEdit form(t.dm(), &grid, writeCount);
+    TfrmAssetEdit form(t.dm(), &grid);
+    countReopens(form);
     const int result = run(form, TfrmAssetEdit::ModeEdit, [&] {
         EXPECT_EQ(form.windowTitle(), text("固定资产资料 - 修改"));
         EXPECT_FALSE(form.CheckBox1->isVisible());
@@ -228,7 +235,8 @@ TEST_P(AssetCardForm, ACopyStartsWithTheCurrentAssetAndIsANewRow)
 {
     const int a1 = addAsset("A1", "first");
     openList();
-    TfrmAssetEdit form(t.dm(), &grid, writeCount);
+    TfrmAssetEdit form(t.dm(), &grid);
+    countReopens(form);
     run(form, TfrmAssetEdit::ModeCopy, [&] {
         EXPECT_EQ(form.windowTitle(), text("固定资产资料 - 新增"));
         EXPECT_EQ(form.edtName->text(), "first");
@@ -248,7 +256,8 @@ TEST_P(AssetCardForm, StandaloneLeavesTheListAloneAndClosesAfterOneSave)
     addAsset("A1", "first");
     openList();
     addAsset("A2", "added elsewhere");
-    TfrmAssetEdit form(t.dm(), &grid, writeCount);
+    TfrmAssetEdit form(t.dm(), &grid);
+    countReopens(form);
     form.SetStandalone();
     const int result = run(form, TfrmAssetEdit::ModeNew, [&] {
         EXPECT_FALSE(form.CheckBox1->isVisible());
@@ -273,7 +282,8 @@ TEST_P(AssetCardForm, TypedAmountsRecomputeButLoadingShowsTheStoredValues)
         {{"id", id}}));
     addAsset("A2", "second");
     openList();
-    TfrmAssetEdit form(t.dm(), &grid, writeCount);
+    TfrmAssetEdit form(t.dm(), &grid);
+    countReopens(form);
     run(form, TfrmAssetEdit::ModeEdit, [&] {
         EXPECT_EQ(form.ceOriginValue->value(), 1234.5);
         EXPECT_EQ(form.ceOriginValue->text(), text("￥1,234.50"));
@@ -308,7 +318,7 @@ TEST_P(AssetCardForm, TypedAmountsRecomputeButLoadingShowsTheStoredValues)
 TEST_P(AssetCardForm, RefusalsFocusTheFieldAndKeepWhatWasTyped)
 {
     addAsset("A1", "first");
-    TfrmAssetEdit form(t.dm(), nullptr, {});
+    TfrmAssetEdit form(t.dm(), nullptr);
     struct Case
     {
         const char* code;
@@ -341,7 +351,7 @@ TEST_P(AssetCardForm, RefusalsFocusTheFieldAndKeepWhatWasTyped)
 
 TEST_P(AssetCardForm, AnUnreachableDatabaseKeepsEverythingTyped)
 {
-    TfrmAssetEdit form(t.dm(), nullptr, {});
+    TfrmAssetEdit form(t.dm(), nullptr);
     run(form, TfrmAssetEdit::ModeNew, [&] {
         form.edtcode->setText("Z9");
         form.edtName->setText(text("服务器"));
@@ -358,7 +368,7 @@ TEST_P(AssetCardForm, AnUnreachableDatabaseKeepsEverythingTyped)
 
 TEST_P(AssetCardForm, EnteringADropDownRefillsItAndKeepsItsText)
 {
-    TfrmAssetEdit form(t.dm(), nullptr, {});
+    TfrmAssetEdit form(t.dm(), nullptr);
     run(form, TfrmAssetEdit::ModeNew, [&] {
         EXPECT_EQ(form.cbbUseState->count(), 0);
         form.cbbUseState->setEditText(text("闲置"));
@@ -380,7 +390,7 @@ TEST_P(AssetCardForm, TheCategoryComesFromTheTreeAndCancelKeepsTheText)
     CategoryTree tree(t.dm());
     ASSERT_EQ(tree.Add("001", text("电脑"), text(R"(\\电脑)")), CategoryTree::Outcome::Done);
     ASSERT_EQ(tree.Add("001001", text("笔记本"), text(R"(\\电脑\笔记本)")), CategoryTree::Outcome::Done);
-    TfrmAssetEdit form(t.dm(), nullptr, {});
+    TfrmAssetEdit form(t.dm(), nullptr);
     auto pick = [&](const char* node, bool confirm) {
         QTimer::singleShot(0, &form, [&, node, confirm] {
             auto* picker = qobject_cast<TFrmTreeCodeMan*>(QApplication::activeModalWidget());
@@ -403,7 +413,7 @@ TEST_P(AssetCardForm, TheCategoryComesFromTheTreeAndCancelKeepsTheText)
 
 TEST_P(AssetCardForm, KeysMoveOnSaveAndCancel)
 {
-    TfrmAssetEdit form(t.dm(), nullptr, {});
+    TfrmAssetEdit form(t.dm(), nullptr);
     const int cancelled = run(form, TfrmAssetEdit::ModeNew, [&] {
         QApplication::setActiveWindow(&form);
         form.edtcode->setFocus();
@@ -420,7 +430,7 @@ TEST_P(AssetCardForm, KeysMoveOnSaveAndCancel)
     EXPECT_EQ(cancelled, QDialog::Accepted);
     EXPECT_EQ(assets(), 1);
 
-    TfrmAssetEdit other(t.dm(), nullptr, {});
+    TfrmAssetEdit other(t.dm(), nullptr);
     const int result = run(other, TfrmAssetEdit::ModeNew, [&] {
         QApplication::setActiveWindow(&other);
         other.edtName->setFocus();
@@ -436,7 +446,7 @@ TEST_P(AssetCardForm, CustomCaptionsComeFromTheSettings)
 {
     for (int i = 1; i <= 12; ++i)
         CurOper().KeyValues[i] = QStringLiteral("K%1").arg(i);
-    TfrmAssetEdit form(t.dm(), nullptr, {});
+    TfrmAssetEdit form(t.dm(), nullptr);
     run(form, TfrmAssetEdit::ModeNew, [&] {
         for (int i = 0; i < 12; ++i)
             EXPECT_EQ(form.lblCustom[i]->text(), QStringLiteral("K%1").arg(i + 1) + text("："));

@@ -1,0 +1,33 @@
+#include "RecordSaveResult.h"
+
+#include "HostServices.h"
+
+RecordSaveResult RecordSaveResult::done(int id)
+{
+    RecordSaveResult r;
+    r.id = id;
+    return r;
+}
+
+RecordSaveResult RecordSaveResult::refused(const QString& field, const QString& message, int kind)
+{
+    RecordSaveResult r;
+    r.field = field;
+    r.message = message;
+    r.kind = kind;
+    return r;
+}
+
+RecordSaveResult RecordSaveResult::writeFailed()
+{
+    RecordSaveResult r;
+    r.message = RecordSaveFailText();
+    r.kind = MessError;
+    return r;
+}
+
+const QString& RecordSaveFailText()
+{
+    static const QString t = QStringLiteral("保存失败，请检测数据库连接！");
+    return t;
+}

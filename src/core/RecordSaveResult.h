@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// What saving one record came to, as every record service answers it. Saved: the record's F_ID.
+// Refused: the message to show (ShowMess kind), and for a validation the name of the field to
+// correct (its column name, e.g. "F_Name"), which the editor puts the focus on. A database
+// failure carries no field: everything has been rolled back and the editor stays as typed.
+struct RecordSaveResult
+{
+    int id = 0; // the saved F_ID; 0 unless saved
+    QString message;
+    int kind = 0; // ShowMess kind of message
+    QString field;
+
+    bool saved() const { return id > 0 && message.isEmpty(); }
+
+    static RecordSaveResult done(int id);
+    // A validation refusal; kind 0 (information) as every editor's checks use.
+    static RecordSaveResult refused(const QString& field, const QString& message, int kind = 0);
+    // The write failed: "保存失败，请检测数据库连接！" as an error, no field.
+    static RecordSaveResult writeFailed();
+};
+
+// "保存失败，请检测数据库连接！": every editor's message for a write the database refused.
+const QString& RecordSaveFailText();
