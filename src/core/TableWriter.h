@@ -10,10 +10,10 @@ class RowSource;
 // One column of a written table.
 struct TableColumn
 {
-    QString heading;
+    QString heading = {};
     int position = 0; // the spreadsheet column, from 0; columns between stay empty
-    QString field; // the row source's field; not needed with a value callback
-    QString pattern; // display pattern in the lists' notation (NumberFormat); empty for text
+    QString field = {}; // the row source's field; not needed with a value callback
+    QString pattern = {}; // display pattern in the lists' notation (NumberFormat); empty for text
     double width = 0; // in characters; 0 leaves the spreadsheet's default
 };
 
