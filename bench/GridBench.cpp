@@ -28,8 +28,8 @@ using namespace Bench;
 namespace {
 
 // The asset list as the main window opens it before any filter: assets not disposed, by F_ID.
-const QString ListStatement
-    = QStringLiteral("select * from t_Assets where (1=1) and isNull(F_delFlag,0) = 0 order by F_ID");
+const RowQuery ListQuery {QStringLiteral("select * from t_Assets where (1=1) and isNull(F_delFlag,0) = 0"),
+    {}, QStringLiteral("F_ID"), {{QStringLiteral("F_ID")}}};
 
 // Reads every value of every row, as any consumer of the rows must at least do.
 double bareScan(DataServices& dm, int* rows)
@@ -38,7 +38,7 @@ double bareScan(DataServices& dm, int* rows)
     t.start();
     QSqlQuery q(dm.database());
     q.setForwardOnly(true);
-    if (!dm.run(q, ListStatement, {}))
+    if (!dm.run(q, ListQuery.statement(), {}))
         return -1;
     const int n = q.record().count();
     int count = 0;
@@ -78,7 +78,7 @@ void measureGrid(DataServices& dm, const char* label, const QString& key, double
     LoadGridLayout(dm, &grid, QStringLiteral("assetmain"));
     QElapsedTimer t;
     t.start();
-    grid.open(dm, ListStatement, {}, key);
+    grid.open(dm, RowQuery {ListQuery.sql, {}, key, ListQuery.orderBy});
     QStringList sums;
     for (int c = 0; c < grid.columnCount(); ++c)
         sums << grid.footerText(c);
@@ -108,7 +108,7 @@ void measureGrid(DataServices& dm, const char* label, const QString& key, double
     // Typing the start of the last row's code: the search walks the whole order to find it.
     const QString code = grid.value(grid.rowCount() - 1, QStringLiteral("F_code")).toString().left(8);
     t.restart();
-    DataGridRows* rows = grid.model()->rows();
+    RowSource* rows = grid.model()->rows();
     const int found = rows->findPrefix(rows->fieldIndex(QStringLiteral("F_code")), code.toLower(), 1);
     report("type-ahead search (F_code)", seconds(t), scan, 0);
     if (found < 0)

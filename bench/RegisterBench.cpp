@@ -12,6 +12,10 @@
 //   register_bench [--rows N[,N...]] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
 //                  [--reps K] [--quick]
 //
+// For each navigation filter (each item list, a category and everything below it) the refresh is
+// also set against an indexed floor: a count(*) of the same rows written with the plain
+// condition its index answers, whose plan is checked (EXPLAIN) to use that index.
+//
 // --dir keeps the SQLite files there and, with --keep, the PostgreSQL databases too, so a second
 // run reuses the filled registers. --quick: 20,000 assets (unless --rows says otherwise) and
 // three repetitions.
@@ -28,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -41,23 +46,49 @@ struct Case
     QString label;
     AssetListFilter filter;
     bool keystroke = false; // the target applies at 200,000 assets
+    // The indexed floor of a navigation filter: the condition as its index answers it, the
+    // parameters, and the index its plan must show.
+    QString indexed = {};
+    SqlParams indexedParams = {};
+    QString index = {};
 };
 
-QList<Case> cases()
+Case itemCase(int kind, const QString& value, const QString& index)
+{
+    AssetListFilter f;
+    f.listType = kind;
+    f.listAll = false;
+    f.listValue = value;
+    const QString column = ItemListColumn(kind);
+    return Case {column + QLatin1Char(' ') + value, f, false, column + QStringLiteral(" = :v"),
+        {{QStringLiteral("v"), value}}, index};
+}
+
+Case categoryCase(const Dialect& d, const QString& path)
+{
+    AssetListFilter f;
+    f.navPage = 1;
+    f.categoryRoot = false;
+    f.categoryPath = path;
+    const QString op = d.rangeOperand(QStringLiteral("F_type"));
+    return Case {QStringLiteral("category ") + path + QStringLiteral(" and below"), f, false,
+        QStringLiteral("(%1 = :p or (%1 >= :lo and %1 < :hi ))").arg(op),
+        {{QStringLiteral("p"), path}, {QStringLiteral("lo"), path + QLatin1Char('\\')},
+            {QStringLiteral("hi"), path + QLatin1Char(']')}},
+        d.isPostgres() ? QStringLiteral("ix_t_assets_f_type_range") : QStringLiteral("ix_t_assets_f_type")};
+}
+
+QList<Case> cases(const Dialect& d)
 {
     QList<Case> out;
     out << Case {QStringLiteral("no filter"), {}};
-
-    AssetListFilter dept;
-    dept.listAll = false;
-    dept.listValue = QStringLiteral("技术部");
-    out << Case {QStringLiteral("department 技术部"), dept};
-
-    AssetListFilter category;
-    category.navPage = 1;
-    category.categoryRoot = false;
-    category.categoryPath = QStringLiteral("\\\\电子设备");
-    out << Case {QStringLiteral("category \\\\电子设备 and below"), category};
+    out << itemCase(0, QStringLiteral("技术部"), QStringLiteral("ix_t_assets_f_usedept"));
+    out << itemCase(1, QStringLiteral("闲置"), QStringLiteral("ix_t_assets_f_usestate"));
+    out << itemCase(2, QStringLiteral("王伟"), QStringLiteral("ix_t_assets_f_user"));
+    out << itemCase(3, QStringLiteral("调入"), QStringLiteral("ix_t_assets_f_addtype"));
+    out << itemCase(4, QStringLiteral("年数总和法"), QStringLiteral("ix_t_assets_f_method"));
+    out << categoryCase(d, QStringLiteral("\\\\电子设备"));
+    out << categoryCase(d, QStringLiteral("\\\\办公设备\\投影会议"));
 
     // Two characters, then the keystroke that makes three (the first the trigram index can use).
     for (const auto& [text, next] : {std::pair {"投影", "仪"}, std::pair {"电脑", "桌"}}) {
@@ -90,9 +121,49 @@ double median(std::vector<double> v)
 struct Figures
 {
     int rows = -1;
-    double floor = 0, refresh = 0, sums = 0;
+    double floor = 0, refresh = 0, sums = 0, indexedFloor = 0;
     bool countsAgree = true;
+    QString plan; // the index the indexed floor's plan uses, or what it does instead
 };
+
+// The plan of the indexed floor: the index's name when the plan uses it, else the plan itself.
+// EXPLAIN cannot be prepared on PostgreSQL, so there the bench's own values go in as literals.
+QString indexedPlan(DataServices& dm, const Case& c, const QString& sql)
+{
+    QSqlQuery q(dm.database());
+    QString plan;
+    if (dm.dialect().isPostgres()) {
+        QString text = dm.dialect().translate(sql);
+        for (auto it = c.indexedParams.cbegin(); it != c.indexedParams.cend(); ++it)
+            text.replace(QLatin1Char(':') + it.key() + QLatin1Char(' '),
+                QLatin1Char('\'') + it.value().toString().replace(QLatin1Char('\''), QLatin1String("''"))
+                    + QStringLiteral("' "));
+        if (!q.exec(QStringLiteral("explain ") + text))
+            return QStringLiteral("EXPLAIN FAILED");
+    } else if (!dm.run(q, QStringLiteral("explain query plan ") + sql, c.indexedParams)) {
+        return QStringLiteral("EXPLAIN FAILED");
+    }
+    while (q.next())
+        plan += q.value(q.record().count() - 1).toString().trimmed() + QStringLiteral("; ");
+    return plan.contains(c.index, Qt::CaseInsensitive) ? c.index : QStringLiteral("NO INDEX: ") + plan;
+}
+
+// The indexed floor: the same rows counted through the filter's index.
+double indexedFloor(DataServices& dm, const Case& c, int* count, QString* plan)
+{
+    const QString sql = QStringLiteral("select count(*) from t_assets where ") + c.indexed
+        + QStringLiteral(" and isNull(F_delFlag,0) = 0 ");
+    if (plan->isEmpty())
+        *plan = indexedPlan(dm, c, sql);
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(dm.database());
+    q.setForwardOnly(true);
+    if (!dm.run(q, sql, c.indexedParams) || !q.next())
+        return -1;
+    *count = q.value(0).toInt();
+    return seconds(t);
+}
 
 // The floor: the statement's rows counted by the server, nothing fetched.
 double countFloor(DataServices& dm, const AssetListStatement& s, int* count)
@@ -115,7 +186,7 @@ void refresh(DataServices& dm, DataGrid& grid, const AssetListStatement& s, doub
 {
     QElapsedTimer t;
     t.start();
-    grid.open(dm, s.sql(), s.params, QStringLiteral("F_ID"));
+    grid.open(dm, s.query());
     (void)grid.rowCount();
     firstScreen(grid);
     *open = seconds(t);
@@ -130,9 +201,9 @@ void refresh(DataServices& dm, DataGrid& grid, const AssetListStatement& s, doub
 
 Figures measure(DataServices& dm, DataGrid& grid, const Case& c, int reps)
 {
-    const AssetListStatement s = BuildAssetList(c.filter, OperState());
+    const AssetListStatement s = BuildAssetList(c.filter, OperState(), dm.dialect());
     Figures f;
-    std::vector<double> floors, opens, sums;
+    std::vector<double> floors, opens, sums, indexed;
     QStringList footer;
     for (int i = 0; i <= reps; ++i) {
         int count = -1;
@@ -142,15 +213,24 @@ Figures measure(DataServices& dm, DataGrid& grid, const Case& c, int reps)
         if (floor < 0 || count != grid.rowCount())
             f.countsAgree = false;
         f.rows = count;
+        double floorByIndex = 0;
+        if (!c.indexed.isEmpty()) {
+            int n = -1;
+            floorByIndex = indexedFloor(dm, c, &n, &f.plan);
+            if (floorByIndex < 0 || n != count)
+                f.countsAgree = false;
+        }
         if (i == 0)
             continue; // the warm-up
         floors.push_back(floor);
         opens.push_back(open);
         sums.push_back(sum);
+        indexed.push_back(floorByIndex);
     }
     f.floor = median(floors);
     f.refresh = median(opens);
     f.sums = median(sums);
+    f.indexedFloor = median(indexed);
     return f;
 }
 
@@ -170,20 +250,26 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, int reps)
     });
 
     std::printf("\n%s, %d assets, median of %d after a warm-up\n", bench.engineName(), rows, reps);
-    std::printf("  %-34s %8s %9s %11s %8s %7s  %s\n", "filter", "rows", "floor ms", "refresh ms", "footer ms",
-        "ratio", "target refresh <= 2 x floor");
+    std::printf("  %-34s %8s %9s %11s %8s %7s  %-27s %10s %7s  %s\n", "filter", "rows", "floor ms",
+        "refresh ms", "footer ms", "ratio", "target refresh <= 2 x floor", "indexed ms", "ratio",
+        "target <= 2 x indexed floor");
     bool ok = true;
-    for (const Case& c : cases()) {
+    for (const Case& c : cases(bench.dialect())) {
         const Figures f = measure(dm, grid, c, reps);
         const double ratio = f.floor > 0 ? f.refresh / f.floor : 0;
         const bool applies = !c.keystroke || rows <= 200000;
         const QByteArray label = c.label.toUtf8();
         // printf pads by bytes; a Chinese character takes three bytes and two columns.
         const int pad = 34 + (label.size() - int(c.label.size())) / 2;
-        std::printf("  %-*s %8d %9.1f %11.1f %8.1f %7.2f  %s%s\n", pad, label.constData(), f.rows,
+        std::printf("  %-*s %8d %9.1f %11.1f %8.1f %7.2f  %-27s", pad, label.constData(), f.rows,
             f.floor * 1000, f.refresh * 1000, f.sums * 1000, ratio,
-            applies ? (ratio <= 2 ? "ok" : "OVER") : "(no target at this size)",
-            f.countsAgree ? "" : "  COUNT DIFFERS FROM THE FLOOR");
+            applies ? (ratio <= 2 ? "ok" : "OVER") : "(no target at this size)");
+        if (!c.indexed.isEmpty()) {
+            const double byIndex = f.indexedFloor > 0 ? f.refresh / f.indexedFloor : 0;
+            std::printf(" %10.1f %7.2f  %s (%s)", f.indexedFloor * 1000, byIndex,
+                byIndex <= 2 ? "ok" : "OVER", qPrintable(f.plan));
+        }
+        std::printf("%s\n", f.countsAgree ? "" : "  COUNT DIFFERS FROM THE FLOOR");
         ok = ok && f.countsAgree;
     }
     return ok;

@@ -269,16 +269,16 @@ AssetListFilter AssetRegister::currentFilter() const
 void AssetRegister::RefreshAssetList()
 {
     setAdvancedMode(false);
-    const AssetListStatement s = BuildAssetList(currentFilter(), CurOper());
+    const AssetListStatement s = BuildAssetList(currentFilter(), CurOper(), m_dm.dialect());
     m_where = s.where;
     m_whereParams = s.params;
-    openList(s.sql(), s.params);
+    openList(s.query());
 }
 
-void AssetRegister::openList(const QString& sql, const SqlParams& params)
+void AssetRegister::openList(const RowQuery& query)
 {
     m_built = true;
-    if (v->DBGridEh1->open(m_dm, sql, params, QStringLiteral("F_ID")))
+    if (v->DBGridEh1->open(m_dm, query))
         OpenDetailQueries(false);
     writeCount();
 }
@@ -312,7 +312,7 @@ void AssetRegister::SpeedButton2Click()
         return;
     }
     setAdvancedMode(true);
-    openList(s.where, s.params);
+    openList(s.query());
 }
 
 void AssetRegister::Refresh()

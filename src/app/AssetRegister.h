@@ -71,7 +71,7 @@ public:
 
 private:
     AssetListFilter currentFilter() const;
-    void openList(const QString& sql, const SqlParams& params);
+    void openList(const RowQuery& query);
     void setAdvancedMode(bool on);
     void currentAssetChanged();
     void installCommands();

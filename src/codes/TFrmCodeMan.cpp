@@ -119,18 +119,7 @@ TFrmCodeMan::TFrmCodeMan(DataServices& dm, QWidget* parent)
     pnlGrid->addWidget(DBGridEh1);
     pnlGrid->addWidget(grdEdit);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setSizeGripEnabled(false);
-    const int widths[] = {120, 120, 50, 50};
-    for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(StatusBar1);
-        panel->setMinimumWidth(widths[i]);
-        if (i >= 2)
-            panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // The last panel takes the rest of the bar, where the organisation text fits.
-        StatusBar1->addWidget(panel, i == 3 ? 1 : 0);
-        StatusPanels << panel;
-    }
+    StatusBar1 = MakeStatusPanels(this, {120, 120, 50, 50}, 2, &StatusPanels);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 0);

@@ -45,9 +45,11 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 } // namespace
 
-AssetListStatement BuildAdvancedQuery(const AdvancedQueryFilter& f, const OperState& oper)
+AssetListStatement BuildAdvancedQuery(
+    const AdvancedQueryFilter& f, const OperState& oper, const Dialect& dialect)
 {
     AssetListStatement s = RestrictedAssetStatement(QStringLiteral("select * from t_assets where (1=1) "), oper);
+    s.orderBy.clear();
 
     for (int i = 0; i < AdvancedFieldCount; ++i) {
         const QString text = f.texts[size_t(i)].trimmed();
@@ -55,7 +57,8 @@ AssetListStatement BuildAdvancedQuery(const AdvancedQueryFilter& f, const OperSt
             continue;
         const FieldRule& rule = kFields[i];
         const QString escaped = Dialect::escapeLike(text);
-        AddLikeCondition(&s.where, &s.params, QString::fromLatin1(rule.column), QStringLiteral("AdvText%1").arg(i),
+        AddLikeCondition(&s.where, &s.params, dialect, QString::fromLatin1(rule.column),
+            QStringLiteral("AdvText%1").arg(i),
             rule.match == Match::BeginsWith ? escaped + QLatin1Char('%')
                                             : QLatin1Char('%') + escaped + QLatin1Char('%'));
     }
@@ -86,7 +89,7 @@ AssetListStatement BuildAdvancedQuery(const AdvancedQueryFilter& f, const OperSt
     return s;
 }
 
-PickerStatement BuildPickerQuery(const PickerFilter& f, const OperState& oper)
+PickerStatement BuildPickerQuery(const PickerFilter& f, const OperState& oper, const Dialect& dialect)
 {
     PickerStatement s;
     if (!f.nodeSelected)
@@ -98,18 +101,19 @@ PickerStatement BuildPickerQuery(const PickerFilter& f, const OperState& oper)
 
     const QString code = f.code.trimmed();
     if (!code.isEmpty())
-        AddLikeCondition(&s.where, &s.params, QStringLiteral("F_code"), QStringLiteral("PickCode"),
+        AddLikeCondition(&s.where, &s.params, dialect, QStringLiteral("F_code"), QStringLiteral("PickCode"),
             Dialect::escapeLike(code) + QLatin1Char('%'));
     const QString name = f.name.trimmed();
     if (!name.isEmpty())
-        AddLikeCondition(&s.where, &s.params, QStringLiteral("F_name"), QStringLiteral("PickName"),
+        AddLikeCondition(&s.where, &s.params, dialect, QStringLiteral("F_name"), QStringLiteral("PickName"),
             QLatin1Char('%') + Dialect::escapeLike(name) + QLatin1Char('%'));
     const QString spec = f.spec.trimmed();
     if (!spec.isEmpty())
-        AddLikeCondition(&s.where, &s.params, QStringLiteral("F_spec"), QStringLiteral("PickSpec"),
+        AddLikeCondition(&s.where, &s.params, dialect, QStringLiteral("F_spec"), QStringLiteral("PickSpec"),
             QLatin1Char('%') + Dialect::escapeLike(spec) + QLatin1Char('%'));
     if (!f.root) {
-        const SqlCondition c = CategorySubtreeCondition(QStringLiteral("F_type"), f.path, QStringLiteral("PickType"));
+        const SqlCondition c
+            = CategorySubtreeCondition(dialect, QStringLiteral("F_type"), f.path, QStringLiteral("PickType"));
         s.where += c.sql;
         s.params.insert(c.params);
     }

@@ -62,9 +62,9 @@ struct AdvancedQueryFilter
 // restriction; for each field whose trimmed text is not empty, its column (NULL as empty text)
 // beginning with or containing that text, matched literally; the disposal state; the checked
 // ends of each checked date range. A "to" date takes in its whole day, whatever time of day a
-// stored value carries. The statement has no ordering: callers open .where as it is (sql()
-// would order it as the ordinary list). Every value is a parameter.
-AssetListStatement BuildAdvancedQuery(const AdvancedQueryFilter& filter, const OperState& oper);
+// stored value carries. The statement has no ordering of its own. Every value is a parameter.
+AssetListStatement BuildAdvancedQuery(
+    const AdvancedQueryFilter& filter, const OperState& oper, const Dialect& dialect);
 
 // What the asset picker lists: the three search boxes and the selected category node.
 struct PickerFilter
@@ -83,11 +83,17 @@ struct PickerStatement
     QString where;
     SqlParams params;
     bool isEmpty() const { return where.isEmpty(); }
-    QString sql() const { return isEmpty() ? QString() : where + QStringLiteral(" order by F_code, F_type"); }
+    // Ordered by code, then category; keyed by F_ID.
+    RowQuery query() const
+    {
+        return RowQuery {
+            where, params, QStringLiteral("F_ID"), {{QStringLiteral("F_code")}, {QStringLiteral("F_type")}}};
+    }
+    QString sql() const { return isEmpty() ? QString() : query().statement(); }
 };
 
 // Assets in the register (not disposed, NULL counting as not disposed) within the operator's
 // department restriction; then, for each non-empty trimmed box, F_code beginning with the code,
 // F_name and F_spec containing the name and the model text; then, unless the root is
 // selected, F_type beginning with the node's path. NULL columns compare as empty text.
-PickerStatement BuildPickerQuery(const PickerFilter& filter, const OperState& oper);
+PickerStatement BuildPickerQuery(const PickerFilter& filter, const OperState& oper, const Dialect& dialect);

@@ -24,32 +24,41 @@ AssetListStatement RestrictedAssetStatement(const QString& head, const OperState
     return AssetListStatement{head + dept.sql, dept.params};
 }
 
-void AddLikeCondition(QString* where, SqlParams* params, const QString& column, const QString& name,
-    const QString& pattern)
+void AddLikeCondition(QString* where, SqlParams* params, const Dialect& dialect, const QString& column,
+    const QString& name, const QString& pattern)
 {
-    *where += QStringLiteral(" and isNull(%1,'') like :%2").arg(column, name) + Dialect::likeEscape();
+    *where += QStringLiteral(" and ") + dialect.textLike(column, name);
     params->insert(name, pattern);
 }
 
-AssetListStatement BuildAssetList(const AssetListFilter& f, const OperState& oper)
+void AddEqualsCondition(
+    QString* where, SqlParams* params, const QString& column, const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        *where += QStringLiteral(" and isNull(%1,'') = :%2").arg(column, name);
+    else
+        *where += QStringLiteral(" and %1 = :%2").arg(column, name);
+    params->insert(name, value);
+}
+
+AssetListStatement BuildAssetList(const AssetListFilter& f, const OperState& oper, const Dialect& dialect)
 {
     AssetListStatement s = RestrictedAssetStatement(QStringLiteral("select * from t_Assets where (1=1) "), oper);
 
     const QString searchColumn = QuickSearchColumn(f.searchItem);
     if (!searchColumn.isEmpty()) {
         // An empty text matches every row, as the substring test of an empty text does.
-        AddLikeCondition(&s.where, &s.params, searchColumn, QStringLiteral("QuickText"),
+        AddLikeCondition(&s.where, &s.params, dialect, searchColumn, QStringLiteral("QuickText"),
             QLatin1Char('%') + Dialect::escapeLike(f.searchText.trimmed()) + QLatin1Char('%'));
     }
 
     if (f.navPage == 0) {
         const QString column = ItemListColumn(f.listType);
-        if (!f.listAll && !column.isEmpty()) {
-            s.where += QStringLiteral(" and isNull(%1,'') = :ItemValue").arg(column);
-            s.params.insert(QStringLiteral("ItemValue"), f.listValue);
-        }
+        if (!f.listAll && !column.isEmpty())
+            AddEqualsCondition(&s.where, &s.params, column, QStringLiteral("ItemValue"), f.listValue);
     } else if (f.navPage == 1 && !f.categoryRoot) {
-        const SqlCondition c = CategorySubtreeCondition(QStringLiteral("F_type"), f.categoryPath, QStringLiteral("TypePath"));
+        const SqlCondition c = CategorySubtreeCondition(
+            dialect, QStringLiteral("F_type"), f.categoryPath, QStringLiteral("TypePath"));
         s.where += c.sql;
         s.params.insert(c.params);
     }

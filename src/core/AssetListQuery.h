@@ -1,6 +1,9 @@
 #pragma once
 
 #include "DataServices.h"
+#include "RowQuery.h"
+
+class Dialect;
 
 struct OperState;
 
@@ -27,24 +30,32 @@ struct AssetListStatement
 {
     QString where; // the statement without its ordering (kept as AssetListWhere)
     SqlParams params;
-    QString sql() const { return where + QStringLiteral(" order by F_ID"); }
+    QList<RowOrder> orderBy {{QStringLiteral("F_ID")}};
+    // The statement with its ordering, and the same as a query keyed by F_ID.
+    QString sql() const { return query().statement(); }
+    RowQuery query() const { return RowQuery {where, params, QStringLiteral("F_ID"), orderBy}; }
 };
 
 // "select * from t_Assets where (1=1) " followed by, in this order: the operator's department
 // restriction, the quick search (a substring match, literal: % _ and quotes are plain text), the
 // navigation filter (an exact item, or the category and everything below it) and, unless
 // disposed assets are included, "not disposed" (NULL counts as not disposed). Every value is a
-// parameter; NULL columns compare as empty text.
-AssetListStatement BuildAssetList(const AssetListFilter& filter, const OperState& oper);
+// parameter; NULL columns compare as empty text. Ordered by F_ID. The dialect gives the forms
+// its engine's indexes answer.
+AssetListStatement BuildAssetList(
+    const AssetListFilter& filter, const OperState& oper, const Dialect& dialect);
 
 // A statement head followed by the operator's department restriction, with its parameters.
 AssetListStatement RestrictedAssetStatement(const QString& head, const OperState& oper);
 
-// Appends " and isNull(column,'') like :name escape '!'" with pattern bound to name. Every
-// substring and prefix search of the register is written this one way, which the PostgreSQL
-// dialect turns into a search its trigram indexes answer.
-void AddLikeCondition(QString* where, SqlParams* params, const QString& column, const QString& name,
-    const QString& pattern);
+// Appends " and " + the dialect's textLike() condition with pattern bound to name. Every
+// substring and prefix search of the register is written this one way.
+void AddLikeCondition(QString* where, SqlParams* params, const Dialect& dialect, const QString& column,
+    const QString& name, const QString& pattern);
+// Appends " and " + the condition that column equals value, NULL taken as empty text. A value
+// that is not empty is compared with the bare column, which its index answers.
+void AddEqualsCondition(
+    QString* where, SqlParams* params, const QString& column, const QString& name, const QString& value);
 
 // The column of a quick-search item (1..8) and of an item-list kind (0..4); empty outside.
 QString QuickSearchColumn(int item);

@@ -274,14 +274,23 @@ bool CategoryTree::Delete(const QString& code) const
             {QStringLiteral("flag"), m_flag}});
 }
 
-SqlCondition CategorySubtreeCondition(const QString& column, const QString& path, const QString& param)
+SqlCondition CategorySubtreeCondition(
+    const Dialect& dialect, const QString& column, const QString& path, const QString& param)
 {
-    const QString below = param + QStringLiteral("Below");
-    SqlCondition c;
-    c.sql = QStringLiteral(" and (isNull(%1,'') = :%2 or isNull(%1,'') like :%3").arg(column, param, below)
-        + Dialect::likeEscape() + QLatin1Char(')');
+    // The paths below are those beginning with the path and a backslash: the half-open range up
+    // to the same text with "]", the character after the backslash, which an index on the column
+    // answers where a LIKE would not.
+    const QString from = param + QStringLiteral("From");
+    const QString to = param + QStringLiteral("To");
     const QString prefix = path.endsWith(kSep) ? path : path + kSep;
+    const QString operand = dialect.rangeOperand(column);
+    // An empty path stands for the assets without a category, NULL among them.
+    const QString equals = path.isEmpty() ? QStringLiteral("isNull(%1,'') = :%2").arg(column, param)
+                                          : QStringLiteral("%1 = :%2").arg(operand, param);
+    SqlCondition c;
+    c.sql = QStringLiteral(" and (%1 or (%2 >= :%3 and %2 < :%4))").arg(equals, operand, from, to);
     c.params.insert(param, path);
-    c.params.insert(below, Dialect::escapeLike(prefix) + QLatin1Char('%'));
+    c.params.insert(from, prefix);
+    c.params.insert(to, prefix.chopped(1) + QLatin1Char(']'));
     return c;
 }

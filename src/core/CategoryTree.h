@@ -94,7 +94,9 @@ private:
     QString m_flag;
 };
 
-// " and " + the condition that column holds the category path or a path below it, NULL taken as
-// empty text; param names its parameters (param and param + "Below"). A category whose name
-// merely begins with another's ("电脑配件" beside "电脑") is not below it.
-SqlCondition CategorySubtreeCondition(const QString& column, const QString& path, const QString& param);
+// " and " + the condition that column holds the category path or a path below it, without regard
+// to case, NULL taken as empty text; param names its parameters (param, param + "From" and
+// param + "To"). A category whose name merely begins with another's ("电脑配件" beside "电脑") is
+// not below it. The condition is an equality and a range on the column, which its index answers.
+SqlCondition CategorySubtreeCondition(
+    const Dialect& dialect, const QString& column, const QString& path, const QString& param);

@@ -20,6 +20,8 @@ QString Text(const QVariant& value);
 QString Display(const QVariant& value);
 // True when the value's text is strictly later than "1901-08-14" (the asset summary's rule).
 bool LaterThanThreshold(const QVariant& value);
+// True for a date value, including the "yyyy-MM-dd[ hh:mm:ss]" texts SQLite hands back.
+bool IsDateValue(const QVariant& value);
 // "yyyy年MM月dd日" for report periods.
 QString ReportText(const QDate& date);
 

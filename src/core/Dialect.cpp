@@ -40,6 +40,26 @@ QString Dialect::textListAggregate(const QString& expr) const
                       : QStringLiteral("string_agg(cast(%1 as text), ',')").arg(expr);
 }
 
+QString Dialect::textLike(const QString& column, const QString& param) const
+{
+    // citext's LIKE cannot use the trigram indexes, which are built on exactly
+    // coalesce(<column>::text,''); ILIKE keeps the comparison without regard to case that
+    // citext gave.
+    if (isPostgres())
+        return QStringLiteral("coalesce(%1::text,'') ilike :%2").arg(column, param) + likeEscape();
+    return QStringLiteral("isNull(%1,'') like :%2").arg(column, param) + likeEscape();
+}
+
+QString Dialect::rangeOperand(const QString& column) const
+{
+    // SQLite's NOCASE folds ASCII letters and then compares bytes, which for UTF-8 is code point
+    // order. citext folds case and then orders by the collation it is given; only "C" keeps a
+    // prefix's values together under every server locale.
+    if (isPostgres())
+        return column + QStringLiteral(" collate \"C\"");
+    return column;
+}
+
 namespace {
 
 bool isIdentChar(QChar c)
@@ -102,47 +122,6 @@ QStringList splitArgs(const QString& s, int open, int close)
     return out;
 }
 
-// The substring test of the list builders: isNull(<column>,'') like <:param or 'literal'>
-// [escape '<c>'], with nothing after the operand that would extend it (+ or ||).
-const QRegularExpression& quickSearchPattern()
-{
-    static const QRegularExpression re(
-        QStringLiteral("isnull\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*,\\s*''\\s*\\)\\s+like\\s+"
-                       "(:[A-Za-z_][A-Za-z0-9_]*|'(?:[^']|'')*')(?![A-Za-z0-9_'])"
-                       "(\\s+escape\\s+'(?:[^']|'')')?(?![A-Za-z0-9_'])"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-// End of the substring test that starts at i, or -1 when the text there is not one.
-int quickSearchEnd(const QString& sql, int i)
-{
-    const auto m = quickSearchPattern().match(
-        sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-    if (!m.hasMatch())
-        return -1;
-    int f = m.capturedEnd(0);
-    while (f < sql.size() && sql[f].isSpace())
-        ++f;
-    if (f < sql.size() && (sql[f] == QLatin1Char('+') || sql[f] == QLatin1Char('|')))
-        return -1;
-    // An ESCAPE clause of another form than a literal is left to the general rules.
-    if (m.captured(3).isEmpty() && sql.mid(f, 6).compare(QLatin1String("escape"), Qt::CaseInsensitive) == 0)
-        return -1;
-    return m.capturedEnd(0);
-}
-
-// On PostgreSQL the substring test compares the column as text with ILIKE: the trigram indexes
-// are built on exactly coalesce(<column>::text,''), and citext's LIKE cannot use them; ILIKE
-// keeps the comparison without regard to case that citext gave. Without an ESCAPE clause the
-// backslash must stay an ordinary character, as for every other LIKE.
-QString quickSearch(const QString& text)
-{
-    const auto m = quickSearchPattern().match(text);
-    const QString escape = m.captured(3).isEmpty() ? QStringLiteral(" escape ''") : m.captured(3);
-    return QStringLiteral("coalesce(%1::text,'') ilike %2").arg(m.captured(1), m.captured(2)) + escape;
-}
-
 } // namespace
 
 QString Dialect::translate(const QString& sql) const
@@ -181,14 +160,6 @@ QString Dialect::translate(const QString& sql) const
             while (k < n && sql[k].isSpace())
                 ++k;
             const bool call = k < n && sql[k] == QLatin1Char('(');
-            if (call && lower == QLatin1String("isnull") && isPostgres()) {
-                const int end = quickSearchEnd(sql, i);
-                if (end > 0) {
-                    out += quickSearch(sql.mid(i, end - i));
-                    i = end;
-                    continue;
-                }
-            }
             if (call && lower == QLatin1String("isnull")) {
                 out += QLatin1String("coalesce");
                 i = j;

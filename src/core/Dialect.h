@@ -10,8 +10,10 @@ enum class ColumnType { Identity, Int, Float, DateTime, Bit, Text, Memo, Blob };
 
 // What differs between the database engines. Statements in this program are written in the
 // dialect of the original SQL Server database (isNull, Len, Left, Right, top, getdate(), bracketed
-// names); translate() turns them into the engine's own. Values are bound through bindable() so
-// dates and booleans are stored the same way whichever engine holds them.
+// names); translate() turns them into the engine's own. Where an engine needs a form of its own
+// to use its indexes, the statement builders ask for the fragment (textLike(), rangeOperand()).
+// Values are bound through bindable() so dates and booleans are stored the same way whichever
+// engine holds them.
 class Dialect
 {
 public:
@@ -40,6 +42,16 @@ public:
     static QString escapeLike(const QString& text);
     // The ESCAPE clause that goes with escapeLike().
     static QString likeEscape() { return QStringLiteral(" escape '!'"); }
+
+    // The condition that column, NULL taken as empty text, matches the LIKE pattern bound to
+    // param (escaped with escapeLike(), wildcards placed by the caller) without regard to case.
+    // Every substring and prefix search of the lists is written with it, so that PostgreSQL's
+    // trigram indexes answer them.
+    QString textLike(const QString& column, const QString& param) const;
+    // column as the operand of a half-open range [prefix, successor) that is to hold exactly the
+    // values beginning with prefix: compared without regard to case and code point by code point,
+    // whatever the database's collation. The schema's "range" indexes are built on it.
+    QString rangeOperand(const QString& column) const;
 
     // An aggregate giving the values of expr over all rows as one text, separated by commas, in
     // no particular order (NULL when there are no rows).

@@ -15,7 +15,8 @@ class SchemaManager
 public:
     // Version written by this build. Older databases are upgraded to it.
     // 2: trigram indexes for the quick search.
-    static constexpr int CurrentVersion = 2;
+    // 3: indexes for the navigation filters (item lists, category ranges).
+    static constexpr int CurrentVersion = 3;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 

@@ -5,9 +5,12 @@
 
 QString SchemaIndex::name() const
 {
-    return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))
-        + (trigram ? QStringLiteral("_trgm") : QString()))
-        .toLower();
+    QString suffix;
+    if (trigram)
+        suffix = QStringLiteral("_trgm");
+    else if (range)
+        suffix = QStringLiteral("_range");
+    return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_')) + suffix).toLower();
 }
 
 const SchemaColumn* SchemaTable::column(const QString& n) const
@@ -56,16 +59,17 @@ bool SchemaModel::parse(const QString& text, QString* error)
                 return fail(QStringLiteral("index of an unknown table"));
             SchemaIndex ix{w[1], w[2].split(QLatin1Char(',')), w.size() > 3 && w[3] == QLatin1String("unique")};
             ix.trigram = w.size() > 3 && w[3] == QLatin1String("trigram");
-            if (w.size() > 3 && !ix.unique && !ix.trigram)
+            ix.range = w.size() > 3 && w[3] == QLatin1String("range");
+            if (w.size() > 3 && !ix.unique && !ix.trigram && !ix.range)
                 return fail(QStringLiteral("unknown index kind ") + w[3]);
             for (const QString& c : ix.columns)
                 if (!table(w[1])->column(c))
                     return fail(QStringLiteral("index of an unknown column ") + c);
-            if (ix.trigram
+            if ((ix.trigram || ix.range)
                 && (ix.columns.size() != 1
                     || (table(w[1])->column(ix.columns[0])->type != ColumnType::Text
                         && table(w[1])->column(ix.columns[0])->type != ColumnType::Memo)))
-                return fail(QStringLiteral("a trigram index takes one text column"));
+                return fail(QStringLiteral("a trigram or range index takes one text column"));
             m_indexes.append(ix);
         } else {
             if (m_tables.isEmpty() || w.size() < 2 || !types.contains(w[1]))
@@ -116,6 +120,12 @@ QString SchemaModel::createIndexSql(const SchemaIndex& i, const Dialect& d) cons
             return {};
         return QStringLiteral("create index %1 on %2 using gin ((coalesce(%3::text,'')) gin_trgm_ops)")
             .arg(i.name(), i.table, i.columns[0]);
+    }
+    if (i.range) {
+        if (!i.existsOn(d))
+            return {};
+        return QStringLiteral("create index %1 on %2 (%3)")
+            .arg(i.name(), i.table, d.rangeOperand(i.columns[0]));
     }
     return QStringLiteral("create %1index %2 on %3 (%4)")
         .arg(i.unique ? QStringLiteral("unique ") : QString(), i.name(), i.table,

@@ -22,9 +22,12 @@ struct SchemaIndex
     bool unique = false;
     // A trigram index for substring searches of one text column (PostgreSQL with pg_trgm only).
     bool trigram = false;
-    QString name() const; // ix_<table>_<columns>[_trgm], lower case
+    // An index on Dialect::rangeOperand() of one text column, for prefix ranges; on SQLite the
+    // column's plain index is that already, so it is PostgreSQL's only.
+    bool range = false;
+    QString name() const; // ix_<table>_<columns>[_trgm|_range], lower case
     // False for an index the engine has no such kind of (then it is simply not built).
-    bool existsOn(const Dialect& d) const { return !trigram || d.isPostgres(); }
+    bool existsOn(const Dialect& d) const { return !(trigram || range) || d.isPostgres(); }
 };
 
 struct SchemaTable

@@ -180,10 +180,10 @@ PickerFilter TDLGassetXZ::filter() const
 
 void TDLGassetXZ::RequeryPicker()
 {
-    const PickerStatement s = BuildPickerQuery(filter(), CurOper());
+    const PickerStatement s = BuildPickerQuery(filter(), CurOper(), m_dm.dialect());
     if (s.isEmpty())
         return;
-    DBGridEh1->open(m_dm, s.sql(), s.params, QStringLiteral("F_ID"));
+    DBGridEh1->open(m_dm, s.query());
 }
 
 void TDLGassetXZ::BitBtn1Click()

@@ -331,5 +331,5 @@ AssetListStatement BuildAdvancedQuery(DataServices& dm, QWidget* parent)
     centreOn(&dlg, parent);
     if (dlg.exec() != QDialog::Accepted)
         return {};
-    return BuildAdvancedQuery(dlg.filter(), CurOper());
+    return BuildAdvancedQuery(dlg.filter(), CurOper(), dm.dialect());
 }

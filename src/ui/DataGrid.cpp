@@ -1,11 +1,11 @@
 #include "DataGrid.h"
 
-#include "DataGridColumnStore.h"
+#include "ColumnStoreRowSource.h"
 #include "DataGridFooter.h"
 #include "DataGridHeader.h"
-#include "DataGridKeyedRows.h"
 #include "DataGridView.h"
 #include "HostServices.h"
+#include "KeyedRowSource.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -59,7 +59,7 @@ DataGrid::DataGrid(QWidget* parent)
     m_sumTimer->setSingleShot(true);
     m_sumTimer->setInterval(0);
     connect(m_sumTimer, &QTimer::timeout, this, [this] {
-        if (DataGridRows* rows = m_model->rows(); rows && rows->sumsPending())
+        if (RowSource* rows = m_model->rows(); rows && rows->sumsPending())
             rows->computePendingSums();
         m_footer->update();
     });
@@ -213,28 +213,28 @@ QStringList DataGrid::sumFields() const
 
 bool DataGrid::load()
 {
-    std::unique_ptr<DataGridRows> rows;
+    std::unique_ptr<RowSource> rows;
     QString error;
     bool failed = false;
-    if (!m_keyField.isEmpty()) {
-        auto keyed = std::make_unique<DataGridKeyedRows>();
-        const auto* previous = dynamic_cast<const DataGridKeyedRows*>(m_model->rows());
-        switch (keyed->open(*m_dm, m_sql, m_params, m_keyField, sumFields(), &error, previous)) {
-        case DataGridKeyedRows::Outcome::Ok:
+    if (!m_query.keyField.isEmpty()) {
+        auto keyed = std::make_unique<KeyedRowSource>();
+        const auto* previous = dynamic_cast<const KeyedRowSource*>(m_model->rows());
+        switch (keyed->open(*m_dm, m_query, sumFields(), &error, previous)) {
+        case KeyedRowSource::Outcome::Ok:
             rows = std::move(keyed);
             break;
-        case DataGridKeyedRows::Outcome::Failed:
+        case KeyedRowSource::Outcome::Failed:
             failed = true;
             break;
-        case DataGridKeyedRows::Outcome::NotKeyed:
+        case KeyedRowSource::Outcome::NotKeyed:
             break; // the rows themselves are loaded below
         }
     }
     if (!rows && !failed) {
         QSqlQuery q(m_dm->database());
         q.setForwardOnly(true);
-        auto store = std::make_unique<DataGridColumnStore>();
-        if (m_dm->run(q, m_sql, m_params, &error) && store->load(q, &error))
+        auto store = std::make_unique<ColumnStoreRowSource>();
+        if (m_dm->run(q, m_query.statement(), m_query.params, &error) && store->load(q, &error))
             rows = std::move(store);
         else
             failed = true;
@@ -258,18 +258,21 @@ bool DataGrid::load()
     return true;
 }
 
-bool DataGrid::open(DataServices& dm, const QString& sql, const SqlParams& params, const QString& keyField)
+bool DataGrid::open(DataServices& dm, const QString& sql, const SqlParams& params)
+{
+    return open(dm, RowQuery {sql, params, {}, {}});
+}
+
+bool DataGrid::open(DataServices& dm, const RowQuery& query)
 {
     m_dm = &dm;
-    m_sql = sql;
-    m_params = params;
-    m_keyField = keyField;
+    m_query = query;
     return load();
 }
 
 bool DataGrid::reopen()
 {
-    if (!m_dm || m_sql.isEmpty())
+    if (!m_dm || m_query.sql.isEmpty())
         return false;
     return load();
 }
@@ -332,7 +335,7 @@ QString DataGrid::text(int row, int column) const
 
 bool DataGrid::locate(const QString& field, const QVariant& value)
 {
-    DataGridRows* rows = m_model->rows();
+    RowSource* rows = m_model->rows();
     if (!rows)
         return false;
     const int row = rows->find(rows->fieldIndex(field), value, 0);
@@ -410,7 +413,7 @@ DataGridModel::SortMarker DataGrid::marker(int column) const
 
 void DataGrid::applySort(const QList<GridSortKey>& keys)
 {
-    DataGridRows* rows = m_model->rows();
+    RowSource* rows = m_model->rows();
     const qint64 current = rows && currentRow() >= 0 ? rows->identity(currentRow()) : -1;
     if (!m_model->sortBy(keys))
         return;
@@ -459,7 +462,7 @@ void DataGrid::clickHeading(int column)
 
 void DataGrid::searchTyped(const QString& text)
 {
-    DataGridRows* rows = m_model->rows();
+    RowSource* rows = m_model->rows();
     if (!rows || rowCount() == 0)
         return;
     int column = m_view->currentIndex().column();

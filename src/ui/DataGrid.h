@@ -3,6 +3,7 @@
 #include "DataGridModel.h"
 #include "DataServices.h"
 #include "GridLayout.h"
+#include "RowQuery.h"
 
 #include <QWidget>
 
@@ -25,8 +26,9 @@ class QTimer;
 //
 // Rows. open() runs a statement (OpenQuery semantics: a failure shows "打开操作失败，请检查数据
 // 连接... " and the grid shows no rows) and moves to the first row; reopen() runs it again.
-// Lists that may grow large (the asset register holds up to a million cards) pass their unique
-// key field, usually "F_ID": the grid then holds only the ordered keys and fetches row data by
+// Lists that may grow large (the asset register holds up to a million cards) open a RowQuery
+// with their unique key field, usually "F_ID", and their ordering as data beside the statement
+// body: the grid then holds only the ordered keys and fetches row data by
 // windows, with the count and the footer sums computed by the server (the sums just after the
 // first rows are shown; footerText() answers at once all the same), and sorts by ORDER BY on
 // the same statement. Without a key every row is loaded into compact column storage and sorted
@@ -49,7 +51,7 @@ class QTimer;
 //         if (SqlValue::toBool(r.value("F_delFlag"))) return DataGrid::alertColors();
 //         return std::nullopt;
 //     });
-//     grid->open(dm, sql, params, "F_ID");
+//     grid->open(dm, RowQuery {sql, params, "F_ID", {{"F_ID"}}});
 //     connect(grid, &DataGrid::rowDoubleClicked, form, &Form::Action202Execute);
 //     const int id = grid->value("F_ID").toInt();
 class DataGrid : public QWidget
@@ -84,17 +86,18 @@ public:
     bool isColumnVisible(int column) const;
 
     // --- Rows ----------------------------------------------------------------------------
-    // Opens a statement with its parameters; keyField names a unique whole-number key for
-    // windowed fetching (see above). False after a failure, which has been reported.
-    bool open(
-        DataServices& dm, const QString& sql, const SqlParams& params = {}, const QString& keyField = {});
+    // Opens a statement with its parameters (and its own ORDER BY, if any), reading every row.
+    // False after a failure, which has been reported.
+    bool open(DataServices& dm, const QString& sql, const SqlParams& params = {});
+    // Opens a query; with a key field only the keys are held and rows come by windows (see
+    // above), otherwise every row is read in the query's order.
+    bool open(DataServices& dm, const RowQuery& query);
     // Runs the open statement again (keeping the sort) and moves to the first row.
     bool reopen();
     // Empties the grid.
     void close();
     bool isOpen() const;
-    const QString& statement() const { return m_sql; }
-    const SqlParams& parameters() const { return m_params; }
+    const RowQuery& query() const { return m_query; }
     int rowCount() const;
 
     int currentRow() const; // -1 without rows
@@ -156,9 +159,7 @@ private:
     QScrollBar* m_hbar;
     QTimer* m_sumTimer; // works out footer sums the rows left pending, after the first paint
     DataServices* m_dm = nullptr;
-    QString m_sql;
-    SqlParams m_params;
-    QString m_keyField;
+    RowQuery m_query;
     bool m_open = false;
     QList<GridSortKey> m_sortKeys;
     HeadingSort m_headingSort = HeadingSort::MemMarkerOnly;

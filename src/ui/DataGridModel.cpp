@@ -51,30 +51,11 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-bool DataGridModel::isDateValue(const QVariant& v)
-{
-    const int t = v.typeId();
-    if (t == QMetaType::QDate || t == QMetaType::QDateTime)
-        return true;
-    if (t != QMetaType::QString)
-        return false;
-    const QString s = v.toString();
-    if (s.size() != 10 && s.size() != 19)
-        return false;
-    static const char shape[] = "dddd-dd-dd dd:dd:dd";
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (shape[i] == 'd' ? !c.isDigit() : c != QLatin1Char(shape[i]))
-            return false;
-    }
-    return true;
-}
-
 QString DataGridModel::displayText(const QVariant& v, const NumberFormat& format)
 {
     if (v.isNull() || !v.isValid())
         return {};
-    if (isDateValue(v)) {
+    if (DateText::IsDateValue(v)) {
         // The placeholder of a missing date, NULL and anything older than 1901-08-14 show empty.
         if (DateText::Display(v).isEmpty())
             return {};
@@ -225,7 +206,7 @@ int DataGridModel::effectiveAlignment(int c) const
     return 0;
 }
 
-void DataGridModel::setRows(std::unique_ptr<DataGridRows> rows)
+void DataGridModel::setRows(std::unique_ptr<RowSource> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
@@ -237,7 +218,7 @@ bool DataGridModel::sortBy(const QList<GridSortKey>& keys)
 {
     if (!m_rows)
         return true;
-    QList<DataGridRows::SortKey> fields;
+    QList<RowSource::SortKey> fields;
     for (const GridSortKey& k : keys) {
         const int f = m_rows->fieldIndex(k.field);
         if (f >= 0)

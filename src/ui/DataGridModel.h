@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DataGridRows.h"
 #include "GridLayout.h"
 #include "NumberFormat.h"
+#include "RowSource.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -72,8 +72,8 @@ public:
     int effectiveAlignment(int c) const;
 
     // Takes the rows of a newly opened statement (nullptr: no rows).
-    void setRows(std::unique_ptr<DataGridRows> rows);
-    DataGridRows* rows() const { return m_rows.get(); }
+    void setRows(std::unique_ptr<RowSource> rows);
+    RowSource* rows() const { return m_rows.get(); }
     // Reorders by fields; false when the rows could not be sorted (reported).
     bool sortBy(const QList<GridSortKey>& keys);
 
@@ -90,8 +90,6 @@ public:
 
     // The display text of a stored value under a pattern (empty pattern: the value's own text).
     static QString displayText(const QVariant& value, const NumberFormat& format);
-    // True for a date value, including the "yyyy-MM-dd[ hh:mm:ss]" texts SQLite hands back.
-    static bool isDateValue(const QVariant& value);
 
 private:
     struct ColumnState
@@ -105,6 +103,6 @@ private:
     std::optional<DataGridRowColors> colors(int row) const;
 
     QList<ColumnState> m_columns;
-    std::unique_ptr<DataGridRows> m_rows;
+    std::unique_ptr<RowSource> m_rows;
     DataGridRowColorHook m_hook;
 };

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyle>
+#include <QLabel>
 #include <QPainter>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -129,4 +131,20 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event)
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &tab);
     return true;
+}
+
+QStatusBar* MakeStatusPanels(QWidget* parent, const QList<int>& widths, int rightFrom, QList<QLabel*>* panels)
+{
+    auto* bar = new QStatusBar(parent);
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < widths.size(); ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setMinimumWidth(widths[i]);
+        if (i >= rightFrom)
+            panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The last panel takes the rest of the bar, where the organisation text fits.
+        bar->addWidget(panel, i == widths.size() - 1 ? 1 : 0);
+        *panels << panel;
+    }
+    return bar;
 }

@@ -5,8 +5,10 @@
 #include <QObject>
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPainter;
+class QStatusBar;
 class QWidget;
 
 // Gives the text controls of a form the operator's input method. Controls that ask for Chinese
@@ -25,6 +27,10 @@ void Draw3DFrame(QPainter& painter, int left, int top, int style, int height, in
 // Sets up a "使用部门" drop-down for the logged-in operator (see DeptRestriction::DeptPicker):
 // a disabled one is coloured aqua and taken out of the tab order.
 void ApplyDeptPicker(QComboBox* combo, const DeptRestriction::Picker& picker);
+
+// A status bar of panels with the given minimum widths, appended to panels: panels from
+// rightFrom on are right-aligned, and the last one takes the rest of the bar.
+QStatusBar* MakeStatusPanels(QWidget* parent, const QList<int>& widths, int rightFrom, QList<QLabel*>* panels);
 
 // Lays a check list out in two columns of the given width (filled row by row, scrolling down).
 void MakeTwoColumnList(QListWidget* list, int columnWidth, int visibleRows);

@@ -3,19 +3,19 @@
 #include <QString>
 
 class DataGrid;
+struct TableDescription;
 
-// Spreadsheet export of a grid (.xlsx). The sheet is named by the title; row 1 holds the headings
-// at the grid's column positions (a hidden column leaves its spreadsheet column empty); each row
-// of the grid follows with the stored values (not the display texts): numbers as numbers and dates
-// as dates under the column's pattern translated into a spreadsheet format, everything else as
-// text under the text format "@". The placeholder date 1900-08-14 is left empty.
+// Spreadsheet export of a grid through TableWriter. The sheet is named by the title; row 1 holds
+// the headings at the grid's column positions (a hidden column leaves its spreadsheet column
+// empty); each row of the grid follows in the grid's order with the stored values, written by
+// TableWriter's rules.
 class GridExport
 {
 public:
-    // Writes the workbook to path. False with the reason in error.
+    // The grid's shown columns, in screen order at their screen positions, with its rows.
+    static TableDescription describe(DataGrid* grid, const QString& title);
+    // Writes the workbook (or CSV, for a ".csv" path) to path. False with the reason in error.
     static bool write(DataGrid* grid, const QString& title, const QString& path, QString* error);
-    // A sheet name the spreadsheet accepts: without []:*?/\, at most 31 characters, never empty.
-    static QString sheetName(const QString& title);
 };
 
 // Asks where to save (the title as the default name), writes the workbook and opens it with the

@@ -103,19 +103,8 @@ QueryListForm::QueryListForm(DataServices& dm, const Settings& settings, QWidget
     DBGridEh1->view()->addAction(N1);
     DBGridEh1->view()->addAction(N2);
 
-    StatusBar1 = new QStatusBar(this);
+    StatusBar1 = MakeStatusPanels(this, {120, 120, 120, 50}, 3, &StatusPanels);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    const int widths[] = {120, 120, 120, 50};
-    for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(StatusBar1);
-        panel->setMinimumWidth(widths[i]);
-        if (i == 3)
-            panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // The last panel takes the rest of the bar, where the organisation text fits.
-        StatusBar1->addWidget(panel, i == 3 ? 1 : 0);
-        StatusPanels << panel;
-    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 0);

@@ -40,7 +40,7 @@ protected:
     }
     QStringList listed(const AdvancedQueryFilter& f, const OperState& oper = OperState())
     {
-        const AssetListStatement s = BuildAdvancedQuery(f, oper);
+        const AssetListStatement s = BuildAdvancedQuery(f, oper, t.dialect());
         EXPECT_FALSE(s.where.contains("order by", Qt::CaseInsensitive))
             << "the advanced statement has no order";
         return listed(s.where, s.params);
@@ -101,12 +101,12 @@ TEST_P(AdvancedAssetQueryTest, EachFieldMatchesItsOwnColumnFromTheStartOrAnywher
         AdvancedQueryFilter f;
         f.disposal = AdvancedQueryFilter::All;
         f.text(c.field) = " " + tag(i) + " ";
-        const AssetListStatement s = BuildAdvancedQuery(f, OperState());
+        const AssetListStatement s = BuildAdvancedQuery(f, OperState(), t.dialect());
         EXPECT_EQ(listed(s.where, s.params, "F_unit"),
             c.match == Begins ? QStringList({"r1", "r2", "r3"}) : QStringList({"r1", "r2", "r3", "r4"}));
         EXPECT_FALSE(s.where.contains(tag(i))) << "typed text never enters the statement";
         f.text(c.field) = "  ";
-        const AssetListStatement blank = BuildAdvancedQuery(f, OperState());
+        const AssetListStatement blank = BuildAdvancedQuery(f, OperState(), t.dialect());
         EXPECT_EQ(listed(blank.where, blank.params, "F_unit").size(), 5) << "a blank field adds nothing";
     }
     EXPECT_TRUE(host.messages.isEmpty());
@@ -227,7 +227,8 @@ TEST_P(AdvancedAssetQueryTest, DateRangesCompareWholeDaysOnTheirOwnColumns)
             for (const QString& row : k.rows)
                 want << QString("%1-%2").arg(row).arg(c);
             EXPECT_EQ(listed(f), want);
-            EXPECT_FALSE(BuildAdvancedQuery(f, OperState()).where.contains("2024")) << "dates are parameters";
+            EXPECT_FALSE(BuildAdvancedQuery(f, OperState(), t.dialect()).where.contains("2024"))
+                << "dates are parameters";
         }
         AdvancedQueryFilter f;
         f.range(AdvancedDate(c)) = {true, false, day("2024-03-01"), false, day("2024-03-15")};
@@ -291,7 +292,7 @@ protected:
     // Codes in the picker's own order.
     QStringList picked(const PickerFilter& f, const OperState& oper = OperState())
     {
-        const PickerStatement s = BuildPickerQuery(f, oper);
+        const PickerStatement s = BuildPickerQuery(f, oper, t.dialect());
         bool ok = false;
         const QStringList out = t.dm().ComboItems(
             "select F_code from (" + s.where + ") x order by F_code, F_type", s.params, &ok);
@@ -304,14 +305,14 @@ TEST_P(PickerQueryTest, ListsNothingBeforeANodeAndTheSubtreeAfter)
 {
     PickerFilter f;
     f.code = "P";
-    EXPECT_TRUE(BuildPickerQuery(f, OperState()).isEmpty());
-    EXPECT_TRUE(BuildPickerQuery(f, OperState()).sql().isEmpty());
+    EXPECT_TRUE(BuildPickerQuery(f, OperState(), t.dialect()).isEmpty());
+    EXPECT_TRUE(BuildPickerQuery(f, OperState(), t.dialect()).sql().isEmpty());
 
     f = PickerFilter();
     f.nodeSelected = true;
     EXPECT_EQ(picked(f), QStringList({"P1", "P2", "P3", "P4", "P5", "P6"}))
         << "root: every category, never disposed";
-    EXPECT_TRUE(BuildPickerQuery(f, OperState()).sql().endsWith("order by F_code, F_type"));
+    EXPECT_TRUE(BuildPickerQuery(f, OperState(), t.dialect()).sql().endsWith("order by F_code, F_type"));
 
     struct Case
     {

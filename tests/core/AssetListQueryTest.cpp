@@ -1,8 +1,11 @@
 #include "AssetListQuery.h"
+#include "CategoryTree.h"
 #include "OperState.h"
 #include "TestDb.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,8 +46,30 @@ protected:
 
     QStringList codes(const AssetListFilter& f, const OperState& oper = OperState())
     {
-        const AssetListStatement s = BuildAssetList(f, oper);
+        const AssetListStatement s = BuildAssetList(f, oper, t.dialect());
         return t.dm().ComboItems("select F_code from (" + s.sql() + ") x", s.params);
+    }
+
+    // The engine's plan of a statement, every line of it.
+    QString plan(const QString& where, const SqlParams& params)
+    {
+        QSqlQuery q(t.db());
+        if (t.dialect().isPostgres()) {
+            // EXPLAIN cannot be prepared: the test's own values go in as literals.
+            QString sql = t.dialect().translate(where) + ' ';
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                sql.replace(QRegularExpression(":" + it.key() + "\\b"),
+                    "'" + it.value().toString().replace("'", "''") + "'");
+            EXPECT_TRUE(q.exec("set enable_seqscan = off"));
+            EXPECT_TRUE(q.exec("explain " + sql)) << sql.toStdString();
+        } else {
+            EXPECT_TRUE(t.dm().run(q, "explain query plan " + where, params));
+        }
+        QString out;
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                out += q.value(i).toString() + ' ';
+        return out;
     }
 };
 
@@ -100,9 +125,89 @@ TEST_P(AssetListQueryTest, TheDepartmentRestrictionComesFirstAndCombines)
     f.searchItem = 2;
     f.searchText = QStringLiteral("电脑");
     EXPECT_EQ(codes(f, oper), QStringList({"A1", "A2"}));
-    const AssetListStatement s = BuildAssetList(f, oper);
+    const AssetListStatement s = BuildAssetList(f, oper, t.dialect());
     EXPECT_LT(s.where.indexOf("F_useDept"), s.where.indexOf("F_name"));
     EXPECT_FALSE(s.where.contains(QStringLiteral("电脑"))) << "typed text never enters the statement";
+}
+
+// Each item list compares its column with the chosen name without regard to case, NULL as empty
+// text; the empty name lists the cards without one.
+TEST_P(AssetListQueryTest, ItemListsSelectTheirExactNameWithoutRegardToCase)
+{
+    const char* columns[] = {"F_useDept", "F_useState", "F_user", "F_addtype", "F_Method"};
+    for (int kind = 0; kind < 5; ++kind) {
+        SCOPED_TRACE(columns[kind]);
+        ASSERT_TRUE(t.dm().ExecSql("delete from t_assets"));
+        const QString insert
+            = QStringLiteral("insert into t_assets (F_code, %1) values (:c, :v)").arg(columns[kind]);
+        for (const auto& [code, value] : {std::pair {"I1", QVariant("Lab 甲")},
+                 std::pair {"I2", QVariant("LAB 甲")}, std::pair {"I3", QVariant("Lab 甲乙")},
+                 std::pair {"I4", QVariant("")}, std::pair {"I5", QVariant()}})
+            ASSERT_TRUE(t.dm().ExecSql(insert, {{"c", code}, {"v", value}}));
+        AssetListFilter f;
+        f.listType = kind;
+        f.listAll = false;
+        f.listValue = QStringLiteral("lab 甲");
+        EXPECT_EQ(codes(f), QStringList({"I1", "I2"}));
+        f.listValue = QString();
+        EXPECT_EQ(codes(f), QStringList({"I4", "I5"}));
+    }
+}
+
+// A category takes in its own path and the paths below it, compared without regard to case;
+// backslashes, % and _ in names are plain characters.
+TEST_P(AssetListQueryTest, ACategoryListsItselfAndWhatIsBelowItOnly)
+{
+    ASSERT_TRUE(t.dm().ExecSql("delete from t_assets"));
+    const char* types[] = {"\\\\Ab%_c", "\\\\ab%_C\\x", "\\\\AB%_C\\x\\y", "\\\\Ab%_cd", "\\\\Abx_c\\x",
+        "\\\\Ab%_c]", "\\\\Ab%_c[", "\\\\Ab%_"};
+    int n = 0;
+    for (const char* type : types)
+        ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_type) values (:c, :t)",
+            {{"c", QStringLiteral("C%1").arg(++n)}, {"t", QString::fromUtf8(type)}}));
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_type) values ('C9', NULL)"));
+    struct Case
+    {
+        const char* path;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"\\\\Ab%_c", {"C1", "C2", "C3"}},
+        {"\\\\ab%_c\\X", {"C2", "C3"}},
+        {"\\\\Ab%_c\\", {"C2", "C3"}},
+        {"\\\\Ab", {}},
+        {"\\\\Ab%", {}},
+    };
+    for (const Case& c : cases) {
+        AssetListFilter f;
+        f.navPage = 1;
+        f.categoryRoot = false;
+        f.categoryPath = QString::fromUtf8(c.path);
+        EXPECT_EQ(codes(f), c.codes) << c.path;
+    }
+}
+
+// The navigation filters are answered from the columns' indexes on both engines.
+TEST_P(AssetListQueryTest, NavigationFiltersUseTheirIndexes)
+{
+    for (int kind = 0; kind < 5; ++kind) {
+        AssetListFilter f;
+        f.listType = kind;
+        f.listAll = false;
+        f.listValue = QStringLiteral("技术部");
+        const AssetListStatement s = BuildAssetList(f, OperState(), t.dialect());
+        const QString index = "ix_t_assets_" + ItemListColumn(kind).toLower();
+        EXPECT_TRUE(plan(s.where, s.params).contains(index, Qt::CaseInsensitive)) << index.toStdString();
+    }
+    AssetListFilter f;
+    f.navPage = 1;
+    f.categoryRoot = false;
+    f.categoryPath = QStringLiteral("\\\\电子设备");
+    const AssetListStatement s = BuildAssetList(f, OperState(), t.dialect());
+    const QString index = t.dialect().isPostgres() ? "ix_t_assets_f_type_range" : "ix_t_assets_f_type";
+    const QString p = plan(s.where, s.params);
+    EXPECT_TRUE(p.contains(index)) << p.toStdString();
+    EXPECT_FALSE(p.contains(" SCAN t_assets") || p.contains("Seq Scan")) << p.toStdString();
 }
 
 // The substring test of every quick-search item, as the dialect hands it to PostgreSQL, can be
@@ -122,7 +227,7 @@ TEST_P(AssetListQueryTestOnPostgreSQL, OnPostgresTheQuickSearchCanUseItsTrigramI
         AssetListFilter f;
         f.searchItem = item;
         f.searchText = QStringLiteral("电脑桌");
-        const AssetListStatement s = BuildAssetList(f, OperState());
+        const AssetListStatement s = BuildAssetList(f, OperState(), t.dialect());
         // EXPLAIN cannot be prepared: the test's own pattern goes in as a literal.
         QString sql = t.dialect().translate(s.where);
         sql.replace(":QuickText", "'%电脑桌%'");

@@ -36,16 +36,16 @@ TEST(Dialect, TranslatesSqlServerIdiomsOutsideLiterals)
         {"where F_type like :p and F_code like 'A%' escape '!' or x like :q)",
             "where F_type like :p and F_code like 'A%' escape '!' or x like :q)",
             "where F_type like :p escape '' and F_code like 'A%' escape '!' or x like :q escape '')"},
-        // The lists' substring test compares text with ILIKE on PostgreSQL, as its trigram indexes
-        // are built on coalesce(<column>::text,''); every other form keeps the general rules.
+        // A substring test is rewritten by the general rules only: the builders ask for the
+        // engine's own form (textLike()) instead.
         {"where isNull(F_name,'') like :QuickText escape '!' and x = 1",
             "where coalesce(F_name,'') like :QuickText escape '!' and x = 1",
-            "where coalesce(F_name::text,'') ilike :QuickText escape '!' and x = 1"},
+            "where coalesce(F_name,'') like :QuickText escape '!' and x = 1"},
         {"where (ISNULL( F_type , '' ) LIKE :p)", "where (coalesce( F_type , '' ) LIKE :p)",
-            "where (coalesce(F_type::text,'') ilike :p escape '')"},
+            "where (coalesce( F_type , '' ) LIKE :p escape '')"},
         {"where isNull(F_code,'') like 'A''%' order by F_ID",
             "where coalesce(F_code,'') like 'A''%' order by F_ID",
-            "where coalesce(F_code::text,'') ilike 'A''%' escape '' order by F_ID"},
+            "where coalesce(F_code,'') like 'A''%' escape '' order by F_ID"},
         {"where isNull(F_code,'x') like :p", "where coalesce(F_code,'x') like :p",
             "where coalesce(F_code,'x') like :p escape ''"},
         {"where isNull(q.F_code,'') like :p", "where coalesce(q.F_code,'') like :p",
@@ -59,6 +59,21 @@ TEST(Dialect, TranslatesSqlServerIdiomsOutsideLiterals)
     for (const Case& c : cases) {
         EXPECT_EQ(lite.translate(c.in), c.sqlite) << c.in;
         EXPECT_EQ(pg.translate(c.in), c.postgres) << c.in;
+    }
+}
+
+// The fragments the builders ask for come through translate() as they are.
+TEST(Dialect, GivesTheFormsItsIndexesAnswer)
+{
+    const Dialect lite(Engine::SQLite), pg(Engine::PostgreSQL);
+    EXPECT_EQ(lite.textLike("F_name", "p"), "isNull(F_name,'') like :p escape '!'");
+    EXPECT_EQ(pg.textLike("F_name", "p"), "coalesce(F_name::text,'') ilike :p escape '!'");
+    EXPECT_EQ(lite.rangeOperand("F_type"), "F_type");
+    EXPECT_EQ(pg.rangeOperand("F_type"), "F_type collate \"C\"");
+    for (const Dialect& d : {lite, pg}) {
+        const QString where
+            = " where " + d.textLike("F_name", "p") + " and " + d.rangeOperand("F_type") + " < :q";
+        EXPECT_EQ(d.translate(where), d.isSQLite() ? QString(where).replace("isNull", "coalesce") : where);
     }
 }
 

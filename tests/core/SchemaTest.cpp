@@ -171,7 +171,7 @@ TEST_P(SchemaTestOnPostgreSQL, WithoutPgTrgmTheSchemaInstallsAndTheQuickSearchSc
         AssetListFilter f;
         f.searchItem = 2;
         f.searchText = QStringLiteral("TOP 电");
-        const AssetListStatement s = BuildAssetList(f, OperState());
+        const AssetListStatement s = BuildAssetList(f, OperState(), t.dialect());
         EXPECT_EQ(dm.QueryInt("select count(*) from (" + s.where + ") x", s.params), 1);
     }
     DbConnection::close(conn);

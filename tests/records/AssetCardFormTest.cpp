@@ -72,7 +72,10 @@ protected:
         EXPECT_TRUE(r.saved());
         return r.id;
     }
-    void openList() { ASSERT_TRUE(grid.open(t.dm(), "select * from t_assets order by F_ID", {}, "F_ID")); }
+    void openList()
+    {
+        ASSERT_TRUE(grid.open(t.dm(), RowQuery {"select * from t_assets", {}, "F_ID", {{"F_ID"}}}));
+    }
 
     // Shows the card modally and runs body while it is open; the card is cancelled afterwards
     // unless body closed it. Returns the dialog result.

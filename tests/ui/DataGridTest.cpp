@@ -1,7 +1,7 @@
 #include "DataGrid.h"
-#include "DataGridKeyedRows.h"
 #include "DateText.h"
 #include "GridTestData.h"
+#include "KeyedRowSource.h"
 #include "NumberFormat.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
@@ -14,7 +14,8 @@
 
 namespace {
 
-const QString AllAssets = QStringLiteral("select * from t_Assets where (1=1) order by F_ID");
+const QString AllAssets = QStringLiteral("select * from t_Assets where (1=1)");
+const QList<RowOrder> ById = {{QStringLiteral("F_ID")}};
 
 // The same visible behaviour is expected whether the grid holds the rows or only their keys.
 const QStringList KeyModes = {QString(), QStringLiteral("F_ID")};
@@ -56,9 +57,9 @@ protected:
 
     void openAll(const QString& key)
     {
-        ASSERT_TRUE(grid.open(t.dm(), AllAssets, {}, key));
+        ASSERT_TRUE(grid.open(t.dm(), RowQuery {AllAssets, {}, key, ById}));
         // A keyed open must really hold only keys, or the large-list path goes untested.
-        ASSERT_EQ(dynamic_cast<DataGridKeyedRows*>(grid.model()->rows()) != nullptr, !key.isEmpty());
+        ASSERT_EQ(dynamic_cast<KeyedRowSource*>(grid.model()->rows()) != nullptr, !key.isEmpty());
     }
 
     ScriptedHost host;
@@ -231,7 +232,7 @@ TEST_P(DataGridTest, AFailedOpenIsReportedAndShowsNoRows)
     openAll(QString());
     const int columns = grid.columnCount();
     for (const QString& key : KeyModes) {
-        EXPECT_FALSE(grid.open(t.dm(), "select * from no_such_table", {}, key));
+        EXPECT_FALSE(grid.open(t.dm(), RowQuery {"select * from no_such_table", {}, key, ById}));
         EXPECT_EQ(grid.rowCount(), 0);
         EXPECT_FALSE(grid.isOpen());
         EXPECT_EQ(grid.columnCount(), columns);
@@ -243,15 +244,17 @@ TEST_P(DataGridTest, AFailedOpenIsReportedAndShowsNoRows)
 
 TEST_P(DataGridTest, OperatorValuesReachTheStatementAsParameters)
 {
-    const QString sql = QStringLiteral("select * from t_Assets where F_name like :name")
-        + Dialect::likeEscape() + QStringLiteral(" order by F_code");
+    const QString sql
+        = QStringLiteral("select * from t_Assets where F_name like :name") + Dialect::likeEscape();
+    const QList<RowOrder> byCode = {{QStringLiteral("F_code")}};
     ASSERT_TRUE(InsertAssets(
         t.dm(), {{{"F_code", "B1"}, {"F_name", "50% off"}}, {{"F_code", "B2"}, {"F_name", "500 off"}}}));
     for (const QString& key : KeyModes) {
         SCOPED_TRACE(key.toStdString());
-        ASSERT_TRUE(grid.open(t.dm(), sql, {{"name", Dialect::escapeLike("50%") + "%"}}, key));
+        ASSERT_TRUE(
+            grid.open(t.dm(), RowQuery {sql, {{"name", Dialect::escapeLike("50%") + "%"}}, key, byCode}));
         EXPECT_EQ(codes(), QStringList({"B1"}));
-        ASSERT_TRUE(grid.open(t.dm(), sql, {{"name", "%a%"}}, key));
+        ASSERT_TRUE(grid.open(t.dm(), RowQuery {sql, {{"name", "%a%"}}, key, byCode}));
         EXPECT_EQ(codes(), QStringList({"A001", "A002", "A003"})) << "the statement's own order is kept";
         grid.sortBy({{"F_code", true}});
         EXPECT_EQ(codes(), QStringList({"A003", "A002", "A001"}));
@@ -260,7 +263,8 @@ TEST_P(DataGridTest, OperatorValuesReachTheStatementAsParameters)
 }
 
 // A list ordered by its key gets its keys as one list, in the order the engine met them; an
-// index scan in another order must not show through, nor must the other spellings of the order.
+// index scan in another order must not show through. Every ordering comes out as asked, and one
+// the outer statement cannot carry (not a column of the rows) is run as the statement's own.
 TEST_P(DataGridTest, AKeyedListKeepsItsStatementOrderWhateverOrderTheEngineReadsIn)
 {
     // Codes descend as F_ID ascends, so a scan of the F_code index meets the keys backwards.
@@ -268,18 +272,23 @@ TEST_P(DataGridTest, AKeyedListKeepsItsStatementOrderWhateverOrderTheEngineReads
     const QString body = QStringLiteral("select * from t_Assets where F_code >= 'Z' ");
     struct Case
     {
-        const char* order;
+        QList<RowOrder> order;
         QStringList codes;
+        bool keyed;
     };
     const Case cases[] = {
-        {"order by F_ID", {"Z9", "Z8", "Z7"}},
-        {"order by t_Assets.f_id ASC", {"Z9", "Z8", "Z7"}},
-        {"order by F_ID desc", {"Z7", "Z8", "Z9"}},
-        {"order by F_code", {"Z7", "Z8", "Z9"}},
+        {{{"F_ID"}}, {"Z9", "Z8", "Z7"}, true},
+        {{{"f_id"}}, {"Z9", "Z8", "Z7"}, true},
+        {{{"F_ID", true}}, {"Z7", "Z8", "Z9"}, true},
+        {{{"F_code"}}, {"Z7", "Z8", "Z9"}, true},
+        {{{"F_useDept"}, {"F_ID", true}}, {"Z7", "Z8", "Z9"}, true},
+        {{{"length(F_code)"}, {"F_code"}}, {"Z7", "Z8", "Z9"}, false},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(grid.open(t.dm(), body + c.order, {}, "F_ID")) << c.order;
-        EXPECT_EQ(codes(), c.codes) << c.order;
+        const RowQuery q {body, {}, "F_ID", c.order};
+        ASSERT_TRUE(grid.open(t.dm(), q)) << q.orderTerms().toStdString();
+        EXPECT_EQ(codes(), c.codes) << q.orderTerms().toStdString();
+        EXPECT_EQ(dynamic_cast<KeyedRowSource*>(grid.model()->rows()) != nullptr, c.keyed);
     }
 }
 
@@ -303,54 +312,4 @@ TEST_P(DataGridTest, AKeyedListFillsItsFooterSumsOnceTheEventLoopRuns)
     EXPECT_EQ(grid.model()->shownFooterText(value), expected) << "asking worked them out";
 }
 
-TEST(DataGridKeyedRows, ReadsAKeyListIntoAscendingOrder)
-{
-    struct Case
-    {
-        const char* list;
-        bool ok;
-        std::vector<qint64> keys;
-    };
-    const Case cases[] = {
-        {"", true, {}},
-        {"7", true, {7}},
-        {"1,2,3", true, {1, 2, 3}},
-        {"4,5,6,1,2", true, {1, 2, 4, 5, 6}}, // a scan that began in the middle
-        {"3,1,2,-5", true, {-5, 1, 2, 3}},
-        {"1.5,2", false, {}},
-        {"1,,2", false, {}},
-        {"1,", false, {}},
-    };
-    for (const Case& c : cases) {
-        std::vector<qint64> keys;
-        EXPECT_EQ(DataGridKeyedRows::keysFromList(QString::fromLatin1(c.list), &keys), c.ok) << c.list;
-        if (c.ok) {
-            EXPECT_EQ(keys, c.keys) << c.list;
-        }
-    }
-}
-
 QX_INSTANTIATE_ENGINES(DataGridTest);
-
-TEST(DataGridKeyedRows, SplitsTheFinalOrderByOnly)
-{
-    struct Case
-    {
-        const char* sql;
-        const char* body;
-        const char* order;
-    };
-    const Case cases[] = {
-        {"select * from t where a = 'order by x' order by F_ID;", "select * from t where a = 'order by x'",
-            "F_ID"},
-        {"select * from (select * from t order by b) q", "select * from (select * from t order by b) q", ""},
-        {"select * from t ORDER  BY t.F_code desc, F_ID", "select * from t", "t.F_code desc, F_ID"},
-        {"select reorder by from t", "select reorder by from t", ""},
-    };
-    for (const Case& c : cases) {
-        QString body, order;
-        DataGridKeyedRows::splitOrderBy(c.sql, &body, &order);
-        EXPECT_EQ(body, c.body);
-        EXPECT_EQ(order, c.order);
-    }
-}

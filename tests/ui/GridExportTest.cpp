@@ -111,7 +111,7 @@ TEST_P(GridExportTest, TheWorkbookKeepsPositionsFormatsAndEmptiesPlaceholderDate
     grid.setColumns(
         {{"F_code", "编码"}, value, {"F_name", "名称"}, bought, amount, {"F_begDate", "启用日期"}});
     grid.setColumnVisible(2, false);
-    ASSERT_TRUE(grid.open(t.dm(), "select * from t_assets order by F_code", {}, "F_ID"));
+    ASSERT_TRUE(grid.open(t.dm(), RowQuery {"select * from t_assets", {}, "F_ID", {{"F_code"}}}));
 
     const QString title = QStringLiteral("固定资产");
     const QString file = dir.filePath("out.xlsx");
@@ -158,6 +158,35 @@ TEST_P(GridExportTest, TheWorkbookKeepsPositionsFormatsAndEmptiesPlaceholderDate
         EXPECT_FALSE(cells.contains(ref)) << ref.toStdString();
 }
 
+// The same grid as CSV: the shown columns at their screen positions, the rows in the grid's order.
+TEST_P(GridExportTest, ACsvPathWritesTheGridAsCsv)
+{
+    ASSERT_TRUE(InsertAssets(t.dm(),
+        {{{"F_code", "Y2"}, {"F_OriginValue", 1234.5}, {"F_name", "a, \"b\""},
+             {"F_buyDate", QDate(2012, 3, 1)}},
+            {{"F_code", "Y1"}, {"F_OriginValue", QVariant()}, {"F_name", "n"},
+                {"F_buyDate", QStringLiteral("1900-08-14")}}}));
+    DataGrid grid;
+    GridColumn value {"F_OriginValue", "原值"}, bought {"F_buyDate", "购入日期"};
+    value.displayFormat = QStringLiteral("￥,0.00");
+    bought.displayFormat = "yyyy-MM-dd";
+    grid.setColumns({{"F_code", "编码"}, {"F_memo2", "备注"}, value, {"F_name", "名称"}, bought});
+    grid.setColumnVisible(1, false);
+    ASSERT_TRUE(grid.open(t.dm(), RowQuery {"select * from t_assets", {}, "F_ID", {{"F_code", true}}}));
+
+    const QString file = dir.filePath("out.csv");
+    QString error;
+    ASSERT_TRUE(GridExport::write(&grid, "x", file, &error)) << error.toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(),
+        "\xEF\xBB\xBF"
+            + QStringLiteral("编码,,原值,名称,购入日期\r\n"
+                             "Y2,,1234.5,\"a, \"\"b\"\"\",2012-03-01\r\n"
+                             "Y1,,,n,\r\n")
+                  .toUtf8());
+}
+
 TEST_P(GridExportTest, CancellingTheFileChooserWritesNothing)
 {
     DataGrid grid;
@@ -169,10 +198,3 @@ TEST_P(GridExportTest, CancellingTheFileChooserWritesNothing)
 }
 
 QX_INSTANTIATE_ENGINES(GridExportTest);
-
-TEST(GridExport, SheetNamesAreAcceptedBySpreadsheets)
-{
-    EXPECT_EQ(GridExport::sheetName(QStringLiteral("资产[2012]/部门:A?")), QStringLiteral("资产2012部门A"));
-    EXPECT_EQ(GridExport::sheetName(QString(40, QChar(u'表'))).size(), 31);
-    EXPECT_EQ(GridExport::sheetName(" */ "), "Sheet1");
-}

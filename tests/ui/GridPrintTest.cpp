@@ -62,7 +62,7 @@ protected:
                 return DataGrid::alertColors();
             return std::nullopt;
         });
-        ASSERT_TRUE(grid.open(t.dm(), "select * from t_assets order by F_code", {}, "F_ID"));
+        ASSERT_TRUE(grid.open(t.dm(), RowQuery {"select * from t_assets", {}, "F_ID", {{"F_code"}}}));
     }
 
     ScriptedHost host;

@@ -316,8 +316,8 @@ TEST_P(QueryListFormTest, QueryAppliesTickedDatesAndTypedTextAsParameters)
         EXPECT_EQ(form.StatusPanels[2]->text(), text("记录数/") + QString::number(c.expected.size()));
         // The typed text reaches the database as a parameter, never as statement text.
         if (!c.name.isEmpty()) {
-            EXPECT_FALSE(form.DBGridEh1->statement().contains(c.name));
-            EXPECT_TRUE(form.DBGridEh1->parameters().value("Name").toString().contains(c.name.left(2)));
+            EXPECT_FALSE(form.DBGridEh1->query().statement().contains(c.name));
+            EXPECT_TRUE(form.DBGridEh1->query().params.value("Name").toString().contains(c.name.left(2)));
         }
     }
     EXPECT_TRUE(host.messages.isEmpty());

@@ -1,6 +1,6 @@
-#include "DataGridRows.h"
+#include "RowSource.h"
 
-int DataGridRows::fieldIndex(const QString& name) const
+int RowSource::fieldIndex(const QString& name) const
 {
     for (int i = 0; i < m_record.count(); ++i)
         if (m_record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)

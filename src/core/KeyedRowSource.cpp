@@ -1,9 +1,8 @@
-#include "DataGridKeyedRows.h"
+#include "KeyedRowSource.h"
 
 #include "HostServices.h"
 #include "SqlValue.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlField>
@@ -18,55 +17,19 @@ const QString KeyParam = QStringLiteral("qxk");
 
 } // namespace
 
-void DataGridKeyedRows::splitOrderBy(const QString& sql, QString* body, QString* orderTerms)
-{
-    static const QRegularExpression orderBy(
-        QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
-    QString s = sql.trimmed();
-    while (s.endsWith(QLatin1Char(';')))
-        s.chop(1);
-    // The last ORDER BY outside parentheses and string literals.
-    int depth = 0, found = -1, foundLen = 0;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('\'')) {
-            const int end = s.indexOf(QLatin1Char('\''), i + 1);
-            i = end < 0 ? s.size() : end;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O'))) {
-            const auto m = orderBy.match(
-                s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-            if (m.hasMatch() && (i == 0 || !s[i - 1].isLetterOrNumber())) {
-                found = i;
-                foundLen = int(m.capturedLength());
-            }
-        }
-    }
-    if (found < 0) {
-        *body = s;
-        orderTerms->clear();
-        return;
-    }
-    *body = s.left(found).trimmed();
-    *orderTerms = s.mid(found + foundLen).trimmed();
-}
-
-QString DataGridKeyedRows::quoted(int field) const
+QString KeyedRowSource::quoted(int field) const
 {
     QString name = m_record.fieldName(field);
     name.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QStringLiteral("q.\"") + name + QLatin1Char('"');
 }
 
-QString DataGridKeyedRows::from() const
+QString KeyedRowSource::from() const
 {
     return QStringLiteral(" from (") + m_body + QStringLiteral(") q");
 }
 
-bool DataGridKeyedRows::readKeys(const QString& orderBy, std::vector<qint64>* keys, QString* error)
+bool KeyedRowSource::readKeys(const QString& orderBy, std::vector<qint64>* keys, QString* error)
 {
     QSqlQuery q(m_dm->database());
     q.setForwardOnly(true);
@@ -86,22 +49,19 @@ bool DataGridKeyedRows::readKeys(const QString& orderBy, std::vector<qint64>* ke
     return true;
 }
 
-DataGridKeyedRows::Outcome DataGridKeyedRows::open(DataServices& dm, const QString& sql,
-    const SqlParams& params, const QString& keyField, const QStringList& sumFields, QString* error,
-    const DataGridKeyedRows* previous)
+KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& query,
+    const QStringList& sumFields, QString* error, const KeyedRowSource* previous)
 {
     m_dm = &dm;
-    m_params = params;
+    m_params = query.params;
     m_windows.clear();
     m_recent.clear();
     m_sums.clear();
     m_pendingSums.clear();
     m_reported = false;
-    splitOrderBy(sql, &m_body, &m_orderTerms);
-    // The outer statement sees the body's columns, not its tables: drop table qualifiers.
-    static const QRegularExpression qualifier(
-        QStringLiteral("\\b[A-Za-z_][A-Za-z0-9_]*\\.(?=[A-Za-z_\\[\"])"));
-    m_orderTerms.replace(qualifier, QString());
+    m_body = query.sql.trimmed();
+    while (m_body.endsWith(QLatin1Char(';')))
+        m_body.chop(1);
 
     if (previous && previous->m_dm == &dm && previous->m_body == m_body
         && previous->m_connection == dm.database().connectionName()) {
@@ -113,17 +73,29 @@ DataGridKeyedRows::Outcome DataGridKeyedRows::open(DataServices& dm, const QStri
         // nothing.
         QSqlQuery probe(dm.database());
         if (!dm.run(
-                probe, QStringLiteral("select *") + from() + QStringLiteral(" where 1 = 0"), params, error))
+                probe, QStringLiteral("select *") + from() + QStringLiteral(" where 1 = 0"), m_params, error))
             return Outcome::Failed;
         m_record = probe.record();
         probe.finish();
     }
     m_connection = dm.database().connectionName();
-    m_keyField = fieldIndex(keyField);
+    m_keyField = fieldIndex(query.keyField);
     if (m_keyField < 0 || !SqlValue::isNumberType(m_record.field(m_keyField).metaType().id()))
         return Outcome::NotKeyed;
+    // The outer statement orders by the body's columns; an ordering by anything else stays
+    // with the caller, who then reads the rows themselves.
+    QStringList terms;
+    m_orderedByKey = query.orderBy.size() == 1 && !query.orderBy[0].descending;
+    for (const RowOrder& o : query.orderBy) {
+        const int f = fieldIndex(o.field);
+        if (f < 0)
+            return Outcome::NotKeyed;
+        terms << quoted(f) + (o.descending ? QStringLiteral(" desc") : QString());
+        m_orderedByKey = m_orderedByKey && f == m_keyField;
+    }
+    m_orderTerms = terms.join(QLatin1String(", "));
 
-    if (orderedByKey()) {
+    if (m_orderedByKey) {
         switch (readKeyList(&m_statementKeys, error)) {
         case KeyList::Read:
             break;
@@ -135,7 +107,7 @@ DataGridKeyedRows::Outcome DataGridKeyedRows::open(DataServices& dm, const QStri
             break;
         }
     } else if (!readKeys(m_orderTerms, &m_statementKeys, error)) {
-        return m_orderTerms.isEmpty() ? Outcome::Failed : Outcome::NotKeyed;
+        return Outcome::Failed;
     }
     m_keys = m_statementKeys;
 
@@ -149,18 +121,7 @@ DataGridKeyedRows::Outcome DataGridKeyedRows::open(DataServices& dm, const QStri
     return Outcome::Ok;
 }
 
-bool DataGridKeyedRows::orderedByKey() const
-{
-    QString term = m_orderTerms.trimmed();
-    static const QRegularExpression ascending(
-        QStringLiteral("\\s+asc$"), QRegularExpression::CaseInsensitiveOption);
-    term.remove(ascending);
-    if (term.size() > 2 && term.startsWith(QLatin1Char('"')) && term.endsWith(QLatin1Char('"')))
-        term = term.mid(1, term.size() - 2);
-    return !term.isEmpty() && term.compare(m_record.fieldName(m_keyField), Qt::CaseInsensitive) == 0;
-}
-
-bool DataGridKeyedRows::keysFromList(QStringView text, std::vector<qint64>* keys)
+bool KeyedRowSource::keysFromList(QStringView text, std::vector<qint64>* keys)
 {
     keys->clear();
     qint64 value = 0;
@@ -196,7 +157,7 @@ bool DataGridKeyedRows::keysFromList(QStringView text, std::vector<qint64>* keys
     return true;
 }
 
-DataGridKeyedRows::KeyList DataGridKeyedRows::readKeyList(std::vector<qint64>* keys, QString* error)
+KeyedRowSource::KeyList KeyedRowSource::readKeyList(std::vector<qint64>* keys, QString* error)
 {
     QSqlQuery q(m_dm->database());
     q.setForwardOnly(true);
@@ -210,7 +171,7 @@ DataGridKeyedRows::KeyList DataGridKeyedRows::readKeyList(std::vector<qint64>* k
     return keysFromList(q.value(0).toString(), keys) ? KeyList::Read : KeyList::NotNumbers;
 }
 
-bool DataGridKeyedRows::computeSums(const QList<int>& fields)
+bool KeyedRowSource::computeSums(const QList<int>& fields)
 {
     QStringList sums;
     for (const int f : fields)
@@ -227,14 +188,14 @@ bool DataGridKeyedRows::computeSums(const QList<int>& fields)
     return true;
 }
 
-void DataGridKeyedRows::computePendingSums()
+void KeyedRowSource::computePendingSums()
 {
     const QList<int> fields = std::exchange(m_pendingSums, {});
     if (!fields.isEmpty() && m_dm)
         computeSums(fields);
 }
 
-void DataGridKeyedRows::reportOnce()
+void KeyedRowSource::reportOnce()
 {
     // A lost connection would otherwise report once per painted cell.
     if (!m_reported)
@@ -242,7 +203,7 @@ void DataGridKeyedRows::reportOnce()
     m_reported = true;
 }
 
-DataGridKeyedRows::Window* DataGridKeyedRows::fetch(int window)
+KeyedRowSource::Window* KeyedRowSource::fetch(int window)
 {
     const auto it = m_windows.find(window);
     if (it != m_windows.end()) {
@@ -293,7 +254,7 @@ DataGridKeyedRows::Window* DataGridKeyedRows::fetch(int window)
     return w.get();
 }
 
-const DataGridKeyedRows::Row* DataGridKeyedRows::row(int r)
+const KeyedRowSource::Row* KeyedRowSource::row(int r)
 {
     if (r < 0 || r >= count())
         return nullptr;
@@ -305,7 +266,7 @@ const DataGridKeyedRows::Row* DataGridKeyedRows::row(int r)
     return row.empty() ? nullptr : &row;
 }
 
-QVariant DataGridKeyedRows::value(int r, int field)
+QVariant KeyedRowSource::value(int r, int field)
 {
     if (field == m_keyField && r >= 0 && r < count())
         return QVariant(m_keys[size_t(r)]);
@@ -315,7 +276,7 @@ QVariant DataGridKeyedRows::value(int r, int field)
     return (*data)[size_t(field)];
 }
 
-bool DataGridKeyedRows::sort(const QList<SortKey>& keys)
+bool KeyedRowSource::sort(const QList<SortKey>& keys)
 {
     QStringList terms;
     for (const SortKey& k : keys) {
@@ -347,12 +308,13 @@ bool DataGridKeyedRows::sort(const QList<SortKey>& keys)
     return true;
 }
 
-QVariant DataGridKeyedRows::sum(int field)
+QVariant KeyedRowSource::sum(int field)
 {
     const auto it = m_sums.constFind(field);
     if (it != m_sums.cend())
         return it.value();
-    if (field < 0 || field >= m_record.count() || !SqlValue::isNumberType(m_record.field(field).metaType().id()))
+    if (field < 0 || field >= m_record.count()
+        || !SqlValue::isNumberType(m_record.field(field).metaType().id()))
         return {};
     // Asked before the grid got round to them: the pending ones come in the same pass.
     QList<int> fields = std::exchange(m_pendingSums, {});
@@ -363,7 +325,7 @@ QVariant DataGridKeyedRows::sum(int field)
     return m_sums.value(field);
 }
 
-bool DataGridKeyedRows::keysWhere(const QString& condition, const SqlParams& extra, QSet<qint64>* keys)
+bool KeyedRowSource::keysWhere(const QString& condition, const SqlParams& extra, QSet<qint64>* keys)
 {
     SqlParams params = m_params;
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
@@ -381,7 +343,7 @@ bool DataGridKeyedRows::keysWhere(const QString& condition, const SqlParams& ext
     return true;
 }
 
-int DataGridKeyedRows::find(int field, const QVariant& value, int from)
+int KeyedRowSource::find(int field, const QVariant& value, int from)
 {
     if (field < 0 || field >= m_record.count())
         return -1;
@@ -402,7 +364,7 @@ int DataGridKeyedRows::find(int field, const QVariant& value, int from)
     return -1;
 }
 
-int DataGridKeyedRows::findPrefix(int field, const QString& text, int from)
+int KeyedRowSource::findPrefix(int field, const QString& text, int from)
 {
     if (field < 0 || field >= m_record.count() || count() == 0)
         return -1;
@@ -420,7 +382,7 @@ int DataGridKeyedRows::findPrefix(int field, const QString& text, int from)
     return -1;
 }
 
-int DataGridKeyedRows::rowOfIdentity(qint64 identity) const
+int KeyedRowSource::rowOfIdentity(qint64 identity) const
 {
     const auto it = std::find(m_keys.begin(), m_keys.end(), identity);
     return it == m_keys.end() ? -1 : int(it - m_keys.begin());

@@ -6,17 +6,18 @@
 #include <QVariant>
 #include <utility>
 
-// The rows behind a data grid, in the grid's current order. Two kinds exist: all rows held in
-// compact column storage (DataGridColumnStore), and for statements with a unique key only the
-// ordered keys, with row data fetched by windows of keys (DataGridKeyedRows). Fields are the
+// Rows of a statement in a current order, read by row and field: what the list grids show and
+// what the spreadsheet writers and report data sources read. Two kinds exist: all rows held in
+// compact column storage (ColumnStoreRowSource), and for statements with a unique key only the
+// ordered keys, with row data fetched by windows of keys (KeyedRowSource). Fields are the
 // statement's, by index into record().
-class DataGridRows
+class RowSource
 {
 public:
     // A sort key: field index and descending.
     using SortKey = std::pair<int, bool>;
 
-    virtual ~DataGridRows() = default;
+    virtual ~RowSource() = default;
 
     const QSqlRecord& record() const { return m_record; }
     // Index of a field by name without regard to case; -1 when the statement has none.
@@ -31,9 +32,9 @@ public:
     virtual bool sort(const QList<SortKey>& keys) = 0;
     // The sum of a numeric field over all rows; invalid when the field is not numeric.
     virtual QVariant sum(int field) = 0;
-    // Rows that hold only keys leave the footer sums asked for when they were opened to be worked
-    // out once the first rows are on screen: true while some are not known yet. Working them out
-    // is one pass over the rows; sum() does it on demand, so its answer is always right.
+    // Rows that hold only keys leave the sums asked for when they were opened to be worked out
+    // once the first rows are on screen: true while some are not known yet. Working them out is
+    // one pass over the rows; sum() does it on demand, so its answer is always right.
     virtual bool sumsPending() const { return false; }
     virtual void computePendingSums() { }
     // The first row from "from" on whose field equals value (numbers by value, text exactly);

@@ -1,4 +1,4 @@
-#include "DataGridColumnStore.h"
+#include "ColumnStoreRowSource.h"
 
 #include "SqlValue.h"
 
@@ -46,7 +46,7 @@ bool isRealType(int t)
 
 } // namespace
 
-bool DataGridColumnStore::load(QSqlQuery& query, QString* error)
+bool ColumnStoreRowSource::load(QSqlQuery& query, QString* error)
 {
     m_record = query.record();
     m_columns.assign(size_t(m_record.count()), Column());
@@ -73,7 +73,7 @@ bool DataGridColumnStore::load(QSqlQuery& query, QString* error)
     return true;
 }
 
-quint32 DataGridColumnStore::addText(Column& c, const QString& s)
+quint32 ColumnStoreRowSource::addText(Column& c, const QString& s)
 {
     if (c.dedupe) {
         const auto it = c.distinct.constFind(s);
@@ -103,7 +103,7 @@ quint32 DataGridColumnStore::addText(Column& c, const QString& s)
     return place;
 }
 
-QStringView DataGridColumnStore::text(quint32 place) const
+QStringView ColumnStoreRowSource::text(quint32 place) const
 {
     const std::vector<char16_t>& block = m_pool[place >> BlockBits];
     const size_t at = place & (BlockUnits - 1);
@@ -111,7 +111,7 @@ QStringView DataGridColumnStore::text(quint32 place) const
     return QStringView(block.data() + at + 2, qsizetype(len));
 }
 
-void DataGridColumnStore::toVariants(Column& c)
+void ColumnStoreRowSource::toVariants(Column& c)
 {
     std::vector<QVariant> vs;
     vs.reserve(c.nulls.size() + 1);
@@ -123,7 +123,7 @@ void DataGridColumnStore::toVariants(Column& c)
     c.wideCells = {};
 }
 
-void DataGridColumnStore::widen(Column& c, bool datesToMs)
+void ColumnStoreRowSource::widen(Column& c, bool datesToMs)
 {
     if (c.wide)
         return;
@@ -138,7 +138,7 @@ void DataGridColumnStore::widen(Column& c, bool datesToMs)
     c.wide = true;
 }
 
-void DataGridColumnStore::push(Column& c, quint64 bits)
+void ColumnStoreRowSource::push(Column& c, quint64 bits)
 {
     if (c.wide)
         c.wideCells.push_back(bits);
@@ -146,7 +146,7 @@ void DataGridColumnStore::push(Column& c, quint64 bits)
         c.narrow.push_back(quint32(bits));
 }
 
-void DataGridColumnStore::append(Column& c, const QVariant& v)
+void ColumnStoreRowSource::append(Column& c, const QVariant& v)
 {
     const bool null = v.isNull();
     const int t = v.typeId();
@@ -228,7 +228,7 @@ void DataGridColumnStore::append(Column& c, const QVariant& v)
     }
 }
 
-QVariant DataGridColumnStore::cell(const Column& c, quint32 phys) const
+QVariant ColumnStoreRowSource::cell(const Column& c, quint32 phys) const
 {
     if (c.kind == Kind::Variant)
         return c.variants[phys];
@@ -252,14 +252,14 @@ QVariant DataGridColumnStore::cell(const Column& c, quint32 phys) const
     }
 }
 
-QVariant DataGridColumnStore::value(int row, int field)
+QVariant ColumnStoreRowSource::value(int row, int field)
 {
     if (row < 0 || row >= m_count || field < 0 || field >= int(m_columns.size()))
         return {};
     return cell(m_columns[size_t(field)], physical(row));
 }
 
-int DataGridColumnStore::compare(const Column& c, quint32 a, quint32 b) const
+int ColumnStoreRowSource::compare(const Column& c, quint32 a, quint32 b) const
 {
     if (c.kind == Kind::Variant) {
         const QVariant& x = c.variants[a];
@@ -292,7 +292,7 @@ int DataGridColumnStore::compare(const Column& c, quint32 a, quint32 b) const
     }
 }
 
-bool DataGridColumnStore::sort(const QList<SortKey>& keys)
+bool ColumnStoreRowSource::sort(const QList<SortKey>& keys)
 {
     QList<SortKey> valid;
     for (const SortKey& k : keys)
@@ -318,7 +318,7 @@ bool DataGridColumnStore::sort(const QList<SortKey>& keys)
     return true;
 }
 
-QVariant DataGridColumnStore::sum(int field)
+QVariant ColumnStoreRowSource::sum(int field)
 {
     if (field < 0 || field >= int(m_columns.size()))
         return {};
@@ -332,7 +332,7 @@ QVariant DataGridColumnStore::sum(int field)
     return {};
 }
 
-int DataGridColumnStore::find(int field, const QVariant& value, int from)
+int ColumnStoreRowSource::find(int field, const QVariant& value, int from)
 {
     if (field < 0 || field >= int(m_columns.size()))
         return -1;
@@ -356,7 +356,7 @@ int DataGridColumnStore::find(int field, const QVariant& value, int from)
     return -1;
 }
 
-int DataGridColumnStore::findPrefix(int field, const QString& prefix, int from)
+int ColumnStoreRowSource::findPrefix(int field, const QString& prefix, int from)
 {
     if (field < 0 || field >= int(m_columns.size()) || m_count == 0)
         return -1;
@@ -375,7 +375,7 @@ int DataGridColumnStore::findPrefix(int field, const QString& prefix, int from)
     return -1;
 }
 
-int DataGridColumnStore::rowOfIdentity(qint64 identity) const
+int ColumnStoreRowSource::rowOfIdentity(qint64 identity) const
 {
     if (identity < 0 || identity >= m_count)
         return -1;

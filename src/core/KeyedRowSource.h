@@ -1,7 +1,8 @@
 #pragma once
 
-#include "DataGridRows.h"
 #include "DataServices.h"
+#include "RowQuery.h"
+#include "RowSource.h"
 
 #include <QHash>
 #include <list>
@@ -9,13 +10,13 @@
 #include <vector>
 
 // The rows of a statement with a unique whole-number key (F_ID): only the keys are held, in the
-// grid's order; row data is fetched on demand by windows of keys passed as bound parameters, and
-// a bounded number of windows is kept. Opening reads only the keys (for the usual order by the
-// key, as a single row holding the key list); the count is theirs, the footer sums follow in one
+// current order; row data is fetched on demand by windows of keys passed as bound parameters,
+// and a bounded number of windows is kept. Opening reads only the keys (for the usual order by
+// the key, as a single row holding the key list); the count is theirs, the sums follow in one
 // pass of their own once the first rows are shown, and sorting is an ORDER BY of the same
 // statement. So a list of a million assets opens, scrolls and sorts without ever holding its rows,
 // and its first rows show after about one scan of them.
-class DataGridKeyedRows : public DataGridRows
+class KeyedRowSource : public RowSource
 {
 public:
     enum class Outcome { Ok, Failed, NotKeyed };
@@ -26,14 +27,13 @@ public:
     static constexpr int WindowRows = 64;
     static constexpr int WindowsKept = 64;
 
-    // Runs the statement's key list; the sums of sumFields are left pending. NotKeyed when the
-    // statement has no such field or its ordering cannot be carried over (the caller then loads
-    // the rows instead);
-    // Failed on a database error (error says why; nothing is reported here). previous, the rows
-    // the grid showed before, lends its columns when it ran the same statement on the same
-    // connection.
-    Outcome open(DataServices& dm, const QString& sql, const SqlParams& params, const QString& keyField,
-        const QStringList& sumFields, QString* error, const DataGridKeyedRows* previous = nullptr);
+    // Runs the query's key list in its order; the sums of sumFields are left pending. NotKeyed
+    // when the statement has no such key or orders by something that is not one of its columns
+    // (the caller then reads the rows instead); Failed on a database error (error says why;
+    // nothing is reported here). previous, the rows read before, lends its columns when it ran
+    // the same statement on the same connection.
+    Outcome open(DataServices& dm, const RowQuery& query, const QStringList& sumFields, QString* error,
+        const KeyedRowSource* previous = nullptr);
 
     int count() const override { return int(m_keys.size()); }
     QVariant value(int row, int field) override;
@@ -46,8 +46,6 @@ public:
     qint64 identity(int row) const override { return row >= 0 && row < count() ? m_keys[size_t(row)] : -1; }
     int rowOfIdentity(qint64 identity) const override;
 
-    // Splits a statement into its body and the terms of its final ORDER BY (empty when none).
-    static void splitOrderBy(const QString& sql, QString* body, QString* orderTerms);
     // The keys of a comma-separated list ("12,5,7") in ascending order; false when an entry is
     // not a whole number.
     static bool keysFromList(QStringView text, std::vector<qint64>* keys);
@@ -66,7 +64,6 @@ private:
     bool readKeys(const QString& orderBy, std::vector<qint64>* keys, QString* error);
     // A statement ordered by its key alone can have its keys as one list, sorted here: one row
     // from the server instead of one per key, which is most of the time of a large refresh.
-    bool orderedByKey() const;
     enum class KeyList { Read, Failed, NotNumbers };
     KeyList readKeyList(std::vector<qint64>* keys, QString* error);
     // Sums of the fields in one statement; false on a failure (reported).
@@ -78,7 +75,8 @@ private:
     DataServices* m_dm = nullptr;
     QString m_connection;
     QString m_body;
-    QString m_orderTerms;
+    QString m_orderTerms; // the query's ordering on the outer statement's columns
+    bool m_orderedByKey = false;
     SqlParams m_params;
     int m_keyField = -1;
     std::vector<qint64> m_keys;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataGridRows.h"
+#include "RowSource.h"
 
 #include <QHash>
 #include <vector>
@@ -13,7 +13,7 @@ class QSqlQuery;
 // otherwise; a column that has held only NULLs takes no cell storage at all. A column whose
 // values change kind midway (SQLite allows it) keeps QVariants. Sorting permutes row numbers;
 // the cells never move.
-class DataGridColumnStore : public DataGridRows
+class ColumnStoreRowSource : public RowSource
 {
 public:
     // Reads every row of an executed query. False when reading fails; error says why.

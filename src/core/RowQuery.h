@@ -1,0 +1,29 @@
+#pragma once
+
+#include "DataServices.h"
+
+#include <QList>
+#include <QString>
+
+// One term of a statement's ordering: a column of the statement's result, by name.
+struct RowOrder
+{
+    QString field;
+    bool descending = false;
+};
+
+// A statement to read rows from, with its ordering kept apart from its text so that a reader
+// can order, count and window the same rows without taking the statement apart. keyField names
+// a unique whole-number key of the rows ("F_ID"); empty when the rows have none.
+struct RowQuery
+{
+    QString sql; // the statement without ORDER BY
+    SqlParams params;
+    QString keyField;
+    QList<RowOrder> orderBy;
+
+    // The ORDER BY terms, fields as written (empty without an ordering).
+    QString orderTerms() const;
+    // The statement with its ordering, as it is run when its rows are all read.
+    QString statement() const;
+};
