@@ -168,8 +168,8 @@ int main(int argc, char** argv)
                  Engine::SQLite, rows, parser.value("dir"), parser.isSet("keep"), parser.isSet("compact"))
             && ok;
     if (engine == "postgres" || engine == "both")
-        ok = runEngine(Engine::PostgreSQL, rows, parser.value("dir"), parser.isSet("keep"),
-                 parser.isSet("compact"))
+        ok = runEngine(
+                 Engine::PostgreSQL, rows, parser.value("dir"), parser.isSet("keep"), parser.isSet("compact"))
             && ok;
     return ok ? 0 : 1;
 }

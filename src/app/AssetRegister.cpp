@@ -50,21 +50,37 @@ namespace {
 QList<GridColumn> assetColumns()
 {
     QList<GridColumn> c = MakeGridColumns({
-        {"F_type", "资产分类"},        {"F_code", "编    码"},     {"F_name", "名    称"},
-        {"F_spec", "规    格"},        {"F_factory", "制造厂家"},  {"F_GBcode", "国标编码"},
-        {"F_memo1", "详细配置"},       {"F_buildDate", "出厂日期"}, {"F_useDept", "使用部门"},
-        {"F_useState", "使用情况"},    {"F_Address", "放置地方"},  {"F_user", "保管人员"},
-        {"F_amount", "数    量"},      {"F_unit", "单位"},         {"F_price", "单价"},
-        {"F_addtype", "增加方式"},     {"F_buyDate", "购入日期"},  {"F_begDate", "启用日期"},
-        {"F_OriginValue", "原值"},     {"F_UseYears", "预计使用年限"}, {"F_EndValue", "净值"},
-        {"F_Method", "折旧方法"},      {"F_Rate", "净残值率(%)"},  {"F_memo2", "备注"},
+        {"F_type", "资产分类"},
+        {"F_code", "编    码"},
+        {"F_name", "名    称"},
+        {"F_spec", "规    格"},
+        {"F_factory", "制造厂家"},
+        {"F_GBcode", "国标编码"},
+        {"F_memo1", "详细配置"},
+        {"F_buildDate", "出厂日期"},
+        {"F_useDept", "使用部门"},
+        {"F_useState", "使用情况"},
+        {"F_Address", "放置地方"},
+        {"F_user", "保管人员"},
+        {"F_amount", "数    量"},
+        {"F_unit", "单位"},
+        {"F_price", "单价"},
+        {"F_addtype", "增加方式"},
+        {"F_buyDate", "购入日期"},
+        {"F_begDate", "启用日期"},
+        {"F_OriginValue", "原值"},
+        {"F_UseYears", "预计使用年限"},
+        {"F_EndValue", "净值"},
+        {"F_Method", "折旧方法"},
+        {"F_Rate", "净残值率(%)"},
+        {"F_memo2", "备注"},
     });
     for (int i = 1; i <= 6; ++i)
-        c.append(GridColumn{QStringLiteral("F_ZF%1").arg(i), QStringLiteral("F_ZF%1").arg(i)});
+        c.append(GridColumn {QStringLiteral("F_ZF%1").arg(i), QStringLiteral("F_ZF%1").arg(i)});
     for (int i = 1; i <= 3; ++i)
-        c.append(GridColumn{QStringLiteral("F_SZ%1").arg(i), QStringLiteral("F_SZ%1").arg(i)});
+        c.append(GridColumn {QStringLiteral("F_SZ%1").arg(i), QStringLiteral("F_SZ%1").arg(i)});
     for (int i = 1; i <= 3; ++i)
-        c.append(GridColumn{QStringLiteral("F_RQ%1").arg(i), QStringLiteral("F_RQ%1").arg(i)});
+        c.append(GridColumn {QStringLiteral("F_RQ%1").arg(i), QStringLiteral("F_RQ%1").arg(i)});
     return c;
 }
 
@@ -93,9 +109,11 @@ bool confirmSaveLayout()
 
 } // namespace
 
-
 AssetRegister::AssetRegister(CommandHost& host, AssetRegisterView* view, DataServices& dm, QObject* parent)
-    : QObject(parent), m_host(host), v(view), m_dm(dm)
+    : QObject(parent)
+    , m_host(host)
+    , v(view)
+    , m_dm(dm)
 {
     v->DBGridEh1->setColumns(assetColumns());
     v->DBGridEh1->setHeadingSort(DataGrid::HeadingSort::MemMarkerOnly);
@@ -106,11 +124,11 @@ AssetRegister::AssetRegister(CommandHost& host, AssetRegisterView* view, DataSer
     });
 
     // The detail pages in the chooser's order.
-    const DetailPageContext context{m_dm, m_host, v->DBGridEh1};
+    const DetailPageContext context {m_dm, m_host, v->DBGridEh1};
     QWidget* stack = v->rpcList;
-    m_pages = {new AccessoryPage(context, stack), new PicturePage(context, stack), new DocumentPage(context, stack),
-               new NotesPage(context, stack),     new ChangePage(context, stack),  new RepairPage(context, stack),
-               new BorrowPage(context, stack)};
+    m_pages = {new AccessoryPage(context, stack), new PicturePage(context, stack),
+        new DocumentPage(context, stack), new NotesPage(context, stack), new ChangePage(context, stack),
+        new RepairPage(context, stack), new BorrowPage(context, stack)};
     for (DetailPage* p : m_pages) {
         p->setParent(this);
         v->addPage(p->widget(), p->grid());
@@ -401,10 +419,9 @@ void AssetRegister::installCommands()
 void AssetRegister::installDetailCommands()
 {
     // The commands with a record editor go to the chosen page.
-    const std::pair<int, void (DetailPage::*)()> editing[] = {{Cmd::DetailNew, &DetailPage::add},
-                                                               {Cmd::DetailEdit, &DetailPage::edit},
-                                                               {Cmd::DetailRename, &DetailPage::rename},
-                                                               {Cmd::DetailReturn, &DetailPage::returnRecord}};
+    const std::pair<int, void (DetailPage::*)()> editing[]
+        = {{Cmd::DetailNew, &DetailPage::add}, {Cmd::DetailEdit, &DetailPage::edit},
+            {Cmd::DetailRename, &DetailPage::rename}, {Cmd::DetailReturn, &DetailPage::returnRecord}};
     for (const auto& [code, work] : editing) {
         m_host.setCommand(code, [this, work = work] {
             if (DetailPage* p = currentPage())
@@ -420,14 +437,15 @@ void AssetRegister::installDetailCommands()
                 work(p, p->grid());
         };
     };
-    m_host.setCommand(Cmd::DetailSort, onGrid([](DetailPage*, DataGrid* g) { g->sortBy(ChooseSortOrder(g)); }));
+    m_host.setCommand(
+        Cmd::DetailSort, onGrid([](DetailPage*, DataGrid* g) { g->sortBy(ChooseSortOrder(g)); }));
     m_host.setCommand(Cmd::DetailExport,
-                      onGrid([](DetailPage* p, DataGrid* g) { ExportGridToExcel(g, p->exportTitle()); }));
+        onGrid([](DetailPage* p, DataGrid* g) { ExportGridToExcel(g, p->exportTitle()); }));
     m_host.setCommand(Cmd::DetailFieldList, onGrid([](DetailPage*, DataGrid* g) { ChooseGridColumns(g); }));
     m_host.setCommand(Cmd::DetailSaveGridSettings, onGrid([this](DetailPage* p, DataGrid* g) {
-                          if (confirmSaveLayout())
-                              SaveGridLayout(m_dm, g, p->layoutKey());
-                      }));
+        if (confirmSaveLayout())
+            SaveGridLayout(m_dm, g, p->layoutKey());
+    }));
     applyPageRules();
 }
 
@@ -447,7 +465,7 @@ void AssetRegister::ShowCard(int mode)
     if (mode != TfrmAssetEdit::ModeNew && v->DBGridEh1->rowCount() == 0) {
         ShowMess(mode == TfrmAssetEdit::ModeEdit ? QStringLiteral("此表为空，没有固定资产需要修改！")
                                                  : QStringLiteral("此表为空，没有固定资产可以复制！"),
-                 MessError);
+            MessError);
         return;
     }
     TfrmAssetEdit card(m_dm, v->DBGridEh1, m_host.commandWindow());
@@ -469,8 +487,8 @@ void AssetRegister::Action203Execute()
     DataGrid* grid = v->DBGridEh1;
     if (grid->rowCount() == 0)
         return;
-    const QString question = QStringLiteral("真的要删除固定资产 \"") + SqlValue::text(grid->value(QStringLiteral("F_Name")))
-        + QStringLiteral("\" 的资料吗？");
+    const QString question = QStringLiteral("真的要删除固定资产 \"")
+        + SqlValue::text(grid->value(QStringLiteral("F_Name"))) + QStringLiteral("\" 的资料吗？");
     if (ShowMess(question, MessConfirm) != MessYes)
         return;
     const int row = grid->currentRow();
@@ -514,7 +532,8 @@ void AssetRegister::BatchTypeChange()
     const QVariant current = grid->value(QStringLiteral("F_ID"));
     const AssetRegisterService::BatchResult result = AssetRegisterService::ChangeCategory(m_dm, ids, type);
     if (result.ok && result.missing > 0) {
-        ShowMess(QStringLiteral("有 %1 条资产资料已被删除，未能更改其资产类型。").arg(result.missing), MessWarning);
+        ShowMess(QStringLiteral("有 %1 条资产资料已被删除，未能更改其资产类型。").arg(result.missing),
+            MessWarning);
     }
     // The rows show their new category at once (or, after a failure, the stored one).
     grid->reopen();

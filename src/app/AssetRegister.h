@@ -87,7 +87,7 @@ private:
     int m_listKind = 1; // the kind the item list shows (its names' column)
     QString m_where;
     SqlParams m_whereParams;
-    bool m_built = false;   // a list was built (ordinary or advanced)
+    bool m_built = false; // a list was built (ordinary or advanced)
     bool m_filling = false; // item list or search bar being changed by the program
 };
 

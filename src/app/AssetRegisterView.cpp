@@ -42,25 +42,26 @@ void popUpOn(DataGrid* grid, QMenu* menu)
 {
     grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(grid->view(), &QWidget::customContextMenuRequested, menu,
-                     [grid, menu](const QPoint& p) { menu->popup(grid->view()->viewport()->mapToGlobal(p)); });
+        [grid, menu](const QPoint& p) { menu->popup(grid->view()->viewport()->mapToGlobal(p)); });
 }
 
 } // namespace
 
-AssetRegisterView::AssetRegisterView(CommandHost& host, QWidget* parent) : QWidget(parent)
+AssetRegisterView::AssetRegisterView(CommandHost& host, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("AssetRegisterView"));
     pmAsset = new QMenu(this);
     pmAsset->setObjectName(QStringLiteral("pmAsset"));
     fillMenu(pmAsset, host,
-               {Cmd::AssetNew, Cmd::AssetBorrow, Cmd::AssetEdit, Cmd::AssetDelete, 0, Cmd::AssetCopy,
-                Cmd::AssetChange, Cmd::AssetRepair, 0, Cmd::ReportCategorySummary, Cmd::ShowFieldList,
-                Cmd::SaveGridSettings, Cmd::BatchTypeChange});
+        {Cmd::AssetNew, Cmd::AssetBorrow, Cmd::AssetEdit, Cmd::AssetDelete, 0, Cmd::AssetCopy,
+            Cmd::AssetChange, Cmd::AssetRepair, 0, Cmd::ReportCategorySummary, Cmd::ShowFieldList,
+            Cmd::SaveGridSettings, Cmd::BatchTypeChange});
     pmDetail = new QMenu(this);
     pmDetail->setObjectName(QStringLiteral("pmDetail"));
     fillMenu(pmDetail, host,
-               {Cmd::DetailNew, Cmd::DetailEdit, Cmd::DetailReturn, Cmd::DetailDelete, Cmd::DetailRename,
-                Cmd::DetailSort, Cmd::DetailExport, 0, Cmd::DetailFieldList, Cmd::DetailSaveGridSettings});
+        {Cmd::DetailNew, Cmd::DetailEdit, Cmd::DetailReturn, Cmd::DetailDelete, Cmd::DetailRename,
+            Cmd::DetailSort, Cmd::DetailExport, 0, Cmd::DetailFieldList, Cmd::DetailSaveGridSettings});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -115,8 +116,8 @@ QWidget* AssetRegisterView::buildSearchBar(CommandHost& host)
     ComboBox1 = new QComboBox(pnlSearch);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("--未选择--"), QStringLiteral("资产编号"), QStringLiteral("资产名称"),
-                         QStringLiteral("规格型号"), QStringLiteral("制造厂家"), QStringLiteral("国标编码"),
-                         QStringLiteral("详细配置"), QStringLiteral("存放地点"), QStringLiteral("备注信息")});
+        QStringLiteral("规格型号"), QStringLiteral("制造厂家"), QStringLiteral("国标编码"),
+        QStringLiteral("详细配置"), QStringLiteral("存放地点"), QStringLiteral("备注信息")});
     searchLabel->setBuddy(ComboBox1);
     auto* valueLabel = new QLabel(QStringLiteral("值(&V)"), pnlSearch);
     Edit1 = new QLineEdit(pnlSearch);
@@ -162,7 +163,7 @@ QWidget* AssetRegisterView::buildNavigation(QWidget* parent)
     cbbListType = new QComboBox(itemPage);
     cbbListType->setObjectName(QStringLiteral("cbbListType"));
     cbbListType->addItems({QStringLiteral("使用部门"), QStringLiteral("使用情况"), QStringLiteral("保管人员"),
-                           QStringLiteral("增加方式"), QStringLiteral("折旧方法")});
+        QStringLiteral("增加方式"), QStringLiteral("折旧方法")});
     itemLayout->addWidget(vleList, 1);
     itemLayout->addWidget(cbbListType);
     rpcZClist->addTab(itemPage, QStringLiteral(" 项    目 "));
@@ -183,8 +184,8 @@ QWidget* AssetRegisterView::buildDetail(CommandHost& host, QWidget* parent)
     ListView1 = new QListWidget(detail);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->addItems({QStringLiteral("附    件"), QStringLiteral("图    片"), QStringLiteral("文    档"),
-                         QStringLiteral("备    注"), QStringLiteral("变    更"), QStringLiteral("维    修"),
-                         QStringLiteral("借    用")});
+        QStringLiteral("备    注"), QStringLiteral("变    更"), QStringLiteral("维    修"),
+        QStringLiteral("借    用")});
     ListView1->setFixedWidth(96);
     detailLayout->addWidget(ListView1);
     auto* pages = new QWidget(detail);
@@ -195,7 +196,7 @@ QWidget* AssetRegisterView::buildDetail(CommandHost& host, QWidget* parent)
     tbDetail->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbDetail->setIconSize(QSize(16, 16));
     for (int c : {Cmd::DetailNew, Cmd::DetailEdit, Cmd::DetailReturn, Cmd::DetailDelete, Cmd::DetailRename,
-                  Cmd::DetailSort, Cmd::DetailExport})
+             Cmd::DetailSort, Cmd::DetailExport})
         tbDetail->addAction(host.action(c));
     pagesLayout->addWidget(tbDetail);
     rpcList = new QStackedWidget(pages);

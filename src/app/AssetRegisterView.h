@@ -56,7 +56,7 @@ public:
     QListWidget* ListView1;
     QToolBar* tbDetail;
     QStackedWidget* rpcList;
-    QMenu* pmAsset;  // pop-up menu of the asset grid
+    QMenu* pmAsset; // pop-up menu of the asset grid
     QMenu* pmDetail; // pop-up menu of the detail grids
 
 private:

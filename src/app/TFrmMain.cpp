@@ -6,8 +6,8 @@
 #include "OperState.h"
 #include "Product.h"
 #include "Rights.h"
-#include "TdmData.h"
 #include "TFrmCodeMan.h"
+#include "TdmData.h"
 #include "TfrmAboutInfo.h"
 #include "TfrmModPass.h"
 #include "TfrmOperGl.h"
@@ -83,20 +83,21 @@ QString findProgram(const QStringList& candidates)
 QStringList calculators()
 {
     return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("mate-calc"),
-            QStringLiteral("galculator"), QStringLiteral("qalculate-gtk"), QStringLiteral("speedcrunch"),
-            QStringLiteral("xcalc")};
+        QStringLiteral("galculator"), QStringLiteral("qalculate-gtk"), QStringLiteral("speedcrunch"),
+        QStringLiteral("xcalc")};
 }
 
 QStringList textEditors()
 {
     return {QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"), QStringLiteral("kate"),
-            QStringLiteral("kwrite"), QStringLiteral("mousepad"), QStringLiteral("pluma"), QStringLiteral("xed"),
-            QStringLiteral("featherpad"), QStringLiteral("leafpad"), QStringLiteral("geany")};
+        QStringLiteral("kwrite"), QStringLiteral("mousepad"), QStringLiteral("pluma"), QStringLiteral("xed"),
+        QStringLiteral("featherpad"), QStringLiteral("leafpad"), QStringLiteral("geany")};
 }
 
 } // namespace
 
-TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
+TFrmMain::TFrmMain(QWidget* parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TFrmMain"));
     setWindowTitle(Product::ProductName() + Product::ProductVersion());
@@ -127,7 +128,8 @@ TFrmMain::~TFrmMain()
 QAction* TFrmMain::makeAction(int code, const QString& caption)
 {
     auto* a = new QAction(caption, this);
-    a->setObjectName(code < 1000 ? QStringLiteral("Action%1").arg(code) : QStringLiteral("Command%1").arg(code));
+    a->setObjectName(
+        code < 1000 ? QStringLiteral("Action%1").arg(code) : QStringLiteral("Command%1").arg(code));
     a->setIconText(caption);
     a->setEnabled(false);
     connect(a, &QAction::triggered, this, [this, code] {
@@ -147,8 +149,8 @@ void TFrmMain::buildActions()
         makeAction(it.key(), it.value());
     // Keys shown in the menus; the window itself handles them (it sees keys before its controls).
     const QList<QPair<int, QKeySequence>> keys = {{Cmd::AssetNew, QKeySequence(QStringLiteral("Ctrl+A"))},
-                                                  {Cmd::AssetEdit, QKeySequence(QStringLiteral("Ctrl+E"))},
-                                                  {Cmd::AssetDelete, QKeySequence(QStringLiteral("Ctrl+S"))}};
+        {Cmd::AssetEdit, QKeySequence(QStringLiteral("Ctrl+E"))},
+        {Cmd::AssetDelete, QKeySequence(QStringLiteral("Ctrl+S"))}};
     for (const auto& k : keys) {
         m_actions[k.first]->setShortcut(k.second);
         m_actions[k.first]->setShortcutContext(Qt::WidgetShortcut);
@@ -159,7 +161,8 @@ void TFrmMain::buildActions()
     }
     QStyle* st = style();
     const QList<QPair<int, QStyle::StandardPixmap>> icons = {
-        {Cmd::ToolbarReLogin, QStyle::SP_DialogResetButton}, {Cmd::Refresh, QStyle::SP_BrowserReload},
+        {Cmd::ToolbarReLogin, QStyle::SP_DialogResetButton},
+        {Cmd::Refresh, QStyle::SP_BrowserReload},
         {Cmd::AssetChange, QStyle::SP_FileDialogDetailedView},
         {Cmd::AssetRepair, QStyle::SP_DriveHDIcon},
         {Cmd::AssetBorrow, QStyle::SP_ArrowRight},
@@ -194,22 +197,27 @@ void TFrmMain::buildMenus()
     };
     QMenuBar* bar = menuBar();
     const QStringList groups = {QStringLiteral("文件"), QStringLiteral("编辑"), QStringLiteral("输出"),
-                                QStringLiteral("统计"), QStringLiteral("数据")};
+        QStringLiteral("统计"), QStringLiteral("数据")};
     for (int g = 0; g < groups.size(); ++g) {
         QMenu* m = bar->addMenu(groups[g]);
         m->setObjectName(QStringLiteral("mi%1").arg((g + 1) * 100));
         m_groupMenus << m;
     }
     using namespace Cmd;
-    add(m_groupMenus[0], {CompanyInfo, ChangePassword, Operators, 0, Options, Categories, CustomSettings, 0, WorkLog,
-                          ReLogin, Exit});
-    add(m_groupMenus[1], {AssetNew, AssetCopy, AssetEdit, AssetDelete, 0, AssetChange, AssetRepair, AssetBorrow,
-                          AssetDispose, 0, Depreciation, DisposedAssets, ShowFieldList, SaveGridSettings});
-    add(m_groupMenus[2], {Export, ReportDesign, 0, ReportLabels, ReportAssetList, ReportDeptSummary,
-                          ReportAssetCard, ReportCategorySummary, ReportAssetDetail});
-    add(m_groupMenus[3], {Statistics, 0, ChangeQuery, RepairStatistics, BorrowQuery, DetailStatistics,
-                          DocumentStatistics, AccessoryStatistics, YearlyDepreciation});
-    add(m_groupMenus[4], {ImportAssets, ClearImportRows, ClearData, BackupRestore, 0, CompactDatabase, ConnectNetwork});
+    add(m_groupMenus[0],
+        {CompanyInfo, ChangePassword, Operators, 0, Options, Categories, CustomSettings, 0, WorkLog, ReLogin,
+            Exit});
+    add(m_groupMenus[1],
+        {AssetNew, AssetCopy, AssetEdit, AssetDelete, 0, AssetChange, AssetRepair, AssetBorrow, AssetDispose,
+            0, Depreciation, DisposedAssets, ShowFieldList, SaveGridSettings});
+    add(m_groupMenus[2],
+        {Export, ReportDesign, 0, ReportLabels, ReportAssetList, ReportDeptSummary, ReportAssetCard,
+            ReportCategorySummary, ReportAssetDetail});
+    add(m_groupMenus[3],
+        {Statistics, 0, ChangeQuery, RepairStatistics, BorrowQuery, DetailStatistics, DocumentStatistics,
+            AccessoryStatistics, YearlyDepreciation});
+    add(m_groupMenus[4],
+        {ImportAssets, ClearImportRows, ClearData, BackupRestore, 0, CompactDatabase, ConnectNetwork});
     QMenu* view = bar->addMenu(QStringLiteral("视图"));
     view->setObjectName(QStringLiteral("mi600"));
     add(view, {Cmd::ViewToolbar, Cmd::ViewNavigation, Cmd::ViewStatusBar});
@@ -229,8 +237,8 @@ void TFrmMain::buildToolBar()
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar1->setIconSize(QSize(28, 28));
     using namespace Cmd;
-    for (int c : std::initializer_list<int>{ToolbarReLogin, Refresh, 0, AssetChange, AssetRepair, AssetBorrow, AssetDispose, 0, AssetNew,
-                  AssetCopy, AssetEdit, AssetDelete, 0, Sort, Close}) {
+    for (int c : std::initializer_list<int> {ToolbarReLogin, Refresh, 0, AssetChange, AssetRepair,
+             AssetBorrow, AssetDispose, 0, AssetNew, AssetCopy, AssetEdit, AssetDelete, 0, Sort, Close}) {
         if (c == 0)
             ToolBar1->addSeparator();
         else
@@ -240,8 +248,8 @@ void TFrmMain::buildToolBar()
 
 void TFrmMain::buildStatusBar()
 {
-    const QStringList texts = {QStringLiteral(" 当前用户"), QString(), QStringLiteral(" 当前日期时间"), QString(),
-                               Product::ProductName().trimmed()};
+    const QStringList texts = {QStringLiteral(" 当前用户"), QString(), QStringLiteral(" 当前日期时间"),
+        QString(), Product::ProductName().trimmed()};
     for (int i = 0; i < texts.size(); ++i) {
         auto* panel = new QLabel(texts[i], this);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -266,9 +274,11 @@ void TFrmMain::installBuiltInCommands()
     setCommand(Cmd::ViewNavigation, [this] {
         const bool show = m_actions[Cmd::ViewNavigation]->isChecked();
         m_view->rpcZClist->setVisible(show);
-        m_view->SpeedButton1->setIcon(style()->standardIcon(show ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
+        m_view->SpeedButton1->setIcon(
+            style()->standardIcon(show ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
     });
-    setCommand(Cmd::ViewStatusBar, [this] { statusBar()->setVisible(m_actions[Cmd::ViewStatusBar]->isChecked()); });
+    setCommand(
+        Cmd::ViewStatusBar, [this] { statusBar()->setVisible(m_actions[Cmd::ViewStatusBar]->isChecked()); });
 
     const QString calc = findProgram(calculators());
     if (!calc.isEmpty())
@@ -310,8 +320,9 @@ void TFrmMain::installBuiltInCommands()
         TdmData* dm = dmData();
         const QString dir = dm ? dm->appDir() : QApplication::applicationDirPath();
         const QString local = QDir(dir).filePath(Product::SetupToolName());
-        HostServices::instance().startProgram(QFileInfo(local).isExecutable() ? local : Product::SetupToolName(),
-                                              {QStringLiteral("--connect"), QStringLiteral("--dir"), dir});
+        HostServices::instance().startProgram(
+            QFileInfo(local).isExecutable() ? local : Product::SetupToolName(),
+            {QStringLiteral("--connect"), QStringLiteral("--dir"), dir});
         closeWithoutAsking();
     });
 }
@@ -364,7 +375,8 @@ void TFrmMain::ApplyLogin()
 void TFrmMain::reLogin(bool refresh)
 {
     if (TdmData* dm = dmData())
-        ShowOperLogin(*dm, &dm->ConfigFile, true, [this] { ApplyLogin(); }, this);
+        ShowOperLogin(
+            *dm, &dm->ConfigFile, true, [this] { ApplyLogin(); }, this);
     if (refresh)
         runCommand(Cmd::Refresh);
 }
@@ -393,7 +405,8 @@ QString TFrmMain::statusPanel(int panel) const
 
 void TFrmMain::Timer1Timer()
 {
-    setStatusPanel(3, QLatin1Char(' ') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    setStatusPanel(
+        3, QLatin1Char(' ') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 
 void TFrmMain::showEvent(QShowEvent* event)
@@ -417,7 +430,8 @@ void TFrmMain::closeWithoutAsking()
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
     if (m_askOnClose) {
-        const QString q = QStringLiteral("真的要退出“") + Product::ProductName() + QStringLiteral("”软件吗？");
+        const QString q
+            = QStringLiteral("真的要退出“") + Product::ProductName() + QStringLiteral("”软件吗？");
         if (ShowMess(q, MessQuestion) != MessYes) {
             event->ignore();
             return;
@@ -454,10 +468,12 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
     // current asset), but only while no dialog of its own is open.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+        if (w && w->window() == this && !QApplication::activeModalWidget()
+            && !QApplication::activePopupWidget()) {
             auto* key = static_cast<QKeyEvent*>(event);
-            const bool ours = (key->modifiers() & Qt::ControlModifier
-                               && (key->key() == Qt::Key_A || key->key() == Qt::Key_E || key->key() == Qt::Key_S))
+            const bool ours
+                = (key->modifiers() & Qt::ControlModifier
+                      && (key->key() == Qt::Key_A || key->key() == Qt::Key_E || key->key() == Qt::Key_S))
                 || ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
                     && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Escape));
             if (ours) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommandHost.h"
 #include "CommandCodes.h"
+#include "CommandHost.h"
 
 #include <QMainWindow>
 #include <QMap>

@@ -21,7 +21,8 @@ QString TdmData::connectionName()
     return QStringLiteral("ADOcnn");
 }
 
-TdmData::TdmData(const QString& appDir) : m_appDir(appDir)
+TdmData::TdmData(const QString& appDir)
+    : m_appDir(appDir)
 {
     g_dm = this;
 }

@@ -62,8 +62,7 @@ void TfrmSplash::paintEvent(QPaintEvent*)
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRect(136, 48, 320, 44), Qt::AlignLeft | Qt::AlignVCenter,
-               Product::ProductName().trimmed());
+    p.drawText(QRect(136, 48, 320, 44), Qt::AlignLeft | Qt::AlignVCenter, Product::ProductName().trimmed());
     QFont sub = font();
     sub.setPixelSize(16);
     p.setFont(sub);

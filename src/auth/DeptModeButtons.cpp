@@ -8,7 +8,7 @@ QButtonGroup* AddDeptModeButtons(QWidget* box, QGridLayout* grid, int columns, b
 {
     auto* group = new QButtonGroup(box);
     const QStringList modes = {QStringLiteral("全部显示固定资产"), QStringLiteral("只显示本部门资产"),
-                               QStringLiteral("显示所列部门资产")};
+        QStringLiteral("显示所列部门资产")};
     for (int i = 0; i < modes.size(); ++i) {
         auto* rb = new QRadioButton(modes[i], box);
         rb->setEnabled(enabled);

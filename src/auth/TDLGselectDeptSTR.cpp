@@ -19,7 +19,8 @@ bool DeptPreTicked(const QString& current, const QString& name)
     return s.contains(name);
 }
 
-TDLGselectDeptSTR::TDLGselectDeptSTR(QWidget* parent) : QDialog(parent)
+TDLGselectDeptSTR::TDLGselectDeptSTR(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TDLGselectDeptSTR"));
     setWindowTitle(QStringLiteral("部门选择 "));
@@ -43,8 +44,8 @@ TDLGselectDeptSTR::TDLGselectDeptSTR(QWidget* parent) : QDialog(parent)
 bool TDLGselectDeptSTR::load(DataServices& dm, const QString& current)
 {
     clbItemList->clear();
-    const QStringList names =
-        dm.ComboItems(QStringLiteral("select F_name from T_code where F_type = 'usedept' order by F_ID"));
+    const QStringList names
+        = dm.ComboItems(QStringLiteral("select F_name from T_code where F_type = 'usedept' order by F_ID"));
     for (const QString& n : names) {
         auto* item = new QListWidgetItem(n, clbItemList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

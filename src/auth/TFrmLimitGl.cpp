@@ -28,7 +28,9 @@
 #include <QVBoxLayout>
 
 TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_id(operatorId)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_id(operatorId)
 {
     setObjectName(QStringLiteral("TFrmLimitGl"));
     setWindowTitle(QStringLiteral("操作员"));
@@ -69,8 +71,8 @@ TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
     cbeDeptQX = new QLineEdit(modeBox);
     cbeDeptQX->setObjectName(QStringLiteral("cbeDeptQX"));
     cbeDeptQX->setMaxLength(255);
-    QAction* pick = cbeDeptQX->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                         QLineEdit::TrailingPosition);
+    QAction* pick = cbeDeptQX->addAction(
+        style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pick->setToolTip(QStringLiteral("部门选择"));
     modeGrid->addWidget(cbeDeptQX, 2, 0, 1, 2);
     cbeDeptQX->setVisible(false);
@@ -106,7 +108,8 @@ TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
     connect(pick, &QAction::triggered, this, &TFrmLimitGl::cbeDeptQXButtonClick);
     EnterMovesFocus::install(this);
 
-    for (const QString& right : m_dm.ComboItems(QStringLiteral("select F_name from limits where isNull(F_flag,0) = 1"))) {
+    for (const QString& right :
+        m_dm.ComboItems(QStringLiteral("select F_name from limits where isNull(F_flag,0) = 1"))) {
         auto* item = new QListWidgetItem(right, clbOperLimt);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -118,9 +121,10 @@ TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
 void TFrmLimitGl::loadOperator()
 {
     QSqlQuery q(m_dm.database());
-    if (!m_dm.OpenQuery(QStringLiteral("select F_Name, F_dept, F_Flag, F_Mem, F_deptFlag, F_deptQX from OperList "
-                                       "where F_ID = :ID"),
-                        q, {{QStringLiteral("ID"), m_id}})
+    if (!m_dm.OpenQuery(
+            QStringLiteral("select F_Name, F_dept, F_Flag, F_Mem, F_deptFlag, F_deptQX from OperList "
+                           "where F_ID = :ID"),
+            q, {{QStringLiteral("ID"), m_id}})
         || !q.next())
         return;
     cbbName->setEditText(SqlValue::text(q.value(0)));

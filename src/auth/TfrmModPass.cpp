@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 TfrmModPass::TfrmModPass(DataServices& dm, const QString& operName, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_operName(operName)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_operName(operName)
 {
     setObjectName(QStringLiteral("TfrmModPass"));
     setWindowTitle(QStringLiteral("更改密码"));

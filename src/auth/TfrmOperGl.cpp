@@ -21,7 +21,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TfrmOperGl::TfrmOperGl(DataServices& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+TfrmOperGl::TfrmOperGl(DataServices& dm, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(dm)
 {
     setObjectName(QStringLiteral("TfrmOperGl"));
     setWindowTitle(QStringLiteral("操作员权限管理"));
@@ -29,8 +31,8 @@ TfrmOperGl::TfrmOperGl(DataServices& dm, QWidget* parent) : QDialog(parent), m_d
 
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumns({GridColumn{QStringLiteral("F_Name"), QStringLiteral("操作员"), 140},
-                           GridColumn{QStringLiteral("F_dept"), QStringLiteral("部门"), 140}});
+    DBGridEh1->setColumns({GridColumn {QStringLiteral("F_Name"), QStringLiteral("操作员"), 140},
+        GridColumn {QStringLiteral("F_dept"), QStringLiteral("部门"), 140}});
     DBGridEh1->setHeadingSort(DataGrid::HeadingSort::Off);
     DBGridEh1->setRowColorHook([](const DataGridRow& r) -> std::optional<DataGridRowColors> {
         if (SqlValue::toBool(r.value(QStringLiteral("F_Flag"))))
@@ -125,7 +127,8 @@ void TfrmOperGl::Button2Click()
         ShowMess(QStringLiteral("此用户为系统默认用户，不能修改和编辑！"), MessError);
         return;
     }
-    const QString saved = ShowLimitEditor(m_dm, SqlValue::toInt(DBGridEh1->value(QStringLiteral("F_ID"))), this);
+    const QString saved
+        = ShowLimitEditor(m_dm, SqlValue::toInt(DBGridEh1->value(QStringLiteral("F_ID"))), this);
     if (!saved.isEmpty())
         openList(saved);
 }
@@ -139,10 +142,12 @@ void TfrmOperGl::Button3Click()
         return;
     }
     const QString name = SqlValue::text(DBGridEh1->value(QStringLiteral("F_Name")));
-    if (ShowMess(QStringLiteral("真的要删除当前操作员 \"") + name + QStringLiteral("\" 吗？"), MessQuestion) != MessYes)
+    if (ShowMess(QStringLiteral("真的要删除当前操作员 \"") + name + QStringLiteral("\" 吗？"), MessQuestion)
+        != MessYes)
         return;
     // The operator's grants stay in OperLimit; saving an operator of that name replaces them.
-    if (m_dm.DeleteById(QStringLiteral("OperList"), SqlValue::toInt(DBGridEh1->value(QStringLiteral("F_ID")))))
+    if (m_dm.DeleteById(
+            QStringLiteral("OperList"), SqlValue::toInt(DBGridEh1->value(QStringLiteral("F_ID")))))
         openList();
 }
 

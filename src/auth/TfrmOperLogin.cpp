@@ -26,7 +26,11 @@ namespace {
 class LoginBanner : public QWidget
 {
 public:
-    explicit LoginBanner(QWidget* parent) : QWidget(parent) { setFixedHeight(64); }
+    explicit LoginBanner(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(64);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -41,7 +45,7 @@ protected:
         f.setPixelSize(13);
         p.setFont(f);
         p.drawText(rect().adjusted(14, 6, -14, -6), Qt::AlignVCenter | Qt::TextWordWrap,
-                   QStringLiteral("请输入正确的操作员编号及密码，系统管理员“admin”，系统初始密码为空："));
+            QStringLiteral("请输入正确的操作员编号及密码，系统管理员“admin”，系统初始密码为空："));
         p.setPen(QColor(0xb0, 0xc4, 0xde));
         p.drawLine(0, height() - 1, width(), height() - 1);
     }
@@ -50,8 +54,11 @@ protected:
 } // namespace
 
 TfrmOperLogin::TfrmOperLogin(DataServices& dm, IniFile* config, bool reLogin, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_dm(dm), m_config(config), m_reLogin(reLogin), m_check(std::make_unique<LoginCheck>(dm))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_dm(dm)
+    , m_config(config)
+    , m_reLogin(reLogin)
+    , m_check(std::make_unique<LoginCheck>(dm))
 {
     setObjectName(QStringLiteral("TfrmOperLogin"));
     setWindowTitle(QStringLiteral("登录窗口"));
@@ -101,13 +108,14 @@ TfrmOperLogin::~TfrmOperLogin() = default;
 void TfrmOperLogin::FormCreate()
 {
     FillComboFromQuery(m_dm,
-                       QStringLiteral("select F_name from OperList where F_name <> '' and isNull(F_flag,0) = 0 "),
-                       cbbOperName);
-    const QString last = m_config ? m_config->readString(QStringLiteral("Config"), QStringLiteral("CurOperName"))
-                                  : QString();
+        QStringLiteral("select F_name from OperList where F_name <> '' and isNull(F_flag,0) = 0 "),
+        cbbOperName);
+    const QString last = m_config
+        ? m_config->readString(QStringLiteral("Config"), QStringLiteral("CurOperName"))
+        : QString();
     cbbOperName->setEditText(last);
-    CurOper().ImeName = m_config ? m_config->readString(QStringLiteral("Config"), QStringLiteral("curImeName"))
-                                 : QString();
+    CurOper().ImeName
+        = m_config ? m_config->readString(QStringLiteral("Config"), QStringLiteral("curImeName")) : QString();
     ApplyImeName(this, CurOper().ImeName);
     if (!last.isEmpty())
         edtPassWord->setFocus();
@@ -176,8 +184,8 @@ void TfrmOperLogin::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-TfrmOperLogin::Result ShowOperLogin(DataServices& dm, IniFile* config, bool reLogin,
-                                    const std::function<void()>& onLoggedIn, QWidget* parent)
+TfrmOperLogin::Result ShowOperLogin(
+    DataServices& dm, IniFile* config, bool reLogin, const std::function<void()>& onLoggedIn, QWidget* parent)
 {
     TfrmOperLogin dlg(dm, config, reLogin, parent);
     dlg.onLoggedIn = onLoggedIn;

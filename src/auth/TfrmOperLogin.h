@@ -53,4 +53,4 @@ private:
 
 // Shows the login dialog modally. Returns how it ended.
 TfrmOperLogin::Result ShowOperLogin(DataServices& dm, IniFile* config, bool reLogin,
-                                    const std::function<void()>& onLoggedIn, QWidget* parent = nullptr);
+    const std::function<void()>& onLoggedIn, QWidget* parent = nullptr);

@@ -1,8 +1,8 @@
 #include "TDLGenterCaption.h"
 
 #include "HostServices.h"
-#include "WidgetHostServices.h"
 #include "TFrmTreeCodeMan.h"
+#include "WidgetHostServices.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -48,7 +48,8 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 AssetListStatement BuildAdvancedQuery(
     const AdvancedQueryFilter& f, const OperState& oper, const Dialect& dialect)
 {
-    AssetListStatement s = RestrictedAssetStatement(QStringLiteral("select * from t_assets where (1=1) "), oper);
+    AssetListStatement s
+        = RestrictedAssetStatement(QStringLiteral("select * from t_assets where (1=1) "), oper);
     s.orderBy.clear();
 
     for (int i = 0; i < AdvancedFieldCount; ++i) {
@@ -94,8 +95,8 @@ PickerStatement BuildPickerQuery(const PickerFilter& f, const OperState& oper, c
     PickerStatement s;
     if (!f.nodeSelected)
         return s;
-    const AssetListStatement head
-        = RestrictedAssetStatement(QStringLiteral("select * from T_Assets where (isNull(F_delFlag,0) =0)"), oper);
+    const AssetListStatement head = RestrictedAssetStatement(
+        QStringLiteral("select * from T_Assets where (isNull(F_delFlag,0) =0)"), oper);
     s.where = head.where;
     s.params = head.params;
 

@@ -94,7 +94,8 @@ AssetSaveResult check(DataServices& dm, const AssetCard& card, int editId)
             params[QStringLiteral("ID")] = editId;
         }
         if (dm.QueryInt(sql + QStringLiteral(" order by F_ID"), params) > 0)
-            return RecordSaveResult::refused(AssetCardField::Code, QStringLiteral("资产编号重复，请重新输入！"));
+            return RecordSaveResult::refused(
+                AssetCardField::Code, QStringLiteral("资产编号重复，请重新输入！"));
     }
     return {};
 }

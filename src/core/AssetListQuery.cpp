@@ -7,8 +7,8 @@
 
 QString QuickSearchColumn(int item)
 {
-    static const char* columns[] = {nullptr,     "F_code",   "F_name",    "F_spec", "F_factory",
-                                    "F_GBcode", "F_memo1", "F_address", "F_memo2"};
+    static const char* columns[]
+        = {nullptr, "F_code", "F_name", "F_spec", "F_factory", "F_GBcode", "F_memo1", "F_address", "F_memo2"};
     return item >= 1 && item <= 8 ? QString::fromLatin1(columns[item]) : QString();
 }
 
@@ -21,7 +21,7 @@ QString ItemListColumn(int kind)
 AssetListStatement RestrictedAssetStatement(const QString& head, const OperState& oper)
 {
     const SqlCondition dept = DeptRestriction::Condition(oper);
-    return AssetListStatement{head + dept.sql, dept.params};
+    return AssetListStatement {head + dept.sql, dept.params};
 }
 
 void AddLikeCondition(QString* where, SqlParams* params, const Dialect& dialect, const QString& column,
@@ -43,7 +43,8 @@ void AddEqualsCondition(
 
 AssetListStatement BuildAssetList(const AssetListFilter& f, const OperState& oper, const Dialect& dialect)
 {
-    AssetListStatement s = RestrictedAssetStatement(QStringLiteral("select * from t_Assets where (1=1) "), oper);
+    AssetListStatement s
+        = RestrictedAssetStatement(QStringLiteral("select * from t_Assets where (1=1) "), oper);
 
     const QString searchColumn = QuickSearchColumn(f.searchItem);
     if (!searchColumn.isEmpty()) {

@@ -49,9 +49,9 @@ BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const Q
     QSqlQuery q(dm.database());
     for (const QVariant& id : ids) {
         if (!dm.run(q, QStringLiteral("update t_Assets set F_type = :type where F_ID = :id"),
-                    {{QStringLiteral("type"), categoryPath}, {QStringLiteral("id"), id}})) {
+                {{QStringLiteral("type"), categoryPath}, {QStringLiteral("id"), id}})) {
             ShowMess(DataServices::failText(), MessError);
-            return BatchResult{};
+            return BatchResult {};
         }
         if (q.numRowsAffected() > 0)
             ++result.changed;
@@ -60,7 +60,7 @@ BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const Q
     }
     if (!tx.commit()) {
         ShowMess(DataServices::failText(), MessError);
-        return BatchResult{};
+        return BatchResult {};
     }
     result.ok = true;
     return result;
@@ -73,9 +73,11 @@ bool ClearImportRows(DataServices& dm)
         ShowMess(DataServices::failText(), MessError);
         return false;
     }
-    if (!dm.ExecSql(QStringLiteral("delete from t_Assets where isNull(F_code,'') = '' and isNull(F_name,'') = '' ")))
+    if (!dm.ExecSql(
+            QStringLiteral("delete from t_Assets where isNull(F_code,'') = '' and isNull(F_name,'') = '' ")))
         return false;
-    if (!dm.ExecSql(QStringLiteral("update t_Assets set F_mainID = F_ID,F_delFlag = 0 where isNull(F_mainID,0) = 0 ")))
+    if (!dm.ExecSql(QStringLiteral(
+            "update t_Assets set F_mainID = F_ID,F_delFlag = 0 where isNull(F_mainID,0) = 0 ")))
         return false;
     if (!tx.commit()) {
         ShowMess(DataServices::failText(), MessError);

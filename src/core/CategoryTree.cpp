@@ -189,7 +189,8 @@ CategoryTree::Outcome CategoryTree::checkName(
     }
     // Two categories with one path could no longer be told apart by their assets, and renaming
     // either would carry the other's assets along.
-    QString sql = QStringLiteral("select count(*) from t_treecode where F_likecode = :path and F_flag = :flag");
+    QString sql
+        = QStringLiteral("select count(*) from t_treecode where F_likecode = :path and F_flag = :flag");
     SqlParams params = {{QStringLiteral("path"), path}, {QStringLiteral("flag"), m_flag}};
     if (!exceptCode.isEmpty()) {
         sql += QStringLiteral(" and F_code <> :code");

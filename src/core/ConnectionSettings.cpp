@@ -69,7 +69,8 @@ QString ConnectionSettings::sqliteFile(const QString& baseDir) const
 QString ConnectionSettings::host() const
 {
     const QString s = server.trimmed();
-    if (s.isEmpty() || s == QLatin1String(".") || s.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
+    if (s.isEmpty() || s == QLatin1String(".")
+        || s.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("localhost");
     return s;
 }

@@ -6,7 +6,11 @@
 #include <QDateTime>
 #include <QSqlError>
 
-DataServices::DataServices(QSqlDatabase db, Dialect dialect) : m_db(db), m_dialect(dialect) {}
+DataServices::DataServices(QSqlDatabase db, Dialect dialect)
+    : m_db(db)
+    , m_dialect(dialect)
+{
+}
 
 void DataServices::attach(QSqlDatabase db, Dialect dialect)
 {
@@ -70,8 +74,9 @@ bool DataServices::DeleteById(const QString& table, int id)
 {
     // The table is always one of the program's own names, never operator text.
     QSqlQuery q(m_db);
-    if (!run(q, QStringLiteral("delete from ") + table + QStringLiteral(" where F_ID = ") + QString::number(id),
-             {})) {
+    if (!run(q,
+            QStringLiteral("delete from ") + table + QStringLiteral(" where F_ID = ") + QString::number(id),
+            {})) {
         ShowMess(deleteFailText(), MessError);
         return false;
     }
@@ -144,8 +149,7 @@ void DataServices::WriteLog(const QString& text)
     run(q,
         QStringLiteral("insert into LogRec(F_EmpName,F_OperType,F_OperDate,F_OperTime) "
                        "values(:EmpName,:OperType,:OperDate,:OperTime)"),
-        {{QStringLiteral("EmpName"), m_operName},
-         {QStringLiteral("OperType"), text},
-         {QStringLiteral("OperDate"), now.toString(QStringLiteral("yyyy-MM-dd"))},
-         {QStringLiteral("OperTime"), now.toString(QStringLiteral("hh:mm:ss"))}});
+        {{QStringLiteral("EmpName"), m_operName}, {QStringLiteral("OperType"), text},
+            {QStringLiteral("OperDate"), now.toString(QStringLiteral("yyyy-MM-dd"))},
+            {QStringLiteral("OperTime"), now.toString(QStringLiteral("hh:mm:ss"))}});
 }

@@ -51,9 +51,9 @@ public:
     // The text of the last database error met by a service.
     const QString& lastError() const { return m_lastError; }
 
-    static const QString& failText();       // "操作失败，请检查数据连接... "
+    static const QString& failText(); // "操作失败，请检查数据连接... "
     static const QString& deleteFailText(); // "删除操作失败，请检查数据连接... "
-    static const QString& openFailText();   // "打开操作失败，请检查数据连接... "
+    static const QString& openFailText(); // "打开操作失败，请检查数据连接... "
 
 private:
     QSqlDatabase m_db;

@@ -10,9 +10,15 @@
 namespace DateText {
 
 // The placeholder the editors store for a date that was not given.
-inline QDate EmptyDate() { return QDate(1900, 8, 14); }
+inline QDate EmptyDate()
+{
+    return QDate(1900, 8, 14);
+}
 // The first date lists show.
-inline QString DisplayThreshold() { return QStringLiteral("1901-08-14"); }
+inline QString DisplayThreshold()
+{
+    return QStringLiteral("1901-08-14");
+}
 
 // "yyyy-MM-dd" of a date value (QDate, QDateTime or stored text); empty when there is none.
 QString Text(const QVariant& value);

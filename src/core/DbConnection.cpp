@@ -34,7 +34,7 @@ bool isSafeCatalogueName(const QString& name)
 namespace {
 
 bool openNamed(const ConnectionSettings& s, const QString& baseDir, const QString& connectionName, Need need,
-               QString* why)
+    QString* why)
 {
     const Dialect dialect(s.engine);
     QSqlDatabase db = QSqlDatabase::addDatabase(dialect.qtDriver(), connectionName);
@@ -80,7 +80,7 @@ bool openNamed(const ConnectionSettings& s, const QString& baseDir, const QStrin
 } // namespace
 
 bool open(const ConnectionSettings& s, const QString& baseDir, const QString& connectionName, Need need,
-          QString* error)
+    QString* error)
 {
     close(connectionName);
     QString why;
@@ -150,7 +150,8 @@ bool createDatabase(const ConnectionSettings& s, const QString& baseDir, QString
                 QString quoted = catalogue;
                 quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
                 QSqlQuery c(db);
-                ok = c.exec(QStringLiteral("create database \"%1\" encoding 'UTF8' template template0").arg(quoted));
+                ok = c.exec(
+                    QStringLiteral("create database \"%1\" encoding 'UTF8' template template0").arg(quoted));
                 if (!ok && error)
                     *error = c.lastError().text();
             }

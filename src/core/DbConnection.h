@@ -10,14 +10,14 @@ namespace DbConnection {
 
 enum class Need {
     Existing, // the database must exist and hold this program's tables (the program)
-    Server,   // the server must be reachable; the database may be missing (the setup tool)
+    Server, // the server must be reachable; the database may be missing (the setup tool)
 };
 
 // Opens a connection under the given Qt connection name. With Need::Existing a missing SQLite
 // file, a PostgreSQL catalogue that does not exist, an unreadable or foreign file all fail: the
 // program never creates a database. error gets the driver's text.
 bool open(const ConnectionSettings& settings, const QString& baseDir, const QString& connectionName,
-          Need need, QString* error);
+    Need need, QString* error);
 
 // Closes and forgets a connection opened by open().
 void close(const QString& connectionName);

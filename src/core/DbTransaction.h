@@ -7,7 +7,11 @@
 class DbTransaction
 {
 public:
-    explicit DbTransaction(QSqlDatabase db) : m_db(db) { m_open = m_db.isOpen() && m_db.transaction(); }
+    explicit DbTransaction(QSqlDatabase db)
+        : m_db(db)
+    {
+        m_open = m_db.isOpen() && m_db.transaction();
+    }
     ~DbTransaction()
     {
         if (m_open)

@@ -89,8 +89,9 @@ QStringList ParseList(const QString& text)
         // A missing apostrophe on one side only ('A or A').
         while (!name.isEmpty() && !closingQuote(name.front()).isNull())
             name.remove(0, 1);
-        while (!name.isEmpty() && (name.back() == QLatin1Char('\'') || name.back() == QLatin1Char('"')
-                                   || name.back() == QChar(0x2019) || name.back() == QChar(0x201D)))
+        while (!name.isEmpty()
+            && (name.back() == QLatin1Char('\'') || name.back() == QLatin1Char('"')
+                || name.back() == QChar(0x2019) || name.back() == QChar(0x201D)))
             name.chop(1);
         add(name);
     }

@@ -30,7 +30,7 @@ SqlCondition Condition(const OperState& state, const QString& column = QStringLi
 struct Picker
 {
     QStringList items; // the list to offer
-    QString text;      // the text to preset (mode 1: the own department)
+    QString text; // the text to preset (mode 1: the own department)
     bool enabled = true;
 };
 // Mode 0: every department; mode 1: no list, the own department, disabled; mode 2: the

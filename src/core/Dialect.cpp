@@ -30,8 +30,7 @@ bool Dialect::fromName(const QString& name, Engine* engine)
 
 QString Dialect::now() const
 {
-    return isSQLite() ? QStringLiteral("datetime('now','localtime')")
-                      : QStringLiteral("localtimestamp(0)");
+    return isSQLite() ? QStringLiteral("datetime('now','localtime')") : QStringLiteral("localtimestamp(0)");
 }
 
 QString Dialect::textListAggregate(const QString& expr) const
@@ -205,8 +204,7 @@ QString Dialect::translate(const QString& sql) const
             if (lower == QLatin1String("top") && topLimit < 0) {
                 // "select [distinct] top N" becomes a trailing limit.
                 static const QRegularExpression before(
-                    QStringLiteral("select\\s+(distinct\\s+)?$"),
-                    QRegularExpression::CaseInsensitiveOption);
+                    QStringLiteral("select\\s+(distinct\\s+)?$"), QRegularExpression::CaseInsensitiveOption);
                 static const QRegularExpression count(QStringLiteral("^\\s+(\\d+)\\s"));
                 const auto b = before.match(out);
                 const auto m = count.match(sql.mid(j));
@@ -239,8 +237,8 @@ QString Dialect::translate(const QString& sql) const
                         ++g;
                     const QString next = sql.mid(f, g - f).toLower();
                     const bool operandEnds = f >= n || sql[f] == QLatin1Char(')') || g > f;
-                    if (next != QLatin1String("escape") && operandEnds && (f >= n || sql[f] != QLatin1Char('+'))
-                        && (f >= n || sql[f] != QLatin1Char('|'))) {
+                    if (next != QLatin1String("escape") && operandEnds
+                        && (f >= n || sql[f] != QLatin1Char('+')) && (f >= n || sql[f] != QLatin1Char('|'))) {
                         out += word + sql.mid(j, e - j) + QLatin1String(" escape ''");
                         i = e;
                         continue;

@@ -17,7 +17,10 @@ enum class ColumnType { Identity, Int, Float, DateTime, Bit, Text, Memo, Blob };
 class Dialect
 {
 public:
-    explicit Dialect(Engine engine = Engine::SQLite) : m_engine(engine) {}
+    explicit Dialect(Engine engine = Engine::SQLite)
+        : m_engine(engine)
+    {
+    }
 
     Engine engine() const { return m_engine; }
     bool isSQLite() const { return m_engine == Engine::SQLite; }

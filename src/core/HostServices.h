@@ -13,8 +13,8 @@ enum MessResult { MessYes = 1, MessNo = 2 };
 
 // Every modal interaction of the program with the person or the desktop goes through this
 // interface: message boxes, input boxes, file and folder choosers, opening a file with its
-// default program, starting another program and running the program's own modal dialogs. The widget implementation lives in the user
-// interface layer; tests install a scripted one.
+// default program, starting another program and running the program's own modal dialogs. The widget
+// implementation lives in the user interface layer; tests install a scripted one.
 class HostServices
 {
 public:
@@ -26,8 +26,7 @@ public:
     virtual bool inputText(const QString& title, const QString& prompt, QString* value) = 0;
     // Empty when cancelled. filter in Qt notation ("Excel文件 (*.xls)").
     virtual QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) = 0;
-    virtual QString chooseSaveFile(const QString& title, const QString& suggested,
-                                   const QString& filter) = 0;
+    virtual QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) = 0;
     virtual QString chooseFolder(const QString& title, const QString& dir) = 0;
     // Opens a document with the desktop's default program; false when nothing could open it.
     virtual bool openWithDefaultProgram(const QString& path) = 0;

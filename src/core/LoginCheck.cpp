@@ -11,16 +11,17 @@ LoginCheck::Outcome LoginCheck::check(const QString& name, const QString& passwo
     const QString n = name.trimmed();
     if (n.isEmpty())
         return Outcome::EmptyName;
-    const SqlParams params{{QStringLiteral("Name"), n}};
-    if (m_dm.QueryInt(QStringLiteral("select F_ID from OperList where F_Name = :Name and isNull(F_flag,0) = 0"),
-                      params)
+    const SqlParams params {{QStringLiteral("Name"), n}};
+    if (m_dm.QueryInt(
+            QStringLiteral("select F_ID from OperList where F_Name = :Name and isNull(F_flag,0) = 0"), params)
         <= 0)
         return Outcome::NoSuchOperator;
 
     QSqlQuery q(m_dm.database());
     bool match = false;
-    if (m_dm.OpenQuery(QStringLiteral("select F_PassWord from OperList where F_Name = :Name and isNull(F_flag,0) = 0"),
-                       q, params)
+    if (m_dm.OpenQuery(
+            QStringLiteral("select F_PassWord from OperList where F_Name = :Name and isNull(F_flag,0) = 0"),
+            q, params)
         && q.next())
         match = PasswordHash::verify(SqlValue::text(q.value(0)), password);
     if (match)

@@ -10,14 +10,17 @@ class LoginCheck
 {
 public:
     enum class Outcome {
-        EmptyName,      // "请选择用户！"
+        EmptyName, // "请选择用户！"
         NoSuchOperator, // not in OperList, or disabled: "此操作员并不存在，请重新选择操作员！"
-        WrongPassword,  // "用户名或密码不正确，请重新输入！"
-        Refused,        // the fourth wrong password
+        WrongPassword, // "用户名或密码不正确，请重新输入！"
+        Refused, // the fourth wrong password
         Success,
     };
 
-    explicit LoginCheck(DataServices& dm) : m_dm(dm) {}
+    explicit LoginCheck(DataServices& dm)
+        : m_dm(dm)
+    {
+    }
 
     // Checks a name (blanks around it ignored) and a password (exact). A database error while
     // reading the stored password counts as a wrong password, never as an empty one.

@@ -42,8 +42,8 @@ void LoadOperState(DataServices& dm, IniFile* config, const QString& name, OperS
         state->CompanyName = SqlValue::text(q.value(0));
         state->AutoCodeFlag = SqlValue::toBool(q.value(1));
     }
-    if (dm.OpenQuery(QStringLiteral("select F_dept,F_deptQX,F_deptFlag from OperList where F_Name = :Name"), q,
-                     {{QStringLiteral("Name"), state->OperName}})
+    if (dm.OpenQuery(QStringLiteral("select F_dept,F_deptQX,F_deptFlag from OperList where F_Name = :Name"),
+            q, {{QStringLiteral("Name"), state->OperName}})
         && q.next()) {
         state->OperDept = SqlValue::text(q.value(0));
         state->DeptQX = SqlValue::text(q.value(1));

@@ -13,7 +13,7 @@ struct OperState
     QString OperName;
     QString OperDept;
     int DeptFlag = 0; // 0 all departments, 1 own department, 2 listed departments
-    QString DeptQX;   // the listed departments, 'A','B' as stored
+    QString DeptQX; // the listed departments, 'A','B' as stored
     QString CompanyName;
     bool AutoCodeFlag = false;
     QStringList KeyValues = QStringList(16); // places 1..15; place 0 unused

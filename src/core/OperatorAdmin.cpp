@@ -11,7 +11,8 @@
 
 namespace OperatorAdmin {
 
-SaveResult Save(DataServices& dm, Record r, const QString& repeated, bool keepPassword, const QStringList& grants)
+SaveResult Save(
+    DataServices& dm, Record r, const QString& repeated, bool keepPassword, const QStringList& grants)
 {
     r.name = r.name.trimmed();
     if (r.name.isEmpty()) {
@@ -22,23 +23,21 @@ SaveResult Save(DataServices& dm, Record r, const QString& repeated, bool keepPa
         ShowMess(QStringLiteral("验正码不正确，请重新确认输入！"), MessInfo);
         return SaveResult::PasswordMismatch;
     }
-    const int found = dm.QueryInt(QStringLiteral("select F_ID from OperList where F_Name = :Name"),
-                                  {{QStringLiteral("Name"), r.name}});
+    const int found = dm.QueryInt(
+        QStringLiteral("select F_ID from OperList where F_Name = :Name"), {{QStringLiteral("Name"), r.name}});
     if ((r.id == 0 && found > 0) || (r.id != 0 && found > 0 && found != r.id)) {
         ShowMess(QStringLiteral("操作员名称重复，请重新输入！"), MessInfo);
         return SaveResult::Duplicate;
     }
     r.deptQX = r.deptFlag == 2 ? r.deptQX.trimmed() : QString();
     if (r.deptFlag == 2 && DeptRestriction::ParseList(r.deptQX).isEmpty()
-        && ShowMess(QStringLiteral("没有列出任何部门，该操作员将看不到任何资产。仍要保存吗？"), MessQuestion) != MessYes)
+        && ShowMess(QStringLiteral("没有列出任何部门，该操作员将看不到任何资产。仍要保存吗？"), MessQuestion)
+            != MessYes)
         return SaveResult::Declined;
 
-    SqlParams p{{QStringLiteral("Name"), r.name},
-                {QStringLiteral("Mem"), r.mem},
-                {QStringLiteral("Flag"), r.disabled},
-                {QStringLiteral("Dept"), r.dept.trimmed()},
-                {QStringLiteral("DeptFlag"), r.deptFlag},
-                {QStringLiteral("DeptQX"), r.deptQX}};
+    SqlParams p {{QStringLiteral("Name"), r.name}, {QStringLiteral("Mem"), r.mem},
+        {QStringLiteral("Flag"), r.disabled}, {QStringLiteral("Dept"), r.dept.trimmed()},
+        {QStringLiteral("DeptFlag"), r.deptFlag}, {QStringLiteral("DeptQX"), r.deptQX}};
     const bool writePassword = r.id == 0 || !keepPassword;
     if (writePassword) {
         const QString hash = PasswordHash::hash(r.password);
@@ -50,11 +49,13 @@ SaveResult Save(DataServices& dm, Record r, const QString& repeated, bool keepPa
     }
     QString sql;
     if (r.id == 0) {
-        sql = QStringLiteral("insert into OperList (F_Name, F_password, F_mem, F_flag, F_Dept, F_deptFlag, F_deptQX) "
-                             "values (:Name, :Pass, :Mem, :Flag, :Dept, :DeptFlag, :DeptQX)");
+        sql = QStringLiteral(
+            "insert into OperList (F_Name, F_password, F_mem, F_flag, F_Dept, F_deptFlag, F_deptQX) "
+            "values (:Name, :Pass, :Mem, :Flag, :Dept, :DeptFlag, :DeptQX)");
     } else {
-        sql = QStringLiteral("update OperList set F_Name = :Name, %1F_mem = :Mem, F_flag = :Flag, F_Dept = :Dept, "
-                             "F_deptFlag = :DeptFlag, F_deptQX = :DeptQX where F_ID = :ID")
+        sql = QStringLiteral(
+            "update OperList set F_Name = :Name, %1F_mem = :Mem, F_flag = :Flag, F_Dept = :Dept, "
+            "F_deptFlag = :DeptFlag, F_deptQX = :DeptQX where F_ID = :ID")
                   .arg(writePassword ? QStringLiteral("F_password = :Pass, ") : QString());
         p.insert(QStringLiteral("ID"), r.id);
     }
@@ -62,10 +63,11 @@ SaveResult Save(DataServices& dm, Record r, const QString& repeated, bool keepPa
     DbTransaction tx(dm.database());
     QSqlQuery q(dm.database());
     bool ok = tx.ok() && dm.run(q, sql, p)
-        && dm.run(q, QStringLiteral("delete from OperLimit where F_OperName = :Name"), {{QStringLiteral("Name"), r.name}});
+        && dm.run(q, QStringLiteral("delete from OperLimit where F_OperName = :Name"),
+            {{QStringLiteral("Name"), r.name}});
     for (int i = 0; ok && i < grants.size(); ++i)
         ok = dm.run(q, QStringLiteral("insert into OperLimit (F_OperName, F_lmtName) values (:Name, :Right)"),
-                    {{QStringLiteral("Name"), r.name}, {QStringLiteral("Right"), grants[i]}});
+            {{QStringLiteral("Name"), r.name}, {QStringLiteral("Right"), grants[i]}});
     ok = ok && tx.commit();
     if (!ok) {
         ShowMess(QStringLiteral("保存失败，请检测数据库连接！"), MessError);
@@ -77,15 +79,15 @@ SaveResult Save(DataServices& dm, Record r, const QString& repeated, bool keepPa
 QStringList Grants(DataServices& dm, const QString& name)
 {
     return dm.ComboItems(QStringLiteral("select F_lmtName from OperLimit where F_OperName = :Name"),
-                         {{QStringLiteral("Name"), name.trimmed()}});
+        {{QStringLiteral("Name"), name.trimmed()}});
 }
 
 PasswordChange ChangePassword(DataServices& dm, const QString& operName, const QString& oldPass,
-                              const QString& newPass, const QString& repeated)
+    const QString& newPass, const QString& repeated)
 {
     QSqlQuery q(dm.database());
     if (!dm.OpenQuery(QStringLiteral("select F_ID, F_PassWord from OperList where F_Name = :Name"), q,
-                      {{QStringLiteral("Name"), operName}})
+            {{QStringLiteral("Name"), operName}})
         || !q.next())
         return PasswordChange::Failed;
     const int id = SqlValue::toInt(q.value(0));
@@ -102,7 +104,7 @@ PasswordChange ChangePassword(DataServices& dm, const QString& operName, const Q
     const QString hash = PasswordHash::hash(newPass);
     if (hash.isEmpty()
         || !dm.ExecSql(QStringLiteral("update OperList set F_PassWord = :Pass where F_ID = :ID"),
-                       {{QStringLiteral("Pass"), hash}, {QStringLiteral("ID"), id}}))
+            {{QStringLiteral("Pass"), hash}, {QStringLiteral("ID"), id}}))
         return PasswordChange::Failed;
     ShowMess(QStringLiteral("更改口令成功！"), MessInfo);
     return PasswordChange::Changed;

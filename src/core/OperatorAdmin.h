@@ -26,8 +26,8 @@ enum class SaveResult { Saved, EmptyName, PasswordMismatch, Duplicate, Declined,
 // messages. Stored passwords are hashes: keepPassword (editing with both password fields left
 // empty) keeps the stored one, otherwise the typed password is stored. Mode 2 with an empty
 // department list asks before saving, since that operator would see no assets.
-SaveResult Save(DataServices& dm, Record record, const QString& repeated, bool keepPassword,
-                const QStringList& grants);
+SaveResult Save(
+    DataServices& dm, Record record, const QString& repeated, bool keepPassword, const QStringList& grants);
 
 enum class PasswordChange { Changed, WrongOldPassword, Mismatch, Failed };
 
@@ -35,7 +35,7 @@ enum class PasswordChange { Changed, WrongOldPassword, Mismatch, Failed };
 // dialog's messages. The new password and its repetition are compared without the blanks around
 // them; the new one is stored (hashed) as typed. No such operator changes nothing (Failed).
 PasswordChange ChangePassword(DataServices& dm, const QString& operName, const QString& oldPass,
-                              const QString& newPass, const QString& repeated);
+    const QString& newPass, const QString& repeated);
 
 // The right names of an operator (matched by name as the database compares text).
 QStringList Grants(DataServices& dm, const QString& name);

@@ -83,10 +83,11 @@ bool AlwaysShown(int code)
 
 bool HasLimit(DataServices& dm, const QString& operName, int code)
 {
-    return dm.QueryInt(QStringLiteral("select OperLimit.F_ID from OperLimit, Limits "
-                                      "where OperLimit.F_lmtName = Limits.F_name and OperLimit.F_OperName = :Name "
-                                      "and Limits.F_code = :Code"),
-                       {{QStringLiteral("Name"), operName}, {QStringLiteral("Code"), QString::number(code)}})
+    return dm.QueryInt(
+               QStringLiteral("select OperLimit.F_ID from OperLimit, Limits "
+                              "where OperLimit.F_lmtName = Limits.F_name and OperLimit.F_OperName = :Name "
+                              "and Limits.F_code = :Code"),
+               {{QStringLiteral("Name"), operName}, {QStringLiteral("Code"), QString::number(code)}})
         > 0;
 }
 

@@ -12,9 +12,9 @@ namespace Rights {
 
 struct Command
 {
-    int code;          // the right, and the number of the command Action<code> (Cmd::Code)
+    int code; // the right, and the number of the command Action<code> (Cmd::Code)
     const char* caption;
-    int group;         // top menu: 1 文件, 2 编辑, 3 输出, 4 统计, 5 数据
+    int group; // top menu: 1 文件, 2 编辑, 3 输出, 4 统计, 5 数据
 };
 
 // The 40 rights in code order (101..107, 201..213, 301..308, 401..407, 501..505).

@@ -16,7 +16,11 @@ const QString kVersionTable = QStringLiteral("qx_schema");
 
 } // namespace
 
-SchemaManager::SchemaManager(QSqlDatabase db, Dialect dialect) : m_db(db), m_dialect(dialect) {}
+SchemaManager::SchemaManager(QSqlDatabase db, Dialect dialect)
+    : m_db(db)
+    , m_dialect(dialect)
+{
+}
 
 bool SchemaManager::exec(const QString& sql, QString* error, const QVariantMap& params) const
 {
@@ -54,11 +58,11 @@ bool SchemaManager::tableExists(const QString& table) const
     if (m_dialect.isSQLite())
         return count(QStringLiteral("select count(*) from sqlite_master where type = 'table' "
                                     "and lower(name) = lower(:t)"),
-                     {{QStringLiteral("t"), table}})
+                   {{QStringLiteral("t"), table}})
             > 0;
     return count(QStringLiteral("select count(*) from information_schema.tables "
                                 "where table_schema = current_schema() and table_name = lower(:t)"),
-                 {{QStringLiteral("t"), table}})
+               {{QStringLiteral("t"), table}})
         > 0;
 }
 
@@ -76,11 +80,11 @@ bool SchemaManager::indexExists(const QString& name) const
     if (m_dialect.isSQLite())
         return count(QStringLiteral("select count(*) from sqlite_master where type = 'index' "
                                     "and lower(name) = lower(:n)"),
-                     {{QStringLiteral("n"), name}})
+                   {{QStringLiteral("n"), name}})
             > 0;
     return count(QStringLiteral("select count(*) from pg_indexes where schemaname = current_schema() "
                                 "and indexname = lower(:n)"),
-                 {{QStringLiteral("n"), name}})
+               {{QStringLiteral("n"), name}})
         > 0;
 }
 
@@ -120,7 +124,7 @@ bool SchemaManager::upgrade(QString* error)
         return false;
     if (!exec(QStringLiteral("delete from ") + kVersionTable, error)
         || !exec(QStringLiteral("insert into %1 (F_version) values (:v)").arg(kVersionTable), error,
-                 {{QStringLiteral("v"), CurrentVersion}}))
+            {{QStringLiteral("v"), CurrentVersion}}))
         return false;
     if (!tx.commit()) {
         if (error)
@@ -175,11 +179,12 @@ bool SchemaManager::trigramIndexes() const
 
 bool SchemaManager::seed(QString* error)
 {
-    return seedMissingRows(QStringLiteral("Limits"), {QStringLiteral("F_code")}, error) && seedGridLayouts(error)
-        && seedEmptyTable(QStringLiteral("cfg_stat"), error)
-        && seedMissingRows(QStringLiteral("cfg_import"), {QStringLiteral("F_tablename"), QStringLiteral("S_Field")},
-                           error)
-        && seedKeyValues(error) && seedEmptyTable(QStringLiteral("SysInfo"), error) && seedAdministrator(error);
+    return seedMissingRows(QStringLiteral("Limits"), {QStringLiteral("F_code")}, error)
+        && seedGridLayouts(error) && seedEmptyTable(QStringLiteral("cfg_stat"), error)
+        && seedMissingRows(
+            QStringLiteral("cfg_import"), {QStringLiteral("F_tablename"), QStringLiteral("S_Field")}, error)
+        && seedKeyValues(error) && seedEmptyTable(QStringLiteral("SysInfo"), error)
+        && seedAdministrator(error);
 }
 
 bool SchemaManager::insertSeedRows(const QString& table, const RowFilter& wanted, QString* error)
@@ -188,8 +193,9 @@ bool SchemaManager::insertSeedRows(const QString& table, const RowFilter& wanted
     QStringList holders;
     for (int i = 0; i < seed.columns.size(); ++i)
         holders << QStringLiteral(":p%1").arg(i);
-    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
-                               .arg(table, seed.columns.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
+    const QString insert
+        = QStringLiteral("insert into %1 (%2) values (%3)")
+              .arg(table, seed.columns.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
     for (const QVariantList& row : seed.rows) {
         if (!wanted(seed, row))
             continue;
@@ -208,17 +214,17 @@ bool SchemaManager::seedMissingRows(const QString& table, const QStringList& key
     QStringList conds;
     for (int k = 0; k < keyColumns.size(); ++k)
         conds << QStringLiteral("%1 = :k%2").arg(keyColumns[k]).arg(k);
-    const QString exists = QStringLiteral("select count(*) from %1 where %2")
-                               .arg(table, conds.join(QLatin1String(" and ")));
-    return insertSeedRows(table,
-                          [&](const SeedTable& seed, const QVariantList& row) {
-                              QVariantMap keys;
-                              for (int k = 0; k < keyColumns.size(); ++k)
-                                  keys.insert(QStringLiteral("k%1").arg(k),
-                                              row.value(seed.columnIndex(keyColumns[k])));
-                              return count(exists, keys) == 0;
-                          },
-                          error);
+    const QString exists
+        = QStringLiteral("select count(*) from %1 where %2").arg(table, conds.join(QLatin1String(" and ")));
+    return insertSeedRows(
+        table,
+        [&](const SeedTable& seed, const QVariantList& row) {
+            QVariantMap keys;
+            for (int k = 0; k < keyColumns.size(); ++k)
+                keys.insert(QStringLiteral("k%1").arg(k), row.value(seed.columnIndex(keyColumns[k])));
+            return count(exists, keys) == 0;
+        },
+        error);
 }
 
 // Inserts the seed rows into a table that holds none.
@@ -226,7 +232,8 @@ bool SchemaManager::seedEmptyTable(const QString& table, QString* error)
 {
     if (count(QStringLiteral("select count(*) from ") + table) > 0)
         return true;
-    return insertSeedRows(table, [](const SeedTable&, const QVariantList&) { return true; }, error);
+    return insertSeedRows(
+        table, [](const SeedTable&, const QVariantList&) { return true; }, error);
 }
 
 // Layouts are delivered per grid; a grid whose layout an operator already has is left alone.
@@ -238,9 +245,10 @@ bool SchemaManager::seedGridLayouts(QString* error)
         [&](const SeedTable& seed, const QVariantList& row) {
             const QString key = row.value(seed.columnIndex(QStringLiteral("F_name"))).toString().toLower();
             if (!present.contains(key))
-                present.insert(key, count(QStringLiteral("select count(*) from cfg_Grid where lower(F_name) = :k"),
-                                          {{QStringLiteral("k"), key}})
-                                        > 0);
+                present.insert(key,
+                    count(QStringLiteral("select count(*) from cfg_Grid where lower(F_name) = :k"),
+                        {{QStringLiteral("k"), key}})
+                        > 0);
             return !present.value(key);
         },
         error);
@@ -253,7 +261,7 @@ bool SchemaManager::seedKeyValues(QString* error)
     const int have = count(QStringLiteral("select count(*) from KeyValue"));
     for (int i = qMax(have, 0); i < seed.rows.size(); ++i)
         if (!exec(QStringLiteral("insert into KeyValue (F_Value) values (:v)"), error,
-                  {{QStringLiteral("v"), seed.rows[i].value(0)}}))
+                {{QStringLiteral("v"), seed.rows[i].value(0)}}))
             return false;
     return true;
 }
@@ -270,5 +278,5 @@ bool SchemaManager::seedAdministrator(QString* error)
     }
     return exec(QStringLiteral("insert into OperList (F_Name, F_PassWord, F_Mem, F_Flag, F_dept, "
                                "F_deptFlag, F_deptQX) values ('admin', :pw, :mem, 0, '', 0, '')"),
-                error, {{QStringLiteral("pw"), hash}, {QStringLiteral("mem"), QStringLiteral("系统管理员")}});
+        error, {{QStringLiteral("pw"), hash}, {QStringLiteral("mem"), QStringLiteral("系统管理员")}});
 }

@@ -10,7 +10,8 @@ QString SchemaIndex::name() const
         suffix = QStringLiteral("_trgm");
     else if (range)
         suffix = QStringLiteral("_range");
-    return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_')) + suffix).toLower();
+    return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_')) + suffix)
+        .toLower();
 }
 
 const SchemaColumn* SchemaTable::column(const QString& n) const
@@ -32,10 +33,14 @@ const SchemaTable* SchemaModel::table(const QString& n) const
 bool SchemaModel::parse(const QString& text, QString* error)
 {
     static const QHash<QString, ColumnType> types = {
-        {QStringLiteral("identity"), ColumnType::Identity}, {QStringLiteral("int"), ColumnType::Int},
-        {QStringLiteral("float"), ColumnType::Float},       {QStringLiteral("datetime"), ColumnType::DateTime},
-        {QStringLiteral("bit"), ColumnType::Bit},           {QStringLiteral("text"), ColumnType::Text},
-        {QStringLiteral("memo"), ColumnType::Memo},         {QStringLiteral("blob"), ColumnType::Blob},
+        {QStringLiteral("identity"), ColumnType::Identity},
+        {QStringLiteral("int"), ColumnType::Int},
+        {QStringLiteral("float"), ColumnType::Float},
+        {QStringLiteral("datetime"), ColumnType::DateTime},
+        {QStringLiteral("bit"), ColumnType::Bit},
+        {QStringLiteral("text"), ColumnType::Text},
+        {QStringLiteral("memo"), ColumnType::Memo},
+        {QStringLiteral("blob"), ColumnType::Blob},
     };
     m_tables.clear();
     m_indexes.clear();
@@ -53,11 +58,12 @@ bool SchemaModel::parse(const QString& text, QString* error)
         if (w[0] == QLatin1String("table")) {
             if (w.size() != 2)
                 return fail(QStringLiteral("table needs a name"));
-            m_tables.append(SchemaTable{w[1], {}});
+            m_tables.append(SchemaTable {w[1], {}});
         } else if (w[0] == QLatin1String("index")) {
             if (w.size() < 3 || !table(w[1]))
                 return fail(QStringLiteral("index of an unknown table"));
-            SchemaIndex ix{w[1], w[2].split(QLatin1Char(',')), w.size() > 3 && w[3] == QLatin1String("unique")};
+            SchemaIndex ix {
+                w[1], w[2].split(QLatin1Char(',')), w.size() > 3 && w[3] == QLatin1String("unique")};
             ix.trigram = w.size() > 3 && w[3] == QLatin1String("trigram");
             ix.range = w.size() > 3 && w[3] == QLatin1String("range");
             if (w.size() > 3 && !ix.unique && !ix.trigram && !ix.range)
@@ -74,7 +80,7 @@ bool SchemaModel::parse(const QString& text, QString* error)
         } else {
             if (m_tables.isEmpty() || w.size() < 2 || !types.contains(w[1]))
                 return fail(QStringLiteral("bad column"));
-            SchemaColumn c{w[0], types.value(w[1]), w.size() > 2 ? w[2].toInt() : 0};
+            SchemaColumn c {w[0], types.value(w[1]), w.size() > 2 ? w[2].toInt() : 0};
             m_tables.last().columns.append(c);
         }
     }
@@ -129,5 +135,5 @@ QString SchemaModel::createIndexSql(const SchemaIndex& i, const Dialect& d) cons
     }
     return QStringLiteral("create %1index %2 on %3 (%4)")
         .arg(i.unique ? QStringLiteral("unique ") : QString(), i.name(), i.table,
-             i.columns.join(QLatin1String(", ")));
+            i.columns.join(QLatin1String(", ")));
 }

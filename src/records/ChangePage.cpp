@@ -3,15 +3,17 @@
 #include "SqlValue.h"
 
 ChangePage::ChangePage(const DetailPageContext& context, QWidget* parentWidget)
-    : GridDetailPage({DetailTab::Changes, "DBGridEh4", "detail4", "变更记录", DataGrid::HeadingSort::Off,
-                      AssetRegisterService::AttachedKind::Change,
-                      MakeGridColumns({{"F_BGmem", "变更原因"}, {"F_BGdate", "变更日期"}, {"F_user", "原保管员"},
-         {"F_BGuser", "变更后保管员"}, {"F_useDept", "原使用部门"}, {"F_BGuseDept", "变更后使用部门"},
-         {"F_useState", "原使用情况"}, {"F_Address", "原存放地点"}, {"F_BGaddress", "变更后存放地点"},
-         {"F_BGuseState", "变更后使用情况"}, {"F_OriginValue", "原值"}, {"F_BGoriginValue", "变更后原值"},
-         {"F_amount", "原数量"}, {"F_BGamount", "变更后数量"}, {"F_QTmem", "其他变更信息"}, {"F_STemp", "申请人"},
-         {"F_PZemp", "批准人"}, {"F_Memo1", "备注"}})},
-                     context, parentWidget)
+    : GridDetailPage(
+        {DetailTab::Changes, "DBGridEh4", "detail4", "变更记录", DataGrid::HeadingSort::Off,
+            AssetRegisterService::AttachedKind::Change,
+            MakeGridColumns({{"F_BGmem", "变更原因"}, {"F_BGdate", "变更日期"}, {"F_user", "原保管员"},
+                {"F_BGuser", "变更后保管员"}, {"F_useDept", "原使用部门"}, {"F_BGuseDept", "变更后使用部门"},
+                {"F_useState", "原使用情况"}, {"F_Address", "原存放地点"}, {"F_BGaddress", "变更后存放地点"},
+                {"F_BGuseState", "变更后使用情况"}, {"F_OriginValue", "原值"},
+                {"F_BGoriginValue", "变更后原值"}, {"F_amount", "原数量"}, {"F_BGamount", "变更后数量"},
+                {"F_QTmem", "其他变更信息"}, {"F_STemp", "申请人"}, {"F_PZemp", "批准人"},
+                {"F_Memo1", "备注"}})},
+        context, parentWidget)
 {
 }
 

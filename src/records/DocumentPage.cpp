@@ -3,11 +3,12 @@
 #include "SqlValue.h"
 
 DocumentPage::DocumentPage(const DetailPageContext& context, QWidget* parentWidget)
-    : GridDetailPage({DetailTab::Documents, "DBGridEh3", "detail3", "文档信息", DataGrid::HeadingSort::MemIgnored,
-                      AssetRegisterService::AttachedKind::Document,
-                      MakeGridColumns({{"F_FileDate", "文件日期"}, {"F_FileType", "文件类型"}, {"F_FileName", "文档名称"},
-         {"F_empName", "管理人员"}, {"F_Address", "存放位置"}, {"F_memo1", "主要内容"}, {"F_memo2", "备注信息"}})},
-                     context, parentWidget)
+    : GridDetailPage({DetailTab::Documents, "DBGridEh3", "detail3", "文档信息",
+                         DataGrid::HeadingSort::MemIgnored, AssetRegisterService::AttachedKind::Document,
+                         MakeGridColumns({{"F_FileDate", "文件日期"}, {"F_FileType", "文件类型"},
+                             {"F_FileName", "文档名称"}, {"F_empName", "管理人员"}, {"F_Address", "存放位置"},
+                             {"F_memo1", "主要内容"}, {"F_memo2", "备注信息"}})},
+        context, parentWidget)
 {
 }
 

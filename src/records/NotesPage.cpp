@@ -28,5 +28,6 @@ void NotesPage::remove()
 
 void NotesPage::reload()
 {
-    memNotes->setPlainText(m_ctx.assets ? SqlValue::text(m_ctx.assets->value(QStringLiteral("F_memo2"))) : QString());
+    memNotes->setPlainText(
+        m_ctx.assets ? SqlValue::text(m_ctx.assets->value(QStringLiteral("F_memo2"))) : QString());
 }

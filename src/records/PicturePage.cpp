@@ -15,7 +15,8 @@ PicturePage::PicturePage(const DetailPageContext& context, QWidget* parentWidget
     ListView2->setObjectName(QStringLiteral("ListView2"));
     m_page = MakeDetailPageWidget(parentWidget, ListView2);
     SetUpPictureList(ListView2);
-    connect(ListView2, &QListWidget::itemDoubleClicked, this, [this] { m_ctx.host.runCommand(Cmd::DetailEdit); });
+    connect(
+        ListView2, &QListWidget::itemDoubleClicked, this, [this] { m_ctx.host.runCommand(Cmd::DetailEdit); });
 }
 
 void PicturePage::clear()
@@ -71,8 +72,8 @@ void PicturePage::remove()
     const QString question = QStringLiteral("真的要删除当前图片 “") + item->text() + QStringLiteral("”吗？");
     if (ShowMess(question, MessQuestion) == MessNo)
         return;
-    AssetRegisterService::DeleteAttachedRecord(m_ctx.dm, AssetRegisterService::AttachedKind::Picture,
-                                               item->data(PictureIdRole));
+    AssetRegisterService::DeleteAttachedRecord(
+        m_ctx.dm, AssetRegisterService::AttachedKind::Picture, item->data(PictureIdRole));
     // The rebuilt list shows what is stored.
     showThumbnails();
 }

@@ -3,12 +3,12 @@
 #include "SqlValue.h"
 
 RepairPage::RepairPage(const DetailPageContext& context, QWidget* parentWidget)
-    : GridDetailPage({DetailTab::Repairs, "DBGridEh5", "detail5", "维修记录", DataGrid::HeadingSort::MemIgnored,
-                      AssetRegisterService::AttachedKind::Repair,
-                      MakeGridColumns({{"F_sendDate", "送修日期"}, {"F_memo1", "故障描述"}, {"F_wxDate", "维修日期"},
-         {"F_wxPrice", "维修费用"}, {"F_memo2", "修理描述"}, {"F_memo3", ""}, {"F_STemp", "申请人"},
-         {"F_PZemp", "批准人"}})},
-                     context, parentWidget)
+    : GridDetailPage({DetailTab::Repairs, "DBGridEh5", "detail5", "维修记录",
+                         DataGrid::HeadingSort::MemIgnored, AssetRegisterService::AttachedKind::Repair,
+                         MakeGridColumns({{"F_sendDate", "送修日期"}, {"F_memo1", "故障描述"},
+                             {"F_wxDate", "维修日期"}, {"F_wxPrice", "维修费用"}, {"F_memo2", "修理描述"},
+                             {"F_memo3", ""}, {"F_STemp", "申请人"}, {"F_PZemp", "批准人"}})},
+        context, parentWidget)
 {
 }
 
@@ -19,5 +19,6 @@ QString RepairPage::statement() const
 
 QString RepairPage::deleteQuestion() const
 {
-    return QStringLiteral("真的要删除当前送修日期 为") + dateField("F_sendDate") + QStringLiteral("的 维修记录吗？");
+    return QStringLiteral("真的要删除当前送修日期 为") + dateField("F_sendDate")
+        + QStringLiteral("的 维修记录吗？");
 }

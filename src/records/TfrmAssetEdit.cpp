@@ -35,7 +35,7 @@ void putDate(CheckedDateEdit* edit, const CardDate& value)
 
 CardDate takeDate(const CheckedDateEdit* edit)
 {
-    return CardDate{edit->date(), edit->isChecked()};
+    return CardDate {edit->date(), edit->isChecked()};
 }
 
 void markChinese(std::initializer_list<QWidget*> widgets)
@@ -46,8 +46,7 @@ void markChinese(std::initializer_list<QWidget*> widgets)
 
 } // namespace
 
-TfrmAssetEdit::TfrmAssetEdit(
-    DataServices& dm, DataGrid* assetList, QWidget* parent)
+TfrmAssetEdit::TfrmAssetEdit(DataServices& dm, DataGrid* assetList, QWidget* parent)
     : RecordEditorBase(parent)
     , m_dm(dm)
 {

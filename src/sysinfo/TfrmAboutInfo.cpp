@@ -11,7 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TfrmAboutInfo::TfrmAboutInfo(QWidget* parent) : QDialog(parent)
+TfrmAboutInfo::TfrmAboutInfo(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TfrmAboutInfo"));
     setWindowTitle(QStringLiteral("关于我们"));
@@ -32,7 +33,8 @@ TfrmAboutInfo::TfrmAboutInfo(QWidget* parent) : QDialog(parent)
     if (!company.isEmpty())
         text->addWidget(new QLabel(QStringLiteral("使用单位：") + company, this));
     text->addWidget(new QLabel(Product::StatusCaption(), this));
-    auto* site = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(Product::Homepage().toHtmlEscaped()), this);
+    auto* site
+        = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(Product::Homepage().toHtmlEscaped()), this);
     site->setOpenExternalLinks(true);
     text->addWidget(site);
     head->addLayout(text, 1);

@@ -116,7 +116,7 @@ void DataGridHeader::paintSection(QPainter* painter, const QRect& rect, int logi
         textRect.setRight(textRect.right() - 2 * size - 4);
     }
     painter->setPen(palette().color(QPalette::ButtonText));
-    painter->drawText(textRect, Qt::AlignCenter,
-        fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, textRect.width())));
+    painter->drawText(
+        textRect, Qt::AlignCenter, fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, textRect.width())));
     painter->restore();
 }

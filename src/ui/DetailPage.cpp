@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 DetailPage::DetailPage(DetailTab tab, const DetailPageContext& context, QObject* parent)
-    : QObject(parent), m_ctx(context), m_tab(tab)
+    : QObject(parent)
+    , m_ctx(context)
+    , m_tab(tab)
 {
 }
 
@@ -55,10 +57,10 @@ QVariant DetailPage::currentMainId() const
 }
 
 GridDetailPage::GridDetailPage(const Spec& spec, const DetailPageContext& context, QWidget* parentWidget)
-    : DetailPage(spec.tab, context, parentWidget),
-      m_kind(spec.kind),
-      m_layoutKey(QString::fromLatin1(spec.layoutKey)),
-      m_exportTitle(QString::fromUtf8(spec.exportTitle))
+    : DetailPage(spec.tab, context, parentWidget)
+    , m_kind(spec.kind)
+    , m_layoutKey(QString::fromLatin1(spec.layoutKey))
+    , m_exportTitle(QString::fromUtf8(spec.exportTitle))
 {
     m_grid = new DataGrid;
     m_grid->setObjectName(QString::fromLatin1(spec.gridName));
@@ -109,6 +111,6 @@ QList<GridColumn> MakeGridColumns(std::initializer_list<std::pair<const char*, c
 {
     QList<GridColumn> result;
     for (const auto& c : list)
-        result.append(GridColumn{QString::fromLatin1(c.first), QString::fromUtf8(c.second)});
+        result.append(GridColumn {QString::fromLatin1(c.first), QString::fromUtf8(c.second)});
     return result;
 }

@@ -51,9 +51,9 @@ public:
     // The current asset changed: an open page shows its records.
     void setAsset();
     // Shows nothing (no current asset).
-    virtual void clear() {}
+    virtual void clear() { }
     // The page became the chosen one (true) or another page did (false).
-    virtual void setChosen(bool chosen) {}
+    virtual void setChosen(bool chosen) { }
 
     // The page rule of a detail command, combined by the register with the operator's rights.
     virtual bool offers(int code) const;
@@ -61,10 +61,10 @@ public:
     // return); the register disables those it lacks.
     virtual bool implements(int code) const;
 
-    virtual void add() {}
-    virtual void edit() {}
-    virtual void rename() {}
-    virtual void returnRecord() {}
+    virtual void add() { }
+    virtual void edit() { }
+    virtual void rename() { }
+    virtual void returnRecord() { }
     // Deletes the current record after asking; the page shows what remains.
     virtual void remove() = 0;
 
@@ -90,7 +90,7 @@ public:
     struct Spec
     {
         DetailTab tab;
-        const char* gridName;   // the grid's object name
+        const char* gridName; // the grid's object name
         const char* layoutKey;
         const char* exportTitle;
         DataGrid::HeadingSort headingSort;

@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStyle>
-#include <QLabel>
 #include <QPainter>
-#include <QStatusBar>
 #include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTextEdit>
 
 void ApplyImeName(QWidget* form, const QString& imeName)
@@ -24,7 +24,8 @@ void ApplyImeName(QWidget* form, const QString& imeName)
     for (QWidget* w : children) {
         const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w)
             || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w)
-            || qobject_cast<QAbstractSpinBox*>(w) || (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable());
+            || qobject_cast<QAbstractSpinBox*>(w)
+            || (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable());
         if (!text)
             continue;
         w->setInputMethodHints(Qt::ImhNone);
@@ -103,7 +104,11 @@ void MakeTwoColumnList(QListWidget* list, int columnWidth, int visibleRows)
     list->setMinimumHeight(visibleRows * 22 + frame + 4);
 }
 
-EnterMovesFocus::EnterMovesFocus(QWidget* form) : QObject(form), m_form(form) {}
+EnterMovesFocus::EnterMovesFocus(QWidget* form)
+    : QObject(form)
+    , m_form(form)
+{
+}
 
 void EnterMovesFocus::install(QWidget* form)
 {
@@ -116,7 +121,8 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        || key->modifiers() & ~Qt::KeypadModifier)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != m_form || !m_form->isActiveWindow())

@@ -30,7 +30,8 @@ void ApplyDeptPicker(QComboBox* combo, const DeptRestriction::Picker& picker);
 
 // A status bar of panels with the given minimum widths, appended to panels: panels from
 // rightFrom on are right-aligned, and the last one takes the rest of the bar.
-QStatusBar* MakeStatusPanels(QWidget* parent, const QList<int>& widths, int rightFrom, QList<QLabel*>* panels);
+QStatusBar* MakeStatusPanels(
+    QWidget* parent, const QList<int>& widths, int rightFrom, QList<QLabel*>* panels);
 
 // Lays a check list out in two columns of the given width (filled row by row, scrolling down).
 void MakeTwoColumnList(QListWidget* list, int columnWidth, int visibleRows);

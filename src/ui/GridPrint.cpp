@@ -224,8 +224,8 @@ int GridPrint::render(QPrinter* printer)
         p.setFont(small);
         p.setPen(Qt::black);
         if (!footer.isEmpty())
-            p.drawText(QRectF(0, bottom + 3 * pt, width, smallLine), int(Qt::AlignRight | Qt::AlignVCenter),
-                footer);
+            p.drawText(
+                QRectF(0, bottom + 3 * pt, width, smallLine), int(Qt::AlignRight | Qt::AlignVCenter), footer);
         p.drawText(QRectF(0, bottom + 3 * pt + smallLine, width, smallLine), int(Qt::AlignCenter),
             QStringLiteral("第 %1 页，共 %2 页").arg(i + 1).arg(pages.size()));
     }

@@ -1,8 +1,8 @@
 #include "WidgetHostServices.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -59,8 +59,8 @@ int WidgetHostServices::showMess(const QString& text, int kind)
 bool WidgetHostServices::inputText(const QString& caption, const QString& prompt, QString* value)
 {
     bool ok = false;
-    const QString v = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal,
-                                            value ? *value : QString(), &ok);
+    const QString v = QInputDialog::getText(
+        QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value ? *value : QString(), &ok);
     if (ok && value)
         *value = v;
     return ok;
@@ -71,8 +71,8 @@ QString WidgetHostServices::chooseOpenFile(const QString& caption, const QString
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
-QString WidgetHostServices::chooseSaveFile(const QString& caption, const QString& suggested,
-                                           const QString& filter)
+QString WidgetHostServices::chooseSaveFile(
+    const QString& caption, const QString& suggested, const QString& filter)
 {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
 }
@@ -118,7 +118,7 @@ void DispFormPos(QWidget* form, int mode)
     if (mode == 0) {
         // Large windows take most of the screen, never less than their own minimum.
         const QSize want(qMax(form->minimumWidth(), avail.width() * 9 / 10),
-                         qMax(form->minimumHeight(), avail.height() * 9 / 10));
+            qMax(form->minimumHeight(), avail.height() * 9 / 10));
         form->resize(want.boundedTo(avail.size()));
         const QRect r(QPoint(0, 0), form->size());
         form->move(avail.center() - r.center());

@@ -1,7 +1,7 @@
 #include "AssetRegister.h"
 #include "AssetRegisterView.h"
-#include "CommandCodes.h"
 #include "CategoryTreeView.h"
+#include "CommandCodes.h"
 #include "DataGrid.h"
 #include "OperState.h"
 #include "Rights.h"
@@ -19,8 +19,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -47,22 +47,23 @@ protected:
             {"A4", "旧打印机", "\\\\电子设备", "财务部", 1},
         };
         for (const Card& c : cards) {
-            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name, F_type, F_useDept, F_delFlag, F_memo2) "
-                                       "values (:c, :n, :t, :d, :f, :m)",
-                                       {{"c", c.code}, {"n", QString::fromUtf8(c.name)},
-                                        {"t", QString::fromUtf8(c.type)}, {"d", QString::fromUtf8(c.dept)},
-                                        {"f", c.disposed}, {"m", QString::fromUtf8(c.name) + "的备注"}}));
+            ASSERT_TRUE(
+                t.dm().ExecSql("insert into t_assets (F_code, F_name, F_type, F_useDept, F_delFlag, F_memo2) "
+                               "values (:c, :n, :t, :d, :f, :m)",
+                    {{"c", c.code}, {"n", QString::fromUtf8(c.name)}, {"t", QString::fromUtf8(c.type)},
+                        {"d", QString::fromUtf8(c.dept)}, {"f", c.disposed},
+                        {"m", QString::fromUtf8(c.name) + "的备注"}}));
         }
         ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_mainID = F_ID"));
         for (const char* d : {"技术部", "财务部"})
-            ASSERT_TRUE(t.dm().ExecSql("insert into t_code (F_type, F_name) values ('usedept', :n)",
-                                       {{"n", QString::fromUtf8(d)}}));
+            ASSERT_TRUE(t.dm().ExecSql(
+                "insert into t_code (F_type, F_name) values ('usedept', :n)", {{"n", QString::fromUtf8(d)}}));
         const std::pair<const char*, const char*> categories[] = {{"001", "电子设备"}, {"002", "家具"}};
         for (const auto& [code, name] : categories)
             ASSERT_TRUE(t.dm().ExecSql("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
                                        "values (:c, :n, :p, 'type')",
-                                       {{"c", QString::fromLatin1(code)}, {"n", QString::fromUtf8(name)},
-                                        {"p", "\\\\" + QString::fromUtf8(name)}}));
+                {{"c", QString::fromLatin1(code)}, {"n", QString::fromUtf8(name)},
+                    {"p", "\\\\" + QString::fromUtf8(name)}}));
         main = std::make_unique<TFrmMain>();
         reg = InstallAssetRegister(*main, t.dm());
         w = main->registerView();
@@ -70,11 +71,7 @@ protected:
         reg->FormShow();
     }
     void TearDown() override { main.reset(); }
-    template <typename T>
-    T* child(const char* name)
-    {
-        return w->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* child(const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
 
     QStringList listedCodes()
     {
@@ -85,7 +82,8 @@ protected:
     }
     int idOf(const char* code)
     {
-        return t.dm().QueryInt("select F_ID from t_assets where F_code = :c", {{"c", QString::fromLatin1(code)}});
+        return t.dm().QueryInt(
+            "select F_ID from t_assets where F_code = :c", {{"c", QString::fromLatin1(code)}});
     }
     QTreeWidgetItem* node(const QString& name)
     {
@@ -94,7 +92,7 @@ protected:
     }
 
     ScriptedHost host;
-    ScopedOperState login{"admin"};
+    ScopedOperState login {"admin"};
     std::unique_ptr<TFrmMain> main;
     AssetRegisterView* w = nullptr;
     AssetRegister* reg = nullptr;
@@ -155,7 +153,8 @@ TEST_P(AssetRegisterTest, DeleteMovesToTheNextRowAndKeepsAttachedRecords)
 {
     reg->RefreshAssetList();
     ASSERT_EQ(listedCodes(), QStringList({"A1", "A2", "A3"}));
-    ASSERT_TRUE(t.dm().ExecSql("insert into t_SetREC (F_mainID, F_name) values (:m, 'x')", {{"m", idOf("A2")}}));
+    ASSERT_TRUE(
+        t.dm().ExecSql("insert into t_SetREC (F_mainID, F_name) values (:m, 'x')", {{"m", idOf("A2")}}));
 
     w->DBGridEh1->setCurrentRow(1);
     host.answers = {MessNo};
@@ -197,15 +196,17 @@ TEST_P(AssetRegisterTest, BatchCategoryChange)
     host.inputs = {"\\\\家具\\桌子"};
     main->runCommand(Cmd::BatchTypeChange);
     EXPECT_EQ(t.dm().QueryString("select F_type from t_assets where F_code = 'A1'"), "\\\\家具\\桌子");
-    EXPECT_EQ(t.dm().QueryString("select F_type from t_assets where F_code = 'A2'"), "\\\\电子设备\\电脑\\台式机");
+    EXPECT_EQ(
+        t.dm().QueryString("select F_type from t_assets where F_code = 'A2'"), "\\\\电子设备\\电脑\\台式机");
 }
 
 TEST_P(AssetRegisterTest, DetailPagesFollowTheCurrentAsset)
 {
-    ASSERT_TRUE(t.dm().ExecSql("insert into t_SetREC (F_mainID, F_name) values (:m, '电源')", {{"m", idOf("A1")}}));
+    ASSERT_TRUE(
+        t.dm().ExecSql("insert into t_SetREC (F_mainID, F_name) values (:m, '电源')", {{"m", idOf("A1")}}));
     ASSERT_TRUE(t.dm().ExecSql("insert into t_AssetJY (F_mainID, F_JYname, F_JYdate, F_flag) values "
                                "(:m, '张三', '2026-03-01', 0), (:m, '李四', '2026-02-01', 1)",
-                               {{"m", idOf("A1")}}));
+        {{"m", idOf("A1")}}));
     reg->RefreshAssetList();
     EXPECT_EQ(child<QPlainTextEdit>("memNotes")->toPlainText(), "笔记本电脑的备注");
 
@@ -237,7 +238,8 @@ TEST_P(AssetRegisterTest, DetailPagesFollowTheCurrentAsset)
 
 TEST_P(AssetRegisterTest, ClearImportRowsRemovesEmptyCardsAndLinksTheRest)
 {
-    ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name) values ('', ''), (NULL, NULL), ('B9', NULL)"));
+    ASSERT_TRUE(
+        t.dm().ExecSql("insert into t_assets (F_code, F_name) values ('', ''), (NULL, NULL), ('B9', NULL)"));
     main->runCommand(Cmd::ClearImportRows);
     EXPECT_EQ(host.messages.last().first, "清除当前数据空行成功！");
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets"), 5);

@@ -42,11 +42,12 @@ class MainWindowTest : public DbTest
 protected:
     void grant(const QString& oper, const QList<int>& codes)
     {
-        ASSERT_TRUE(t.dm().ExecSql("insert into OperList (F_Name, F_PassWord) values (:n, '')", {{"n", oper}}));
+        ASSERT_TRUE(
+            t.dm().ExecSql("insert into OperList (F_Name, F_PassWord) values (:n, '')", {{"n", oper}}));
         for (int code : codes) {
             ASSERT_TRUE(t.dm().ExecSql("insert into OperLimit (F_OperName, F_lmtName) "
                                        "select :n, F_name from Limits where F_code = :c",
-                                       {{"n", oper}, {"c", QString::number(code)}}));
+                {{"n", oper}, {"c", QString::number(code)}}));
         }
     }
     ScriptedHost host;
@@ -56,7 +57,8 @@ TEST_P(MainWindowTest, RightsShowExactlyTheirCommandsAndMenus)
 {
     TFrmMain w;
     w.SetLimits(Rights::VisibleCommands(t.dm(), " Admin "));
-    EXPECT_EQ(visibleTopMenus(w), QStringList({"文件", "编辑", "输出", "统计", "数据", "视图", "工具", "帮助"}));
+    EXPECT_EQ(
+        visibleTopMenus(w), QStringList({"文件", "编辑", "输出", "统计", "数据", "视图", "工具", "帮助"}));
     EXPECT_TRUE(w.action(Cmd::BackupRestore)->isVisible());
 
     grant("none", {});

@@ -24,7 +24,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // Runs the data module's start-up in dir and records the splash texts.
 struct Start
 {
-    explicit Start(const QString& dir) : dm(dir)
+    explicit Start(const QString& dir)
+        : dm(dir)
     {
         dm.splashLabel = [this](const QString& s) { labels << s; };
         dm.dropSplash = [this] { splashDropped = true; };
@@ -49,7 +50,7 @@ TEST(Startup, WithoutConfigTheDefaultsAreTriedAndNoEndsWithoutTheSetupTool)
     EXPECT_EQ(s.dm.settings.server, "(Local)");
     EXPECT_EQ(s.dm.settings.user, "sa");
     EXPECT_EQ(s.dm.settings.password, "");
-    EXPECT_EQ(host.messages, (QList<QPair<QString, int>>{{kQuestion, MessQuestion}}));
+    EXPECT_EQ(host.messages, (QList<QPair<QString, int>> {{kQuestion, MessQuestion}}));
     EXPECT_TRUE(s.splashDropped) << "the splash goes before the question";
     EXPECT_TRUE(host.started.isEmpty());
     EXPECT_TRUE(s.labels.contains(QStringLiteral("正在连接数据库 .....")));
@@ -67,7 +68,7 @@ TEST(Startup, YesStartsTheSetupToolFromTheProgramFolder)
     host.answers = {MessYes};
     Start s(dir.path());
     EXPECT_TRUE(s.dm.endRequested());
-    EXPECT_EQ(host.started, QStringList{tool});
+    EXPECT_EQ(host.started, QStringList {tool});
 }
 
 TEST(Startup, ABlankDatabaseNameFailsWithoutAnAttemptAndIsKeptAsRead)
@@ -78,7 +79,7 @@ TEST(Startup, ABlankDatabaseNameFailsWithoutAnAttemptAndIsKeptAsRead)
     Start s(dir.path());
     EXPECT_FALSE(s.dm.Connected);
     EXPECT_EQ(s.dm.DatabaseName, "   ");
-    EXPECT_EQ(host.texts(), QStringList{kQuestion});
+    EXPECT_EQ(host.texts(), QStringList {kQuestion});
     EXPECT_FALSE(s.labels.contains(QStringLiteral("正在连接数据库 .....")));
 }
 
@@ -110,7 +111,7 @@ TEST(Startup, ACorruptDatabaseFileIsAFailedConnection)
     ScriptedHost host;
     Start s(dir.path());
     EXPECT_FALSE(s.dm.Connected);
-    EXPECT_EQ(host.texts(), QStringList{kQuestion});
+    EXPECT_EQ(host.texts(), QStringList {kQuestion});
 }
 
 class StartupOnEngine : public EngineTest
@@ -133,8 +134,9 @@ TEST_P(StartupOnEngine, ConnectsWithTheConfiguredSettings)
     EXPECT_FALSE(s.dm.endRequested());
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_EQ(s.dm.DatabaseName, cs.database);
-    EXPECT_EQ(s.labels, QStringList({QStringLiteral("系统正在启动，请稍候 ....."), QStringLiteral("正在连接数据库 ....."),
-                                     QStringLiteral("连接成功，正在登录 ...")}));
+    EXPECT_EQ(s.labels,
+        QStringList({QStringLiteral("系统正在启动，请稍候 ....."), QStringLiteral("正在连接数据库 ....."),
+            QStringLiteral("连接成功，正在登录 ...")}));
     EXPECT_EQ(s.dm.QueryInt("select count(*) from Limits"), 40);
 }
 
@@ -159,7 +161,7 @@ TEST_P(StartupOnEngine, AWrongPasswordOrAMissingCatalogueIsAFailedConnection)
         Start s(t.dir());
         EXPECT_FALSE(s.dm.Connected);
         EXPECT_TRUE(s.dm.endRequested());
-        EXPECT_EQ(host.texts(), QStringList{kQuestion});
+        EXPECT_EQ(host.texts(), QStringList {kQuestion});
     }
 }
 

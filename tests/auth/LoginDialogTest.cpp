@@ -21,7 +21,7 @@ protected:
             return;
         ASSERT_TRUE(t.dm().ExecSql("insert into OperList (F_Name, F_PassWord, F_Flag) values "
                                    "('clerk', :p, 0), ('gone', '', 1)",
-                                   {{"p", PasswordHash::hash("secret")}}));
+            {{"p", PasswordHash::hash("secret")}}));
         ini.open(QDir(t.dir()).filePath("Config.ini"));
         CurOper() = OperState();
         t.dm().setOperName(QString());
@@ -35,10 +35,7 @@ protected:
         dlg.btnOkClick();
     }
 
-    QStringList logLines()
-    {
-        return t.dm().ComboItems("select F_EmpName || '|' || F_OperType from LogREC");
-    }
+    QStringList logLines() { return t.dm().ComboItems("select F_EmpName || '|' || F_OperType from LogREC"); }
 
     IniFile ini;
     ScriptedHost host;
@@ -68,10 +65,11 @@ TEST_P(LoginDialogTest, ThreeWrongPasswordsThenTheRightOneLogsIn)
     attempt(dlg, " clerk ", "secret");
     EXPECT_EQ(dlg.result(), TfrmOperLogin::Result::LoggedIn);
     EXPECT_EQ(applied, 1);
-    EXPECT_EQ(host.texts(), QStringList({QStringLiteral("请选择用户！"), QStringLiteral("此操作员并不存在，请重新选择操作员！"),
-                                         QStringLiteral("用户名或密码不正确，请重新输入！"),
-                                         QStringLiteral("用户名或密码不正确，请重新输入！"),
-                                         QStringLiteral("用户名或密码不正确，请重新输入！")}));
+    EXPECT_EQ(host.texts(),
+        QStringList({QStringLiteral("请选择用户！"), QStringLiteral("此操作员并不存在，请重新选择操作员！"),
+            QStringLiteral("用户名或密码不正确，请重新输入！"),
+            QStringLiteral("用户名或密码不正确，请重新输入！"),
+            QStringLiteral("用户名或密码不正确，请重新输入！")}));
     EXPECT_EQ(CurOper().OperName, "clerk");
     EXPECT_EQ(t.dm().operName(), "clerk");
     EXPECT_EQ(IniFile(ini.path()).readString("config", "CurOperName"), "clerk");
@@ -85,7 +83,7 @@ TEST_P(LoginDialogTest, TheFourthWrongPasswordAtStartUpIsRefusedAndLogged)
         attempt(dlg, "clerk", "bad");
     EXPECT_EQ(dlg.result(), TfrmOperLogin::Result::Refused);
     EXPECT_EQ(host.messages.last(), qMakePair(QStringLiteral("非法操作员!"), int(MessError)));
-    EXPECT_EQ(logLines(), QStringList{QStringLiteral("|登录失败！")}) << "no operator is logged in yet";
+    EXPECT_EQ(logLines(), QStringList {QStringLiteral("|登录失败！")}) << "no operator is logged in yet";
     EXPECT_TRUE(CurOper().OperName.isEmpty());
 }
 
@@ -101,7 +99,7 @@ TEST_P(LoginDialogTest, AFailedReLoginKeepsTheCurrentOperator)
         attempt(dlg, "clerk", "bad");
     EXPECT_EQ(dlg.result(), TfrmOperLogin::Result::Refused);
     EXPECT_EQ(host.messages.last(), qMakePair(QStringLiteral("更换操作员失败!"), int(MessError)));
-    EXPECT_EQ(logLines(), QStringList{QStringLiteral("ADMIN|更换操作员失败！")});
+    EXPECT_EQ(logLines(), QStringList {QStringLiteral("ADMIN|更换操作员失败！")});
     EXPECT_EQ(CurOper().OperName, "ADMIN");
 
     TfrmOperLogin cancelled(t.dm(), &ini, true);

@@ -29,20 +29,24 @@ TEST_P(OperatorAdminTest, SavingChecksNamePasswordAndDuplicates)
     EXPECT_EQ(OperatorAdmin::Save(dm, r, "", false, {}), SaveResult::EmptyName);
     r.name = QStringLiteral("王'五 100%");
     r.password = "pw ";
-    EXPECT_EQ(OperatorAdmin::Save(dm, r, "pw", false, {}), SaveResult::PasswordMismatch) << "exact comparison";
+    EXPECT_EQ(OperatorAdmin::Save(dm, r, "pw", false, {}), SaveResult::PasswordMismatch)
+        << "exact comparison";
     r.dept = QStringLiteral(" 财务部 ");
     EXPECT_EQ(OperatorAdmin::Save(dm, r, "pw ", false, {QStringLiteral("新增"), QStringLiteral("修改")}),
-              SaveResult::Saved);
+        SaveResult::Saved);
     EXPECT_TRUE(PasswordHash::verify(storedPassword(r.name), "pw "));
-    EXPECT_EQ(dm.QueryString("select F_dept from OperList where F_Name = :n", {{"n", r.name}}), QStringLiteral("财务部"));
-    EXPECT_EQ(OperatorAdmin::Grants(dm, r.name), QStringList({QStringLiteral("新增"), QStringLiteral("修改")}));
+    EXPECT_EQ(dm.QueryString("select F_dept from OperList where F_Name = :n", {{"n", r.name}}),
+        QStringLiteral("财务部"));
+    EXPECT_EQ(
+        OperatorAdmin::Grants(dm, r.name), QStringList({QStringLiteral("新增"), QStringLiteral("修改")}));
 
     Record other;
     other.name = QStringLiteral("ADMIN");
     EXPECT_EQ(OperatorAdmin::Save(dm, other, "", false, {}), SaveResult::Duplicate)
         << "names that differ only in letter case are the same operator";
-    EXPECT_EQ(host.texts(), QStringList({QStringLiteral("操作员名称不能为空！"), QStringLiteral("验正码不正确，请重新确认输入！"),
-                                         QStringLiteral("操作员名称重复，请重新输入！")}));
+    EXPECT_EQ(host.texts(),
+        QStringList({QStringLiteral("操作员名称不能为空！"), QStringLiteral("验正码不正确，请重新确认输入！"),
+            QStringLiteral("操作员名称重复，请重新输入！")}));
 }
 
 TEST_P(OperatorAdminTest, EditingKeepsThePasswordAndReplacesRightsAndRestriction)
@@ -96,7 +100,8 @@ TEST_P(OperatorAdminTest, PasswordChangeRules)
     };
 
     EXPECT_EQ(change("Old", "n", "n"), PasswordChange::WrongOldPassword);
-    EXPECT_EQ(host.messages.last(), qMakePair(QStringLiteral("旧口令输入错误，不能更改！"), int(MessWarning)));
+    EXPECT_EQ(
+        host.messages.last(), qMakePair(QStringLiteral("旧口令输入错误，不能更改！"), int(MessWarning)));
     EXPECT_EQ(change("old", "new", "newer"), PasswordChange::Mismatch);
     EXPECT_EQ(host.messages.last(), qMakePair(QStringLiteral("新口令错误，不能更改！"), int(MessInfo)));
     EXPECT_EQ(storedPassword("clerk"), before);

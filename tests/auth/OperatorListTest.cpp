@@ -39,7 +39,7 @@ TEST_P(OperatorListTest, DisabledOperatorsAreListedOnlyWhenAskedAndInRed)
     const QModelIndex disabled = form.DBGridEh1->model()->index(2, 0);
     EXPECT_EQ(disabled.data(Qt::ForegroundRole).value<QColor>(), DataGrid::alertColors().text);
     EXPECT_NE(form.DBGridEh1->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(),
-              DataGrid::alertColors().text);
+        DataGrid::alertColors().text);
 }
 
 TEST_P(OperatorListTest, TheAdministratorCannotBeEditedOrDeleted)
@@ -48,8 +48,9 @@ TEST_P(OperatorListTest, TheAdministratorCannotBeEditedOrDeleted)
     ASSERT_TRUE(form.DBGridEh1->locate("F_Name", "admin"));
     form.Button2Click();
     form.Button3Click();
-    EXPECT_EQ(host.texts(), QStringList({QStringLiteral("此用户为系统默认用户，不能修改和编辑！"),
-                                         QStringLiteral("此用户为系统默认用户，不能删除！")}));
+    EXPECT_EQ(host.texts(),
+        QStringList({QStringLiteral("此用户为系统默认用户，不能修改和编辑！"),
+            QStringLiteral("此用户为系统默认用户，不能删除！")}));
     EXPECT_EQ(t.dm().QueryInt("select count(*) from OperList where F_Name = 'admin'"), 1);
 }
 

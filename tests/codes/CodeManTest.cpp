@@ -125,8 +125,8 @@ TEST_P(CodeMan, EachPageListsAndAddsTheEntriesOfItsOwnKey)
 TEST_P(CodeMan, SaveWritesTheWholeBatchAndLeavesRecordsWithTheOldTextAlone)
 {
     add("usedept", {text("财务部"), text("后勤部")});
-    ASSERT_TRUE(t.dm().ExecSql(
-        "insert into t_assets (F_code, F_useDept) values ('1', :d)", {{"d", text("财务部")}}));
+    ASSERT_TRUE(
+        t.dm().ExecSql("insert into t_assets (F_code, F_useDept) values ('1', :d)", {{"d", text("财务部")}}));
     open();
     QAbstractItemModelTester tester(form.editModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
 
@@ -142,8 +142,7 @@ TEST_P(CodeMan, SaveWritesTheWholeBatchAndLeavesRecordsWithTheOldTextAlone)
     EXPECT_EQ(form.grdEdit->currentIndex().row(), 2);
     // The text still in the cell editor counts as typed.
     QTest::keyClicks(QApplication::focusWidget(), "IT");
-    EXPECT_EQ(stored("usedept"), QStringList({text("财务部"), text("后勤部")}))
-        << "nothing is written early";
+    EXPECT_EQ(stored("usedept"), QStringList({text("财务部"), text("后勤部")})) << "nothing is written early";
 
     QTest::keyClick(form.grdEdit, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(form.isEditing());

@@ -88,10 +88,10 @@ TEST_P(TreeCodeMan, APersonBuildsRenamesAndDeletesCategoriesAndTheAssetsFollow)
     EXPECT_EQ(t.dm().QueryString("select F_code from t_treecode where F_name = :n", {{"n", text("笔记本")}}),
         "001001");
 
-    const SqlParams assets = {
-        {"a", text(R"(\\电脑)")}, {"b", text(R"(\\电脑\笔记本)")}, {"c", text(R"(\\电脑配件)")}};
-    ASSERT_TRUE(
-        t.dm().ExecSql("insert into t_assets (F_code, F_type) values ('1', :a), ('2', :b), ('3', :c)", assets));
+    const SqlParams assets
+        = {{"a", text(R"(\\电脑)")}, {"b", text(R"(\\电脑\笔记本)")}, {"c", text(R"(\\电脑配件)")}};
+    ASSERT_TRUE(t.dm().ExecSql(
+        "insert into t_assets (F_code, F_type) values ('1', :a), ('2', :b), ('3', :c)", assets));
     select("电脑");
     host.inputs = {text("计算机")};
     form.Button1->click();

@@ -37,10 +37,11 @@ protected:
             {"B5", "O'Brien 的椅子", "\\\\家具", "", 0},
         };
         for (const Card& c : cards) {
-            ASSERT_TRUE(t.dm().ExecSql(
-                "insert into t_assets (F_code, F_name, F_type, F_useDept, F_delFlag) values (:c, :n, :t, :d, :f)",
+            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name, F_type, F_useDept, F_delFlag) "
+                                       "values (:c, :n, :t, :d, :f)",
                 {{"c", c.code}, {"n", QString::fromUtf8(c.name)}, {"t", QString::fromUtf8(c.type)},
-                 {"d", QString::fromUtf8(c.dept)}, {"f", c.disposed < 0 ? QVariant() : QVariant(c.disposed)}}));
+                    {"d", QString::fromUtf8(c.dept)},
+                    {"f", c.disposed < 0 ? QVariant() : QVariant(c.disposed)}}));
         }
     }
 
@@ -87,8 +88,13 @@ TEST_P(AssetListQueryTest, EachFilterNarrowsTheListAsTheOperatorMeansIt)
         QStringList codes;
     };
     const Case searches[] = {
-        {2, "电脑", {"A1", "A2", "A3"}}, {2, "50%", {"A2"}},    {2, "_", {"A4"}}, {2, "o'brien", {"B5"}},
-        {1, " a ", {"A1", "A2", "A3", "A4"}}, {2, "", {"A1", "A2", "A3", "A4", "B5"}}, {2, "[", {}},
+        {2, "电脑", {"A1", "A2", "A3"}},
+        {2, "50%", {"A2"}},
+        {2, "_", {"A4"}},
+        {2, "o'brien", {"B5"}},
+        {1, " a ", {"A1", "A2", "A3", "A4"}},
+        {2, "", {"A1", "A2", "A3", "A4", "B5"}},
+        {2, "[", {}},
     };
     for (const Case& c : searches) {
         AssetListFilter s = f;

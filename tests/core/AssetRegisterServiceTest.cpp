@@ -12,8 +12,9 @@ protected:
     int add(const char* code, const char* type)
     {
         EXPECT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name, F_type) values (:c, :c, :t)",
-                                   {{"c", QString::fromLatin1(code)}, {"t", QString::fromUtf8(type)}}));
-        return t.dm().QueryInt("select F_ID from t_assets where F_code = :c", {{"c", QString::fromLatin1(code)}});
+            {{"c", QString::fromLatin1(code)}, {"t", QString::fromUtf8(type)}}));
+        return t.dm().QueryInt(
+            "select F_ID from t_assets where F_code = :c", {{"c", QString::fromLatin1(code)}});
     }
     QString typeOf(int id)
     {
@@ -50,9 +51,11 @@ TEST_P(AssetRegisterServiceTest, BatchCategoryChangeOnALostConnectionChangesNoth
 
 TEST_P(AssetRegisterServiceTest, ClearImportRowsAndDeletesOfAttachedRecords)
 {
-    ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name) values ('', ''), (NULL, NULL), ('B9', NULL)"));
+    ASSERT_TRUE(
+        t.dm().ExecSql("insert into t_assets (F_code, F_name) values ('', ''), (NULL, NULL), ('B9', NULL)"));
     const int kept = add("K", "");
-    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_mainID = F_ID, F_delFlag = 1 where F_ID = :id", {{"id", kept}}));
+    ASSERT_TRUE(t.dm().ExecSql(
+        "update t_assets set F_mainID = F_ID, F_delFlag = 1 where F_ID = :id", {{"id", kept}}));
     EXPECT_TRUE(ClearImportRows(t.dm()));
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets"), 2);
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_mainID = F_ID"), 2);
@@ -61,7 +64,7 @@ TEST_P(AssetRegisterServiceTest, ClearImportRowsAndDeletesOfAttachedRecords)
 
     // Each kind deletes from its own table, by F_ID only.
     const AttachedKind kinds[] = {AttachedKind::Accessory, AttachedKind::Picture, AttachedKind::Document,
-                                  AttachedKind::Change,    AttachedKind::Repair,  AttachedKind::Borrowing};
+        AttachedKind::Change, AttachedKind::Repair, AttachedKind::Borrowing};
     for (AttachedKind k : kinds) {
         const QString table = AttachedTable(k);
         ASSERT_TRUE(t.dm().ExecSql("insert into " + table + " (F_mainID) values (1), (1)"));

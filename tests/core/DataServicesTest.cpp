@@ -30,9 +30,9 @@ TEST_P(DataServicesTest, FailuresReturnTheirValueWithTheirMessage)
     dm.WriteLog("x"); // must not fail loudly even when it cannot write
 
     const QString fail = QStringLiteral("操作失败，请检查数据连接... ");
-    const QList<QPair<QString, int>> expected = {
-        {fail, 3}, {fail, 3}, {fail, 3}, {QStringLiteral("删除操作失败，请检查数据连接... "), 3},
-        {QStringLiteral("打开操作失败，请检查数据连接... "), 3}, {fail, 3}};
+    const QList<QPair<QString, int>> expected
+        = {{fail, 3}, {fail, 3}, {fail, 3}, {QStringLiteral("删除操作失败，请检查数据连接... "), 3},
+            {QStringLiteral("打开操作失败，请检查数据连接... "), 3}, {fail, 3}};
     EXPECT_EQ(host.messages, expected);
 }
 
@@ -54,16 +54,18 @@ TEST_P(DataServicesTest, ComboItemsSkipBlankRowsAndKeepTheRestAsTheyAre)
     for (const QString& v : {QStringLiteral("A"), QStringLiteral("  "), QString(""), QStringLiteral(" B")})
         ASSERT_TRUE(dm.ExecSql("insert into t_code (F_name, F_type) values (:v, 'c')", {{"v", v}}));
     EXPECT_EQ(dm.ComboItems("select F_name from t_code where F_type = 'c' order by F_ID"),
-              QStringList({"A", " B"}));
+        QStringList({"A", " B"}));
 }
 
 TEST_P(DataServicesTest, OperatorTextIsStoredAndMatchedExactly)
 {
     DataServices& dm = t.dm();
-    const QStringList texts = {QStringLiteral("O'Brien"), QStringLiteral("50% off_[x]"), QStringLiteral("a;--b"),
-                               QStringLiteral("  blank "), QStringLiteral("中文名称"), QString(400, QChar(0x6C49))};
+    const QStringList texts
+        = {QStringLiteral("O'Brien"), QStringLiteral("50% off_[x]"), QStringLiteral("a;--b"),
+            QStringLiteral("  blank "), QStringLiteral("中文名称"), QString(400, QChar(0x6C49))};
     for (const QString& s : texts) {
-        ASSERT_TRUE(dm.ExecSql("insert into t_code (F_name, F_type) values (:n, :t)", {{"n", s}, {"t", "q"}}));
+        ASSERT_TRUE(
+            dm.ExecSql("insert into t_code (F_name, F_type) values (:n, :t)", {{"n", s}, {"t", "q"}}));
         EXPECT_EQ(dm.QueryString("select F_name from t_code where F_name = :n", {{"n", s}}), s);
     }
     EXPECT_EQ(dm.QueryInt("select count(*) from t_code where F_type = :t", {{"t", "q"}}), texts.size());
@@ -78,11 +80,13 @@ TEST_P(DataServicesTest, WorkLogCarriesOperatorDateAndTime)
     dm.setOperName(QStringLiteral("张三"));
     dm.WriteLog(QStringLiteral("操作员日志管理！"));
     QSqlQuery q(t.db());
-    ASSERT_TRUE(q.exec("select F_EmpName, F_OperType, F_OperDate, F_OperTime from LogREC order by F_OperType"));
+    ASSERT_TRUE(
+        q.exec("select F_EmpName, F_OperType, F_OperDate, F_OperTime from LogREC order by F_OperType"));
     QStringList rows;
     while (q.next()) {
         EXPECT_EQ(q.value(2).toString(), QDate::currentDate().toString("yyyy-MM-dd"));
-        EXPECT_TRUE(QTime::fromString(q.value(3).toString(), "hh:mm:ss").isValid()) << q.value(3).toString().toStdString();
+        EXPECT_TRUE(QTime::fromString(q.value(3).toString(), "hh:mm:ss").isValid())
+            << q.value(3).toString().toStdString();
         rows << q.value(0).toString() + "|" + q.value(1).toString();
     }
     rows.sort();

@@ -41,14 +41,15 @@ protected:
         DataServices& dm = t.dm();
         int i = 0;
         // "技术部" is contained in "技术部二室"; quotes and percent signs are plain text.
-        for (const QString& dept : {QStringLiteral("技术部"), QStringLiteral("技术部二室"), QStringLiteral("财务部"),
-                                    QStringLiteral("O'Neil 100%"), QString()}) {
+        for (const QString& dept : {QStringLiteral("技术部"), QStringLiteral("技术部二室"),
+                 QStringLiteral("财务部"), QStringLiteral("O'Neil 100%"), QString()}) {
             for (int k = 0; k < 2; ++k) {
                 ASSERT_TRUE(dm.ExecSql("insert into t_assets (F_code, F_useDept) values (:c, :d)",
-                                       {{"c", QString("A%1").arg(i++)}, {"d", dept.isEmpty() ? QVariant() : dept}}));
+                    {{"c", QString("A%1").arg(i++)}, {"d", dept.isEmpty() ? QVariant() : dept}}));
             }
             if (!dept.isEmpty()) {
-                ASSERT_TRUE(dm.ExecSql("insert into t_code (F_name, F_type) values (:d, 'usedept')", {{"d", dept}}));
+                ASSERT_TRUE(
+                    dm.ExecSql("insert into t_code (F_name, F_type) values (:d, 'usedept')", {{"d", dept}}));
             }
         }
     }
@@ -58,7 +59,6 @@ protected:
         const SqlCondition c = DeptRestriction::Condition(s);
         return t.dm().ComboItems(select + c.sql + " order by F_code", c.params);
     }
-
 };
 
 TEST_P(DeptRestrictionTest, EachModeListsExactlyItsDepartments)
@@ -76,7 +76,8 @@ TEST_P(DeptRestrictionTest, EachModeListsExactlyItsDepartments)
     s.DeptQX = QStringLiteral("'技术部二室','O''Neil 100%'");
     EXPECT_EQ(listed(s), QStringList({"A2", "A3", "A6", "A7"})) << "quotes, percent signs are plain text";
     s.DeptQX = QStringLiteral("'技术部二室','O'Neil 100%'");
-    EXPECT_EQ(listed(s), QStringList({"A2", "A3", "A6", "A7"})) << "as the picker writes a name with an apostrophe";
+    EXPECT_EQ(listed(s), QStringList({"A2", "A3", "A6", "A7"}))
+        << "as the picker writes a name with an apostrophe";
     s.DeptQX = QStringLiteral("财务部，技术部二室");
     EXPECT_EQ(listed(s), QStringList({"A2", "A3", "A4", "A5"}));
     s.DeptQX = QString();
@@ -89,9 +90,9 @@ TEST_P(DeptRestrictionTest, TheAliasedFormServesJoinedQueries)
     s.DeptFlag = 2;
     s.DeptQX = QStringLiteral("'财务部'");
     const SqlCondition c = DeptRestriction::Condition(s, QStringLiteral("t.F_useDept"));
-    EXPECT_EQ(t.dm().ComboItems("select t.F_code from t_assets t where (1=1)" + c.sql + " order by t.F_code",
-                                c.params),
-              QStringList({"A4", "A5"}));
+    EXPECT_EQ(t.dm().ComboItems(
+                  "select t.F_code from t_assets t where (1=1)" + c.sql + " order by t.F_code", c.params),
+        QStringList({"A4", "A5"}));
 }
 
 TEST_P(DeptRestrictionTest, DepartmentPickerFollowsTheMode)
@@ -111,7 +112,7 @@ TEST_P(DeptRestrictionTest, DepartmentPickerFollowsTheMode)
     s.DeptFlag = 2;
     s.DeptQX = QStringLiteral("'技术部','仓库'");
     p = DeptRestriction::DeptPicker(t.dm(), s);
-    EXPECT_EQ(p.items, QStringList{QStringLiteral("技术部")});
+    EXPECT_EQ(p.items, QStringList {QStringLiteral("技术部")});
     EXPECT_TRUE(p.enabled);
 }
 

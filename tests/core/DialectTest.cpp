@@ -94,17 +94,20 @@ TEST_P(DialectOnEngine, TranslatedStatementsRun)
     DataServices& dm = t.dm();
     ASSERT_TRUE(dm.ExecSql("insert into t_code (F_name, F_type) values (:n, 'unit')", {{"n", "ABCDEF"}}));
     ASSERT_TRUE(dm.ExecSql("insert into t_code (F_name, F_type) values (NULL, 'unit')"));
-    EXPECT_EQ(dm.QueryString("select Right(F_name, 3) from t_code where F_type = 'unit' and F_name is not null"),
-              "DEF");
+    EXPECT_EQ(
+        dm.QueryString("select Right(F_name, 3) from t_code where F_type = 'unit' and F_name is not null"),
+        "DEF");
     EXPECT_EQ(dm.QueryInt("select Len(F_name) from t_code where F_name = 'abcdef'"), 6);
     EXPECT_EQ(dm.QueryInt("select count(*) from t_code where isNull(F_name,'') = '' and F_type = 'UNIT'"), 1);
-    EXPECT_EQ(dm.QueryString("select top 1 F_name from t_code where F_type = 'unit' order by F_ID"), "ABCDEF");
+    EXPECT_EQ(
+        dm.QueryString("select top 1 F_name from t_code where F_type = 'unit' order by F_ID"), "ABCDEF");
 
     // LIKE with an escaped pattern finds the literal text only.
     ASSERT_TRUE(dm.ExecSql("insert into t_code (F_name, F_type) values ('50%off', 'x'), ('500ff', 'x')"));
-    EXPECT_EQ(dm.QueryInt(QStringLiteral("select count(*) from t_code where F_name like :p") + Dialect::likeEscape(),
-                          {{"p", "%" + Dialect::escapeLike("50%") + "%"}}),
-              1);
+    EXPECT_EQ(dm.QueryInt(
+                  QStringLiteral("select count(*) from t_code where F_name like :p") + Dialect::likeEscape(),
+                  {{"p", "%" + Dialect::escapeLike("50%") + "%"}}),
+        1);
     // The lists' substring test: without regard to case, NULL as empty text.
     const QString quick = QStringLiteral("select count(*) from t_code where isNull(F_name,'') like :p")
         + Dialect::likeEscape();
@@ -113,11 +116,11 @@ TEST_P(DialectOnEngine, TranslatedStatementsRun)
 
     // Dates round-trip as dates and compare as "yyyy-MM-dd" text.
     ASSERT_TRUE(dm.ExecSql("insert into t_assets (F_code, F_begDate, F_delFlag) values ('A1', :d, :f)",
-                           {{"d", QDate(2024, 2, 29)}, {"f", true}}));
+        {{"d", QDate(2024, 2, 29)}, {"f", true}}));
     EXPECT_EQ(dm.QueryString("select F_begDate from t_assets where F_code = 'A1'"), "2024-02-29");
     EXPECT_EQ(dm.QueryInt("select count(*) from t_assets where F_begDate >= '2024-02-29' and "
                           "F_begDate < '2024-03-01' and F_delFlag = 1"),
-              1);
+        1);
 }
 
 QX_INSTANTIATE_ENGINES(DialectOnEngine);

@@ -37,7 +37,8 @@ TEST(IniFile, WritingReplacesTheKeyInPlaceAndKeepsTheRest)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("; workstation settings\r\n[Config]\r\nCurOperName=old\r\nother=x = y\r\n\r\n[set]\r\nawokeflag=1\r\n");
+        f.write("; workstation settings\r\n[Config]\r\nCurOperName=old\r\nother=x = "
+                "y\r\n\r\n[set]\r\nawokeflag=1\r\n");
     }
     IniFile ini(path);
     ASSERT_TRUE(ini.readable());

@@ -16,11 +16,11 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(t.dm().ExecSql("insert into OperList (F_Name, F_PassWord, F_Flag, F_dept, F_deptFlag, F_deptQX) "
-                                   "values (:n, :p, 0, '财务部', 2, :q), ('gone', '', 1, '', 0, '')",
-                                   {{"n", QStringLiteral("张 三'%")},
-                                    {"p", PasswordHash::hash(QStringLiteral("Pw 1"))},
-                                    {"q", QStringLiteral("'财务部','技术部'")}}));
+        ASSERT_TRUE(
+            t.dm().ExecSql("insert into OperList (F_Name, F_PassWord, F_Flag, F_dept, F_deptFlag, F_deptQX) "
+                           "values (:n, :p, 0, '财务部', 2, :q), ('gone', '', 1, '', 0, '')",
+                {{"n", QStringLiteral("张 三'%")}, {"p", PasswordHash::hash(QStringLiteral("Pw 1"))},
+                    {"q", QStringLiteral("'财务部','技术部'")}}));
     }
 };
 
@@ -30,18 +30,21 @@ TEST_P(LoginTest, ThreeWrongPasswordsAreAnsweredTheFourthRefused)
     using O = LoginCheck::Outcome;
     EXPECT_EQ(check.check("  ", "x"), O::EmptyName);
     EXPECT_EQ(check.check("nobody", "x"), O::NoSuchOperator);
-    EXPECT_EQ(check.check("gone", ""), O::NoSuchOperator) << "a disabled operator does not exist for the login";
+    EXPECT_EQ(check.check("gone", ""), O::NoSuchOperator)
+        << "a disabled operator does not exist for the login";
     EXPECT_EQ(check.failCount(), 0);
     EXPECT_EQ(check.check(QStringLiteral("张 三'%"), "pw 1"), O::WrongPassword);
     EXPECT_EQ(check.check(QStringLiteral("张 三'%"), "Pw 1 "), O::WrongPassword);
     EXPECT_EQ(check.check(QStringLiteral("张 三'%"), ""), O::WrongPassword);
-    EXPECT_EQ(check.check(QStringLiteral(" 张 三'% "), "Pw 1"), O::Success) << "the fourth try may still succeed";
+    EXPECT_EQ(check.check(QStringLiteral(" 张 三'% "), "Pw 1"), O::Success)
+        << "the fourth try may still succeed";
 
     LoginCheck again(t.dm());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(again.check(QStringLiteral("张 三'%"), "bad"), O::WrongPassword);
     EXPECT_EQ(again.check(QStringLiteral("张 三'%"), "bad"), O::Refused);
-    EXPECT_EQ(LoginCheck(t.dm()).check("ADMIN", ""), O::Success) << "the administrator starts without password";
+    EXPECT_EQ(LoginCheck(t.dm()).check("ADMIN", ""), O::Success)
+        << "the administrator starts without password";
 }
 
 TEST_P(LoginTest, AnUnreadablePasswordRefusesEvenAnEmptyEntry)
@@ -57,8 +60,10 @@ TEST_P(LoginTest, AnUnreadablePasswordRefusesEvenAnEmptyEntry)
 
 TEST_P(LoginTest, LoginStateComesFromTheOperatorAndTheSettings)
 {
-    ASSERT_TRUE(t.dm().ExecSql("update KeyValue set F_Value = '3' where F_ID = (select max(F_ID) from KeyValue)"));
-    ASSERT_TRUE(t.dm().ExecSql("update SysInfo set F_Code = :c, F_awokeFlag = 1", {{"c", QStringLiteral("某公司")}}));
+    ASSERT_TRUE(
+        t.dm().ExecSql("update KeyValue set F_Value = '3' where F_ID = (select max(F_ID) from KeyValue)"));
+    ASSERT_TRUE(
+        t.dm().ExecSql("update SysInfo set F_Code = :c, F_awokeFlag = 1", {{"c", QStringLiteral("某公司")}}));
     IniFile ini(QDir(t.dir()).filePath("Config.ini"));
     OperState s;
     s.ImeName = "ime";

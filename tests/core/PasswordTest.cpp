@@ -6,8 +6,8 @@
 
 TEST(PassScramble, GetPassUndoesSavePass)
 {
-    const QStringList cases = {QString(), "sa", "P@ss w0rd ", QStringLiteral("密码'%_[\";"),
-                               QString(300, QLatin1Char('x'))};
+    const QStringList cases
+        = {QString(), "sa", "P@ss w0rd ", QStringLiteral("密码'%_[\";"), QString(300, QLatin1Char('x'))};
     for (const QString& plain : cases) {
         const QString stored = SavePass(plain);
         EXPECT_EQ(GetPass(stored), plain) << plain.toStdString();

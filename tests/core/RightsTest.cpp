@@ -1,6 +1,6 @@
+#include "Rights.h"
 #include "CommandCodes.h"
 #include "OperState.h"
-#include "Rights.h"
 #include "ScriptedHost.h"
 #include "TestDb.h"
 
@@ -10,11 +10,12 @@ namespace {
 
 void grant(DataServices& dm, const QString& oper, const QList<int>& codes)
 {
-    ASSERT_TRUE(dm.ExecSql("insert into OperList (F_Name, F_PassWord, F_Flag) values (:n, '', 0)", {{"n", oper}}));
+    ASSERT_TRUE(
+        dm.ExecSql("insert into OperList (F_Name, F_PassWord, F_Flag) values (:n, '', 0)", {{"n", oper}}));
     for (int code : codes) {
         ASSERT_TRUE(dm.ExecSql("insert into OperLimit (F_OperName, F_lmtName) "
                                "select :n, F_name from Limits where F_code = :c",
-                               {{"n", oper}, {"c", QString::number(code)}}));
+            {{"n", oper}, {"c", QString::number(code)}}));
     }
 }
 
@@ -26,7 +27,8 @@ class RightsTest : public DbTest
 
 TEST_P(RightsTest, TheAdministratorInAnyLetterCaseSeesEveryCommand)
 {
-    for (const QString& name : {QStringLiteral("admin"), QStringLiteral(" ADMIN "), QStringLiteral("Admin")}) {
+    for (const QString& name :
+        {QStringLiteral("admin"), QStringLiteral(" ADMIN "), QStringLiteral("Admin")}) {
         const QSet<int> v = Rights::VisibleCommands(t.dm(), name);
         for (const Rights::Command& c : Rights::Table())
             EXPECT_TRUE(v.contains(c.code)) << name.toStdString() << " " << c.code;
@@ -43,7 +45,8 @@ TEST_P(RightsTest, AnOperatorSeesExactlyTheCommandsOfTheRightsHeld)
     const QSet<int> none = Rights::VisibleCommands(t.dm(), "nobody");
     for (int g = 1; g <= 5; ++g)
         EXPECT_FALSE(Rights::GroupVisible(none, g)) << g;
-    EXPECT_EQ(none, (QSet<int>{Cmd::YearlyDepreciation, Cmd::DetailSort, Cmd::DetailReturn})) << "only the commands shown to everyone";
+    EXPECT_EQ(none, (QSet<int> {Cmd::YearlyDepreciation, Cmd::DetailSort, Cmd::DetailReturn}))
+        << "only the commands shown to everyone";
 
     grant(t.dm(), QStringLiteral("clerk"), {Cmd::AssetNew, Cmd::ShowFieldList, Cmd::ChangeQuery});
     const QSet<int> v = Rights::VisibleCommands(t.dm(), "clerk");
@@ -89,8 +92,8 @@ TEST(OperState, NumberPatternsFromDecimals)
         int n, kind;
         const char* pattern;
     };
-    const Case cases[] = {{3, 1, "0.###"}, {2, 1, "0.##"}, {0, 1, "0."},     {4, 2, "￥,0.00##"},
-                          {1, 3, "￥,0.0"}, {0, 2, "￥,0."}, {5, 2, "￥,0.00###"}};
+    const Case cases[] = {{3, 1, "0.###"}, {2, 1, "0.##"}, {0, 1, "0."}, {4, 2, "￥,0.00##"},
+        {1, 3, "￥,0.0"}, {0, 2, "￥,0."}, {5, 2, "￥,0.00###"}};
     for (const Case& c : cases)
         EXPECT_EQ(BuildNumberFormat(c.n, c.kind), QString::fromUtf8(c.pattern)) << c.n << "/" << c.kind;
 }

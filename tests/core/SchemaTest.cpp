@@ -40,20 +40,25 @@ TEST_P(SchemaTest, CreatesEveryTableIndexAndTheRowsTheProgramExpects)
 
     DataServices& dm = t.dm();
     EXPECT_EQ(dm.QueryInt("select count(*) from Limits where F_flag = 1"), 40);
-    EXPECT_EQ(dm.QueryInt("select count(distinct F_code) from Limits where F_code >= '101' and F_code <= '505'"), 40);
-    EXPECT_EQ(dm.QueryString("select F_name from Limits where F_code = '505'"), QStringLiteral("连接网络数据库"));
+    EXPECT_EQ(
+        dm.QueryInt("select count(distinct F_code) from Limits where F_code >= '101' and F_code <= '505'"),
+        40);
+    EXPECT_EQ(
+        dm.QueryString("select F_name from Limits where F_code = '505'"), QStringLiteral("连接网络数据库"));
     EXPECT_EQ(dm.QueryInt("select count(*) from KeyValue"), 15);
     EXPECT_EQ(dm.QueryString("select F_Value from KeyValue order by F_ID"), QStringLiteral("字符项一"));
     EXPECT_EQ(dm.ComboItems("select F_name from cfg_stat order by F_ID"),
-              QStringList({"资产类别", "资产名称", "增加方式", "使用部门", "使用情况", "存放地点", "保管人员"}));
+        QStringList({"资产类别", "资产名称", "增加方式", "使用部门", "使用情况", "存放地点", "保管人员"}));
     EXPECT_EQ(dm.QueryInt("select count(*) from SysInfo"), 1);
-    EXPECT_GT(dm.QueryInt("select count(*) from cfg_import where F_tablename = 't_Assets' and F_iFlag = 1"), 30);
+    EXPECT_GT(
+        dm.QueryInt("select count(*) from cfg_import where F_tablename = 't_Assets' and F_iFlag = 1"), 30);
     for (const char* key : {"assetmain", "detail1", "detail3", "detail4", "detail5", "detail6", "assetbgman",
-                            "assetBGcxtj", "assetdeltj", "assetjyman", "assetwxman", "assetJYcxtj", "assetwxcxtj",
-                            "assetzjtj", "assetNDzjtj", "assetdetailtj", "assetpjdetailtj", "assetwddetailtj",
-                            "cltstatcx", "awokegl1", "rzlistgl"})
-        EXPECT_GT(dm.QueryInt("select count(*) from cfg_Grid where F_name = :k and F_FieldName <> ''", {{"k", key}}),
-                  0)
+             "assetBGcxtj", "assetdeltj", "assetjyman", "assetwxman", "assetJYcxtj", "assetwxcxtj",
+             "assetzjtj", "assetNDzjtj", "assetdetailtj", "assetpjdetailtj", "assetwddetailtj", "cltstatcx",
+             "awokegl1", "rzlistgl"})
+        EXPECT_GT(dm.QueryInt(
+                      "select count(*) from cfg_Grid where F_name = :k and F_FieldName <> ''", {{"k", key}}),
+            0)
             << key;
     // The administrator starts with an empty password, stored as a hash.
     const QString pw = dm.QueryString("select F_PassWord from OperList where F_Name = 'ADMIN'");
@@ -102,7 +107,8 @@ TEST_P(SchemaTest, UpgradesAnOlderDatabaseInPlace)
     DataServices& dm = t.dm();
     EXPECT_EQ(dm.QueryString("select F_name from t_assets where F_code = 'OLD1'"), "old card");
     EXPECT_EQ(dm.QueryInt("select count(*) from Limits"), 40) << "existing rights kept, missing ones added";
-    EXPECT_EQ(dm.QueryInt("select count(*) from OperList"), 1) << "the administrator exists in any letter case";
+    EXPECT_EQ(dm.QueryInt("select count(*) from OperList"), 1)
+        << "the administrator exists in any letter case";
     EXPECT_EQ(dm.QueryInt("select count(*) from cfg_Grid where F_name = 'assetmain'"), 1)
         << "a stored layout is the operator's: not replaced";
     EXPECT_GT(dm.QueryInt("select count(*) from cfg_Grid where F_name = 'detail1'"), 0);
@@ -115,7 +121,8 @@ TEST_P(SchemaTest, TextComparesWithoutRegardToCase)
     TestDb t(GetParam());
     ASSERT_TRUE(t.ok()) << t.error().toStdString();
     DataServices& dm = t.dm();
-    ASSERT_TRUE(dm.ExecSql("insert into t_assets (F_code, F_name, F_type) values ('Ab-1', 'Laptop', '\\\\IT\\PC')"));
+    ASSERT_TRUE(
+        dm.ExecSql("insert into t_assets (F_code, F_name, F_type) values ('Ab-1', 'Laptop', '\\\\IT\\PC')"));
     EXPECT_EQ(dm.QueryInt("select count(*) from t_assets where F_code = :c", {{"c", "AB-1"}}), 1);
     EXPECT_EQ(dm.QueryInt("select count(*) from t_assets where F_name like :p", {{"p", "%TOP%"}}), 1);
     EXPECT_EQ(dm.QueryInt("select count(*) from t_assets where F_type like :p", {{"p", "\\\\it\\%"}}), 1);

@@ -95,7 +95,7 @@ protected:
     }
     int assets() { return t.dm().QueryInt("select count(*) from t_assets"); }
 
-    ScopedOperState login{"clerk"};
+    ScopedOperState login {"clerk"};
     ScriptedHost host;
     DataGrid grid;
     int counted = 0;

@@ -7,7 +7,8 @@
 class ScopedOperState
 {
 public:
-    explicit ScopedOperState(const QString& operName = {}) : m_saved(CurOper())
+    explicit ScopedOperState(const QString& operName = {})
+        : m_saved(CurOper())
     {
         CurOper() = OperState();
         CurOper().OperName = operName;

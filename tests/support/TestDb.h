@@ -31,14 +31,14 @@ protected:
     }
 };
 
-#define QX_INSTANTIATE_ENGINES(Suite)                                                                       \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),        \
-                             [](const auto& info) { return EngineName(info.param); })
+#define QX_INSTANTIATE_ENGINES(Suite)                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),          \
+        [](const auto& info) { return EngineName(info.param); })
 
 // Suites about what only PostgreSQL has (extensions, plans) run on it alone.
-#define QX_INSTANTIATE_POSTGRESQL(Suite)                                                                    \
+#define QX_INSTANTIATE_POSTGRESQL(Suite)                                                                     \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::PostgreSQL),                          \
-                             [](const auto& info) { return EngineName(info.param); })
+        [](const auto& info) { return EngineName(info.param); })
 
 std::string EngineName(Engine e);
 // Drops the per-process template database; the test entry calls it at the end.
@@ -88,6 +88,5 @@ protected:
             return;
         ASSERT_TRUE(t.ok()) << t.error().toStdString();
     }
-    TestDb t{GetParam()};
+    TestDb t {GetParam()};
 };
-

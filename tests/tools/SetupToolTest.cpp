@@ -57,7 +57,8 @@ TEST_P(SetupToolTest, CreatesTheDatabaseWritesTheConfigurationAndTheProgramConne
         ConnectionSettings admin = PgTestSettings();
         admin.database = "postgres";
         ASSERT_TRUE(DbConnection::open(admin, {}, "qx_drop", DbConnection::Need::Server, &msg));
-        QSqlQuery(QSqlDatabase::database("qx_drop")).exec("drop database if exists " + s.database + " with (force)");
+        QSqlQuery(QSqlDatabase::database("qx_drop"))
+            .exec("drop database if exists " + s.database + " with (force)");
         DbConnection::close("qx_drop");
     }
 }

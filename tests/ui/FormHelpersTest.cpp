@@ -1,5 +1,5 @@
-#include "FileKinds.h"
 #include "FormHelpers.h"
+#include "FileKinds.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,9 +15,9 @@ TEST(FormHelpers, PictureKindsByExtension)
         int kind;
         bool jpeg;
     };
-    const Case cases[] = {{"a.bmp", 1, false},  {"A.BMP", 1, false},       {"photo.JPG", 2, true},
-                          {"x.jpeg", 2, true},  {"anim.Gif", 3, false},    {"pic.png", 0, false},
-                          {"jpg", 0, false},    {"dir.jpg/file", 0, false}, {"c:\\a.b\\x.JPEG", 2, true}};
+    const Case cases[] = {{"a.bmp", 1, false}, {"A.BMP", 1, false}, {"photo.JPG", 2, true},
+        {"x.jpeg", 2, true}, {"anim.Gif", 3, false}, {"pic.png", 0, false}, {"jpg", 0, false},
+        {"dir.jpg/file", 0, false}, {"c:\\a.b\\x.JPEG", 2, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(ImageKindOfFile(c.name), c.kind) << c.name;
         EXPECT_EQ(IsJpegFile(c.name), c.jpeg) << c.name;

@@ -103,8 +103,7 @@ TEST_P(GridExportTest, TheWorkbookKeepsPositionsFormatsAndEmptiesPlaceholderDate
             {{"F_code", "X2"}, {"F_OriginValue", QVariant()}, {"F_name", "n2"}, {"F_buyDate", placeholder},
                 {"F_amount", 2.5}, {"F_begDate", placeholder}}}));
     DataGrid grid;
-    GridColumn value {"F_OriginValue", "原值"}, bought {"F_buyDate", "购入日期"},
-        amount {"F_amount", "数量"};
+    GridColumn value {"F_OriginValue", "原值"}, bought {"F_buyDate", "购入日期"}, amount {"F_amount", "数量"};
     value.displayFormat = QStringLiteral("￥,0.00");
     bought.displayFormat = "yyyy-MM-dd";
     amount.displayFormat = "0.##";

@@ -26,8 +26,7 @@ QList<QVariantMap> MixedAssets()
     const QVariant null;
     return {
         {{"F_code", "A003"}, {"F_name", "bravo"}, {"F_useDept", QStringLiteral("部门B")},
-            {"F_OriginValue", 1000.5}, {"F_buyDate", QDate(2012, 3, 1)}, {"F_delFlag", 0},
-            {"F_memo2", "m1"}},
+            {"F_OriginValue", 1000.5}, {"F_buyDate", QDate(2012, 3, 1)}, {"F_delFlag", 0}, {"F_memo2", "m1"}},
         {{"F_code", "A001"}, {"F_name", "Alpha"}, {"F_useDept", QStringLiteral("部门A")},
             {"F_OriginValue", 20.0}, {"F_buyDate", QDate(1900, 8, 14)}, {"F_delFlag", 1}, {"F_memo2", null}},
         {{"F_code", "A002"}, {"F_name", "alpha"}, {"F_useDept", null}, {"F_OriginValue", 300.0},

@@ -16,14 +16,16 @@
 #include <QVBoxLayout>
 
 TfrmSetup::TfrmSetup(const QString& dir, bool connectionMode, QWidget* parent)
-    : QDialog(parent), m_dir(dir), m_connectionMode(connectionMode)
+    : QDialog(parent)
+    , m_dir(dir)
+    , m_connectionMode(connectionMode)
 {
     setObjectName(QStringLiteral("TfrmSetup"));
     setWindowTitle(connectionMode ? QStringLiteral("连接网络数据库") : QStringLiteral("数据库安装配置"));
     auto* top = new QVBoxLayout(this);
     auto* heading = new QLabel(connectionMode ? QStringLiteral("请设置要连接的数据库：")
                                               : QStringLiteral("请设置数据库连接，然后创建或升级数据库："),
-                               this);
+        this);
     top->addWidget(heading);
 
     auto* form = new QFormLayout;

@@ -36,29 +36,34 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Quorvex 数据库安装配置工具"));
     p.addHelpOption();
-    const QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("Folder of the program and its Config.ini."),
-                                    QStringLiteral("folder"), QApplication::applicationDirPath());
-    const QCommandLineOption driverOpt(QStringLiteral("driver"), QStringLiteral("sqlite or postgres."),
-                                       QStringLiteral("name"));
-    const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("Database server."),
-                                       QStringLiteral("host"));
-    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("n"));
+    const QCommandLineOption dirOpt(QStringLiteral("dir"),
+        QStringLiteral("Folder of the program and its Config.ini."), QStringLiteral("folder"),
+        QApplication::applicationDirPath());
+    const QCommandLineOption driverOpt(
+        QStringLiteral("driver"), QStringLiteral("sqlite or postgres."), QStringLiteral("name"));
+    const QCommandLineOption serverOpt(
+        QStringLiteral("server"), QStringLiteral("Database server."), QStringLiteral("host"));
+    const QCommandLineOption portOpt(
+        QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("n"));
     const QCommandLineOption dbOpt(QStringLiteral("database"),
-                                   QStringLiteral("Catalogue (PostgreSQL) or file (SQLite)."), QStringLiteral("name"));
-    const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Login."), QStringLiteral("name"));
+        QStringLiteral("Catalogue (PostgreSQL) or file (SQLite)."), QStringLiteral("name"));
+    const QCommandLineOption userOpt(
+        QStringLiteral("user"), QStringLiteral("Login."), QStringLiteral("name"));
     const QCommandLineOption pwEnvOpt(QStringLiteral("password-env"),
-                                      QStringLiteral("Read the password from this environment variable."),
-                                      QStringLiteral("variable"));
-    const QCommandLineOption createOpt(QStringLiteral("create"), QStringLiteral("Create or upgrade the database."));
-    const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Fill a demo register of n assets."),
-                                     QStringLiteral("n"));
-    const QCommandLineOption writeOpt(QStringLiteral("write-config"), QStringLiteral("Write [DBconn] to Config.ini."));
+        QStringLiteral("Read the password from this environment variable."), QStringLiteral("variable"));
+    const QCommandLineOption createOpt(
+        QStringLiteral("create"), QStringLiteral("Create or upgrade the database."));
+    const QCommandLineOption demoOpt(
+        QStringLiteral("demo"), QStringLiteral("Fill a demo register of n assets."), QStringLiteral("n"));
+    const QCommandLineOption writeOpt(
+        QStringLiteral("write-config"), QStringLiteral("Write [DBconn] to Config.ini."));
     const QCommandLineOption testOpt(QStringLiteral("test"), QStringLiteral("Test the connection."));
-    const QCommandLineOption batchOpt(QStringLiteral("batch"), QStringLiteral("No window: do what the flags say."));
-    const QCommandLineOption connectOpt(QStringLiteral("connect"),
-                                        QStringLiteral("Connection mode: choose the network database only."));
-    p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt, writeOpt,
-                  testOpt, batchOpt, connectOpt});
+    const QCommandLineOption batchOpt(
+        QStringLiteral("batch"), QStringLiteral("No window: do what the flags say."));
+    const QCommandLineOption connectOpt(
+        QStringLiteral("connect"), QStringLiteral("Connection mode: choose the network database only."));
+    p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt,
+        writeOpt, testOpt, batchOpt, connectOpt});
     p.process(app);
 
     const QString dir = QDir(p.value(dirOpt)).absolutePath();
