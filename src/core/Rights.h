@@ -23,7 +23,8 @@ const QList<Command>& Table();
 QString Caption(int code);
 
 // Commands without a right of their own that follow another command: code -> followed code.
-// The detail commands but 905 and 909, and the asset grid's batch category change.
+// The detail commands except sort and return (shown to everyone), and the asset grid's batch
+// category change.
 const QMap<int, int>& Followers();
 // Commands shown to everyone (subject only to their top menu): the yearly depreciation table,
 // the detail pages' sort and return.
