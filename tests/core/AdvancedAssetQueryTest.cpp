@@ -121,6 +121,11 @@ TEST_P(AdvancedAssetQueryTest, TypedTextIsMatchedLiterally)
         insert("F_code, F_name", ":c, :n", {{"c", QString("N%1").arg(++n)}, {"n", text(name)}});
     insert("F_code, F_name, F_memo2", ":c, :n, :m", {{"c", "L1"}, {"n", ""}, {"m", longText}});
     insert("F_code, F_memo2", ":c, :m", {{"c", "L2"}, {"m", longText.left(299)}});
+    // The begins-with fields take % and _ literally too.
+    const char* factories[] = {"50%厂", "50厂", "a_b厂", "axb厂"};
+    n = 0;
+    for (const char* factory : factories)
+        insert("F_code, F_factory", ":c, :f", {{"c", QString("F%1").arg(++n)}, {"f", text(factory)}});
 
     struct Case
     {
@@ -138,6 +143,10 @@ TEST_P(AdvancedAssetQueryTest, TypedTextIsMatchedLiterally)
         {AdvancedField::Name, "!", {"N8"}},
         {AdvancedField::Name, text("椅"), {"N5"}},
         {AdvancedField::Code, "N1", {"N1"}},
+        {AdvancedField::Factory, "50%", {"F1"}},
+        {AdvancedField::Factory, "a_", {"F3"}},
+        {AdvancedField::Factory, "%", {}},
+        {AdvancedField::Factory, "_", {}},
         {AdvancedField::Memo2, longText, {"L1"}},
         {AdvancedField::Memo2, longText + "x", {}},
     };

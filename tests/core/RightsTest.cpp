@@ -66,6 +66,35 @@ TEST_P(RightsTest, AnOperatorSeesExactlyTheCommandsOfTheRightsHeld)
     EXPECT_FALSE(Rights::HasLimit(t.dm(), "nobody", Cmd::AssetNew));
 }
 
+TEST_P(RightsTest, EachFollowerComesWithItsOwnParentAlone)
+{
+    // Each follower, granted its parent alone, shows; granted every other right, it does not.
+    const std::pair<int, int> followers[] = {
+        {Cmd::DetailNew, Cmd::AssetNew},
+        {Cmd::DetailEdit, Cmd::AssetEdit},
+        {Cmd::DetailDelete, Cmd::AssetDelete},
+        {Cmd::DetailRename, Cmd::AssetEdit},
+        {Cmd::DetailExport, Cmd::Export},
+        {Cmd::DetailFieldList, Cmd::ShowFieldList},
+        {Cmd::DetailSaveGridSettings, Cmd::SaveGridSettings},
+        {Cmd::BatchTypeChange, Cmd::AssetEdit},
+    };
+    int n = 0;
+    for (const auto& [follower, parent] : followers) {
+        SCOPED_TRACE(follower);
+        const QString alone = QStringLiteral("alone%1").arg(++n);
+        grant(t.dm(), alone, {parent});
+        EXPECT_TRUE(Rights::VisibleCommands(t.dm(), alone).contains(follower));
+        QList<int> others;
+        for (const Rights::Command& c : Rights::Table())
+            if (c.code != parent)
+                others << c.code;
+        const QString without = QStringLiteral("without%1").arg(n);
+        grant(t.dm(), without, others);
+        EXPECT_FALSE(Rights::VisibleCommands(t.dm(), without).contains(follower));
+    }
+}
+
 TEST_P(RightsTest, AFailingRightsCheckHidesTheCommand)
 {
     grant(t.dm(), QStringLiteral("clerk"), {Cmd::AssetNew});
