@@ -312,4 +312,41 @@ TEST_P(DataGridTest, AKeyedListFillsItsFooterSumsOnceTheEventLoopRuns)
     EXPECT_EQ(grid.model()->shownFooterText(value), expected) << "asking worked them out";
 }
 
+// Rows are fetched by windows of keys: the rows on both sides of each window's edge show their
+// own values.
+TEST_P(DataGridTest, AKeyedListShowsTheRowsAtTheEdgesOfItsWindows)
+{
+    QList<QVariantMap> rows;
+    for (int i = 0; i < 130; ++i)
+        rows << QVariantMap {{"F_code", QString("W%1").arg(i, 3, 10, QChar('0'))}, {"F_OriginValue", i}};
+    ASSERT_TRUE(InsertAssets(t.dm(), rows));
+    const RowQuery q {QStringLiteral("select * from t_Assets where F_code like 'W%'"), {}, "F_ID", ById};
+    ASSERT_TRUE(grid.open(t.dm(), q));
+    ASSERT_EQ(grid.rowCount(), 130);
+    const int code = grid.columnIndex("F_code");
+    for (int r : {0, 1, 62, 63, 64, 65, 126, 127, 128, 129}) {
+        EXPECT_EQ(grid.text(r, code), QString("W%1").arg(r, 3, 10, QChar('0'))) << r;
+        EXPECT_EQ(SqlValue::toInt(grid.value(r, "F_OriginValue")), r) << r;
+    }
+}
+
+// The footer sums add up the rows the statement selects with its parameters, not the table.
+TEST_P(DataGridTest, FooterSumsCountOnlyTheRowsTheFilterValuesSelect)
+{
+    ASSERT_TRUE(InsertAssets(t.dm(),
+        {{{"F_code", "S1"}, {"F_useDept", "甲部"}, {"F_OriginValue", 1000}},
+            {{"F_code", "S2"}, {"F_useDept", "甲部"}, {"F_OriginValue", 200}},
+            {{"F_code", "S3"}, {"F_useDept", "乙部"}, {"F_OriginValue", 30}}}));
+    const int value = grid.columnIndex("F_OriginValue");
+    for (const QString& key : KeyModes) {
+        SCOPED_TRACE(key.toStdString());
+        const RowQuery q {
+            QStringLiteral("select * from t_Assets where F_useDept = :Dept and F_code like :Code"),
+            {{"Dept", QStringLiteral("甲部")}, {"Code", "S%"}}, key, ById};
+        ASSERT_TRUE(grid.open(t.dm(), q));
+        EXPECT_EQ(grid.rowCount(), 2);
+        EXPECT_EQ(grid.footerText(value), NumberFormat::format("￥,0.00", 1200));
+    }
+}
+
 QX_INSTANTIATE_ENGINES(DataGridTest);
