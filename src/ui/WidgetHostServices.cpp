@@ -5,16 +5,30 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <QUrl>
 #include <QWidget>
 
+namespace {
+
+// The title of message boxes, set once by ApplyApplicationLook.
+QString& messageTitle()
+{
+    static QString title;
+    return title;
+}
+
+} // namespace
+
 QString WidgetHostServices::title()
 {
-    const QString t = QApplication::applicationDisplayName();
+    const QString& t = messageTitle();
     return t.isEmpty() ? QStringLiteral("Quorvex固定资产管理软件(网络版)") : t;
 }
 
@@ -142,5 +156,20 @@ void ApplyApplicationLook(QApplication& app, const QString& title)
     QFont f = app.font();
     f.setFamilies({QStringLiteral("Noto Sans CJK SC"), f.family()});
     app.setFont(f);
-    app.setApplicationDisplayName(title);
+    // Message boxes carry the program's title. It is not the application's display name: the
+    // window system would append that to every window's caption.
+    messageTitle() = title;
+    InstallQtTranslations(app);
+}
+
+QTranslator* InstallQtTranslations(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    app.installTranslator(translator);
+    return translator;
 }

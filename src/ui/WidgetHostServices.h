@@ -3,6 +3,8 @@
 #include "HostServices.h"
 
 class QApplication;
+class QCoreApplication;
+class QTranslator;
 class QWidget;
 
 // The desktop implementation of the host services: Qt message boxes, dialogs and the
@@ -29,5 +31,9 @@ public:
 // window, kept on screen).
 void DispFormPos(QWidget* form, int mode);
 
-// Application-wide look: the simplified Chinese font and the title of windows and messages.
+// Application-wide look: the simplified Chinese font, the title of message boxes and Qt's own
+// texts (file dialogs, context menus) in Chinese.
 void ApplyApplicationLook(QApplication& app, const QString& title);
+
+// Installs Qt's Chinese translations when they are installed; nullptr when they are not.
+QTranslator* InstallQtTranslations(QCoreApplication& app);

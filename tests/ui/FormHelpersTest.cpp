@@ -1,9 +1,12 @@
 #include "FormHelpers.h"
 #include "FileKinds.h"
+#include "WidgetHostServices.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -58,4 +61,15 @@ TEST(FormHelpers, InputMethodNameOnlyForChineseControlsAndOnlyWhenConfigured)
     EXPECT_EQ(combo->property("imeName").toString(), QStringLiteral("拼音"));
     EXPECT_FALSE(code->property("imeName").isValid());
     EXPECT_TRUE(chinese->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST(FormHelpers, QtsOwnTextsAreChinese)
+{
+    // File dialogs and the text boxes' context menu speak the program's language.
+    QTranslator* translator = InstallQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr) << "Qt's Chinese translations are installed with the program";
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("查找范围："));
+    EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
