@@ -469,7 +469,15 @@ void AssetRegister::ShowCard(int mode)
         return;
     }
     TfrmAssetEdit card(m_dm, v->DBGridEh1, m_host.commandWindow());
-    connect(&card, &TfrmAssetEdit::listReopened, this, &AssetRegister::writeCount);
+    connect(&card, &TfrmAssetEdit::listReopened, this, [this, &card] {
+        // Before anything was listed there is no statement to reopen: the saved asset shows in
+        // an ordinary refresh of the list.
+        if (!m_built) {
+            RefreshAssetList();
+            v->DBGridEh1->locate(QStringLiteral("F_ID"), card.savedId());
+        }
+        writeCount();
+    });
     DispFormPos(&card, 1);
     card.ShowCard(mode);
 }

@@ -9,6 +9,7 @@
 #include "ScriptedHost.h"
 #include "TFrmMain.h"
 #include "TestDb.h"
+#include "TfrmAssetEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -234,6 +236,27 @@ TEST_P(AssetRegisterTest, DetailPagesFollowTheCurrentAsset)
     w->ListView1->setCurrentRow(3);
     main->runCommand(Cmd::DetailDelete);
     EXPECT_EQ(host.messages.last().first, "请点击一下左边的列表。");
+}
+
+TEST_P(AssetRegisterTest, ACardSavedBeforeAnyListOpensTheListOnIt)
+{
+    CurOper().DeptFlag = 1;
+    CurOper().OperDept = "技术部";
+    QTimer::singleShot(0, [] {
+        auto* card = qobject_cast<TfrmAssetEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(card, nullptr);
+        card->CheckBox1->setChecked(false);
+        card->edtcode->setText("N1");
+        card->edtName->setText("新卡");
+        card->cbbUseDept->setCurrentText("技术部");
+        card->Button1Click();
+        if (card->isVisible())
+            card->reject();
+    });
+    main->runCommand(Cmd::AssetNew);
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2", "N1"})) << "an ordinary list, restricted";
+    EXPECT_EQ(w->DBGridEh1->value("F_code").toString(), "N1");
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：3 条  ");
 }
 
 TEST_P(AssetRegisterTest, ClearImportRowsRemovesEmptyCardsAndLinksTheRest)
