@@ -44,10 +44,10 @@ TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
     cbbName->setProperty("imeMode", QStringLiteral("chinese"));
     edtPassWord = new QLineEdit(this);
     edtPassWord->setObjectName(QStringLiteral("edtPassWord"));
-    edtPassWord->setEchoMode(QLineEdit::Password);
+    MakePasswordEdit(edtPassWord);
     edtRepPass = new QLineEdit(this);
     edtRepPass->setObjectName(QStringLiteral("edtRepPass"));
-    edtRepPass->setEchoMode(QLineEdit::Password);
+    MakePasswordEdit(edtRepPass);
     cbbDept = new CodeListCombo(m_dm, QStringLiteral("usedept"), this);
     cbbDept->setObjectName(QStringLiteral("cbbDept"));
     cbbDept->lineEdit()->setMaxLength(50);

@@ -26,7 +26,7 @@ TfrmModPass::TfrmModPass(DataServices& dm, const QString& operName, QWidget* par
     auto makeEdit = [group](const char* name) {
         auto* e = new QLineEdit(group);
         e->setObjectName(QLatin1String(name));
-        e->setEchoMode(QLineEdit::Password);
+        MakePasswordEdit(e);
         return e;
     };
     edtOldPass = makeEdit("edtOldPass");

@@ -75,7 +75,7 @@ TfrmOperLogin::TfrmOperLogin(DataServices& dm, IniFile* config, bool reLogin, QW
     cbbOperName->setProperty("imeMode", QStringLiteral("chinese"));
     edtPassWord = new QLineEdit(group);
     edtPassWord->setObjectName(QStringLiteral("edtPassWord"));
-    edtPassWord->setEchoMode(QLineEdit::Password);
+    MakePasswordEdit(edtPassWord);
     form->addRow(QStringLiteral("姓  名："), cbbOperName);
     form->addRow(QStringLiteral("密  码："), edtPassWord);
     auto* groupRow = new QHBoxLayout;

@@ -154,3 +154,10 @@ QStatusBar* MakeStatusPanels(QWidget* parent, const QList<int>& widths, int righ
     }
     return bar;
 }
+
+void MakePasswordEdit(QLineEdit* edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    // The platform's style would draw dots; the program's users know a password by its "*".
+    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPainter;
 class QStatusBar;
@@ -32,6 +33,9 @@ void ApplyDeptPicker(QComboBox* combo, const DeptRestriction::Picker& picker);
 // rightFrom on are right-aligned, and the last one takes the rest of the bar.
 QStatusBar* MakeStatusPanels(
     QWidget* parent, const QList<int>& widths, int rightFrom, QList<QLabel*>* panels);
+
+// Makes a line edit a password box that masks every character with "*".
+void MakePasswordEdit(QLineEdit* edit);
 
 // Lays a check list out in two columns of the given width (filled row by row, scrolling down).
 void MakeTwoColumnList(QListWidget* list, int columnWidth, int visibleRows);

@@ -73,3 +73,13 @@ TEST(FormHelpers, QtsOwnTextsAreChinese)
     QCoreApplication::removeTranslator(translator);
     delete translator;
 }
+
+TEST(FormHelpers, PasswordBoxesMaskWithAsterisks)
+{
+    QLineEdit edit;
+    MakePasswordEdit(&edit);
+    edit.setText("secret");
+    edit.ensurePolished();
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit.displayText(), QStringLiteral("******"));
+}

@@ -1,5 +1,6 @@
 #include "TfrmSetup.h"
 
+#include "FormHelpers.h"
 #include "SetupActions.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ TfrmSetup::TfrmSetup(const QString& dir, bool connectionMode, QWidget* parent)
     edtUser = new QLineEdit(this);
     form->addRow(QStringLiteral("登录名："), edtUser);
     edtPassword = new QLineEdit(this);
-    edtPassword->setEchoMode(QLineEdit::Password);
+    MakePasswordEdit(edtPassword);
     form->addRow(QStringLiteral("密码："), edtPassword);
     top->addLayout(form);
 
