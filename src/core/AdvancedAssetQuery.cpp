@@ -1,6 +1,7 @@
 #include "AdvancedAssetQuery.h"
 
 #include "CategoryTree.h"
+#include "DateRangeFilter.h"
 #include "DeptRestriction.h"
 #include "Dialect.h"
 #include "OperState.h"
@@ -41,8 +42,6 @@ constexpr FieldRule kFields[AdvancedFieldCount] = {
 constexpr const char* kDateColumns[AdvancedDateCount]
     = {"F_buildDate", "F_begDate", "F_RQ1", "F_RQ2", "F_RQ3"};
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
 } // namespace
 
 AssetListStatement BuildAdvancedQuery(
@@ -73,19 +72,11 @@ AssetListStatement BuildAdvancedQuery(
         const AdvancedDateRange& r = f.ranges[size_t(i)];
         if (!r.on)
             continue;
-        const QString column = QString::fromLatin1(kDateColumns[i]);
-        if (r.fromOn && r.from.isValid()) {
-            const QString name = QStringLiteral("AdvFrom%1").arg(i);
-            s.where += QStringLiteral(" and %1 >= :%2").arg(column, name);
-            s.params.insert(name, r.from.toString(kDateFormat));
-        }
-        if (r.toOn && r.to.isValid()) {
-            // Stored values may carry a time of day (imports, older data); comparing with the
-            // start of the next day takes the whole "to" day in and keeps the column's index usable.
-            const QString name = QStringLiteral("AdvTo%1").arg(i);
-            s.where += QStringLiteral(" and %1 < :%2").arg(column, name);
-            s.params.insert(name, r.to.addDays(1).toString(kDateFormat));
-        }
+        // Stored values may carry a time of day (imports, older data): the range takes the whole
+        // "to" day in and keeps the column's index usable.
+        const DateRangeFilter range {r.fromOn, r.from, r.toOn, r.to};
+        range.addTo(
+            &s.where, &s.params, QString::fromLatin1(kDateColumns[i]), QStringLiteral("Adv%1").arg(i));
     }
     return s;
 }
