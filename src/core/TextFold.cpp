@@ -1,0 +1,6 @@
+#include "TextFold.h"
+
+QString FoldKey(const QString& text)
+{
+    return text.trimmed().toCaseFolded();
+}
