@@ -1,6 +1,7 @@
 #include "LoginCheck.h"
 
 #include "DataServices.h"
+#include "HostServices.h"
 #include "PasswordHash.h"
 #include "SqlValue.h"
 
@@ -17,12 +18,16 @@ LoginCheck::Outcome LoginCheck::check(const QString& name, const QString& passwo
         <= 0)
         return Outcome::NoSuchOperator;
 
+    // A value read: its failure shows the message of a read, not of opening a list, and counts
+    // as a wrong password (never as an empty stored one).
     QSqlQuery q(m_dm.database());
+    q.setForwardOnly(true);
     bool match = false;
-    if (m_dm.OpenQuery(
+    if (!m_dm.run(q,
             QStringLiteral("select F_PassWord from OperList where F_Name = :Name and isNull(F_flag,0) = 0"),
-            q, params)
-        && q.next())
+            params))
+        ShowMess(DataServices::failText(), MessError);
+    else if (q.next())
         match = PasswordHash::verify(SqlValue::text(q.value(0)), password);
     if (match)
         return Outcome::Success;

@@ -1,3 +1,4 @@
+#include "DataServices.h"
 #include "IniFile.h"
 #include "LoginCheck.h"
 #include "OperState.h"
@@ -50,12 +51,15 @@ TEST_P(LoginTest, ThreeWrongPasswordsAreAnsweredTheFourthRefused)
 TEST_P(LoginTest, AnUnreadablePasswordRefusesEvenAnEmptyEntry)
 {
     ScriptedHost host;
-    // The stored value cannot be read: the check must not take the failure for an empty password.
     ASSERT_TRUE(t.dm().ExecSql("update OperList set F_PassWord = '' where F_Name = 'admin'"));
     LoginCheck check(t.dm());
     ASSERT_EQ(check.check("admin", ""), LoginCheck::Outcome::Success);
-    t.closeConnection();
-    EXPECT_NE(check.check("admin", ""), LoginCheck::Outcome::Success);
+    // The operator is found but the stored password cannot be read: the failure must not be
+    // taken for an empty password.
+    ASSERT_TRUE(t.dm().ExecSql("alter table OperList rename column F_PassWord to F_Hidden"));
+    EXPECT_EQ(check.check("admin", ""), LoginCheck::Outcome::WrongPassword);
+    EXPECT_EQ(check.failCount(), 1);
+    EXPECT_EQ(host.texts(), QStringList {DataServices::failText()});
 }
 
 TEST_P(LoginTest, LoginStateComesFromTheOperatorAndTheSettings)
