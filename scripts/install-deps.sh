@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config ccache clang-format
   qt6-base-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev qt6-charts-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
-  libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+  libxcb1-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libxlsxwriter-dev libfreexl-dev libzint-dev libsodium-dev libzip-dev
   libgtest-dev libgmock-dev
   fonts-noto-cjk

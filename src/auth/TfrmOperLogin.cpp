@@ -100,6 +100,7 @@ TfrmOperLogin::TfrmOperLogin(DataServices& dm, IniFile* config, bool reLogin, QW
     connect(btnCancel, &QPushButton::clicked, this, &TfrmOperLogin::btnCancelClick);
     EnterMovesFocus::install(this);
     setFixedWidth(420);
+    ShowTitleOnly(this);
     FormCreate();
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,10 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
+
+#ifdef QX_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 void ApplyImeName(QWidget* form, const QString& imeName)
 {
@@ -160,4 +165,28 @@ void MakePasswordEdit(QLineEdit* edit)
     edit->setEchoMode(QLineEdit::Password);
     // The platform's style would draw dots; the program's users know a password by its "*".
     edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
+void ShowTitleOnly(QWidget* window)
+{
+#ifdef QX_HAVE_XCB
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window->isWindow())
+        return;
+    const auto id = xcb_window_t(window->winId());
+    xcb_connection_t* c = x11->connection();
+    static const char name[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+    if (!atom)
+        return;
+    // flags (functions | decorations), functions (move only), decorations (border | title),
+    // input mode, status.
+    const quint32 hints[5] = {1u | 2u, 4u, 2u | 8u, 0u, 0u};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom->atom, atom->atom, 32, 5, hints);
+    xcb_flush(c);
+    free(atom);
+#else
+    Q_UNUSED(window);
+#endif
 }

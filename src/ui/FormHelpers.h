@@ -37,6 +37,12 @@ QStatusBar* MakeStatusPanels(
 // Makes a line edit a password box that masks every character with "*".
 void MakePasswordEdit(QLineEdit* edit);
 
+// Asks the window manager to draw no close, minimise or maximise box on a shown window whose
+// flags already ask for a title only. X11 window managers read the flags' hints as "no
+// restriction" when no button is wanted, so the hints are set here explicitly, before the window
+// is first shown (this creates its native window). Off X11 it does nothing.
+void ShowTitleOnly(QWidget* window);
+
 // Lays a check list out in two columns of the given width (filled row by row, scrolling down).
 void MakeTwoColumnList(QListWidget* list, int columnWidth, int visibleRows);
 
