@@ -1,6 +1,7 @@
 #include "TFrmMain.h"
 
 #include "AssetRegisterView.h"
+#include "DrawnIcon.h"
 
 #include "HostServices.h"
 #include "OperState.h"
@@ -168,13 +169,11 @@ void TFrmMain::buildActions()
         {Cmd::AssetBorrow, QStyle::SP_ArrowRight},
         {Cmd::AssetDispose, QStyle::SP_TrashIcon},
         {Cmd::AssetNew, QStyle::SP_FileIcon},
-        {Cmd::AssetCopy, QStyle::SP_DialogSaveButton},
-        {Cmd::AssetEdit, QStyle::SP_FileDialogContentsView},
+
         {Cmd::AssetDelete, QStyle::SP_DialogDiscardButton},
         {Cmd::Sort, QStyle::SP_TitleBarShadeButton},
         {Cmd::Close, QStyle::SP_DialogCloseButton},
         {Cmd::DetailNew, QStyle::SP_FileIcon},
-        {Cmd::DetailEdit, QStyle::SP_FileDialogContentsView},
         {Cmd::DetailReturn, QStyle::SP_ArrowLeft},
         {Cmd::DetailDelete, QStyle::SP_DialogDiscardButton},
         {Cmd::DetailRename, QStyle::SP_FileLinkIcon},
@@ -183,6 +182,10 @@ void TFrmMain::buildActions()
     };
     for (const auto& i : icons)
         m_actions[i.first]->setIcon(st->standardIcon(i.second));
+    // The style has no pictures for copying and changing a record: drawn here.
+    m_actions[Cmd::AssetCopy]->setIcon(DrawnIcon(DrawnIconKind::Copy));
+    m_actions[Cmd::AssetEdit]->setIcon(DrawnIcon(DrawnIconKind::Edit));
+    m_actions[Cmd::DetailEdit]->setIcon(DrawnIcon(DrawnIconKind::Edit));
 }
 
 void TFrmMain::buildMenus()

@@ -5,6 +5,8 @@
 #include <QFocusEvent>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
 
 namespace {
@@ -65,6 +67,7 @@ void NumberEdit::setDisplayPattern(const QString& pattern)
 {
     m_pattern = pattern;
     showValue();
+    updateGeometry();
 }
 
 void NumberEdit::setDecimals(int decimals)
@@ -115,4 +118,25 @@ void NumberEdit::showValue()
 QString NumberEdit::plainText() const
 {
     return QString::number(m_value, 'f', QLocale::FloatingPointShortest);
+}
+
+QSize NumberEdit::minimumSizeHint() const
+{
+    const QSize base = QLineEdit::minimumSizeHint();
+    constexpr double widest = -99999999.9999;
+    const QString shown
+        = m_pattern.isEmpty() ? QString::number(widest, 'f', 4) : NumberFormat::format(m_pattern, widest);
+    const QMargins tm = textMargins();
+    // The line edit keeps a 2-pixel margin on each side of its text, and one for the cursor.
+    const int textWidth = fontMetrics().horizontalAdvance(shown) + tm.left() + tm.right() + 2 * 2 + 1;
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    const QSize needed
+        = style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(textWidth, base.height()), this);
+    return {qMax(base.width(), needed.width()), base.height()};
+}
+
+QSize NumberEdit::sizeHint() const
+{
+    return QLineEdit::sizeHint().expandedTo(minimumSizeHint());
 }

@@ -22,6 +22,11 @@ public:
     void setDecimals(int decimals);
     int decimals() const { return m_decimals; }
 
+    // Wide enough to show the widest value a register holds (up to 99,999,999.9999) by the
+    // display pattern, so a layout never cuts a price or a total.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     // Any change of the value, typed or set.
     void valueChanged(double value);

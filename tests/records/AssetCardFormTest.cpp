@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -316,6 +318,31 @@ TEST_P(AssetCardForm, TypedAmountsRecomputeButLoadingShowsTheStoredValues)
     EXPECT_DOUBLE_EQ(SqlValue::toDouble(stored(id, "F_OriginValue")), 1.5);
     EXPECT_DOUBLE_EQ(SqlValue::toDouble(stored(id, "F_EndValue")), 0.075);
     EXPECT_DOUBLE_EQ(SqlValue::toDouble(stored(id, "F_price")), 0.5);
+}
+
+TEST_P(AssetCardForm, EveryNumberFieldShowsItsWholeValueAtTheDefaultSize)
+{
+    CurOper().PriceFormat = text("￥,0.00##");
+    CurOper().TotalFormat = text("￥,0.00##");
+    TfrmAssetEdit form(t.dm(), nullptr);
+    run(form, TfrmAssetEdit::ModeNew, [&] {
+        const QList<NumberEdit*> fields = form.findChildren<NumberEdit*>();
+        ASSERT_GE(fields.size(), 7);
+        for (const double value : {8300.0, 123456.7891, 98765432.1234}) {
+            for (NumberEdit* e : fields) {
+                e->setValue(value);
+                // The room the line edit gives its text: its contents minus the text margins
+                // and its own 2-pixel margins.
+                QStyleOptionFrame opt;
+                opt.initFrom(e);
+                opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+                const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+                const int room = contents.width() - e->textMargins().left() - e->textMargins().right() - 4;
+                EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()), room)
+                    << e->objectName().toStdString() << " cuts " << e->text().toStdString();
+            }
+        }
+    });
 }
 
 TEST_P(AssetCardForm, RefusalsFocusTheFieldAndKeepWhatWasTyped)
