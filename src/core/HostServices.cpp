@@ -30,6 +30,12 @@ HostServices* g_current = nullptr;
 
 } // namespace
 
+void HostServices::openDocument(const QString& path, std::function<void()> failed)
+{
+    if (!openWithDefaultProgram(path) && failed)
+        failed();
+}
+
 HostServices& HostServices::instance()
 {
     return g_current ? *g_current : static_cast<HostServices&>(g_silent);

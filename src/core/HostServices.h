@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QObject;
 
 // Message kinds of ShowMess.
@@ -30,6 +32,10 @@ public:
     virtual QString chooseFolder(const QString& title, const QString& dir) = 0;
     // Opens a document with the desktop's default program; false when nothing could open it.
     virtual bool openWithDefaultProgram(const QString& path) = 0;
+    // Opens a document with the desktop's default program without waiting for it. The desktop's
+    // opener may learn only after a while that no program takes the file; failed then runs, on
+    // the main thread, at once or later. By default openWithDefaultProgram's answer decides.
+    virtual void openDocument(const QString& path, std::function<void()> failed);
     // Opens a web address in the desktop's browser; false when nothing could open it.
     virtual bool openUrl(const QString& url) = 0;
     // Starts a program without waiting for it; false when it could not be started.

@@ -50,7 +50,13 @@ bool ExportGridToExcel(DataGrid* grid, const QString& title, bool visible)
         ShowMess(QStringLiteral("导出文件保存失败：") + QDir::toNativeSeparators(path), MessError);
         return false;
     }
-    if (visible && !host.openWithDefaultProgram(path))
-        ShowMess(QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！"), MessError);
+    if (visible) {
+        // Nothing on the desktop may take the file: say so, and where it is kept.
+        host.openDocument(path, [path] {
+            ShowMess(QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！\n导出的文件已保存在：")
+                    + QDir::toNativeSeparators(path),
+                MessError);
+        });
+    }
     return true;
 }

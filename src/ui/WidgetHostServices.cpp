@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
 #include <QWidget>
@@ -99,6 +100,36 @@ QString WidgetHostServices::chooseFolder(const QString& caption, const QString& 
 bool WidgetHostServices::openWithDefaultProgram(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void WidgetHostServices::openDocument(const QString& path, std::function<void()> failed)
+{
+    // xdg-open starts the program and says so only through its exit code (3 or 4 when nothing
+    // takes the file); QDesktopServices reports success as soon as the opener has started.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        HostServices::openDocument(path, std::move(failed));
+        return;
+    }
+    auto* process = new QProcess(qApp);
+    process->setProgram(opener);
+    process->setArguments({path});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(
+        process, &QProcess::finished, process, [process, failed](int exitCode, QProcess::ExitStatus status) {
+            if ((status != QProcess::NormalExit || exitCode != 0) && failed)
+                failed();
+            process->deleteLater();
+        });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart)
+            return;
+        if (failed)
+            failed();
+        process->deleteLater();
+    });
+    process->start();
 }
 
 bool WidgetHostServices::openUrl(const QString& url)

@@ -18,6 +18,7 @@ public:
     QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& dir) override;
     bool openWithDefaultProgram(const QString& path) override;
+    void openDocument(const QString& path, std::function<void()> failed) override;
     bool openUrl(const QString& url) override;
     bool startProgram(const QString& program, const QStringList& args) override;
     int runDialog(QObject* dialog) override;

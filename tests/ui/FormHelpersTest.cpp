@@ -4,8 +4,11 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -82,4 +85,32 @@ TEST(FormHelpers, PasswordBoxesMaskWithAsterisks)
     edit.ensurePolished();
     EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
     EXPECT_EQ(edit.displayText(), QStringLiteral("******"));
+}
+
+TEST(FormHelpers, ADocumentNothingOpensIsReportedWhenTheOpenerGivesUp)
+{
+    // A stand-in for the desktop's opener: exits as xdg-open does when no program takes the
+    // file (3), or as when one did (0).
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+    WidgetHostServices host;
+    for (const int exitCode : {3, 0}) {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QStringLiteral("#!/bin/sh\nsleep 0.2\nexit %1\n").arg(exitCode).toLatin1());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        int failures = 0;
+        host.openDocument(bin.filePath(QStringLiteral("a.xlsx")), [&] { ++failures; });
+        EXPECT_EQ(failures, 0) << "the opener's answer comes later";
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 3000 && (exitCode != 0 ? failures == 0 : waited.elapsed() < 800))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(failures, exitCode != 0 ? 1 : 0) << "exit code " << exitCode;
+    }
+    qputenv("PATH", oldPath);
 }

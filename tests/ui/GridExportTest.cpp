@@ -118,7 +118,9 @@ TEST_P(GridExportTest, TheWorkbookKeepsPositionsFormatsAndEmptiesPlaceholderDate
     host.openSucceeds = false;
     EXPECT_TRUE(ExportGridToExcel(&grid, title));
     EXPECT_EQ(host.opened, QStringList({file}));
-    EXPECT_EQ(host.texts(), QStringList({QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！")}));
+    EXPECT_EQ(host.texts(),
+        QStringList({QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！\n导出的文件已保存在：")
+            + QDir::toNativeSeparators(file)}));
     ASSERT_TRUE(QFile::exists(file)) << "the file is kept when no program opens it";
 
     EXPECT_EQ(sheetName(file), title);
