@@ -2,6 +2,7 @@
 
 #include "CodeListModel.h"
 #include "DataGrid.h"
+#include "DrawnIcon.h"
 #include "FormHelpers.h"
 #include "GridPrint.h"
 #include "HostServices.h"
@@ -70,6 +71,7 @@ TFrmCodeMan::TFrmCodeMan(DataServices& dm, QWidget* parent)
         ToolBar1, QStringLiteral("新增"), QStyle::SP_FileIcon, QKeySequence(Qt::CTRL | Qt::Key_A));
     tbEdit = toolAction(ToolBar1, QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView,
         QKeySequence(Qt::CTRL | Qt::Key_E));
+    tbEdit->setIcon(DrawnIcon(DrawnIconKind::Edit));
     tbDel = toolAction(ToolBar1, QStringLiteral("删除"), QStyle::SP_TrashIcon, QKeySequence(Qt::Key_Delete));
     ToolBar1->addSeparator();
     tbSave = toolAction(
@@ -138,6 +140,15 @@ TFrmCodeMan::TFrmCodeMan(DataServices& dm, QWidget* parent)
     connect(tbRefresh, &QAction::triggered, this, &TFrmCodeMan::tbRefreshClick);
     connect(tbExit, &QAction::triggered, this, &TFrmCodeMan::tbExitClick);
     connect(escape, &QAction::triggered, this, &TFrmCodeMan::escapePressed);
+    // An open cell takes Esc for itself; the same key then cancels the pending edit too, once
+    // the view has closed the cell.
+    connect(
+        grdEdit->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+        [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint == QAbstractItemDelegate::RevertModelCache)
+                tbCancelClick();
+        },
+        Qt::QueuedConnection);
     connect(PageControl1, &QTabBar::currentChanged, this, &TFrmCodeMan::PageControl1Change);
     connect(DBGridEh1, &DataGrid::rowDoubleClicked, this, &TFrmCodeMan::tbEditClick);
     connect(chooseFields, &QAction::triggered, this, [this] { ChooseGridColumns(DBGridEh1); });

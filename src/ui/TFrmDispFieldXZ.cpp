@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TFrmDispFieldXZ::TFrmDispFieldXZ(QWidget* parent)
@@ -40,6 +42,14 @@ void TFrmDispFieldXZ::load(const DataGrid* grid)
         item->setCheckState(c.visible ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, c.field);
     }
+    // Every caption whole and, screen permitting, every entry without scrolling.
+    const QScreen* screen = grid->screen();
+    const int maxHeight = screen ? screen->availableGeometry().height() * 2 / 3 : 600;
+    const int frame = 2 * CheckListBox1->frameWidth();
+    const int rowsHeight = CheckListBox1->count() * qMax(CheckListBox1->sizeHintForRow(0), 1) + frame;
+    CheckListBox1->setMinimumHeight(qMin(rowsHeight, maxHeight));
+    CheckListBox1->setMinimumWidth(CheckListBox1->sizeHintForColumn(0) + frame
+        + CheckListBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
 }
 
 void TFrmDispFieldXZ::apply(DataGrid* grid) const

@@ -169,7 +169,12 @@ void DispFormPos(QWidget* form, int mode)
         form->move(avail.center() - r.center());
         return;
     }
-    form->adjustSize();
+    // A form that chose its own size keeps it, grown to what its contents need; the others take
+    // the size their contents ask for.
+    if (form->testAttribute(Qt::WA_Resized))
+        form->resize(form->size().expandedTo(form->minimumSizeHint()));
+    else
+        form->adjustSize();
     QSize size = form->size().boundedTo(avail.size());
     form->resize(size);
     QRect anchor = avail;

@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
@@ -206,6 +207,26 @@ TEST_P(CodeMan, EscCancelsAnEditAndThenClosesTheForm)
     QTest::keyClick(form.DBGridEh1->view(), Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_P(CodeMan, OneEscInAnOpenCellClosesItAndCancelsTheEdit)
+{
+    add("user", {text("张三")});
+    open();
+    form.PageControl1->setCurrentIndex(2);
+    QTest::keyClick(form.DBGridEh1->view(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(form.isEditing());
+    QWidget* cell = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(cell)) << "新增 opens the new entry's cell";
+    QTest::keyClicks(cell, "Li Si");
+
+    QTest::keyClick(cell, Qt::Key_Escape);
+    QTest::qWait(50); // the view closes its cell through the event loop
+    EXPECT_FALSE(form.isEditing());
+    EXPECT_TRUE(form.grdEdit->findChildren<QLineEdit*>().isEmpty()) << "the cell editor is closed";
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(shown(), QStringList({text("张三")}));
+    EXPECT_EQ(stored("user"), QStringList({text("张三")}));
 }
 
 TEST_P(CodeMan, DeleteAsksAndRemovesOnlyTheCurrentEntry)
