@@ -75,6 +75,10 @@ TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
         style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pick->setToolTip(QStringLiteral("部门选择"));
     modeGrid->addWidget(cbeDeptQX, 2, 0, 1, 2);
+    // Its room is kept while it is hidden, so choosing a mode moves no other field.
+    QSizePolicy keep = cbeDeptQX->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    cbeDeptQX->setSizePolicy(keep);
     cbeDeptQX->setVisible(false);
     left->addWidget(modeBox);
     top->addLayout(left, 3);

@@ -53,6 +53,9 @@ TfrmOperGl::TfrmOperGl(DataServices& dm, QWidget* parent)
     edtDeptQX = new QLineEdit(modeBox);
     edtDeptQX->setReadOnly(true);
     modeGrid->addWidget(edtDeptQX, 3, 0);
+    QSizePolicy keep = edtDeptQX->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    edtDeptQX->setSizePolicy(keep);
     side->addWidget(modeBox);
     CheckBox1 = new QCheckBox(QStringLiteral("显示禁用操作员"), this);
     side->addWidget(CheckBox1);

@@ -1,11 +1,19 @@
 #include "DataGrid.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
+#include "TFrmLimitGl.h"
 #include "TestDb.h"
 #include "TfrmOperGl.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 class OperatorListTest : public DbTest
 {
@@ -68,3 +76,34 @@ TEST_P(OperatorListTest, DeletingAsksByNameAndLeavesTheGrants)
 }
 
 QX_INSTANTIATE_ENGINES(OperatorListTest);
+
+TEST_P(OperatorListTest, ChoosingADepartmentModeMovesNoField)
+{
+    // The list of departments shows only in the third mode; the fields around it stay put.
+    ASSERT_TRUE(t.dm().ExecSql("update OperList set F_deptFlag = 2, F_deptQX = :q where F_Name = 'clerk'",
+        {{"q", QStringLiteral("'财务部'")}}));
+    TFrmLimitGl editor(t.dm(), 0);
+    TfrmOperGl list(t.dm());
+    struct Case
+    {
+        QWidget* form;
+        std::function<void()> chooseThirdMode;
+        QList<QWidget*> fields;
+    };
+    const Case cases[] = {{&editor, [&] { editor.rgDeptFlag->button(2)->click(); },
+                              {editor.edtPassWord, editor.Mem1, editor.CheckBox1}},
+        {&list, [&] { list.DBGridEh1->setCurrentRow(1); }, {list.memMem, list.CheckBox1}}};
+    for (const Case& c : cases) {
+        c.form->show();
+        QList<QPoint> before;
+        for (QWidget* f : c.fields)
+            before << f->mapTo(c.form, QPoint(0, 0));
+        c.chooseThirdMode();
+        c.form->layout()->activate();
+        for (int i = 0; i < c.fields.size(); ++i)
+            EXPECT_EQ(c.fields[i]->mapTo(c.form, QPoint(0, 0)), before[i])
+                << c.form->metaObject()->className() << " field " << i;
+        c.form->hide();
+    }
+    EXPECT_FALSE(editor.cbeDeptQX->isHidden());
+}
