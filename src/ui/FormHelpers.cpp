@@ -170,8 +170,10 @@ void MakePasswordEdit(QLineEdit* edit)
 void ShowTitleOnly(QWidget* window)
 {
 #ifdef QX_HAVE_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->isWindow())
+        return;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window->isWindow())
+    if (!x11 || !x11->connection())
         return;
     const auto id = xcb_window_t(window->winId());
     xcb_connection_t* c = x11->connection();
