@@ -1,5 +1,6 @@
 #include "TdmData.h"
 
+#include "DatabaseHealth.h"
 #include "DbConnection.h"
 #include "HostServices.h"
 #include "Product.h"
@@ -59,6 +60,15 @@ void TdmData::DataModuleCreate()
     if (ok) {
         Connected = true;
         attach(QSqlDatabase::database(connectionName(), false), Dialect(settings.engine));
+        if (settings.engine == Engine::SQLite) {
+            // A damaged file is found while the operator logs in; a large register must not
+            // hold up the start.
+            DatabaseHealth::QuickCheckInBackground(
+                database().databaseName(), &m_lifetime, [this](const QStringList& f) {
+                    if (!f.isEmpty())
+                        markDamaged(f);
+                });
+        }
         label(QStringLiteral("连接成功，正在登录 ..."));
         return;
     }

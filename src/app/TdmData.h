@@ -4,6 +4,8 @@
 #include "DataServices.h"
 #include "IniFile.h"
 
+#include <QObject>
+
 #include <functional>
 
 // The data module: the configuration file, the one database connection and the shared
@@ -46,6 +48,8 @@ private:
 
     QString m_appDir;
     bool m_endRequested = false;
+    // Answers of work done on other threads arrive only while the module lives.
+    QObject m_lifetime;
 };
 
 // The data module of the run; null before it is created.

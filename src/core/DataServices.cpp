@@ -1,9 +1,11 @@
 #include "DataServices.h"
 
+#include "DatabaseHealth.h"
 #include "HostServices.h"
 #include "SqlValue.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QSqlError>
 
 DataServices::DataServices(QSqlDatabase db, Dialect dialect)
@@ -39,6 +41,7 @@ const QString& DataServices::openFailText()
 bool DataServices::run(QSqlQuery& query, const QString& sql, const SqlParams& params, QString* error)
 {
     query.finish();
+    m_damageJustTold = false;
     const QString text = m_dialect.translate(sql);
     bool ok = m_db.isOpen();
     if (ok && params.isEmpty()) {
@@ -52,6 +55,8 @@ bool DataServices::run(QSqlQuery& query, const QString& sql, const SqlParams& pa
     }
     if (!ok) {
         m_lastError = m_db.isOpen() ? query.lastError().text() : QStringLiteral("connection closed");
+        if (!m_damaged && !m_dialect.isPostgres() && DatabaseHealth::IsDamage(query.lastError()))
+            markDamaged({m_lastError});
         if (error)
             *error = m_lastError;
         query.finish();
@@ -64,7 +69,7 @@ bool DataServices::ExecSql(const QString& sql, const SqlParams& params)
 {
     QSqlQuery q(m_db);
     if (!run(q, sql, params)) {
-        ShowMess(failText(), MessError);
+        failed(failText());
         return false;
     }
     return true;
@@ -77,7 +82,7 @@ bool DataServices::DeleteById(const QString& table, int id)
     if (!run(q,
             QStringLiteral("delete from ") + table + QStringLiteral(" where F_ID = ") + QString::number(id),
             {})) {
-        ShowMess(deleteFailText(), MessError);
+        failed(deleteFailText());
         return false;
     }
     return true;
@@ -88,7 +93,7 @@ QString DataServices::QueryString(const QString& sql, const SqlParams& params)
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!run(q, sql, params)) {
-        ShowMess(failText(), MessError);
+        failed(failText());
         return {};
     }
     return q.next() ? SqlValue::text(q.value(0)) : QString();
@@ -99,7 +104,7 @@ int DataServices::QueryInt(const QString& sql, const SqlParams& params)
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!run(q, sql, params)) {
-        ShowMess(failText(), MessError);
+        failed(failText());
         return 0;
     }
     return q.next() ? SqlValue::toInt(q.value(0)) : 0;
@@ -108,7 +113,7 @@ int DataServices::QueryInt(const QString& sql, const SqlParams& params)
 bool DataServices::OpenQuery(const QString& sql, QSqlQuery& query, const SqlParams& params)
 {
     if (!run(query, sql, params)) {
-        ShowMess(openFailText(), MessError);
+        failed(openFailText());
         return false;
     }
     return true;
@@ -120,7 +125,7 @@ QStringList DataServices::ComboItems(const QString& sql, const SqlParams& params
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!run(q, sql, params)) {
-        ShowMess(failText(), MessError);
+        failed(failText());
         if (ok)
             *ok = false;
         return items;
@@ -132,7 +137,7 @@ QStringList DataServices::ComboItems(const QString& sql, const SqlParams& params
     }
     if (q.lastError().isValid()) {
         m_lastError = q.lastError().text();
-        ShowMess(failText(), MessError);
+        failed(failText());
         if (ok)
             *ok = false;
         return items;
@@ -152,4 +157,28 @@ void DataServices::WriteLog(const QString& text)
         {{QStringLiteral("EmpName"), m_operName}, {QStringLiteral("OperType"), text},
             {QStringLiteral("OperDate"), now.toString(QStringLiteral("yyyy-MM-dd"))},
             {QStringLiteral("OperTime"), now.toString(QStringLiteral("hh:mm:ss"))}});
+}
+
+void DataServices::markDamaged(const QStringList& findings)
+{
+    if (!m_damaged) {
+        m_damaged = true;
+        // The engine itself refuses every write from now on, whichever code path tries one.
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("pragma query_only = 1"));
+        if (!findings.isEmpty())
+            qWarning().noquote() << "damaged database file" << m_db.databaseName()
+                                 << findings.join(QLatin1Char(' '));
+    }
+    ShowMess(DatabaseHealth::DamageText(m_db.databaseName()), MessError);
+    m_damageJustTold = true;
+}
+
+void DataServices::failed(const QString& text)
+{
+    if (m_damageJustTold) {
+        m_damageJustTold = false;
+        return;
+    }
+    ShowMess(m_damaged ? DatabaseHealth::DamageText(m_db.databaseName()) : text, MessError);
 }

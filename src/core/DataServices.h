@@ -51,13 +51,24 @@ public:
     // The text of the last database error met by a service.
     const QString& lastError() const { return m_lastError; }
 
+    // The database file is damaged: the operator is told once (naming the file and the way out),
+    // and from now on the connection only reads. findings: what the engine reported.
+    void markDamaged(const QStringList& findings = {});
+    bool damaged() const { return m_damaged; }
+
     static const QString& failText(); // "操作失败，请检查数据连接... "
     static const QString& deleteFailText(); // "删除操作失败，请检查数据连接... "
     static const QString& openFailText(); // "打开操作失败，请检查数据连接... "
 
 private:
+    // Shows a failure: the damage text once the file is known to be damaged, nothing when the
+    // failure at hand has just been reported as damage.
+    void failed(const QString& text);
+
     QSqlDatabase m_db;
     Dialect m_dialect;
     QString m_operName;
     QString m_lastError;
+    bool m_damaged = false;
+    bool m_damageJustTold = false;
 };
