@@ -34,12 +34,17 @@ int RunQuorvex(QApplication& app, const QString& appDir)
         return 0;
     }
 
-    splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
+    // The splash may be gone already (a damaged database file is reported without it).
+    auto status = [&splash](const QString& text) {
+        if (splash)
+            splash->setStatus(text);
+    };
+    status(QStringLiteral("连接成功，正在登录 ....."));
     auto main = std::make_unique<TFrmMain>();
     InstallAssetRegister(*main, *dm);
-    splash->setStatus(QStringLiteral("连接成功，正在登录 ..."));
+    status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
-    splash->setStatus(QStringLiteral("连接成功，正在登录 ....."));
+    status(QStringLiteral("连接成功，正在登录 ....."));
     delete splash;
 
     // Cancelling or failing the login at start-up ends the program.

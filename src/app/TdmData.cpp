@@ -65,8 +65,12 @@ void TdmData::DataModuleCreate()
             // hold up the start.
             DatabaseHealth::QuickCheckInBackground(
                 database().databaseName(), &m_lifetime, [this](const QStringList& f) {
-                    if (!f.isEmpty())
-                        markDamaged(f);
+                    if (f.isEmpty())
+                        return;
+                    // The splash stays on top of everything: it must not hide the message.
+                    if (dropSplash)
+                        dropSplash();
+                    markDamaged(f);
                 });
         }
         label(QStringLiteral("连接成功，正在登录 ..."));

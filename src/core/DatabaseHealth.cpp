@@ -71,7 +71,8 @@ void QuickCheckInBackground(
         const QStringList findings = QuickCheck(file);
         if (target)
             QMetaObject::invokeMethod(
-                target.data(), [target, done, findings] {
+                target.data(),
+                [target, done, findings] {
                     if (target && done)
                         done(findings);
                 },
@@ -83,7 +84,8 @@ void QuickCheckInBackground(
 
 QString DamageText(const QString& file)
 {
-    return QStringLiteral("数据库文件已损坏：%1\n程序不再向其写入任何数据。请用“数据备份恢复”恢复最近的备份。")
+    return QStringLiteral(
+        "数据库文件已损坏：%1\n程序不再向其写入任何数据。请用“数据备份恢复”恢复最近的备份。")
         .arg(QDir::toNativeSeparators(file));
 }
 

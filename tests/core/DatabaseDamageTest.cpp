@@ -87,7 +87,8 @@ TEST(DatabaseDamage, DamageMetWhileListingIsToldAndNothingMoreIsWritten)
         host.messages.clear();
         EXPECT_FALSE(dm.ExecSql("insert into t_code (F_name, F_type) values ('新部门', 'usedept')"));
         EXPECT_FALSE(dm.ExecSql("update SysInfo set F_code = 'changed'"));
-        EXPECT_EQ(host.texts(), QStringList({DatabaseHealth::DamageText(file), DatabaseHealth::DamageText(file)}));
+        EXPECT_EQ(
+            host.texts(), QStringList({DatabaseHealth::DamageText(file), DatabaseHealth::DamageText(file)}));
         EXPECT_GT(dm.QueryInt("select count(*) from OperList"), 0) << "reading still works";
         EXPECT_EQ(fileHash(file), before) << "the damaged file is not changed further";
     }
