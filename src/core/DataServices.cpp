@@ -51,7 +51,8 @@ bool DataServices::run(QSqlQuery& query, const QString& sql, const SqlParams& pa
         ok = ok && query.exec();
     }
     if (!ok) {
-        m_lastError = m_db.isOpen() ? query.lastError().text() : QStringLiteral("connection closed");
+        m_lastDbError = m_db.isOpen() ? query.lastError() : QSqlError();
+        m_lastError = m_db.isOpen() ? m_lastDbError.text() : QStringLiteral("connection closed");
         if (error)
             *error = m_lastError;
         query.finish();

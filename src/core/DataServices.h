@@ -3,6 +3,7 @@
 #include "Dialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,8 @@ public:
     bool run(QSqlQuery& query, const QString& sql, const SqlParams& params, QString* error = nullptr);
     // The text of the last database error met by a service.
     const QString& lastError() const { return m_lastError; }
+    // The same as the database reported it (kind and engine code), for telling refusals apart.
+    const QSqlError& lastDbError() const { return m_lastDbError; }
 
     static const QString& failText(); // "操作失败，请检查数据连接... "
     static const QString& deleteFailText(); // "删除操作失败，请检查数据连接... "
@@ -60,4 +63,5 @@ private:
     Dialect m_dialect;
     QString m_operName;
     QString m_lastError;
+    QSqlError m_lastDbError;
 };

@@ -68,7 +68,7 @@ protected:
         AssetCard c = NewAssetCard(QDate::currentDate());
         c.code = code;
         c.name = name;
-        const AssetSaveResult r = SaveAssetCard(t.dm(), c, 0, "seed", QDate::currentDate());
+        const AssetSaveResult r = SaveAssetCard(t.dm(), c, {}, "seed", QDate::currentDate());
         EXPECT_TRUE(r.saved());
         return r.id;
     }
