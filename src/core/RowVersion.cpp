@@ -42,7 +42,8 @@ Outcome Update(DataServices& dm, QSqlQuery& query, const QString& table, const R
 
 Outcome Delete(DataServices& dm, QSqlQuery& query, const QString& table, const RowRef& row)
 {
-    if (!dm.run(query, QStringLiteral("delete from %1 where F_ID = :RowId and F_rowver = :RowSeen").arg(table),
+    if (!dm.run(query,
+            QStringLiteral("delete from %1 where F_ID = :RowId and F_rowver = :RowSeen").arg(table),
             {{QStringLiteral("RowId"), row.id}, {QStringLiteral("RowSeen"), row.version}}))
         return Outcome::Failed;
     const int n = query.numRowsAffected();

@@ -294,14 +294,14 @@ bool SchemaManager::fillAssetCodeKeys(QString* error)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    QHash<QString, int> taken; // key -> F_ID of the asset holding it
-    if (!q.exec(QStringLiteral("select F_ID, F_codeKey from t_assets where F_codeKey is not null"))) {
+    QHash<QString, QString> taken; // key -> the code of the asset holding it
+    if (!q.exec(QStringLiteral("select F_code, F_codeKey from t_assets where F_codeKey is not null"))) {
         if (error)
             *error = q.lastError().text();
         return false;
     }
     while (q.next())
-        taken.insert(q.value(1).toString(), SqlValue::toInt(q.value(0)));
+        taken.insert(q.value(1).toString(), SqlValue::text(q.value(0)));
     q.finish();
     struct Pending
     {
@@ -322,29 +322,37 @@ bool SchemaManager::fillAssetCodeKeys(QString* error)
             pending.append({SqlValue::toInt(q.value(0)), code, key.toString()});
     }
     q.finish();
-    QMap<QString, QStringList> repeated; // key -> the codes as the later assets hold them
+    QMap<QString, QStringList> repeated; // key -> its holder's code, then the others' as they are stored
     QMap<QString, int> extra; // key -> assets left without it
     const QString set = QStringLiteral("update t_assets set F_codeKey = :key where F_ID = :id");
     for (const Pending& p : pending) {
         if (taken.contains(p.key)) {
-            if (!repeated[p.key].contains(p.code))
-                repeated[p.key].append(p.code);
+            QStringList& codes = repeated[p.key];
+            if (codes.isEmpty())
+                codes << taken.value(p.key);
+            if (!codes.contains(p.code))
+                codes << p.code;
             ++extra[p.key];
             continue;
         }
         if (!exec(set, error, {{QStringLiteral("key"), p.key}, {QStringLiteral("id"), p.id}}))
             return false;
-        taken.insert(p.key, p.id);
+        taken.insert(p.key, p.code);
     }
     if (repeated.isEmpty())
         return true;
+    // A setup message, not a listing: past a screenful the count stands for the rest.
+    constexpr int kNamed = 20;
     QStringList items;
-    for (auto it = repeated.cbegin(); it != repeated.cend(); ++it)
+    for (auto it = repeated.cbegin(); it != repeated.cend() && items.size() < kNamed; ++it)
         items << QStringLiteral("“%1”（另有 %2 张卡片）")
                      .arg(it.value().join(QStringLiteral("”/“")))
                      .arg(extra.value(it.key()));
+    QString list = items.join(QStringLiteral("、"));
+    if (repeated.size() > kNamed)
+        list += QStringLiteral("等共 %1 个编号").arg(repeated.size());
     m_notices << QStringLiteral("以下资产编号被多张资产卡片重复使用：%1。这些卡片仍可正常打开和查询；"
                                 "请在资产卡片中为重复的卡片改用各自不同的编号后保存。")
-                     .arg(items.join(QStringLiteral("、")));
+                     .arg(list);
     return true;
 }

@@ -152,10 +152,12 @@ TEST_P(ConcurrentWritesTest, ACodeSavedAtTheSameMomentByAnotherWorkstationIsRefu
     // This workstation has written "NAT-1" but not committed yet when the other one saves it.
     std::optional<DbTransaction> tx(t.db());
     ASSERT_TRUE(tx->ok());
-    ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_codeKey, F_name) values ('NAT-1', :k, 'first')",
-        {{"k", AssetCodeKey("NAT-1")}}));
+    ASSERT_TRUE(
+        t.dm().ExecSql("insert into t_assets (F_code, F_codeKey, F_name) values ('NAT-1', :k, 'first')",
+            {{"k", AssetCodeKey("NAT-1")}}));
     AssetSaveResult other;
-    OtherWorkstation ws(t, [&](DataServices& dm) { other = SaveAssetCard(dm, named(" nat-1 "), {}, "b", kToday); });
+    OtherWorkstation ws(
+        t, [&](DataServices& dm) { other = SaveAssetCard(dm, named(" nat-1 "), {}, "b", kToday); });
     letOtherReachItsWait();
     EXPECT_FALSE(ws.done()) << "the other save waits for this transaction";
     ASSERT_TRUE(tx->commit());
@@ -207,7 +209,8 @@ TEST_P(ConcurrentWritesTest, ASaveOverAChangeMadeMeanwhileIsRefusedAndTheChangeS
         {"another workstation saves the card",
             [](DataServices& dm, int id) {
                 QSqlQuery q(dm.database());
-                ASSERT_TRUE(dm.OpenQuery("select * from t_assets where F_ID = :id", q, {{"id", id}}) && q.next());
+                ASSERT_TRUE(
+                    dm.OpenQuery("select * from t_assets where F_ID = :id", q, {{"id", id}}) && q.next());
                 AssetCard c = LoadAssetCard(q.record(), kToday);
                 const RowRef r = RowRef::fromFields(q.value("F_ID"), q.value("F_rowver"));
                 q.finish();
@@ -216,7 +219,9 @@ TEST_P(ConcurrentWritesTest, ASaveOverAChangeMadeMeanwhileIsRefusedAndTheChangeS
             },
             a},
         {"the batch category change",
-            [](DataServices& dm, int id) { EXPECT_TRUE(AssetRegisterService::ChangeCategory(dm, {id}, "").ok); },
+            [](DataServices& dm, int id) {
+                EXPECT_TRUE(AssetRegisterService::ChangeCategory(dm, {id}, "").ok);
+            },
             QString()},
         {"a rename of its category",
             [&](DataServices& dm, int) {
@@ -258,8 +263,8 @@ TEST_P(ConcurrentWritesTest, OfTwoSavesOfOneCardAtTheSameMomentTheLaterIsRefused
     // This workstation's save of the card has written, not yet committed, when the other saves.
     std::optional<DbTransaction> tx(t.db());
     ASSERT_TRUE(tx->ok());
-    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_name = 'first', F_rowver = F_rowver + 1 where F_ID = :id",
-        {{"id", id}}));
+    ASSERT_TRUE(t.dm().ExecSql(
+        "update t_assets set F_name = 'first', F_rowver = F_rowver + 1 where F_ID = :id", {{"id", id}}));
     AssetSaveResult other;
     OtherWorkstation ws(t, [&](DataServices& dm) {
         AssetCard c = named("S1", "second");
@@ -301,8 +306,8 @@ TEST_P(ConcurrentWritesTest, ACardOnACategoryRenamedMeanwhileAsksForTheCategoryA
 {
     AssetCard card = named("C1");
     card.type = text(R"(\\A)");
-    ASSERT_EQ(CategoryTree(t.dm()).Rename("001", text(R"(\\A)"), text(R"(\\B)"), "B"),
-        CategoryTree::Outcome::Done);
+    ASSERT_EQ(
+        CategoryTree(t.dm()).Rename("001", text(R"(\\A)"), text(R"(\\B)"), "B"), CategoryTree::Outcome::Done);
     const AssetSaveResult r = SaveAssetCard(t.dm(), card, {}, "a", kToday);
     EXPECT_FALSE(r.saved());
     EXPECT_EQ(r.field, AssetCardField::Type);
@@ -355,8 +360,8 @@ TEST_P(ConcurrentWritesTest, ASaveWaitingForARenameFindsItsCategoryGone)
     // The other workstation's rename has moved the category row, not yet committed.
     std::optional<DbTransaction> tx(t.db());
     ASSERT_TRUE(tx->ok());
-    ASSERT_TRUE(t.dm().ExecSql("update t_treecode set F_name = 'B', F_likecode = :b where F_code = '001'",
-        {{"b", b}}));
+    ASSERT_TRUE(t.dm().ExecSql(
+        "update t_treecode set F_name = 'B', F_likecode = :b where F_code = '001'", {{"b", b}}));
     AssetSaveResult saved;
     OtherWorkstation ws(t, [&](DataServices& dm) {
         AssetCard c = named("W1");
