@@ -179,6 +179,7 @@ TEST_P(SchemaTest, AVersion3DatabaseWithRepeatedCodesUpgradesAndNamesThem)
     ASSERT_TRUE(dm.OpenQuery("select * from t_assets where F_ID = :id", r, {{"id", repeated}}) && r.next());
     AssetCard card = LoadAssetCard(r.record(), QDate(2024, 1, 1));
     r.finish();
+    card.useYears = 5; // the import left none
     EXPECT_EQ(SaveAssetCard(dm, card, RowRef {repeated}, "x", QDate(2024, 1, 1)).field, AssetCardField::Code);
     card.code = "NAT-2";
     EXPECT_TRUE(SaveAssetCard(dm, card, RowRef {repeated}, "x", QDate(2024, 1, 1)).saved());
