@@ -500,13 +500,23 @@ void AssetRegister::Action203Execute()
     if (ShowMess(question, MessConfirm) != MessYes)
         return;
     const int row = grid->currentRow();
-    const int id = SqlValue::toInt(grid->value(QStringLiteral("F_ID")));
+    const RowRef asset
+        = RowRef::fromFields(grid->value(QStringLiteral("F_ID")), grid->value(RowVersion::Column));
     const int nextRow = row + 1 < grid->rowCount() ? row + 1 : row;
     const QVariant nextId = grid->value(nextRow, QStringLiteral("F_ID"));
-    if (!AssetRegisterService::DeleteAsset(m_dm, id))
+    switch (AssetRegisterService::DeleteAsset(m_dm, asset)) {
+    case AssetRegisterService::DeleteOutcome::Deleted:
+        grid->reopen();
+        grid->locate(QStringLiteral("F_ID"), nextId);
         return;
-    grid->reopen();
-    grid->locate(QStringLiteral("F_ID"), nextId);
+    case AssetRegisterService::DeleteOutcome::Changed:
+        // The operator decides again on the asset as it is stored now.
+        grid->reopen();
+        grid->locate(QStringLiteral("F_ID"), asset.id);
+        return;
+    case AssetRegisterService::DeleteOutcome::Failed:
+        return;
+    }
 }
 
 void AssetRegister::Action903Execute()

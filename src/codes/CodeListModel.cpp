@@ -1,8 +1,7 @@
 #include "CodeListModel.h"
 
+#include "CodeList.h"
 #include "DataServices.h"
-#include "DbTransaction.h"
-#include "HostServices.h"
 
 CodeListModel::CodeListModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -60,43 +59,30 @@ bool CodeListModel::save(DataServices& dm, const QString& key)
 {
     if (!write(dm, key))
         return false;
-    // Only now do the new rows count as stored; their numbers come with the next load.
-    for (Row& r : m_rows)
+    // Only now do the new rows count as stored; their numbers come with the next load. The
+    // rows show the texts as stored.
+    for (Row& r : m_rows) {
+        if (r.id == 0 || r.name != r.stored)
+            r.name = CodeListEntryText(r.name);
         r.stored = r.name;
+    }
     m_deleted.clear();
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, ColName), index(int(m_rows.size()) - 1, ColName));
     return true;
 }
 
 bool CodeListModel::write(DataServices& dm, const QString& key) const
 {
-    DbTransaction tx(dm.database());
-    if (!tx.ok()) {
-        ShowMess(DataServices::failText(), MessError);
-        return false;
-    }
-    for (int id : m_deleted)
-        if (!dm.ExecSql(QStringLiteral("delete from t_code where F_ID = :id"), {{"id", id}}))
-            return false;
+    CodeListEdits edits;
+    edits.deleted = m_deleted;
     for (const Row& r : m_rows) {
-        if (r.id == 0 || r.name == r.stored)
-            continue;
-        if (!dm.ExecSql(QStringLiteral("update t_code set F_name = :name, F_type = :key where F_ID = :id"),
-                {{"name", r.name}, {"key", key}, {"id", r.id}}))
-            return false;
+        if (r.id == 0)
+            edits.added << r.name;
+        else if (r.name != r.stored)
+            edits.renamed.append({r.id, r.name});
     }
-    // New rows are inserted in list order so their numbers keep the order the operator sees.
-    for (const Row& r : m_rows) {
-        if (r.id != 0)
-            continue;
-        if (!dm.ExecSql(QStringLiteral("insert into t_code (F_name, F_type) values (:name, :key)"),
-                {{"name", r.name}, {"key", key}}))
-            return false;
-    }
-    if (!tx.commit()) {
-        ShowMess(DataServices::failText(), MessError);
-        return false;
-    }
-    return true;
+    return SaveCodeListEdits(dm, key, edits);
 }
 
 bool CodeListModel::isRow(const QModelIndex& index) const

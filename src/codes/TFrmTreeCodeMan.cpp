@@ -251,10 +251,10 @@ void TFrmTreeCodeMan::acAddExecute()
     const QString parentPath = NodePath(node, PathOfParent);
     askAndStore(QStringLiteral("添加 ") + d.code + QLatin1Char(' ') + d.name + QStringLiteral(" 同类"), {},
         [&](const QString& name) {
-            const QString path = CategoryTree::ChildPath(parentPath, name);
-            const auto outcome = m_tree.Add(code, name, path);
+            tNodeData stored;
+            const auto outcome = m_tree.Add(code, name, CategoryTree::ChildPath(parentPath, name), &stored);
             if (outcome == CategoryTree::Outcome::Done)
-                addNode(node->parent(), code, name, path);
+                addNode(node->parent(), code, stored.name, stored.path);
             return outcome;
         });
 }
@@ -270,10 +270,10 @@ void TFrmTreeCodeMan::acAddChildExecute()
         return;
     askAndStore(QStringLiteral("添加 ") + d.code + QLatin1Char(' ') + d.name + QStringLiteral(" 子类"), {},
         [&](const QString& name) {
-            const QString path = CategoryTree::ChildPath(d.path, name);
-            const auto outcome = m_tree.Add(code, name, path);
+            tNodeData stored;
+            const auto outcome = m_tree.Add(code, name, CategoryTree::ChildPath(d.path, name), &stored);
             if (outcome == CategoryTree::Outcome::Done)
-                addNode(node, code, name, path);
+                addNode(node, code, stored.name, stored.path);
             return outcome;
         });
 }
@@ -292,13 +292,14 @@ void TFrmTreeCodeMan::acEditExecute()
     const QString parentPath = NodeData(node->parent()).path;
     askAndStore(QStringLiteral("修改类别 ") + d.code + QLatin1Char(' ') + d.name + QStringLiteral(" 子类"),
         d.name, [&](const QString& name) {
-            const QString newPath = CategoryTree::ChildPath(parentPath, name);
-            const auto outcome = m_tree.Rename(d.code, oldPath, newPath, name);
+            tNodeData stored;
+            const auto outcome
+                = m_tree.Rename(d.code, oldPath, CategoryTree::ChildPath(parentPath, name), name, &stored);
             if (outcome != CategoryTree::Outcome::Done)
                 return outcome;
-            SetNodeData(node, {d.codeLength, d.code, name, newPath});
+            SetNodeData(node, {d.codeLength, d.code, stored.name, stored.path});
             // Later adds, renames and picks in this dialog build on the new paths.
-            carryPathBelow(node, oldPath, newPath);
+            carryPathBelow(node, oldPath, stored.path);
             return outcome;
         });
 }

@@ -1,8 +1,12 @@
 #include "AssetCard.h"
 
+#include "AssetCodeKey.h"
+#include "CategoryTree.h"
 #include "DateText.h"
+#include "DbError.h"
 #include "DbTransaction.h"
 #include "HostServices.h"
+#include "RowVersion.h"
 #include "SqlValue.h"
 
 #include <QSqlQuery>
@@ -37,6 +41,7 @@ SqlParams cardParams(const AssetCard& c, const QString& operName)
 {
     SqlParams p;
     p[QStringLiteral("Code")] = c.code.trimmed();
+    p[QStringLiteral("codeKey")] = AssetCodeKey(c.code);
     p[QStringLiteral("Name")] = c.name.trimmed();
     p[QStringLiteral("GBcode")] = c.gbCode.trimmed();
     p[QStringLiteral("spec")] = c.spec.trimmed();
@@ -75,29 +80,46 @@ AssetSaveResult writeFailure()
     return RecordSaveResult::writeFailed();
 }
 
+AssetSaveResult duplicateCode()
+{
+    return RecordSaveResult::refused(AssetCardField::Code, QStringLiteral("资产编号重复，请重新输入！"));
+}
+
 // Steps that refuse the card before anything is written.
-AssetSaveResult check(DataServices& dm, const AssetCard& card, int editId)
+AssetSaveResult check(const AssetCard& card)
 {
     if (card.name.trimmed().isEmpty())
         return RecordSaveResult::refused(AssetCardField::Name, QStringLiteral("当前资产名称不能为空！"));
     if (card.useYears == 0)
         return RecordSaveResult::refused(AssetCardField::UseYears,
             QStringLiteral("当前折旧年限不能为零，") + QLatin1Char('\n') + QStringLiteral("请补充完整！"));
-    const QString code = card.code.trimmed();
-    if (!code.isEmpty()) {
-        // Another asset holding the code, whichever it is: "the first one" alone would depend on
-        // row order when imported data already carries a duplicate.
-        QString sql = QStringLiteral("select F_ID from t_assets where F_Code = :Code");
-        SqlParams params {{QStringLiteral("Code"), code}};
-        if (editId > 0) {
-            sql += QStringLiteral(" and F_ID <> :ID");
-            params[QStringLiteral("ID")] = editId;
-        }
-        if (dm.QueryInt(sql + QStringLiteral(" order by F_ID"), params) > 0)
-            return RecordSaveResult::refused(
-                AssetCardField::Code, QStringLiteral("资产编号重复，请重新输入！"));
-    }
     return {};
+}
+
+// Whether another asset holds the code, inside the save's transaction. The unique index on the
+// key decides in the end; this lookup gives the same answer first on the usual path and covers
+// rows an older writer stored without a key. A failed lookup counts as "not found": the index
+// still refuses a repeated code.
+bool codeTaken(DataServices& dm, const AssetCard& card, int editId)
+{
+    const QVariant key = AssetCodeKey(card.code);
+    if (key.isNull())
+        return false;
+    QString sql = QStringLiteral("select F_ID from t_assets where (F_codeKey = :Key "
+                                 "or (F_codeKey is null and F_Code = :Code))");
+    SqlParams params {{QStringLiteral("Key"), key}, {QStringLiteral("Code"), card.code.trimmed()}};
+    if (editId > 0) {
+        sql += QStringLiteral(" and F_ID <> :ID");
+        params[QStringLiteral("ID")] = editId;
+    }
+    return dm.QueryInt(sql + QStringLiteral(" order by F_ID"), params) > 0;
+}
+
+// A write the database refused: a repeated code (another workstation saved it first) is the
+// duplicate-code refusal, anything else a write failure.
+AssetSaveResult refusedWrite(const QSqlError& error)
+{
+    return IsUniqueViolation(error) ? duplicateCode() : writeFailure();
 }
 
 } // namespace
@@ -191,34 +213,67 @@ const QString& AssetSaveFailText()
     return RecordSaveFailText();
 }
 
-AssetSaveResult SaveAssetCard(
-    DataServices& dm, const AssetCard& card, int editId, const QString& operName, const QDate& today)
+AssetSaveResult SaveAssetCard(DataServices& dm, const AssetCard& card, const RowRef& edited,
+    const QString& operName, const QDate& today)
 {
-    AssetSaveResult r = check(dm, card, editId);
+    AssetSaveResult r = check(card);
     if (!r.message.isEmpty())
         return r;
 
     SqlParams params = cardParams(card, operName);
     QSqlDatabase db = dm.database();
+    // The code, the category and the row version are checked inside the transaction that
+    // writes, so another workstation cannot change them between the check and the write.
     DbTransaction tx(db);
     if (!tx.ok())
         return writeFailure();
     QSqlQuery q(db);
+    QString storedType;
+    if (edited.id > 0) {
+        // A card loaded before another save sees that first, before any check of what it holds.
+        if (!dm.run(q, QStringLiteral("select F_rowver, F_type from t_assets where F_ID = :ID"),
+                {{QStringLiteral("ID"), edited.id}}))
+            return writeFailure();
+        if (!q.next())
+            return RecordSaveResult::goneMeanwhile();
+        if (SqlValue::toInt(q.value(0)) != edited.version)
+            return RecordSaveResult::changedMeanwhile();
+        storedType = SqlValue::text(q.value(1));
+        q.finish();
+    }
+    if (codeTaken(dm, card, edited.id))
+        return duplicateCode();
+    const QString type = params.value(QStringLiteral("type")).toString();
+    switch (CategoryTree(dm).CheckStoredPath(type)) {
+    case CategoryTree::PathCheck::Stored:
+        break;
+    case CategoryTree::PathCheck::Failed:
+        return writeFailure();
+    case CategoryTree::PathCheck::Missing:
+        // An asset may keep the category it already has, though no node carries it any more
+        // (a category deleted earlier leaves its assets' paths as they were).
+        if (edited.id <= 0 || storedType != type)
+            return RecordSaveResult::refused(
+                AssetCardField::Type, CategoryTree::missingPathText().arg(type), MessWarning);
+        break;
+    }
     int id = 0;
-    if (editId > 0) {
+    if (edited.id > 0) {
         QStringList sets;
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             sets << QStringLiteral("F_%1 = :%1").arg(it.key());
-        params[QStringLiteral("ID")] = editId;
-        if (!dm.run(q,
-                QStringLiteral("update t_assets set ") + sets.join(QStringLiteral(", "))
-                    + QStringLiteral(" where F_ID = :ID"),
-                params))
-            return writeFailure();
-        // Another workstation may have deleted the asset meanwhile: nothing was saved then.
-        if (q.numRowsAffected() != 1)
-            return writeFailure();
-        id = editId;
+        switch (RowVersion::Update(
+            dm, q, QStringLiteral("t_assets"), edited, sets.join(QStringLiteral(", ")), params)) {
+        case RowVersion::Outcome::Done:
+            break;
+        case RowVersion::Outcome::Changed:
+            return RecordSaveResult::changedMeanwhile();
+        case RowVersion::Outcome::Gone:
+            return RecordSaveResult::goneMeanwhile();
+        case RowVersion::Outcome::Failed:
+            return refusedWrite(dm.lastDbError());
+        }
+        id = edited.id;
     } else {
         params[QStringLiteral("editDate")] = today.toString(kDateFormat);
         const QStringList names = params.keys();
@@ -228,7 +283,7 @@ AssetSaveResult SaveAssetCard(
         if (pg)
             sql += QStringLiteral(" returning F_ID");
         if (!dm.run(q, sql, params))
-            return writeFailure();
+            return refusedWrite(dm.lastDbError());
         id = pg ? (q.next() ? SqlValue::toInt(q.value(0)) : 0) : SqlValue::toInt(q.lastInsertId());
         q.finish();
         if (id <= 0)
@@ -240,6 +295,6 @@ AssetSaveResult SaveAssetCard(
     }
     q.finish();
     if (!tx.commit())
-        return writeFailure();
+        return refusedWrite(tx.commitError());
     return RecordSaveResult::done(id);
 }

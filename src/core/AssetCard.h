@@ -2,6 +2,7 @@
 
 #include "DataServices.h"
 #include "RecordSaveResult.h"
+#include "RowVersion.h"
 
 #include <QDate>
 #include <QString>
@@ -85,15 +86,19 @@ namespace AssetCardField {
 inline const QString Name = QStringLiteral("F_Name");
 inline const QString UseYears = QStringLiteral("F_useYears");
 inline const QString Code = QStringLiteral("F_Code");
+inline const QString Type = QStringLiteral("F_type");
 } // namespace AssetCardField
 
 // "保存失败，请检测数据库连接！"
 const QString& AssetSaveFailText();
 
-// Validates a card (name given, years of use not 0, code not another asset's) and writes it in
-// one transaction: an update of the asset editId, or with editId 0 an insert stamped with today
-// and operName whose F_mainID becomes its new F_ID. Checks run on the trimmed texts. A database
+// Validates a card (name given, years of use not 0) and writes it in one transaction that also
+// checks that no other asset holds the code and that the category path is a stored category's
+// (or, editing, the asset's own): an update of the asset edited, refused when the row no longer
+// holds the version the card was loaded with; or with edited.id 0 an insert stamped with today
+// and operName whose F_mainID becomes its new F_ID. Checks run on the trimmed texts. A code
+// another workstation saved at the same moment is refused as a repeated code. A database
 // failure rolls everything back and answers AssetSaveFailText() with no field; the caller shows
 // the message.
-AssetSaveResult SaveAssetCard(
-    DataServices& dm, const AssetCard& card, int editId, const QString& operName, const QDate& today);
+AssetSaveResult SaveAssetCard(DataServices& dm, const AssetCard& card, const RowRef& edited,
+    const QString& operName, const QDate& today);

@@ -1,5 +1,6 @@
 #include "AssetRegisterService.h"
 
+#include "CategoryTree.h"
 #include "DataServices.h"
 #include "DbTransaction.h"
 #include "HostServices.h"
@@ -28,28 +29,62 @@ QString AttachedTable(AttachedKind kind)
     return {};
 }
 
-bool DeleteAsset(DataServices& dm, int id)
+namespace {
+
+DeleteOutcome deleteRow(DataServices& dm, const QString& table, const RowRef& row)
 {
-    return dm.DeleteById(QStringLiteral("t_Assets"), id);
+    DbTransaction tx(dm.database());
+    QSqlQuery q(dm.database());
+    const RowVersion::Outcome o
+        = tx.ok() ? RowVersion::Delete(dm, q, table, row) : RowVersion::Outcome::Failed;
+    if (o == RowVersion::Outcome::Changed) {
+        ShowMess(RowChangedDeleteText(), MessWarning);
+        return DeleteOutcome::Changed;
+    }
+    if (o == RowVersion::Outcome::Failed || !tx.commit()) {
+        ShowMess(DataServices::deleteFailText(), MessError);
+        return DeleteOutcome::Failed;
+    }
+    return DeleteOutcome::Deleted;
 }
 
-bool DeleteAttachedRecord(DataServices& dm, AttachedKind kind, const QVariant& id)
+} // namespace
+
+DeleteOutcome DeleteAsset(DataServices& dm, const RowRef& row)
 {
-    return dm.DeleteById(AttachedTable(kind), SqlValue::toInt(id));
+    return deleteRow(dm, QStringLiteral("t_Assets"), row);
+}
+
+DeleteOutcome DeleteAttachedRecord(DataServices& dm, AttachedKind kind, const RowRef& row)
+{
+    return deleteRow(dm, AttachedTable(kind), row);
 }
 
 BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const QString& categoryPath)
 {
     BatchResult result;
+    const QString path = categoryPath.trimmed();
     DbTransaction tx(dm.database());
     if (!tx.ok()) {
         ShowMess(DataServices::failText(), MessError);
         return result;
     }
+    switch (CategoryTree(dm).CheckStoredPath(path)) {
+    case CategoryTree::PathCheck::Stored:
+        break;
+    case CategoryTree::PathCheck::Missing:
+        ShowMess(CategoryTree::missingPathText().arg(path), MessWarning);
+        return result;
+    case CategoryTree::PathCheck::Failed:
+        ShowMess(DataServices::failText(), MessError);
+        return result;
+    }
     QSqlQuery q(dm.database());
     for (const QVariant& id : ids) {
-        if (!dm.run(q, QStringLiteral("update t_Assets set F_type = :type where F_ID = :id"),
-                {{QStringLiteral("type"), categoryPath}, {QStringLiteral("id"), id}})) {
+        if (!dm.run(q,
+                QStringLiteral("update t_Assets set F_type = :type, ") + RowVersion::Advance
+                    + QStringLiteral(" where F_ID = :id"),
+                {{QStringLiteral("type"), path}, {QStringLiteral("id"), id}})) {
             ShowMess(DataServices::failText(), MessError);
             return BatchResult {};
         }
@@ -76,8 +111,9 @@ bool ClearImportRows(DataServices& dm)
     if (!dm.ExecSql(
             QStringLiteral("delete from t_Assets where isNull(F_code,'') = '' and isNull(F_name,'') = '' ")))
         return false;
-    if (!dm.ExecSql(QStringLiteral(
-            "update t_Assets set F_mainID = F_ID,F_delFlag = 0 where isNull(F_mainID,0) = 0 ")))
+    if (!dm.ExecSql(
+            QStringLiteral("update t_Assets set F_mainID = F_ID,F_delFlag = 0,F_rowver = F_rowver + 1 "
+                           "where isNull(F_mainID,0) = 0 ")))
         return false;
     if (!tx.commit()) {
         ShowMess(DataServices::failText(), MessError);

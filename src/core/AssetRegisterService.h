@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "RowVersion.h"
+
 class DataServices;
 
 // The writes of the asset register: deleting assets and the records attached to them, the batch
@@ -15,12 +17,18 @@ namespace AssetRegisterService {
 enum class AttachedKind { Accessory, Picture, Document, Change, Repair, Borrowing };
 QString AttachedTable(AttachedKind kind);
 
-// Deletes one asset row by F_ID. Its attached records stay stored. True also when the row was
-// already gone.
-bool DeleteAsset(DataServices& dm, int id);
+enum class DeleteOutcome {
+    Deleted, // also when the row was already gone
+    Changed, // another workstation changed the row since it was read: kept, and the operator told
+    Failed // reported
+};
 
-// Deletes one attached record by F_ID.
-bool DeleteAttachedRecord(DataServices& dm, AttachedKind kind, const QVariant& id);
+// Deletes one asset row if it still holds the version it was read with. Its attached records
+// stay stored.
+DeleteOutcome DeleteAsset(DataServices& dm, const RowRef& row);
+
+// Deletes one attached record as DeleteAsset does.
+DeleteOutcome DeleteAttachedRecord(DataServices& dm, AttachedKind kind, const RowRef& row);
 
 struct BatchResult
 {
@@ -28,8 +36,9 @@ struct BatchResult
     int changed = 0; // rows that took the category
     int missing = 0; // rows no longer stored (deleted at another workstation meanwhile)
 };
-// Gives every asset of ids the category path, in one transaction: either all rows still stored
-// change or, on a database error, none does (ok false, the message shown).
+// Gives every asset of ids the category path (outer blanks dropped), in one transaction: either
+// all rows still stored change or, on a database error or when no category has the path (any
+// more), none does (ok false, the message shown). Each row changed counts as a new version.
 BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const QString& categoryPath);
 
 // Removes the cards an import left without code and name, then links every card without a

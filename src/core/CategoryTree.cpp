@@ -1,6 +1,8 @@
 #include "CategoryTree.h"
 
+#include "DbTransaction.h"
 #include "HostServices.h"
+#include "RowVersion.h"
 #include "SqlValue.h"
 
 #include <QSqlQuery>
@@ -8,35 +10,6 @@
 namespace {
 
 const QChar kSep = QLatin1Char('\\');
-
-// Rolls back unless committed, so every early return leaves the database as it was.
-class Transaction
-{
-public:
-    explicit Transaction(QSqlDatabase db)
-        : m_db(db)
-    {
-        m_open = m_db.transaction();
-    }
-    ~Transaction()
-    {
-        if (m_open)
-            m_db.rollback();
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    bool ok() const { return m_open; }
-    bool commit()
-    {
-        m_open = false;
-        return m_db.commit();
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_open = false;
-};
 
 } // namespace
 
@@ -67,6 +40,12 @@ const QString& CategoryTree::takenText()
 const QString& CategoryTree::fullText()
 {
     static const QString t = QStringLiteral("该类别下的类别编号已用到999，不能再增加新的类别！");
+    return t;
+}
+
+const QString& CategoryTree::missingPathText()
+{
+    static const QString t = QStringLiteral("类别“%1”不存在，可能已被其他操作员修改或删除，请重新选择类别！");
     return t;
 }
 
@@ -209,8 +188,19 @@ CategoryTree::Outcome CategoryTree::checkName(
     return Outcome::Done;
 }
 
-CategoryTree::Outcome CategoryTree::Add(const QString& code, const QString& name, const QString& path) const
+void CategoryTree::cleanName(const QString& name, const QString& path, QString* cleanName, QString* cleanPath)
 {
+    *cleanName = name.trimmed();
+    // The path ends in the name as given; its parent's part is kept exactly as stored, so the
+    // node stays below its parent whatever blanks older data gave the parent.
+    *cleanPath = path.endsWith(name) ? ReducePath(path.chopped(name.size()) + *cleanName) : path;
+}
+
+CategoryTree::Outcome CategoryTree::Add(
+    const QString& code, const QString& rawName, const QString& rawPath, tNodeData* stored) const
+{
+    QString name, path;
+    cleanName(rawName, rawPath, &name, &path);
     if (const Outcome o = checkName(name, path, QString(), addFailText()); o != Outcome::Done)
         return o;
     QSqlQuery q(m_dm.database());
@@ -222,13 +212,18 @@ CategoryTree::Outcome CategoryTree::Add(const QString& code, const QString& name
         ShowMess(addFailText(), MessError);
         return Outcome::Failed;
     }
+    if (stored)
+        *stored = tNodeData {int(code.size()), code, name, path};
     return Outcome::Done;
 }
 
-CategoryTree::Outcome CategoryTree::Rename(
-    const QString& code, const QString& oldPath, const QString& newPath, const QString& newName) const
+CategoryTree::Outcome CategoryTree::Rename(const QString& code, const QString& oldPath,
+    const QString& rawPath, const QString& rawName, tNodeData* stored) const
 {
-    if (SamePath(oldPath, newPath))
+    QString newName, newPath;
+    cleanName(rawName, rawPath, &newName, &newPath);
+    // Only letter case does not count: a stored name with outer blanks must be able to lose them.
+    if (oldPath.compare(newPath, Qt::CaseInsensitive) == 0)
         return Outcome::Unchanged;
     if (const Outcome o = checkName(newName, newPath, code, DataServices::failText()); o != Outcome::Done)
         return o;
@@ -238,9 +233,9 @@ CategoryTree::Outcome CategoryTree::Rename(
         {QStringLiteral("newPath"), newPath}, {QStringLiteral("rest"), int(oldPath.size()) + 1},
         {QStringLiteral("flag"), m_flag}};
     const QString esc = Dialect::likeEscape();
-    const QString assets = QStringLiteral("update t_assets set F_type = :newPath || substr(F_type, :rest) "
-                                          "where F_type = :oldPath or F_type like :below")
-        + esc;
+    // Every asset moved counts as changed: a card still open on it must not write the old path back.
+    const QString assets = QStringLiteral("update t_assets set F_type = :newPath || substr(F_type, :rest), ")
+        + RowVersion::Advance + QStringLiteral(" where F_type = :oldPath or F_type like :below") + esc;
     const QString paths
         = QStringLiteral("update t_treecode set F_likecode = :newPath || substr(F_likecode, :rest) "
                          "where F_flag = :flag and (F_likecode = :oldPath or F_likecode like :below")
@@ -250,17 +245,21 @@ CategoryTree::Outcome CategoryTree::Rename(
     const SqlParams own = {{QStringLiteral("name"), newName}, {QStringLiteral("newPath"), newPath},
         {QStringLiteral("code"), code}, {QStringLiteral("flag"), m_flag}};
 
-    // The assets, the paths below and the node's own row change together or not at all.
-    Transaction tx(m_dm.database());
+    // The assets, the paths below and the node's own row change together or not at all. The
+    // category rows go first: their row locks make a save that checked the old path (and holds
+    // it) finish before the assets are carried, and a save that comes later find the path gone.
+    DbTransaction tx(m_dm.database());
     QSqlQuery q(m_dm.database());
     SqlParams assetParams = carry;
     assetParams.remove(QStringLiteral("flag"));
-    const bool ok = tx.ok() && m_dm.run(q, assets, assetParams) && m_dm.run(q, paths, carry)
-        && m_dm.run(q, node, own) && tx.commit();
+    const bool ok = tx.ok() && m_dm.run(q, paths, carry) && m_dm.run(q, node, own)
+        && m_dm.run(q, assets, assetParams) && tx.commit();
     if (!ok) {
         ShowMess(DataServices::failText(), MessError);
         return Outcome::Failed;
     }
+    if (stored)
+        *stored = tNodeData {int(code.size()), code, newName, newPath};
     return Outcome::Done;
 }
 
@@ -273,6 +272,24 @@ bool CategoryTree::Delete(const QString& code) const
             + Dialect::likeEscape() + QStringLiteral(" and F_flag = :flag"),
         {{QStringLiteral("code"), Dialect::escapeLike(code) + QLatin1Char('%')},
             {QStringLiteral("flag"), m_flag}});
+}
+
+CategoryTree::PathCheck CategoryTree::CheckStoredPath(const QString& path) const
+{
+    if (path.isEmpty())
+        return PathCheck::Stored;
+    QString sql = QStringLiteral("select F_code from t_treecode where F_flag = :flag and F_likecode = :path");
+    // A rename or delete waits for this transaction; one that went first leaves no row here
+    // (READ COMMITTED re-reads a row changed meanwhile before it locks it).
+    if (m_dm.dialect().isPostgres())
+        sql += QStringLiteral(" for share");
+    QSqlQuery q(m_dm.database());
+    q.setForwardOnly(true);
+    if (!m_dm.run(q, sql, {{QStringLiteral("flag"), m_flag}, {QStringLiteral("path"), path}}))
+        return PathCheck::Failed;
+    const bool found = q.next();
+    q.finish();
+    return found ? PathCheck::Stored : PathCheck::Missing;
 }
 
 SqlCondition CategorySubtreeCondition(

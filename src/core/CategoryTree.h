@@ -70,21 +70,38 @@ public:
     // Numbers grow from the highest code under the same parent. Empty after a reported failure
     // or when the parent already holds the number "999".
     QString NextNodeCode(const QString& code, CodeMode mode) const;
-    // Stores a new category. Refuses a name with a backslash or a path another category has.
-    Outcome Add(const QString& code, const QString& name, const QString& path) const;
-    // Renames the category with this code from oldPath to newPath and carries the new path into
-    // every asset and every category at or below it, all in one transaction. Refuses as Add does.
-    Outcome Rename(
-        const QString& code, const QString& oldPath, const QString& newPath, const QString& newName) const;
+    // Stores a new category named name at path (ChildPath of its parent and name). Names are
+    // stored without outer blanks, the path's last step with them; stored, when given, receives
+    // what was written. Refuses a name with a backslash or a path another category has.
+    Outcome Add(
+        const QString& code, const QString& name, const QString& path, tNodeData* stored = nullptr) const;
+    // Renames the category with this code from oldPath to newPath (ChildPath of its parent and
+    // newName, trimmed as Add does) and carries the new path into every asset and every category
+    // at or below it, all in one transaction. A stored name with outer blanks is renamed even
+    // when only the blanks go. Refuses as Add does.
+    Outcome Rename(const QString& code, const QString& oldPath, const QString& newPath,
+        const QString& newName, tNodeData* stored = nullptr) const;
     // Deletes the category and every category below it; assets keep their paths.
     bool Delete(const QString& code) const;
+
+    enum class PathCheck { Stored, Missing, Failed };
+    // Whether a write may store path as an asset's category: an empty path (no category) or the
+    // path of a stored category. Runs inside the caller's transaction and holds the category
+    // until it ends (a share lock on PostgreSQL; SQLite's write transaction excludes every
+    // other writer), so a rename or delete cannot slip in before the caller commits. Reports
+    // nothing.
+    PathCheck CheckStoredPath(const QString& path) const;
 
     static const QString& addFailText(); // "数据连接失败，请与作者联系... "
     static const QString& backslashText(); // a name with a backslash is refused
     static const QString& takenText(); // "%1" is the name another category has
     static const QString& fullText(); // no number is left under the parent
+    // "%1" is a path no category has (renamed or deleted meanwhile, or mistyped)
+    static const QString& missingPathText();
 
 private:
+    // The name without outer blanks and path with its last step so written.
+    static void cleanName(const QString& name, const QString& path, QString* cleanName, QString* cleanPath);
     // Refuses (with its message) a name the paths cannot hold or a path another node has; the
     // node being renamed (exceptCode) does not count against itself.
     Outcome checkName(

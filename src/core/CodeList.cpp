@@ -1,5 +1,8 @@
 #include "CodeList.h"
 
+#include "DbTransaction.h"
+#include "HostServices.h"
+
 SqlStatement CodeListNamesStatement(const QString& key)
 {
     return {QStringLiteral("select distinct F_name from t_code where (F_name <> '') and F_type = :CodeKey"),
@@ -10,4 +13,36 @@ QStringList CodeListNames(DataServices& dm, const QString& key, bool* ok)
 {
     const SqlStatement s = CodeListNamesStatement(key);
     return dm.ComboItems(s.sql, s.params, ok);
+}
+
+QString CodeListEntryText(const QString& typed)
+{
+    return typed.trimmed();
+}
+
+bool SaveCodeListEdits(DataServices& dm, const QString& key, const CodeListEdits& edits)
+{
+    DbTransaction tx(dm.database());
+    if (!tx.ok()) {
+        ShowMess(DataServices::failText(), MessError);
+        return false;
+    }
+    for (int id : edits.deleted)
+        if (!dm.ExecSql(QStringLiteral("delete from t_code where F_ID = :id"), {{QStringLiteral("id"), id}}))
+            return false;
+    for (const auto& [id, name] : edits.renamed)
+        if (!dm.ExecSql(QStringLiteral("update t_code set F_name = :name, F_type = :key where F_ID = :id"),
+                {{QStringLiteral("name"), CodeListEntryText(name)}, {QStringLiteral("key"), key},
+                    {QStringLiteral("id"), id}}))
+            return false;
+    // New rows are inserted in list order so their numbers keep the order the operator sees.
+    for (const QString& name : edits.added)
+        if (!dm.ExecSql(QStringLiteral("insert into t_code (F_name, F_type) values (:name, :key)"),
+                {{QStringLiteral("name"), CodeListEntryText(name)}, {QStringLiteral("key"), key}}))
+            return false;
+    if (!tx.commit()) {
+        ShowMess(DataServices::failText(), MessError);
+        return false;
+    }
+    return true;
 }

@@ -54,8 +54,9 @@ bool DataServices::run(QSqlQuery& query, const QString& sql, const SqlParams& pa
         ok = ok && query.exec();
     }
     if (!ok) {
-        m_lastError = m_db.isOpen() ? query.lastError().text() : QStringLiteral("connection closed");
-        if (!m_damaged && !m_dialect.isPostgres() && DatabaseHealth::IsDamage(query.lastError()))
+        m_lastDbError = m_db.isOpen() ? query.lastError() : QSqlError();
+        m_lastError = m_db.isOpen() ? m_lastDbError.text() : QStringLiteral("connection closed");
+        if (!m_damaged && !m_dialect.isPostgres() && DatabaseHealth::IsDamage(m_lastDbError))
             markDamaged({m_lastError});
         if (error)
             *error = m_lastError;

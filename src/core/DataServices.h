@@ -3,6 +3,7 @@
 #include "Dialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,8 @@ public:
     bool run(QSqlQuery& query, const QString& sql, const SqlParams& params, QString* error = nullptr);
     // The text of the last database error met by a service.
     const QString& lastError() const { return m_lastError; }
+    // The same as the database reported it (kind and engine code), for telling refusals apart.
+    const QSqlError& lastDbError() const { return m_lastDbError; }
 
     // The database file is damaged: the operator is told once (naming the file and the way out),
     // and from now on the connection only reads. findings: what the engine reported.
@@ -69,6 +72,7 @@ private:
     Dialect m_dialect;
     QString m_operName;
     QString m_lastError;
+    QSqlError m_lastDbError;
     bool m_damaged = false;
     bool m_damageJustTold = false;
 };

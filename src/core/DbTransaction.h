@@ -1,16 +1,33 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 // Writes that belong together: begun on construction, rolled back on destruction unless
 // committed.
+//
+// On SQLite the transaction takes the write lock when it begins (BEGIN IMMEDIATE): writers of
+// all workstations then run one after the other, so what a transaction reads before it writes
+// (a code still free, a category still there, a row version) still holds when it writes. A
+// deferred transaction would take the lock only at its first write and fail there, without
+// waiting, when another workstation wrote meanwhile.
 class DbTransaction
 {
 public:
     explicit DbTransaction(QSqlDatabase db)
         : m_db(db)
     {
-        m_open = m_db.isOpen() && m_db.transaction();
+        if (!m_db.isOpen())
+            return;
+        if (m_db.driverName() == QLatin1String("QSQLITE")) {
+            // The driver keeps no transaction state of its own: its commit and rollback simply
+            // send COMMIT and ROLLBACK, which end this transaction too.
+            QSqlQuery begin(m_db);
+            m_open = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            m_open = m_db.transaction();
+        }
     }
     ~DbTransaction()
     {
@@ -20,17 +37,26 @@ public:
     DbTransaction(const DbTransaction&) = delete;
     DbTransaction& operator=(const DbTransaction&) = delete;
 
-    // False when the transaction could not be begun (connection lost).
+    // False when the transaction could not be begun (connection lost, or on SQLite another
+    // workstation kept the database locked past the busy timeout).
     bool ok() const { return m_open; }
+    // A commit the database refuses is rolled back, so the connection is never left inside a
+    // transaction; commitError() then tells why.
     bool commit()
     {
         if (!m_open)
             return false;
         m_open = false;
-        return m_db.commit();
+        if (m_db.commit())
+            return true;
+        m_commitError = m_db.lastError();
+        m_db.rollback();
+        return false;
     }
+    const QSqlError& commitError() const { return m_commitError; }
 
 private:
     QSqlDatabase m_db;
     bool m_open = false;
+    QSqlError m_commitError;
 };

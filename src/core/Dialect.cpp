@@ -308,6 +308,11 @@ QString Dialect::columnType(ColumnType type) const
         return lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
     case ColumnType::Blob:
         return lite ? QStringLiteral("BLOB") : QStringLiteral("bytea");
+    case ColumnType::Key:
+        return QStringLiteral("text");
+    case ColumnType::Version:
+        return lite ? QStringLiteral("INTEGER NOT NULL DEFAULT 0")
+                    : QStringLiteral("integer not null default 0");
     }
     return {};
 }

@@ -5,8 +5,10 @@
 
 enum class Engine { SQLite, PostgreSQL };
 
-// Column kinds of the schema description.
-enum class ColumnType { Identity, Int, Float, DateTime, Bit, Text, Memo, Blob };
+// Column kinds of the schema description. Key: text compared exactly, for keys core computes
+// (already folded), so that a unique index over it means what the key means. Version: a row
+// version, an integer that is never NULL and starts at 0.
+enum class ColumnType { Identity, Int, Float, DateTime, Bit, Text, Memo, Blob, Key, Version };
 
 // What differs between the database engines. Statements in this program are written in the
 // dialect of the original SQL Server database (isNull, Len, Left, Right, top, getdate(), bracketed

@@ -1,6 +1,7 @@
 #include "RecordSaveResult.h"
 
 #include "HostServices.h"
+#include "RowVersion.h"
 
 RecordSaveResult RecordSaveResult::done(int id)
 {
@@ -23,6 +24,23 @@ RecordSaveResult RecordSaveResult::writeFailed()
     RecordSaveResult r;
     r.message = RecordSaveFailText();
     r.kind = MessError;
+    return r;
+}
+
+RecordSaveResult RecordSaveResult::changedMeanwhile()
+{
+    RecordSaveResult r;
+    r.message = RowChangedText();
+    r.kind = MessWarning;
+    r.stale = true;
+    return r;
+}
+
+RecordSaveResult RecordSaveResult::goneMeanwhile()
+{
+    RecordSaveResult r;
+    r.message = RowGoneText();
+    r.kind = MessWarning;
     return r;
 }
 

@@ -1,11 +1,14 @@
 #include "SchemaManager.h"
 
+#include "AssetCodeKey.h"
 #include "DbTransaction.h"
 #include "PasswordHash.h"
 #include "SchemaModel.h"
 #include "SeedData.h"
 #include "SqlValue.h"
 
+#include <QHash>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -111,13 +114,14 @@ bool SchemaManager::upgrade(QString* error)
         // Outside the transaction: a failed statement would abort it.
         exec(QStringLiteral("create extension if not exists pg_trgm"), nullptr);
     }
+    m_notices.clear();
     DbTransaction tx(m_db);
     if (!tx.ok()) {
         if (error)
             *error = m_db.lastError().text();
         return false;
     }
-    if (!ensureTables(error) || !ensureIndexes(error) || !seed(error))
+    if (!ensureTables(error) || !ensureIndexes(error) || !seed(error) || !fillAssetCodeKeys(error))
         return false;
     if (!tableExists(kVersionTable)
         && !exec(QStringLiteral("create table %1 (F_version integer)").arg(kVersionTable), error))
@@ -279,4 +283,76 @@ bool SchemaManager::seedAdministrator(QString* error)
     return exec(QStringLiteral("insert into OperList (F_Name, F_PassWord, F_Mem, F_Flag, F_dept, "
                                "F_deptFlag, F_deptQX) values ('admin', :pw, :mem, 0, '', 0, '')"),
         error, {{QStringLiteral("pw"), hash}, {QStringLiteral("mem"), QStringLiteral("系统管理员")}});
+}
+
+// Gives every asset with a code and no key its key, oldest first. Where older data (an import,
+// two workstations before the key existed) holds one code more than once, the first asset takes
+// the key and the others keep none: they still open and list as before, and their next save
+// meets the duplicate-code check like any other. The upgrade does not fail on them; notices()
+// names the codes so that an operator can give each asset a code of its own.
+bool SchemaManager::fillAssetCodeKeys(QString* error)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    QHash<QString, QString> taken; // key -> the code of the asset holding it
+    if (!q.exec(QStringLiteral("select F_code, F_codeKey from t_assets where F_codeKey is not null"))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        taken.insert(q.value(1).toString(), SqlValue::text(q.value(0)));
+    q.finish();
+    struct Pending
+    {
+        int id;
+        QString code;
+        QString key;
+    };
+    QList<Pending> pending;
+    if (!q.exec(QStringLiteral("select F_ID, F_code from t_assets where F_codeKey is null order by F_ID"))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        const QString code = SqlValue::text(q.value(1));
+        const QVariant key = AssetCodeKey(code);
+        if (!key.isNull())
+            pending.append({SqlValue::toInt(q.value(0)), code, key.toString()});
+    }
+    q.finish();
+    QMap<QString, QStringList> repeated; // key -> its holder's code, then the others' as they are stored
+    QMap<QString, int> extra; // key -> assets left without it
+    const QString set = QStringLiteral("update t_assets set F_codeKey = :key where F_ID = :id");
+    for (const Pending& p : pending) {
+        if (taken.contains(p.key)) {
+            QStringList& codes = repeated[p.key];
+            if (codes.isEmpty())
+                codes << taken.value(p.key);
+            if (!codes.contains(p.code))
+                codes << p.code;
+            ++extra[p.key];
+            continue;
+        }
+        if (!exec(set, error, {{QStringLiteral("key"), p.key}, {QStringLiteral("id"), p.id}}))
+            return false;
+        taken.insert(p.key, p.code);
+    }
+    if (repeated.isEmpty())
+        return true;
+    // A setup message, not a listing: past a screenful the count stands for the rest.
+    constexpr int kNamed = 20;
+    QStringList items;
+    for (auto it = repeated.cbegin(); it != repeated.cend() && items.size() < kNamed; ++it)
+        items << QStringLiteral("“%1”（另有 %2 张卡片）")
+                     .arg(it.value().join(QStringLiteral("”/“")))
+                     .arg(extra.value(it.key()));
+    QString list = items.join(QStringLiteral("、"));
+    if (repeated.size() > kNamed)
+        list += QStringLiteral("等共 %1 个编号").arg(repeated.size());
+    m_notices << QStringLiteral("以下资产编号被多张资产卡片重复使用：%1。这些卡片仍可正常打开和查询；"
+                                "请在资产卡片中为重复的卡片改用各自不同的编号后保存。")
+                     .arg(list);
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -16,7 +17,9 @@ public:
     // Version written by this build. Older databases are upgraded to it.
     // 2: trigram indexes for the quick search.
     // 3: indexes for the navigation filters (item lists, category ranges).
-    static constexpr int CurrentVersion = 3;
+    // 4: one asset per code (a folded code key with a unique index); row versions on the tables
+    //    the editors write.
+    static constexpr int CurrentVersion = 4;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 
@@ -27,7 +30,11 @@ public:
     // Creates what is missing (tables, columns, indexes, seed rows) and stamps the version.
     // Safe to run on an empty database, an older one and a current one; keeps all data.
     // One transaction: on failure nothing is changed and error says why.
+    // Data the upgrade had to leave as it found it is described in notices() afterwards.
     bool upgrade(QString* error);
+    // What the last upgrade() found that needs an operator, one text per finding, for the setup
+    // tool to show (e.g. asset codes held by more than one asset); empty when nothing.
+    const QStringList& notices() const { return m_notices; }
 
     bool tableExists(const QString& table) const;
     bool columnExists(const QString& table, const QString& column) const;
@@ -49,7 +56,9 @@ private:
     bool seedGridLayouts(QString* error);
     bool seedKeyValues(QString* error);
     bool seedAdministrator(QString* error);
+    bool fillAssetCodeKeys(QString* error);
 
     QSqlDatabase m_db;
     Dialect m_dialect;
+    QStringList m_notices;
 };

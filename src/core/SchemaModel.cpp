@@ -41,6 +41,8 @@ bool SchemaModel::parse(const QString& text, QString* error)
         {QStringLiteral("text"), ColumnType::Text},
         {QStringLiteral("memo"), ColumnType::Memo},
         {QStringLiteral("blob"), ColumnType::Blob},
+        {QStringLiteral("key"), ColumnType::Key},
+        {QStringLiteral("version"), ColumnType::Version},
     };
     m_tables.clear();
     m_indexes.clear();

@@ -72,8 +72,8 @@ void PicturePage::remove()
     const QString question = QStringLiteral("真的要删除当前图片 “") + item->text() + QStringLiteral("”吗？");
     if (ShowMess(question, MessQuestion) == MessNo)
         return;
-    AssetRegisterService::DeleteAttachedRecord(
-        m_ctx.dm, AssetRegisterService::AttachedKind::Picture, item->data(PictureIdRole));
+    AssetRegisterService::DeleteAttachedRecord(m_ctx.dm, AssetRegisterService::AttachedKind::Picture,
+        RowRef::fromFields(item->data(PictureIdRole), item->data(PictureVersionRole)));
     // The rebuilt list shows what is stored.
     showThumbnails();
 }

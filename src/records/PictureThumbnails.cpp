@@ -153,6 +153,7 @@ bool ShowThumbnails(DataServices& dm, int mainId, QListWidget* list)
         }
         auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(ThumbnailImage(picture))), caption, list);
         item->setData(PictureIdRole, SqlValue::toInt(q.value(QStringLiteral("F_ID"))));
+        item->setData(PictureVersionRole, SqlValue::toInt(q.value(QStringLiteral("F_rowver"))));
         item->setFlags(item->flags() & ~Qt::ItemIsEditable & ~Qt::ItemIsDragEnabled);
     }
     return true;

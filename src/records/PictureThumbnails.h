@@ -12,6 +12,8 @@ class QListWidget;
 // asset, captioned with F_caption. Each list item carries its row's F_ID in this role, so
 // replacing, renaming and deleting act on the row of the selected thumbnail.
 inline constexpr int PictureIdRole = Qt::UserRole;
+// The row version the picture's row had when the list was read.
+inline constexpr int PictureVersionRole = Qt::UserRole + 1;
 
 // Where a picture of the given size lies on the tile: the longer side spans 64 pixels from 8,
 // the shorter side h = shorter * 64 / longer (whole-number division), centred at

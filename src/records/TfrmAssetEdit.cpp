@@ -207,8 +207,9 @@ void TfrmAssetEdit::buildForm()
         cbbMethod, rceUseYears, Memo1, edtZF[0], edtZF[1], edtZF[2], edtZF[3], edtZF[4], edtZF[5], rceSZ[0],
         rceSZ[1], rceSZ[2], dtpRQ[0], dtpRQ[1], dtpRQ[2], Button1, Button2});
 
-    const std::pair<QString, QWidget*> columns[] = {{AssetCardField::Code, edtcode},
-        {AssetCardField::Name, edtName}, {AssetCardField::UseYears, rceUseYears}};
+    const std::pair<QString, QWidget*> columns[]
+        = {{AssetCardField::Code, edtcode}, {AssetCardField::Name, edtName},
+            {AssetCardField::UseYears, rceUseYears}, {AssetCardField::Type, edttype}};
     for (const auto& [column, widget] : columns)
         registerField(column, widget);
 
@@ -230,7 +231,7 @@ void TfrmAssetEdit::SetStandalone()
 
 void TfrmAssetEdit::clearFields()
 {
-    m_editId = 0;
+    m_editRow = {};
     showCard(NewAssetCard(QDate::currentDate(), cbbUseDept->currentText()));
 }
 
@@ -239,7 +240,10 @@ void TfrmAssetEdit::loadCurrent()
     const DataGrid* list = navigatorList();
     const AssetCard c
         = LoadAssetCard([list](const QString& field) { return list->value(field); }, QDate::currentDate());
-    m_editId = isEditing() ? SqlValue::toInt(list->value(QStringLiteral("F_ID"))) : 0;
+    // The version read with the values: a save is refused if the row changed since.
+    m_editRow = isEditing()
+        ? RowRef::fromFields(list->value(QStringLiteral("F_ID")), list->value(RowVersion::Column))
+        : RowRef {};
     showCard(c);
 }
 
@@ -370,13 +374,20 @@ void TfrmAssetEdit::SpeedButton3Click()
 
 RecordSaveResult TfrmAssetEdit::saveRecord()
 {
-    return SaveAssetCard(m_dm, card(), isEditing() ? m_editId : 0, CurOper().OperName, QDate::currentDate());
+    return SaveAssetCard(
+        m_dm, card(), isEditing() ? m_editRow : RowRef {}, CurOper().OperName, QDate::currentDate());
+}
+
+void TfrmAssetEdit::reloadRecord()
+{
+    RecordEditorBase::reloadRecord();
+    Q_EMIT listReopened();
 }
 
 void TfrmAssetEdit::recordSaved(const RecordSaveResult& result)
 {
     m_savedId = result.id;
-    m_editId = 0;
+    m_editRow = {};
     DataGrid* list = navigatorList();
     if (m_standalone || !list)
         return;

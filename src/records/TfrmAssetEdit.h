@@ -37,7 +37,7 @@ public:
 
     bool isStandalone() const { return m_standalone; }
     // The F_ID of the asset being edited (0 for a new card).
-    int editId() const { return m_editId; }
+    int editId() const { return m_editRow.id; }
     // The F_ID of the last asset saved; 0 before a save.
     int savedId() const { return m_savedId; }
 
@@ -86,6 +86,7 @@ protected:
     void loadCurrent() override;
     RecordSaveResult saveRecord() override;
     void recordSaved(const RecordSaveResult& result) override;
+    void reloadRecord() override;
     QWidget* firstField() const override;
     void FormShow() override;
 
@@ -99,6 +100,6 @@ private:
     DataServices& m_dm;
     bool m_standalone = false;
     bool m_loading = false;
-    int m_editId = 0;
+    RowRef m_editRow;
     int m_savedId = 0;
 };

@@ -86,7 +86,11 @@ void GridDetailPage::remove()
         return;
     if (ShowMess(deleteQuestion(), MessQuestion) != MessYes)
         return;
-    if (AssetRegisterService::DeleteAttachedRecord(m_ctx.dm, m_kind, m_grid->value(QStringLiteral("F_ID"))))
+    const RowRef row
+        = RowRef::fromFields(m_grid->value(QStringLiteral("F_ID")), m_grid->value(RowVersion::Column));
+    // Deleted or changed meanwhile, the page shows what is stored now.
+    if (AssetRegisterService::DeleteAttachedRecord(m_ctx.dm, m_kind, row)
+        != AssetRegisterService::DeleteOutcome::Failed)
         reload();
 }
 

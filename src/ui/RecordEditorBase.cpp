@@ -180,9 +180,31 @@ void RecordEditorBase::updateBottomBar()
     nbLast->setEnabled(row >= 0 && row < last);
 }
 
+const QString& StaleReloadQuestion()
+{
+    static const QString t = QStringLiteral("是否放弃本次输入，重新载入该记录？");
+    return t;
+}
+
+void RecordEditorBase::reloadRecord()
+{
+    if (!m_list)
+        return;
+    const QVariant id = m_list->value(QStringLiteral("F_ID"));
+    m_list->reopen();
+    m_list->locate(QStringLiteral("F_ID"), id);
+    loadCurrent();
+    updateBottomBar();
+}
+
 void RecordEditorBase::Button1Click()
 {
     const RecordSaveResult r = saveRecord();
+    if (r.stale && m_list) {
+        if (ShowMess(r.message + QLatin1Char('\n') + StaleReloadQuestion(), MessQuestion) == MessYes)
+            reloadRecord();
+        return;
+    }
     if (!r.saved()) {
         ShowMess(r.message, r.kind);
         if (QWidget* w = fieldWidget(r.field))

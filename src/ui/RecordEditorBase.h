@@ -34,7 +34,10 @@ class QVBoxLayout;
 //                     clearFields() otherwise) and shows the form modally.
 //   on showing        FormShow(), then the operator's input method for every text control.
 //   Button1Click()    saveRecord(); a refusal is shown with its message kind and the focus goes
-//                     to the widget registered under the field it names (registerField). Once
+//                     to the widget registered under the field it names (registerField). A
+//                     record another workstation changed since it was loaded (a stale
+//                     refusal) keeps what was typed and offers to load the stored record
+//                     again (reloadRecord()). Once
 //                     saved: recordSaved(), the mode becomes new, and the form closes in edit
 //                     mode, without continuous add or with it unchecked; otherwise it clears
 //                     the fields and focuses firstField() for the next record.
@@ -61,6 +64,9 @@ class QVBoxLayout;
 //         navigatorList()->reopen();
 //         navigatorList()->locate("F_ID", r.id);
 //     }
+// "是否放弃本次输入，重新载入该记录？": asked below the message of a stale refusal.
+const QString& StaleReloadQuestion();
+
 class RecordEditorBase : public QDialog
 {
     Q_OBJECT
@@ -121,6 +127,9 @@ protected:
     virtual RecordSaveResult saveRecord() = 0;
     // After a save: reopen the calling list on the saved record and the like.
     virtual void recordSaved(const RecordSaveResult& result) { }
+    // Drops what was typed and shows the record as stored now: by default the navigator list
+    // is reopened on its current record and loadCurrent() fills the fields.
+    virtual void reloadRecord();
     // The field a cleared form starts in.
     virtual QWidget* firstField() const = 0;
     // Runs each time the form is shown, before the input method is applied.

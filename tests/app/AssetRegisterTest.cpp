@@ -190,9 +190,20 @@ TEST_P(AssetRegisterTest, BatchCategoryChange)
     ASSERT_FALSE(host.messages.isEmpty());
     EXPECT_EQ(host.messages.last().first, "请选择需要更改资产类型的资产资料！");
 
-    // The selected rows take the category as entered; the others keep theirs.
+    // A path no category has is refused and changes nothing.
     w->DBGridEh1->setCurrentRow(0);
     w->DBGridEh1->selectAll();
+    w->DBGridEh1->view()->selectRow(0);
+    host.answers = {MessYes};
+    host.inputs = {"\\\\家具\\桌子"};
+    main->runCommand(Cmd::BatchTypeChange);
+    EXPECT_EQ(host.messages.last().first,
+        "类别“\\\\家具\\桌子”不存在，可能已被其他操作员修改或删除，请重新选择类别！");
+    EXPECT_EQ(t.dm().QueryString("select F_type from t_assets where F_code = 'A1'"), "\\\\电子设备\\电脑");
+
+    // The selected rows take the category as entered; the others keep theirs.
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
+                               "values ('002001', '桌子', '\\\\家具\\桌子', 'type')"));
     w->DBGridEh1->view()->selectRow(0);
     host.answers = {MessYes};
     host.inputs = {"\\\\家具\\桌子"};

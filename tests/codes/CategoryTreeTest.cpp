@@ -261,6 +261,52 @@ TEST_P(CategoryTreeDb, NamesThePathsCannotHoldAreRefusedAndNothingIsWritten)
     EXPECT_EQ(assetPaths().value(pc), pc);
 }
 
+TEST_P(CategoryTreeDb, NamesAreStoredWithoutOuterBlanks)
+{
+    using O = CategoryTree::Outcome;
+    struct Case
+    {
+        const char* code;
+        const char* name;
+        const char* parentPath;
+        const char* storedName;
+        const char* storedPath;
+    };
+    const Case cases[] = {
+        {"001", "Computers ", R"(\\)", "Computers", R"(\\Computers)"},
+        {"002", "  家具\t", R"(\\)", "家具", R"(\\家具)"},
+        {"001001", " 笔记本 ", R"(\\Computers)", "笔记本", R"(\\Computers\笔记本)"},
+    };
+    for (const Case& c : cases) {
+        tNodeData stored;
+        const QString name = text(c.name);
+        EXPECT_EQ(tree.Add(c.code, name, CategoryTree::ChildPath(text(c.parentPath), name), &stored), O::Done)
+            << c.name;
+        EXPECT_EQ(treeRows().value(c.code), text(c.storedName) + "|" + text(c.storedPath)) << c.name;
+        EXPECT_EQ(stored.name, text(c.storedName)) << "the caller shows what was stored";
+        EXPECT_EQ(stored.path, text(c.storedPath));
+    }
+    // "Computers" beside "Computers " is the same category.
+    EXPECT_EQ(tree.Add("003", "Computers", text(R"(\\Computers)")), O::Refused);
+    EXPECT_EQ(host.texts(), QStringList({CategoryTree::takenText().arg("Computers")}));
+}
+
+TEST_P(CategoryTreeDb, ARenameTakesTheBlanksOffANameOlderDataStoredWithThem)
+{
+    seed({{"001", "Computers ", R"(\\Computers )"}, {"001001", "PC", R"(\\Computers \PC)"}});
+    seedAssets({text(R"(\\Computers )"), text(R"(\\Computers \PC)")});
+    tNodeData stored;
+    EXPECT_EQ(tree.Rename("001", text(R"(\\Computers )"), text(R"(\\Computers)"), "Computers", &stored),
+        CategoryTree::Outcome::Done);
+    EXPECT_EQ(stored.path, text(R"(\\Computers)"));
+    EXPECT_EQ(treeRows().value("001"), text(R"(Computers|\\Computers)"));
+    EXPECT_EQ(treeRows().value("001001"), text(R"(PC|\\Computers\PC)"));
+    EXPECT_EQ(assetPaths().value(text(R"(\\Computers \PC)")), text(R"(\\Computers\PC)"));
+    EXPECT_EQ(assetPaths().value(text(R"(\\Computers )")), text(R"(\\Computers)"));
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_rowver = 1"), 2)
+        << "an asset carried along is a new version of it";
+}
+
 TEST_P(CategoryTreeDb, AFailingWriteInARenameLeavesNeitherAssetsNorTreeRenamed)
 {
     seed({{"001", "电脑", R"(\\电脑)"}, {"001001", "笔记本", R"(\\电脑\笔记本)"}});

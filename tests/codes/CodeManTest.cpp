@@ -260,7 +260,7 @@ TEST_P(CodeMan, BlankAndDuplicateEntriesAreStoredButOfferedOnceOrNever)
     for (const QString& name : {text("台"), text("台"), QStringLiteral("  ")})
         type(form.editModel()->appendEmptyRow(), name);
     form.tbSaveClick();
-    EXPECT_EQ(stored("unit"), QStringList({"", text("台"), text("台"), "  "}));
+    EXPECT_EQ(stored("unit"), QStringList({"", text("台"), text("台"), ""})) << "stored without outer blanks";
 
     QComboBox combo;
     combo.addItem("stale");

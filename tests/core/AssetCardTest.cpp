@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -67,6 +68,18 @@ AssetCard trimmed(AssetCard c)
 class AssetCardTest : public DbTest
 {
 protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The category the full card names is a stored one.
+        for (const auto& [code, name, path] :
+            {std::tuple {"001", "电脑", R"(\\电脑)"}, std::tuple {"001001", "笔记本", R"(\\电脑\笔记本)"}})
+            ASSERT_TRUE(t.dm().ExecSql("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
+                                       "values (:c, :n, :p, 'type')",
+                {{"c", code}, {"n", text(name)}, {"p", text(path)}}));
+    }
     QSqlRecord row(int id)
     {
         QSqlQuery q(t.db());
@@ -78,7 +91,7 @@ protected:
     }
     int insertAsset(const QString& code, const QString& name = "x")
     {
-        const AssetSaveResult r = SaveAssetCard(t.dm(), named(code, name), 0, "seed", kToday);
+        const AssetSaveResult r = SaveAssetCard(t.dm(), named(code, name), {}, "seed", kToday);
         EXPECT_TRUE(r.saved()) << r.message.toStdString();
         return r.id;
     }
@@ -97,7 +110,7 @@ protected:
 TEST_P(AssetCardTest, ANewCardIsStoredCompleteTrimmedAndKeyedByItsOwnIdentity)
 {
     const AssetCard card = fullCard();
-    const AssetSaveResult r = SaveAssetCard(t.dm(), card, 0, "clerk", kToday);
+    const AssetSaveResult r = SaveAssetCard(t.dm(), card, {}, "clerk", kToday);
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     const QSqlRecord rec = row(r.id);
     ASSERT_FALSE(rec.isEmpty());
@@ -120,7 +133,7 @@ TEST_P(AssetCardTest, AnEditRewritesTheCardButKeepsItsKeyAndCreationDate)
     ASSERT_TRUE(t.dm().ExecSql(
         "update t_assets set F_mainID = 77, F_editDate = '2001-01-02' where F_ID = :id", {{"id", id}}));
     AssetCard card = fullCard();
-    const AssetSaveResult r = SaveAssetCard(t.dm(), card, id, "editor", QDate(2030, 1, 1));
+    const AssetSaveResult r = SaveAssetCard(t.dm(), card, RowRef {id}, "editor", QDate(2030, 1, 1));
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(r.id, id);
     const QSqlRecord rec = row(id);
@@ -158,7 +171,7 @@ TEST_P(AssetCardTest, RefusalsNameTheFieldAndWriteNothing)
         {"name checked before the code", named("A1", ""), 0, F::Name, text("当前资产名称不能为空！")},
     };
     for (const Case& c : cases) {
-        const AssetSaveResult r = SaveAssetCard(t.dm(), c.card, c.editId, "clerk", kToday);
+        const AssetSaveResult r = SaveAssetCard(t.dm(), c.card, RowRef {c.editId}, "clerk", kToday);
         EXPECT_FALSE(r.saved()) << c.what;
         EXPECT_EQ(r.field, c.field) << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;
@@ -174,22 +187,22 @@ TEST_P(AssetCardTest, OwnCodeAndEmptyCodesAreNoDuplicates)
 {
     const int a1 = insertAsset("A1");
     AssetCard same = named(" A1 ", "renamed");
-    EXPECT_TRUE(SaveAssetCard(t.dm(), same, a1, "clerk", kToday).saved());
-    EXPECT_TRUE(SaveAssetCard(t.dm(), named(""), 0, "clerk", kToday).saved());
-    EXPECT_TRUE(SaveAssetCard(t.dm(), named("   "), 0, "clerk", kToday).saved());
+    EXPECT_TRUE(SaveAssetCard(t.dm(), same, RowRef {a1}, "clerk", kToday).saved());
+    EXPECT_TRUE(SaveAssetCard(t.dm(), named(""), {}, "clerk", kToday).saved());
+    EXPECT_TRUE(SaveAssetCard(t.dm(), named("   "), {}, "clerk", kToday).saved());
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_code = ''"), 2);
     EXPECT_EQ(t.dm().QueryString("select F_name from t_assets where F_ID = :id", {{"id", a1}}), "renamed");
 }
 
 TEST_P(AssetCardTest, ACopyKeepsTheCodeAndIsRefusedUntilItChanges)
 {
-    const int id = SaveAssetCard(t.dm(), fullCard(), 0, "clerk", kToday).id;
+    const int id = SaveAssetCard(t.dm(), fullCard(), {}, "clerk", kToday).id;
     ASSERT_GT(id, 0);
     AssetCard copy = LoadAssetCard(row(id), kToday);
-    const AssetSaveResult refused = SaveAssetCard(t.dm(), copy, 0, "clerk", kToday);
+    const AssetSaveResult refused = SaveAssetCard(t.dm(), copy, {}, "clerk", kToday);
     EXPECT_EQ(refused.field, AssetCardField::Code);
     copy.code = "A-101";
-    const AssetSaveResult saved = SaveAssetCard(t.dm(), copy, 0, "clerk", kToday);
+    const AssetSaveResult saved = SaveAssetCard(t.dm(), copy, {}, "clerk", kToday);
     ASSERT_TRUE(saved.saved());
     AssetCard stored = LoadAssetCard(row(saved.id), kToday);
     stored.code = "A-100";
@@ -209,7 +222,7 @@ TEST_P(AssetCardTest, PlaceholderDatesLoadAsNotGivenAndSaveBackUnchanged)
     EXPECT_EQ(card.rq[1], (CardDate {QDate(1901, 8, 14), true}));
     EXPECT_EQ(card.rq[2], CardDate::none(kToday));
 
-    ASSERT_TRUE(SaveAssetCard(t.dm(), card, id, "clerk", kToday).saved());
+    ASSERT_TRUE(SaveAssetCard(t.dm(), card, RowRef {id}, "clerk", kToday).saved());
     const QSqlRecord rec = row(id);
     EXPECT_EQ(DateText::Text(rec.value("F_buildDate")), "1900-08-14");
     EXPECT_EQ(DateText::Text(rec.value("F_RQ1")), "1900-08-14");
@@ -231,7 +244,7 @@ TEST_P(AssetCardTest, AFailedWriteLeavesNoRowAndReportsTheFailure)
         ASSERT_TRUE(q.exec("create trigger no_main before update of F_mainID on t_assets "
                            "for each row execute function no_main()"));
     }
-    const AssetSaveResult r = SaveAssetCard(t.dm(), fullCard(), 0, "clerk", kToday);
+    const AssetSaveResult r = SaveAssetCard(t.dm(), fullCard(), {}, "clerk", kToday);
     EXPECT_FALSE(r.saved());
     EXPECT_TRUE(r.field.isEmpty()) << "a write failure names no field to correct";
     EXPECT_EQ(r.message, text("保存失败，请检测数据库连接！"));
@@ -240,26 +253,27 @@ TEST_P(AssetCardTest, AFailedWriteLeavesNoRowAndReportsTheFailure)
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_code = 'A-100'"), 0);
 }
 
-TEST_P(AssetCardTest, SavingAnAssetDeletedMeanwhileIsAFailureNotASuccess)
+TEST_P(AssetCardTest, SavingAnAssetDeletedMeanwhileIsRefusedNotASuccess)
 {
     const int id = insertAsset("E1");
     ASSERT_TRUE(t.dm().DeleteById("t_assets", id));
-    const AssetSaveResult r = SaveAssetCard(t.dm(), named("E1", "edited"), id, "clerk", kToday);
+    const AssetSaveResult r = SaveAssetCard(t.dm(), named("E1", "edited"), RowRef {id}, "clerk", kToday);
     EXPECT_FALSE(r.saved());
     EXPECT_TRUE(r.field.isEmpty());
-    EXPECT_EQ(r.message, text("保存失败，请检测数据库连接！"));
+    EXPECT_EQ(r.message, text("该记录已被其他操作员删除，无法保存。"));
+    EXPECT_FALSE(r.stale) << "nothing is left to reload";
     EXPECT_EQ(count(), 0);
 }
 
 TEST_P(AssetCardTest, ALostConnectionIsAFailure)
 {
     t.db().close();
-    const AssetSaveResult r = SaveAssetCard(t.dm(), named("F1"), 0, "clerk", kToday);
+    const AssetSaveResult r = SaveAssetCard(t.dm(), named("F1"), {}, "clerk", kToday);
     EXPECT_FALSE(r.saved());
     EXPECT_TRUE(r.field.isEmpty()) << "a write failure names no field to correct";
     EXPECT_EQ(r.message, text("保存失败，请检测数据库连接！"));
-    // The duplicate-code lookup reports its own failure and counts as "not found".
-    EXPECT_EQ(host.texts(), QStringList({text("操作失败，请检查数据连接... ")}));
+    // The checks run inside the transaction, which cannot begin: nothing else is reported.
+    EXPECT_TRUE(host.messages.isEmpty());
 }
 
 QX_INSTANTIATE_ENGINES(AssetCardTest);

@@ -28,14 +28,20 @@ TEST_P(AssetRegisterServiceTest, BatchCategoryChangeCountsRowsDeletedMeanwhile)
     const int a = add("A", "\\\\旧");
     const int b = add("B", "\\\\旧");
     const int c = add("C", "\\\\旧");
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
+                               "values ('001', :n, :p, 'type'), ('001001', :m, :q, 'type')",
+        {{"n", QString::fromUtf8("新")}, {"p", QString::fromUtf8("\\\\新")}, {"m", QString::fromUtf8("类")},
+            {"q", QString::fromUtf8("\\\\新\\类")}}));
     // B is deleted at another workstation after the operator selected it.
-    ASSERT_TRUE(DeleteAsset(t.dm(), b));
-    const BatchResult r = ChangeCategory(t.dm(), {a, b, c}, QString::fromUtf8("\\\\新\\类"));
+    ASSERT_EQ(DeleteAsset(t.dm(), RowRef {b}), DeleteOutcome::Deleted);
+    const BatchResult r = ChangeCategory(t.dm(), {a, b, c}, QString::fromUtf8(" \\\\新\\类 "));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.changed, 2);
     EXPECT_EQ(r.missing, 1);
     EXPECT_EQ(typeOf(a), QString::fromUtf8("\\\\新\\类"));
     EXPECT_EQ(typeOf(c), QString::fromUtf8("\\\\新\\类"));
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_rowver = 1"), 2)
+        << "each row changed is a new version";
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
@@ -69,7 +75,7 @@ TEST_P(AssetRegisterServiceTest, ClearImportRowsAndDeletesOfAttachedRecords)
         const QString table = AttachedTable(k);
         ASSERT_TRUE(t.dm().ExecSql("insert into " + table + " (F_mainID) values (1), (1)"));
         const int id = t.dm().QueryInt("select max(F_ID) from " + table);
-        EXPECT_TRUE(DeleteAttachedRecord(t.dm(), k, id));
+        EXPECT_EQ(DeleteAttachedRecord(t.dm(), k, RowRef {id}), DeleteOutcome::Deleted);
         EXPECT_EQ(t.dm().QueryInt("select count(*) from " + table), 1) << table.toStdString();
     }
 }

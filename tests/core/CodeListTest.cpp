@@ -2,6 +2,7 @@
 #include "ScriptedHost.h"
 #include "TestDb.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 class CodeListTest : public DbTest
@@ -36,6 +37,27 @@ TEST_P(CodeListTest, NamesOfTheKeyOnceEachWithoutBlanks)
     EXPECT_EQ(sortedNames("usestate"), QStringList({QString::fromUtf8("在用"), QString::fromUtf8("闲置")}));
     EXPECT_EQ(sortedNames("unit"), QStringList({QString::fromUtf8("台")}));
     EXPECT_EQ(sortedNames("user"), QStringList());
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_P(CodeListTest, EntriesAreStoredWithoutOuterBlanks)
+{
+    add(QString::fromUtf8("旧 "), "unit");
+    const int stored = t.dm().QueryInt("select F_ID from t_code where F_type = 'unit'");
+    add("gone", "unit");
+    const int gone = t.dm().QueryInt("select F_ID from t_code where F_name = 'gone'");
+    CodeListEdits edits;
+    edits.renamed.append({stored, QString::fromUtf8(" 台 ")});
+    edits.added << QString::fromUtf8("\t件 ") << QString::fromUtf8("套");
+    edits.deleted << gone;
+    ASSERT_TRUE(SaveCodeListEdits(t.dm(), "unit", edits));
+    QSqlQuery q(t.db());
+    ASSERT_TRUE(q.exec("select F_name from t_code where F_type = 'unit' order by F_ID"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    EXPECT_EQ(
+        names, QStringList({QString::fromUtf8("台"), QString::fromUtf8("件"), QString::fromUtf8("套")}));
     EXPECT_TRUE(host.messages.isEmpty());
 }
 

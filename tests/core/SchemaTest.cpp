@@ -1,3 +1,4 @@
+#include "AssetCard.h"
 #include "AssetListQuery.h"
 #include "DbConnection.h"
 #include "OperState.h"
@@ -7,6 +8,7 @@
 #include "TestDb.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -114,6 +116,78 @@ TEST_P(SchemaTest, UpgradesAnOlderDatabaseInPlace)
     EXPECT_GT(dm.QueryInt("select count(*) from cfg_Grid where F_name = 'detail1'"), 0);
     EXPECT_EQ(dm.QueryInt("select count(*) from KeyValue"), 15);
     EXPECT_EQ(dm.QueryString("select F_Value from KeyValue order by F_ID"), QStringLiteral("我的字段"));
+}
+
+// A database of version 3 (no code key, no row versions) into which an import put one code on
+// several cards: it upgrades, the first card of each code takes the key, the others still open
+// and are named for an operator to resolve; their next save meets the duplicate-code check.
+TEST_P(SchemaTest, AVersion3DatabaseWithRepeatedCodesUpgradesAndNamesThem)
+{
+    TestDb t(GetParam(), TestDb::Content::Empty);
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    const Dialect d = t.dialect();
+    const SchemaModel& model = SchemaModel::builtin();
+    QSqlQuery q(t.db());
+    if (d.isPostgres())
+        ASSERT_TRUE(q.exec("create extension if not exists citext"));
+    for (const SchemaTable& table : model.tables()) {
+        SchemaTable v3 = table;
+        v3.columns.removeIf(
+            [](const SchemaColumn& c) { return c.name == "F_codeKey" || c.name == "F_rowver"; });
+        ASSERT_TRUE(q.exec(model.createTableSql(v3, d)));
+    }
+    ASSERT_TRUE(q.exec("create table qx_schema (F_version integer)"));
+    ASSERT_TRUE(q.exec("insert into qx_schema (F_version) values (3)"));
+    const char* codes[] = {"NAT-1", "B-7", "nat-1 ", "", "NAT-1", "C-9"};
+    for (const char* code : codes)
+        ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name) values (:c, 'imported')",
+            {{"c", QString::fromUtf8(code)}}));
+    ASSERT_TRUE(q.exec("insert into t_assets (F_code, F_name) values (NULL, 'no code')"));
+
+    SchemaManager schema(t.db(), d);
+    EXPECT_EQ(schema.version(), 3);
+    QString err;
+    ASSERT_TRUE(schema.upgrade(&err)) << err.toStdString();
+    EXPECT_EQ(schema.version(), 4);
+    ASSERT_EQ(schema.notices().size(), 1);
+    const QString notice = schema.notices().first();
+    EXPECT_TRUE(notice.contains("“NAT-1”/“nat-1 ”（另有 2 张卡片）")) << notice.toStdString();
+    EXPECT_FALSE(notice.contains("B-7")) << notice.toStdString();
+
+    DataServices& dm = t.dm();
+    EXPECT_EQ(dm.QueryInt("select count(*) from t_assets"), 7) << "every card is kept";
+    EXPECT_EQ(dm.QueryInt("select count(*) from t_assets where F_rowver = 0"), 7);
+    EXPECT_EQ(dm.QueryInt("select min(F_ID) from t_assets where F_codeKey = 'nat-1'"),
+        dm.QueryInt("select min(F_ID) from t_assets"))
+        << "the oldest card keeps its code";
+    EXPECT_EQ(dm.QueryInt("select count(*) from t_assets where F_codeKey is not null"), 3);
+
+    // A later card with that code is refused; a repeated card resolves by taking its own code.
+    EXPECT_EQ(SaveAssetCard(
+                  dm,
+                  [] {
+                      AssetCard c = NewAssetCard(QDate(2024, 1, 1));
+                      c.code = "Nat-1";
+                      c.name = "new";
+                      return c;
+                  }(),
+                  {}, "x", QDate(2024, 1, 1))
+                  .field,
+        AssetCardField::Code);
+    const int repeated = dm.QueryInt("select max(F_ID) from t_assets where F_code = 'NAT-1'");
+    QSqlQuery r(t.db());
+    ASSERT_TRUE(dm.OpenQuery("select * from t_assets where F_ID = :id", r, {{"id", repeated}}) && r.next());
+    AssetCard card = LoadAssetCard(r.record(), QDate(2024, 1, 1));
+    r.finish();
+    card.useYears = 5; // the import left none
+    EXPECT_EQ(SaveAssetCard(dm, card, RowRef {repeated}, "x", QDate(2024, 1, 1)).field, AssetCardField::Code);
+    card.code = "NAT-2";
+    EXPECT_TRUE(SaveAssetCard(dm, card, RowRef {repeated}, "x", QDate(2024, 1, 1)).saved());
+
+    ASSERT_TRUE(schema.upgrade(&err)) << err.toStdString();
+    ASSERT_EQ(schema.notices().size(), 1) << "the card still repeating the code is named again";
+    EXPECT_TRUE(schema.notices().first().contains("（另有 1 张卡片）"))
+        << schema.notices().first().toStdString();
 }
 
 TEST_P(SchemaTest, TextComparesWithoutRegardToCase)

@@ -70,7 +70,7 @@ protected:
         AssetCard c = NewAssetCard(QDate::currentDate());
         c.code = code;
         c.name = name;
-        const AssetSaveResult r = SaveAssetCard(t.dm(), c, 0, "seed", QDate::currentDate());
+        const AssetSaveResult r = SaveAssetCard(t.dm(), c, {}, "seed", QDate::currentDate());
         EXPECT_TRUE(r.saved());
         return r.id;
     }
@@ -234,6 +234,32 @@ TEST_P(AssetCardForm, EditNavigatesTheListAndSavesTheAssetShown)
     EXPECT_EQ(counted, 1);
     EXPECT_FALSE(form.isEditing());
     EXPECT_EQ(form.windowTitle(), text("固定资产资料 - 新增"));
+}
+
+TEST_P(AssetCardForm, AnAssetChangedMeanwhileIsNotOverwrittenAndReloadsOnRequest)
+{
+    const int id = addAsset("R1", "first");
+    // Saved twice before: the card must carry the version it read, not a default.
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_rowver = 2 where F_ID = :id", {{"id", id}}));
+    openList();
+    TfrmAssetEdit form(t.dm(), &grid);
+    countReopens(form);
+    host.answers = {MessYes};
+    run(form, TfrmAssetEdit::ModeEdit, [&] {
+        ASSERT_TRUE(t.dm().ExecSql(
+            "update t_assets set F_spec = 'theirs', F_rowver = F_rowver + 1 where F_ID = :id", {{"id", id}}));
+        form.edtName->setText("mine");
+        form.Button1Click();
+        EXPECT_TRUE(form.isVisible()) << "refused: the card stays open";
+        EXPECT_EQ(form.edtspec->text(), "theirs") << "reloaded on request";
+        EXPECT_EQ(form.edtName->text(), "first");
+        form.edtName->setText("mine again");
+        form.Button1Click();
+        EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(stored(id, "F_spec"), "theirs");
+    EXPECT_EQ(stored(id, "F_name"), "mine again");
+    EXPECT_EQ(host.messages.size(), 1);
 }
 
 TEST_P(AssetCardForm, ACopyStartsWithTheCurrentAssetAndIsANewRow)

@@ -63,6 +63,7 @@ public:
     QPlainTextEdit* memo;
     QStringList saved;
     bool failWrites = false;
+    bool staleWrites = false;
     int lastSaved = 0;
     int shown = 0;
 
@@ -80,6 +81,8 @@ protected:
             return refusal;
         if (failWrites)
             return RecordSaveResult::writeFailed();
+        if (staleWrites)
+            return RecordSaveResult::changedMeanwhile();
         saved << edtName->text();
         return RecordSaveResult::done(saved.size());
     }
@@ -306,6 +309,32 @@ TEST_P(RecordNavigatorTest, EditModeWalksTheListAndLoadsEachRecord)
         form.nbFirst->click();
         EXPECT_EQ(form.edtName->text(), "a");
     });
+}
+
+TEST_P(RecordNavigatorTest, ARecordChangedMeanwhileKeepsTheInputOrReloadsOnRequest)
+{
+    form.staleWrites = true;
+    host.answers = {MessNo, MessYes};
+    run(form, RecordEditorBase::ModeEdit, [&] {
+        form.nbNext->click();
+        form.edtName->setText("mine");
+        ASSERT_TRUE(t.dm().ExecSql("update t_code set F_name = 'theirs' where F_name = 'b'"));
+        const QString question = text("该记录已被其他操作员修改，请重新打开后再保存。") + "\n"
+            + text("是否放弃本次输入，重新载入该记录？");
+
+        form.Button1->click();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(host.messages.value(0), qMakePair(question, int(MessQuestion)));
+        EXPECT_EQ(form.edtName->text(), "mine") << "declined: what was typed stays";
+
+        form.Button1->click();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(host.messages.size(), 2);
+        EXPECT_EQ(form.edtName->text(), "theirs") << "reloaded: the record as stored now";
+        EXPECT_EQ(grid.currentRow(), 1) << "still on the same record";
+        EXPECT_EQ(form.mode(), RecordEditorBase::ModeEdit);
+    });
+    EXPECT_TRUE(form.saved.isEmpty());
 }
 
 TEST_P(RecordNavigatorTest, ShownInEditModeUnlessToldOtherwise)

@@ -1,5 +1,7 @@
 #include "DemoData.h"
 
+#include "AssetCodeKey.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QDate>
@@ -512,15 +514,15 @@ QVariantMap Generator::cardRow(const Card& c) const
     const Node& n = *c.leaf->node;
     const double origin = money(c.amount * c.price);
     const bool disposed = c.delDate.isValid();
-    return row({{"F_code", c.code}, {"F_name", c.name}, {"F_type", c.leaf->path}, {"F_spec", c.spec},
-        {"F_factory", c.factory}, {"F_GBcode", text(n.gbCode)}, {"F_memo1", c.config},
-        {"F_buildDate", c.buildDate}, {"F_useDept", text(kDepts[c.dept])}, {"F_useState", c.state},
-        {"F_Address", c.address}, {"F_user", c.user}, {"F_amount", c.amount}, {"F_unit", text(n.unit)},
-        {"F_price", c.price}, {"F_addtype", c.addType}, {"F_buyDate", kNoDate}, {"F_begDate", c.begDate},
-        {"F_OriginValue", origin}, {"F_UseYears", n.years}, {"F_EndValue", origin * c.rate / 100},
-        {"F_Method", c.method}, {"F_Rate", c.rate}, {"F_memo2", c.remark}, {"F_editDate", c.editDate},
-        {"F_empName", QStringLiteral("admin")}, {"F_delFlag", disposed},
-        {"F_delDate", disposed ? QVariant(c.delDate) : QVariant()},
+    return row({{"F_code", c.code}, {"F_codeKey", AssetCodeKey(c.code)}, {"F_name", c.name},
+        {"F_type", c.leaf->path}, {"F_spec", c.spec}, {"F_factory", c.factory}, {"F_GBcode", text(n.gbCode)},
+        {"F_memo1", c.config}, {"F_buildDate", c.buildDate}, {"F_useDept", text(kDepts[c.dept])},
+        {"F_useState", c.state}, {"F_Address", c.address}, {"F_user", c.user}, {"F_amount", c.amount},
+        {"F_unit", text(n.unit)}, {"F_price", c.price}, {"F_addtype", c.addType}, {"F_buyDate", kNoDate},
+        {"F_begDate", c.begDate}, {"F_OriginValue", origin}, {"F_UseYears", n.years},
+        {"F_EndValue", origin * c.rate / 100}, {"F_Method", c.method}, {"F_Rate", c.rate},
+        {"F_memo2", c.remark}, {"F_editDate", c.editDate}, {"F_empName", QStringLiteral("admin")},
+        {"F_delFlag", disposed}, {"F_delDate", disposed ? QVariant(c.delDate) : QVariant()},
         {"F_delReason", disposed ? QVariant(c.delReason) : QVariant()},
         {"F_delType", disposed ? QVariant(c.delType) : QVariant()}, {"F_ZF1", c.supplier},
         {"F_ZF2", c.orderNo}, {"F_ZF3", QString()}, {"F_ZF4", QString()}, {"F_ZF5", QString()},

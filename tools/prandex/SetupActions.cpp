@@ -78,6 +78,8 @@ bool createOrUpgrade(const ConnectionSettings& s, const QString& dir, QString* m
         *message = QStringLiteral("数据库已升级到第 %1 版。").arg(SchemaManager::CurrentVersion);
     else
         *message = QStringLiteral("数据库已是最新版本，已补齐缺少的内容。");
+    for (const QString& notice : schema.notices())
+        *message += QLatin1Char('\n') + notice;
     return true;
 }
 

@@ -1,0 +1,72 @@
+#include "RowVersion.h"
+
+#include "SqlValue.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// After a guarded write touched nothing: was the row changed, or is it gone?
+RowVersion::Outcome missed(DataServices& dm, QSqlQuery& query, const QString& table, int id)
+{
+    if (!dm.run(query, QStringLiteral("select count(*) from %1 where F_ID = :RowId").arg(table),
+            {{QStringLiteral("RowId"), id}}))
+        return RowVersion::Outcome::Failed;
+    const bool exists = query.next() && SqlValue::toInt(query.value(0)) > 0;
+    query.finish();
+    return exists ? RowVersion::Outcome::Changed : RowVersion::Outcome::Gone;
+}
+
+} // namespace
+
+RowRef RowRef::fromFields(const QVariant& id, const QVariant& version)
+{
+    return RowRef {SqlValue::toInt(id), SqlValue::toInt(version)};
+}
+
+namespace RowVersion {
+
+Outcome Update(DataServices& dm, QSqlQuery& query, const QString& table, const RowRef& row,
+    const QString& sets, SqlParams params)
+{
+    params.insert(QStringLiteral("RowId"), row.id);
+    params.insert(QStringLiteral("RowSeen"), row.version);
+    const QString sql = QStringLiteral("update %1 set %2, %3 where F_ID = :RowId and F_rowver = :RowSeen")
+                            .arg(table, sets, Advance);
+    if (!dm.run(query, sql, params))
+        return Outcome::Failed;
+    const int n = query.numRowsAffected();
+    query.finish();
+    return n == 1 ? Outcome::Done : missed(dm, query, table, row.id);
+}
+
+Outcome Delete(DataServices& dm, QSqlQuery& query, const QString& table, const RowRef& row)
+{
+    if (!dm.run(query,
+            QStringLiteral("delete from %1 where F_ID = :RowId and F_rowver = :RowSeen").arg(table),
+            {{QStringLiteral("RowId"), row.id}, {QStringLiteral("RowSeen"), row.version}}))
+        return Outcome::Failed;
+    const int n = query.numRowsAffected();
+    query.finish();
+    return n == 1 ? Outcome::Done : missed(dm, query, table, row.id);
+}
+
+} // namespace RowVersion
+
+const QString& RowChangedText()
+{
+    static const QString t = QStringLiteral("该记录已被其他操作员修改，请重新打开后再保存。");
+    return t;
+}
+
+const QString& RowGoneText()
+{
+    static const QString t = QStringLiteral("该记录已被其他操作员删除，无法保存。");
+    return t;
+}
+
+const QString& RowChangedDeleteText()
+{
+    static const QString t = QStringLiteral("该记录已被其他操作员修改，请刷新后再删除。");
+    return t;
+}
