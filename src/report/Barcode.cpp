@@ -31,8 +31,8 @@ bool Barcode::encode(const QString& symbology, const QString& data, QString* err
     symbol->input_mode = UNICODE_MODE;
     m_square = symbol->symbology == BARCODE_QRCODE;
     const QByteArray utf8 = data.toUtf8();
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(symbol.get(),
-        reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()), 0);
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        symbol.get(), reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()), 0);
     if (rc >= ZINT_ERROR) {
         if (error)
             *error = QString::fromUtf8(symbol->errtxt);
@@ -60,7 +60,8 @@ void Barcode::paint(QPainter& painter, const QRectF& box) const
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     for (const QRectF& r : m_modules)
-        painter.drawRect(QRectF(origin.x() + r.x() * sx, origin.y() + r.y() * sy, r.width() * sx, r.height() * sy));
+        painter.drawRect(
+            QRectF(origin.x() + r.x() * sx, origin.y() + r.y() * sy, r.width() * sx, r.height() * sy));
     painter.restore();
 }
 

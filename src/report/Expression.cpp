@@ -28,7 +28,11 @@ using NodePtr = std::shared_ptr<const Node>;
 class ExpressionParser
 {
 public:
-    ExpressionParser(const QString& text, Expression* out) : m_text(text), m_out(out) { }
+    ExpressionParser(const QString& text, Expression* out)
+        : m_text(text)
+        , m_out(out)
+    {
+    }
 
     NodePtr run(QString* error)
     {
@@ -65,7 +69,10 @@ private:
         return false;
     }
     static bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-    static bool identPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#'); }
+    static bool identPart(QChar c)
+    {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#');
+    }
 
     NodePtr binary(QChar op, NodePtr a, NodePtr b)
     {
@@ -187,7 +194,8 @@ private:
             skipSpace();
             n->kind = Node::Kind::Field;
             n->source = name;
-            if (m_pos < m_text.size() && (m_text[m_pos] == QLatin1Char('"') || m_text[m_pos] == QLatin1Char('\'')))
+            if (m_pos < m_text.size()
+                && (m_text[m_pos] == QLatin1Char('"') || m_text[m_pos] == QLatin1Char('\'')))
                 n->name = quoted();
             else
                 n->name = identifier();
@@ -264,7 +272,8 @@ private:
             if (!take(QLatin1Char(',')))
                 fail(QStringLiteral("FORMAT 缺少格式"));
             skipSpace();
-            if (m_pos < m_text.size() && (m_text[m_pos] == QLatin1Char('\'') || m_text[m_pos] == QLatin1Char('"')))
+            if (m_pos < m_text.size()
+                && (m_text[m_pos] == QLatin1Char('\'') || m_text[m_pos] == QLatin1Char('"')))
                 n->pattern = NumberFormat(quoted());
             else
                 fail(QStringLiteral("FORMAT 的格式须用引号"));

@@ -17,7 +17,8 @@ QString mm(int units)
 
 QString box(const QRect& r)
 {
-    return QStringLiteral("left:%1;top:%2;width:%3;height:%4;").arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()));
+    return QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+        .arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()));
 }
 
 QString png(const QImage& image)
@@ -56,7 +57,8 @@ QString item(const PageItem& it)
         QStringList lines;
         for (const QString& l : it.lines)
             lines.append(l.toHtmlEscaped());
-        return QStringLiteral("<div class=\"t\" style=\"%1font:%2%3%4pt '%5';line-height:%6;text-align:%7;%8\">%9</div>")
+        return QStringLiteral(
+            "<div class=\"t\" style=\"%1font:%2%3%4pt '%5';line-height:%6;text-align:%7;%8\">%9</div>")
             .arg(box(it.rect), it.font.bold ? QStringLiteral("bold ") : QString(),
                 it.font.italic ? QStringLiteral("italic ") : QString(), QString::number(it.font.pointSize),
                 it.font.family, mm(it.lineHeight), align, borders(it.frame, it.lineWidth),
@@ -64,18 +66,20 @@ QString item(const PageItem& it)
     }
     case PageItem::Kind::Line: {
         const QRect r = it.rect.normalized();
-        return QStringLiteral("<svg style=\"%1overflow:visible\"><line x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%5\" "
-                              "stroke=\"#000\" stroke-width=\"%6\"/></svg>")
-            .arg(box(QRect(r.x(), r.y(), qMax(1, r.width()), qMax(1, r.height()))),
-                mm(it.rect.x() - r.x()), mm(it.rect.y() - r.y()),
-                mm(it.rect.x() - r.x() + it.rect.width()), mm(it.rect.y() - r.y() + it.rect.height()),
-                mm(it.lineWidth));
+        return QStringLiteral(
+            "<svg style=\"%1overflow:visible\"><line x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%5\" "
+            "stroke=\"#000\" stroke-width=\"%6\"/></svg>")
+            .arg(box(QRect(r.x(), r.y(), qMax(1, r.width()), qMax(1, r.height()))), mm(it.rect.x() - r.x()),
+                mm(it.rect.y() - r.y()), mm(it.rect.x() - r.x() + it.rect.width()),
+                mm(it.rect.y() - r.y() + it.rect.height()), mm(it.lineWidth));
     }
     case PageItem::Kind::Rect:
-        return QStringLiteral("<div style=\"%1%2\"></div>").arg(box(it.rect), borders(ReportElement::All, it.lineWidth));
+        return QStringLiteral("<div style=\"%1%2\"></div>")
+            .arg(box(it.rect), borders(ReportElement::All, it.lineWidth));
     case PageItem::Kind::Picture:
         return QStringLiteral("<img style=\"%1object-fit:%2\" src=\"%3\">")
-            .arg(box(it.rect), it.keepAspect ? QStringLiteral("contain") : QStringLiteral("fill"), png(it.image));
+            .arg(box(it.rect), it.keepAspect ? QStringLiteral("contain") : QStringLiteral("fill"),
+                png(it.image));
     case PageItem::Kind::Barcode: {
         // Drawn at 0.1 mm a pixel, as on paper.
         QImage image(qMax(1, it.rect.width()), qMax(1, it.rect.height()), QImage::Format_RGB32);
@@ -83,10 +87,12 @@ QString item(const PageItem& it)
         QPainter p(&image);
         Barcode::draw(p, QRectF(0, 0, it.rect.width(), it.rect.height()), it.symbology, it.data);
         p.end();
-        return QStringLiteral("<img style=\"%1\" src=\"%2\" alt=\"%3\">").arg(box(it.rect), png(image), it.data.toHtmlEscaped());
+        return QStringLiteral("<img style=\"%1\" src=\"%2\" alt=\"%3\">")
+            .arg(box(it.rect), png(image), it.data.toHtmlEscaped());
     }
     case PageItem::Kind::Check:
-        return QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>").arg(box(it.rect), it.checked ? "☑" : "☐");
+        return QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>")
+            .arg(box(it.rect), it.checked ? "☑" : "☐");
     }
     return {};
 }
@@ -101,11 +107,12 @@ bool HtmlRenderer::begin(const QString& path, QString* error)
             *error = m_file->errorString();
         return false;
     }
-    m_file->write("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>\n"
-                  ".p{position:relative;margin:5mm auto;background:#fff;box-shadow:0 0 2mm #888;overflow:hidden}\n"
-                  ".p>*{position:absolute;box-sizing:border-box}\n"
-                  ".t{padding:0.3mm 0.5mm;white-space:pre;overflow:hidden}\n"
-                  "body{background:#ddd}\n</style></head><body>\n");
+    m_file->write(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>\n"
+        ".p{position:relative;margin:5mm auto;background:#fff;box-shadow:0 0 2mm #888;overflow:hidden}\n"
+        ".p>*{position:absolute;box-sizing:border-box}\n"
+        ".t{padding:0.3mm 0.5mm;white-space:pre;overflow:hidden}\n"
+        "body{background:#ddd}\n</style></head><body>\n");
     return true;
 }
 

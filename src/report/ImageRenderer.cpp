@@ -3,8 +3,8 @@
 #include "PagePainter.h"
 #include "ReportPage.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -30,7 +30,8 @@ bool ImageRenderer::begin(const QString& path, QString* error)
 bool ImageRenderer::page(const ReportPage& page, QString* error)
 {
     const double s = PagePainter::scaleFor(m_dpi);
-    QImage image(int(std::ceil(page.size.width() * s)), int(std::ceil(page.size.height() * s)), QImage::Format_RGB32);
+    QImage image(
+        int(std::ceil(page.size.width() * s)), int(std::ceil(page.size.height() * s)), QImage::Format_RGB32);
     image.fill(Qt::white);
     const int dpm = int(std::lround(m_dpi / 0.0254));
     image.setDotsPerMeterX(dpm);

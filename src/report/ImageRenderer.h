@@ -9,7 +9,11 @@
 class ImageRenderer : public PageRenderer
 {
 public:
-    explicit ImageRenderer(const QByteArray& format, int dpi = 150) : m_format(format), m_dpi(dpi) { }
+    explicit ImageRenderer(const QByteArray& format, int dpi = 150)
+        : m_format(format)
+        , m_dpi(dpi)
+    {
+    }
     bool begin(const QString& path, QString* error) override;
     bool page(const ReportPage& page, QString* error) override;
     bool finish(QString* error) override;

@@ -2,7 +2,9 @@
 
 #include <QAbstractItemModel>
 
-ModelSource::ModelSource(const QAbstractItemModel* model, const QStringList& names) : m_model(model), m_names(names)
+ModelSource::ModelSource(const QAbstractItemModel* model, const QStringList& names)
+    : m_model(model)
+    , m_names(names)
 {
     if (m_names.isEmpty())
         for (int c = 0; c < model->columnCount(); ++c)

@@ -14,7 +14,8 @@ QList<PageGrid::Row> PageGrid::rows(const ReportPage& page)
 {
     std::vector<const PageItem*> items;
     for (const PageItem& it : page.items) {
-        if (it.kind == PageItem::Kind::Text || it.kind == PageItem::Kind::Barcode || it.kind == PageItem::Kind::Check)
+        if (it.kind == PageItem::Kind::Text || it.kind == PageItem::Kind::Barcode
+            || it.kind == PageItem::Kind::Check)
             items.push_back(&it);
     }
     std::stable_sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) {

@@ -37,10 +37,12 @@ void text(QPainter& p, const PageItem& it)
         y = r.top() + (r.height() - block) / 2;
     else if (it.alignment & Qt::AlignBottom)
         y = r.bottom() - PageItem::PadY - block;
-    const int horizontal = it.alignment & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify);
+    const int horizontal
+        = it.alignment & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify);
     for (const QString& line : it.lines) {
         const QRectF lineBox(r.left() + PageItem::PadX, y, r.width() - 2 * PageItem::PadX, it.lineHeight);
-        p.drawText(lineBox, (horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        p.drawText(
+            lineBox, (horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, line);
         y += it.lineHeight;
     }
     p.restore();

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-Paginator::Paginator(const Setup& setup) : m_setup(setup), m_report(*setup.report)
+Paginator::Paginator(const Setup& setup)
+    : m_setup(setup)
+    , m_report(*setup.report)
 {
     for (auto it = setup.sources.begin(); it != setup.sources.end(); ++it)
         m_sourcesByName.insert(it.key().toLower(), it.value());
@@ -62,7 +64,8 @@ void Paginator::compile()
             if (!why.isEmpty())
                 note(QStringLiteral("%1：%2").arg(re.name, why));
             if (re.kind == ReportElement::Kind::Picture && !re.file.isEmpty()) {
-                const QString path = QFileInfo(re.file).isAbsolute() ? re.file : QDir(m_setup.folder).filePath(re.file);
+                const QString path
+                    = QFileInfo(re.file).isAbsolute() ? re.file : QDir(m_setup.folder).filePath(re.file);
                 if (!e.fileImage.load(path))
                     note(QStringLiteral("图片文件 %1 无法读取").arg(QDir::toNativeSeparators(path)));
             }
@@ -116,7 +119,8 @@ void Paginator::compile()
             case ReportBand::Kind::GroupFooter:
             case ReportBand::Kind::GroupHeader: {
                 s.scope = Scope::Group;
-                const auto& list = b.band->kind == ReportBand::Kind::GroupFooter ? m_groupFooters : m_groupHeaders;
+                const auto& list
+                    = b.band->kind == ReportBand::Kind::GroupFooter ? m_groupFooters : m_groupHeaders;
                 s.group = int(std::find(list.begin(), list.end(), &b) - list.begin());
                 break;
             }
@@ -206,7 +210,8 @@ void Paginator::accumulate(int dataBand)
         Slot& s = m_slots[i];
         if (s.dataBand != dataBand)
             continue;
-        const double v = s.aggregate->isCount ? 1.0 : SqlValue::toDouble(s.aggregate->argument->evaluate(*this));
+        const double v
+            = s.aggregate->isCount ? 1.0 : SqlValue::toDouble(s.aggregate->argument->evaluate(*this));
         if (s.scope == Scope::Page) {
             m_pendingPageSums.emplace_back(int(i), v);
         } else {

@@ -37,8 +37,8 @@ bool PdfRenderer::begin(const QString& path, QString* error)
 
 bool PdfRenderer::page(const ReportPage& page, QString* error)
 {
-    const QPageLayout layout(pageSizeOf(page), page.size.width() > page.size.height() ? QPageLayout::Landscape
-                                                                                        : QPageLayout::Portrait,
+    const QPageLayout layout(pageSizeOf(page),
+        page.size.width() > page.size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (m_pages == 0) {
         m_writer->setPageLayout(layout);

@@ -14,7 +14,8 @@ constexpr size_t PagesKept = 32;
 } // namespace
 
 ReportDocument::ReportDocument(ReportTemplate report, const QString& folder)
-    : m_report(std::move(report)), m_folder(folder)
+    : m_report(std::move(report))
+    , m_folder(folder)
 {
 }
 

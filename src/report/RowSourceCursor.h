@@ -8,7 +8,10 @@ class RowSource;
 class RowSourceCursor : public DataSource
 {
 public:
-    explicit RowSourceCursor(RowSource* rows) : m_rows(rows) { }
+    explicit RowSourceCursor(RowSource* rows)
+        : m_rows(rows)
+    {
+    }
 
     QStringList fieldNames() const override;
     bool first() override;

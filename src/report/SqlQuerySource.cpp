@@ -3,7 +3,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-SqlQuerySource::SqlQuerySource(QSqlQuery query) : m_query(std::move(query))
+SqlQuerySource::SqlQuerySource(QSqlQuery query)
+    : m_query(std::move(query))
 {
     readNames();
 }
@@ -25,8 +26,10 @@ void SqlQuerySource::followMaster(const QString& masterField, const QString& pla
 bool SqlQuerySource::first()
 {
     if (m_query.isForwardOnly() && (m_moved || m_query.at() > QSql::BeforeFirstRow)) {
-        // A forward-only result cannot go back: run the statement again.
-        if (!m_query.exec()) {
+        // A forward-only result cannot go back: run the statement again. A statement that was
+        // run as text, not prepared, has to be given again (PostgreSQL keeps nothing to re-run).
+        const bool ok = m_query.boundValues().isEmpty() ? m_query.exec(m_query.lastQuery()) : m_query.exec();
+        if (!ok) {
             m_error = m_query.lastError().text();
             return false;
         }

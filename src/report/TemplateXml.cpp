@@ -49,7 +49,11 @@ const char* const FrameLetters = "ltrb";
 class Reader
 {
 public:
-    Reader(const QByteArray& bytes, QStringList* notes) : m_xml(bytes), m_notes(notes) { }
+    Reader(const QByteArray& bytes, QStringList* notes)
+        : m_xml(bytes)
+        , m_notes(notes)
+    {
+    }
 
     bool run(ReportTemplate* out, QString* error)
     {
@@ -136,8 +140,8 @@ private:
         if (t->version < 1)
             return fail(QStringLiteral("缺少版本号"));
         if (t->version > ReportTemplate::CurrentVersion && m_notes)
-            m_notes->append(QStringLiteral("模板由较新版本的程序保存（版本 %1），部分内容可能不显示")
-                                .arg(t->version));
+            m_notes->append(
+                QStringLiteral("模板由较新版本的程序保存（版本 %1），部分内容可能不显示").arg(t->version));
         t->name = text(QStringLiteral("name"));
         while (m_xml.readNextStartElement()) {
             const QStringView n = m_xml.name();
@@ -388,7 +392,8 @@ bool TemplateXml::read(const QString& path, ReportTemplate* out, QString* error,
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("报表模板 %1 无法打开：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+            *error = QStringLiteral("报表模板 %1 无法打开：%2")
+                         .arg(QDir::toNativeSeparators(path), f.errorString());
         return false;
     }
     QString why;
@@ -409,14 +414,15 @@ bool TemplateXml::write(const ReportTemplate& report, const QString& path, QStri
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(toBytes(report)) < 0 || !f.commit()) {
         if (error)
-            *error = QStringLiteral("报表模板 %1 无法保存：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+            *error = QStringLiteral("报表模板 %1 无法保存：%2")
+                         .arg(QDir::toNativeSeparators(path), f.errorString());
         return false;
     }
     return true;
 }
 
-bool TemplateXml::load(const QString& folder, const QString& name, ReportTemplate* out, QString* error,
-    QStringList* notes)
+bool TemplateXml::load(
+    const QString& folder, const QString& name, ReportTemplate* out, QString* error, QStringList* notes)
 {
     const QString path = pathFor(folder, name);
     if (!QFileInfo::exists(path)) {

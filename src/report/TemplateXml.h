@@ -27,6 +27,6 @@ public:
     static bool write(const ReportTemplate& report, const QString& path, QString* error);
     // The template of that name in the folder: a missing file gives an empty template named so
     // (and true); a damaged one false.
-    static bool load(const QString& folder, const QString& name, ReportTemplate* out, QString* error,
-        QStringList* notes);
+    static bool load(
+        const QString& folder, const QString& name, ReportTemplate* out, QString* error, QStringList* notes);
 };

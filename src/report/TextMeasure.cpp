@@ -6,7 +6,8 @@
 #include <QTextLayout>
 #include <cmath>
 
-TextMeasure::TextMeasure() : m_device(8, 8, QImage::Format_ARGB32)
+TextMeasure::TextMeasure()
+    : m_device(8, 8, QImage::Format_ARGB32)
 {
     m_device.setDotsPerMeterX(ReportUnits::DotsPerMetre);
     m_device.setDotsPerMeterY(ReportUnits::DotsPerMetre);

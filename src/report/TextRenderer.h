@@ -12,7 +12,10 @@ class TextRenderer : public PageRenderer
 {
 public:
     enum class Kind { PlainText, Csv };
-    explicit TextRenderer(Kind kind) : m_kind(kind) { }
+    explicit TextRenderer(Kind kind)
+        : m_kind(kind)
+    {
+    }
     ~TextRenderer() override { cancel(); }
     bool begin(const QString& path, QString* error) override;
     bool page(const ReportPage& page, QString* error) override;

@@ -4,8 +4,8 @@
 #include "PageGrid.h"
 #include "ReportPage.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <xlsxwriter.h>
 

@@ -106,7 +106,8 @@ TEST(ExpressionTest, SyntaxErrorsAreDescribed)
 TEST(ExpressionTest, AggregatesNameTheirArgumentsAndBands)
 {
     QString error;
-    const Expression e = Expression::parse(QStringLiteral("SUM(frxDetail1.F_wxPrice, DetailData1) + COUNT()"), &error);
+    const Expression e
+        = Expression::parse(QStringLiteral("SUM(frxDetail1.F_wxPrice, DetailData1) + COUNT()"), &error);
     ASSERT_TRUE(e.isValid()) << error.toStdString();
     const auto aggs = e.aggregates();
     ASSERT_EQ(aggs.size(), 2);

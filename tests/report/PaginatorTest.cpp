@@ -23,7 +23,8 @@ const QStringList Fields = {QStringLiteral("id"), QStringLiteral("name"), QStrin
 ReportTemplate ListTemplate()
 {
     ReportTemplate t;
-    t.bands = {MakeBand(ReportBand::Kind::PageHeader, 100, {TextAt(0, 0, 1000, 100, QStringLiteral("资产列表"))}),
+    t.bands = {
+        MakeBand(ReportBand::Kind::PageHeader, 100, {TextAt(0, 0, 1000, 100, QStringLiteral("资产列表"))}),
         MakeBand(ReportBand::Kind::MasterData, 100, {TextAt(0, 0, 1000, 100, QStringLiteral("[frxDM.name]"))},
             QStringLiteral("frxDM")),
         MakeBand(ReportBand::Kind::PageFooter, 70,
@@ -104,7 +105,8 @@ TEST(PaginatorTest, AStretchedTextContinuesOnTheNextPageWithoutLosingALine)
 TEST(PaginatorTest, GroupsGetHeadersAndFootersWithTheirOwnSums)
 {
     ReportTemplate t;
-    ReportBand header = MakeBand(ReportBand::Kind::GroupHeader, 50, {TextAt(0, 0, 500, 50, QStringLiteral("[frxDM.dept]"))});
+    ReportBand header = MakeBand(
+        ReportBand::Kind::GroupHeader, 50, {TextAt(0, 0, 500, 50, QStringLiteral("[frxDM.dept]"))});
     header.condition = QStringLiteral("frxDM.dept");
     t.bands = {header,
         MakeBand(ReportBand::Kind::MasterData, 50, {TextAt(0, 0, 500, 50, QStringLiteral("[frxDM.name]"))},
@@ -114,13 +116,15 @@ TEST(PaginatorTest, GroupsGetHeadersAndFootersWithTheirOwnSums)
         MakeBand(ReportBand::Kind::ReportSummary, 50,
             {TextAt(0, 0, 900, 50, QStringLiteral("总计[SUM(frxDM.price)] [COUNT()]件"))})};
     VectorSource src({QStringLiteral("dept"), QStringLiteral("name"), QStringLiteral("price")},
-        {{QStringLiteral("财务"), QStringLiteral("桌"), 10.0}, {QStringLiteral("财务"), QStringLiteral("椅"), 20.5},
+        {{QStringLiteral("财务"), QStringLiteral("桌"), 10.0},
+            {QStringLiteral("财务"), QStringLiteral("椅"), 20.5},
             {QStringLiteral("仓库"), QStringLiteral("柜"), 5.0}});
     ReportDocument doc(t);
     doc.setSource(QStringLiteral("frxDM"), &src);
     EXPECT_EQ(AllLines(doc),
-        QStringList({QStringLiteral("财务"), QStringLiteral("桌"), QStringLiteral("椅"), QStringLiteral("财务合计30.5 2件"),
-            QStringLiteral("仓库"), QStringLiteral("柜"), QStringLiteral("仓库合计5 1件"), QStringLiteral("总计35.5 3件")}));
+        QStringList({QStringLiteral("财务"), QStringLiteral("桌"), QStringLiteral("椅"),
+            QStringLiteral("财务合计30.5 2件"), QStringLiteral("仓库"), QStringLiteral("柜"),
+            QStringLiteral("仓库合计5 1件"), QStringLiteral("总计35.5 3件")}));
 }
 
 TEST(PaginatorTest, LabelsFillAcrossThenDownThenTheNextSheet)
@@ -139,7 +143,8 @@ TEST(PaginatorTest, LabelsFillAcrossThenDownThenTheNextSheet)
     const ReportPage first = *doc.page(0);
     ASSERT_EQ(first.items.size(), 27u);
     for (int i = 0; i < 27; ++i) {
-        EXPECT_EQ(first.items[size_t(i)].rect.topLeft(), QPoint(100 + (i % 3) * (613 + 30), 100 + (i / 3) * 300))
+        EXPECT_EQ(
+            first.items[size_t(i)].rect.topLeft(), QPoint(100 + (i % 3) * (613 + 30), 100 + (i / 3) * 300))
             << "label " << i + 1;
         EXPECT_EQ(first.items[size_t(i)].lines, QStringList(QStringLiteral("资产%1").arg(i + 1)));
     }
@@ -151,23 +156,25 @@ TEST(PaginatorTest, LabelsFillAcrossThenDownThenTheNextSheet)
 TEST(PaginatorTest, ADetailBandFollowsTheMastersCurrentRow)
 {
     QStandardItemModel repairs(0, 2);
-    const QList<QPair<int, QString>> rows = {{2, QStringLiteral("换屏")}, {1, QStringLiteral("换电池")}, {2, QStringLiteral("清灰")}};
+    const QList<QPair<int, QString>> rows
+        = {{2, QStringLiteral("换屏")}, {1, QStringLiteral("换电池")}, {2, QStringLiteral("清灰")}};
     for (const auto& r : rows)
         repairs.appendRow({new QStandardItem(QString::number(r.first)), new QStandardItem(r.second)});
     ModelSource detail(&repairs, {QStringLiteral("F_assetID"), QStringLiteral("F_memo")});
     detail.followMaster(QStringLiteral("id"), QStringLiteral("F_assetID"));
     ReportTemplate t;
-    t.bands = {MakeBand(ReportBand::Kind::MasterData, 50, {TextAt(0, 0, 500, 50, QStringLiteral("[frxMain.name]"))},
-                   QStringLiteral("frxMain")),
-        MakeBand(ReportBand::Kind::DetailData, 50, {TextAt(50, 0, 500, 50, QStringLiteral("[Line]. [frxDetail1.F_memo]"))},
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 50,
+                   {TextAt(0, 0, 500, 50, QStringLiteral("[frxMain.name]"))}, QStringLiteral("frxMain")),
+        MakeBand(ReportBand::Kind::DetailData, 50,
+            {TextAt(50, 0, 500, 50, QStringLiteral("[Line]. [frxDetail1.F_memo]"))},
             QStringLiteral("frxDetail1"))};
     VectorSource master(Fields, Rows(3));
     ReportDocument doc(t);
     doc.setSource(QStringLiteral("frxMain"), &master);
     doc.setSource(QStringLiteral("frxDetail1"), &detail);
     EXPECT_EQ(AllLines(doc),
-        QStringList({QStringLiteral("资产1"), QStringLiteral("1. 换电池"), QStringLiteral("资产2"), QStringLiteral("1. 换屏"),
-            QStringLiteral("2. 清灰"), QStringLiteral("资产3")}));
+        QStringList({QStringLiteral("资产1"), QStringLiteral("1. 换电池"), QStringLiteral("资产2"),
+            QStringLiteral("1. 换屏"), QStringLiteral("2. 清灰"), QStringLiteral("资产3")}));
 }
 
 TEST(PaginatorTest, AMissingFieldPrintsEmptyAndIsReportedOnce)
@@ -210,7 +217,8 @@ TEST(PaginatorTest, APictureBlobThatDoesNotDecodeIsSkipped)
 TEST(PaginatorTest, TheSameDataGivesTheSamePagesAgain)
 {
     ReportTemplate t = ListTemplate();
-    ReportElement wrap = TextAt(0, 0, 300, 50, QStringLiteral("[frxDM.name] 很长的说明文字会折行 more words to wrap"));
+    ReportElement wrap
+        = TextAt(0, 0, 300, 50, QStringLiteral("[frxDM.name] 很长的说明文字会折行 more words to wrap"));
     wrap.wordWrap = true;
     wrap.stretch = true;
     t.bands[1].elements.append(wrap);

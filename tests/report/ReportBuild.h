@@ -15,7 +15,8 @@ inline ReportElement TextAt(int x, int y, int w, int h, const QString& content, 
     return e;
 }
 
-inline ReportBand MakeBand(ReportBand::Kind kind, int height, QList<ReportElement> elements, const QString& source = {})
+inline ReportBand MakeBand(
+    ReportBand::Kind kind, int height, QList<ReportElement> elements, const QString& source = {})
 {
     ReportBand b;
     b.kind = kind;

@@ -86,11 +86,12 @@ TEST(TemplateXmlTest, LoadingAndSavingGivesTheSameTemplateAndTheSameBytes)
 
 TEST(TemplateXmlTest, ANewerTemplateOpensWithANoteAndKeepsWhatItDoesNotKnow)
 {
-    const QByteArray newer = "<?xml version=\"1.0\"?>\n<quorvex-report version=\"7\">\n"
-                             "<page width=\"2100\" height=\"2970\"/>\n<chart kind=\"pie\"><slice v=\"1\"/></chart>\n"
-                             "<band kind=\"masterData\" height=\"40\" source=\"frxDM\">"
-                             "<text x=\"0\" y=\"0\" width=\"10\" height=\"10\" text=\"a\" glow=\"1\"><shadow/></text>"
-                             "</band>\n<band kind=\"crossTab\" height=\"10\"/>\n</quorvex-report>\n";
+    const QByteArray newer
+        = "<?xml version=\"1.0\"?>\n<quorvex-report version=\"7\">\n"
+          "<page width=\"2100\" height=\"2970\"/>\n<chart kind=\"pie\"><slice v=\"1\"/></chart>\n"
+          "<band kind=\"masterData\" height=\"40\" source=\"frxDM\">"
+          "<text x=\"0\" y=\"0\" width=\"10\" height=\"10\" text=\"a\" glow=\"1\"><shadow/></text>"
+          "</band>\n<band kind=\"crossTab\" height=\"10\"/>\n</quorvex-report>\n";
     ReportTemplate t;
     QStringList notes;
     QString error;

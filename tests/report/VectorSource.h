@@ -9,7 +9,11 @@
 class VectorSource : public DataSource
 {
 public:
-    VectorSource(QStringList names, QList<QVariantList> rows) : m_names(std::move(names)), m_rows(std::move(rows)) { }
+    VectorSource(QStringList names, QList<QVariantList> rows)
+        : m_names(std::move(names))
+        , m_rows(std::move(rows))
+    {
+    }
 
     QStringList fieldNames() const override { return m_names; }
     bool first() override
