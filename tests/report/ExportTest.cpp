@@ -70,14 +70,17 @@ protected:
         : src({QStringLiteral("name"), QStringLiteral("price")},
             {{QStringLiteral("笔记本电脑"), 4999.5}, {QStringLiteral("打印机;彩色"), 1200.0}})
     {
-        t.bands = {MakeBand(ReportBand::Kind::ReportTitle, 100, {TextAt(0, 0, 1500, 100, QStringLiteral("[sCurKHname]资产清单"))}),
+        t.bands = {MakeBand(ReportBand::Kind::ReportTitle, 100,
+                       {TextAt(0, 0, 1500, 100, QStringLiteral("[sCurKHname]资产清单"))}),
             MakeBand(ReportBand::Kind::ColumnHeader, 60,
-                {TextAt(0, 0, 600, 60, QStringLiteral("名称")), TextAt(800, 0, 400, 60, QStringLiteral("原值"))}),
+                {TextAt(0, 0, 600, 60, QStringLiteral("名称")),
+                    TextAt(800, 0, 400, 60, QStringLiteral("原值"))}),
             MakeBand(ReportBand::Kind::MasterData, 60,
                 {TextAt(0, 0, 600, 60, QStringLiteral("[frxDM.name]")),
                     TextAt(800, 0, 400, 60, QStringLiteral("[frxDM.price]"))},
                 QStringLiteral("frxDM")),
-            MakeBand(ReportBand::Kind::PageFooter, 60, {TextAt(0, 0, 900, 60, QStringLiteral("第[Page]页 共[TotalPages]页"))})};
+            MakeBand(ReportBand::Kind::PageFooter, 60,
+                {TextAt(0, 0, 900, 60, QStringLiteral("第[Page]页 共[TotalPages]页"))})};
         t.bands[2].elements[1].format = QStringLiteral("￥,0.00");
         doc = std::make_unique<ReportDocument>(t);
         doc->setSource(QStringLiteral("frxDM"), &src);
@@ -98,14 +101,16 @@ protected:
 TEST_F(ExportTest, PdfKeepsTheChineseTextReadable)
 {
     QString error;
-    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Pdf, path("out.pdf"), {}, &error)) << error.toStdString();
+    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Pdf, path("out.pdf"), {}, &error))
+        << error.toStdString();
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path("out.pdf"), QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
     // pdftotext reads a few ideographs of this font as their look-alike radicals (色 as U+2F8A,
     // 页 as U+2EDA): compatibility folding undoes the first kind only, so the page line is
     // checked by its digits.
-    const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString text
+        = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     EXPECT_TRUE(text.contains(QStringLiteral("某某公司资产清单"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("笔记本电脑"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("¥4,999.50"))) << text.toStdString();
@@ -122,7 +127,8 @@ TEST_F(ExportTest, PdfKeepsTheChineseTextReadable)
 TEST_F(ExportTest, XlsxCellsHoldTextsAndNumbers)
 {
     QString error;
-    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Xlsx, path("out.xlsx"), {}, &error)) << error.toStdString();
+    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Xlsx, path("out.xlsx"), {}, &error))
+        << error.toStdString();
     const QMap<QString, QString> cells = SheetCells(path("out.xlsx"));
     EXPECT_EQ(cells.value("A1"), QStringLiteral("某某公司资产清单"));
     EXPECT_EQ(cells.value("A2"), QStringLiteral("名称"));
@@ -137,14 +143,17 @@ TEST_F(ExportTest, XlsxCellsHoldTextsAndNumbers)
 TEST_F(ExportTest, CsvAndTextLinesFollowTheRows)
 {
     QString error;
-    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Csv, path("out.csv"), {}, &error)) << error.toStdString();
+    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Csv, path("out.csv"), {}, &error))
+        << error.toStdString();
     QFile csv(path("out.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_TRUE(csv.readAll().startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(ReadText(path("out.csv")),
-        QStringLiteral("某某公司资产清单\r\n名称;原值\r\n笔记本电脑;￥4,999.50\r\n\"打印机;彩色\";￥1,200.00\r\n"
-                       "第1页 共1页\r\n"));
-    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Text, path("out.txt"), {}, &error)) << error.toStdString();
+        QStringLiteral(
+            "某某公司资产清单\r\n名称;原值\r\n笔记本电脑;￥4,999.50\r\n\"打印机;彩色\";￥1,200.00\r\n"
+            "第1页 共1页\r\n"));
+    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Text, path("out.txt"), {}, &error))
+        << error.toStdString();
     const QStringList lines = ReadText(path("out.txt")).split(QLatin1Char('\n'));
     // Columns at 2.5 mm a character from the page's edge; Chinese characters are two wide.
     EXPECT_EQ(lines.value(2), QStringLiteral("    笔记本电脑                      ￥4,999.50"));
@@ -154,11 +163,13 @@ TEST_F(ExportTest, CsvAndTextLinesFollowTheRows)
 TEST_F(ExportTest, HtmlAndPicturesShowEveryPage)
 {
     QString error;
-    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Html, path("out.html"), {}, &error)) << error.toStdString();
+    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Html, path("out.html"), {}, &error))
+        << error.toStdString();
     const QString html = ReadText(path("out.html"));
     EXPECT_TRUE(html.contains(QStringLiteral(">某某公司资产清单<")));
     EXPECT_TRUE(html.contains(QStringLiteral("width:210.0mm;height:297.0mm")));
-    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Png, path("page.png"), {}, &error)) << error.toStdString();
+    ASSERT_TRUE(doc->exportTo(ReportDocument::Format::Png, path("page.png"), {}, &error))
+        << error.toStdString();
     QImage page(path("page.png"));
     EXPECT_EQ(page.size(), QSize(1241, 1754)); // A4 at 150 dpi
     // The title's line: 10 mm from the top and the left, 10 mm high (59 to 118 pixels).
@@ -178,10 +189,13 @@ TEST_F(ExportTest, ACancelledExportLeavesNothingBehind)
     old.close();
     QList<int> seen;
     QString error;
-    EXPECT_FALSE(doc->exportTo(ReportDocument::Format::Pdf, path("keep.pdf"), [&](int done, int count) {
-        seen.append(done);
-        return count < 0;
-    }, &error));
+    EXPECT_FALSE(doc->exportTo(
+        ReportDocument::Format::Pdf, path("keep.pdf"),
+        [&](int done, int count) {
+            seen.append(done);
+            return count < 0;
+        },
+        &error));
     EXPECT_EQ(seen, QList<int>({1, 1}));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadText(path("keep.pdf")), QStringLiteral("old"));

@@ -50,7 +50,8 @@ TEST_P(SqlSourceTest, AForwardOnlyQueryIsRunAgainForTheSecondPass)
     // Counting pages and then writing them reads the rows twice.
     QTemporaryDir dir;
     QString error;
-    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Csv, dir.filePath("a.csv"), {}, &error)) << error.toStdString();
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Csv, dir.filePath("a.csv"), {}, &error))
+        << error.toStdString();
     QFile f(dir.filePath("a.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), expected);
@@ -68,15 +69,16 @@ TEST_P(SqlSourceTest, ADetailQueryIsRunForEachMasterRow)
     SqlQuerySource detailSource(detail);
     detailSource.followMaster(QStringLiteral("F_ID"), QStringLiteral(":id"));
     ReportTemplate r;
-    r.bands = {MakeBand(ReportBand::Kind::MasterData, 50, {TextAt(0, 0, 500, 50, QStringLiteral("[frxMain.F_code]"))},
-                   QStringLiteral("frxMain")),
-        MakeBand(ReportBand::Kind::DetailData, 50, {TextAt(0, 0, 500, 50, QStringLiteral("-[frxDetail1.F_name]"))},
-            QStringLiteral("frxDetail1"))};
+    r.bands = {MakeBand(ReportBand::Kind::MasterData, 50,
+                   {TextAt(0, 0, 500, 50, QStringLiteral("[frxMain.F_code]"))}, QStringLiteral("frxMain")),
+        MakeBand(ReportBand::Kind::DetailData, 50,
+            {TextAt(0, 0, 500, 50, QStringLiteral("-[frxDetail1.F_name]"))}, QStringLiteral("frxDetail1"))};
     ReportDocument doc(r);
     doc.setSource(QStringLiteral("frxMain"), &masterSource);
     doc.setSource(QStringLiteral("frxDetail1"), &detailSource);
     EXPECT_EQ(AllLines(doc),
-        QStringList({QStringLiteral("A1"), QStringLiteral("-资产1"), QStringLiteral("A3"), QStringLiteral("-资产3")}));
+        QStringList({QStringLiteral("A1"), QStringLiteral("-资产1"), QStringLiteral("A3"),
+            QStringLiteral("-资产3")}));
     EXPECT_TRUE(detailSource.lastError().isEmpty()) << detailSource.lastError().toStdString();
 }
 
