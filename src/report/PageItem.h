@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ReportFont.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// One positioned primitive of a laid-out page, in logical units (0.1 mm) from the page's top
+// left. Texts come broken into lines, so every output draws the same lines.
+struct PageItem
+{
+    enum class Kind { Text, Line, Rect, Picture, Barcode, Check };
+    // Inner space of a text box, in logical units.
+    static constexpr int PadX = 5;
+    static constexpr int PadY = 3;
+
+    Kind kind = Kind::Text;
+    QRect rect;
+    // Text: its lines and their spacing.
+    QStringList lines;
+    int lineHeight = 0;
+    ReportFont font;
+    int alignment = 0;
+    int frame = 0; // ReportElement::Frame sides
+    int lineWidth = 2;
+    // Barcode: the data and the symbology; check box: its state.
+    QString data;
+    QString symbology;
+    bool checked = false;
+    // Picture.
+    QImage image;
+    bool keepAspect = true;
+    // A text that is exactly one value: the value and its pattern, so spreadsheets keep numbers.
+    QVariant value;
+    QString format;
+
+    QString text() const { return lines.join(QLatin1Char('\n')); }
+};

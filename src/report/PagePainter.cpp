@@ -1,0 +1,117 @@
+#include "PagePainter.h"
+
+#include "Barcode.h"
+#include "ReportElement.h"
+#include "ReportPage.h"
+#include "ReportUnits.h"
+
+#include <QPainter>
+
+namespace {
+
+void frame(QPainter& p, const QRectF& r, int sides, int width)
+{
+    if (!sides)
+        return;
+    p.setPen(QPen(Qt::black, width));
+    if (sides & ReportElement::Left)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (sides & ReportElement::Top)
+        p.drawLine(r.topLeft(), r.topRight());
+    if (sides & ReportElement::Right)
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (sides & ReportElement::Bottom)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void text(QPainter& p, const PageItem& it)
+{
+    const QRectF r(it.rect);
+    p.save();
+    p.setClipRect(r.adjusted(-1, -1, 1, 1));
+    p.setFont(it.font.toQFont());
+    p.setPen(Qt::black);
+    const double block = double(it.lines.size()) * it.lineHeight;
+    double y = r.top() + PageItem::PadY;
+    if (it.alignment & Qt::AlignVCenter)
+        y = r.top() + (r.height() - block) / 2;
+    else if (it.alignment & Qt::AlignBottom)
+        y = r.bottom() - PageItem::PadY - block;
+    const int horizontal
+        = it.alignment & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify);
+    for (const QString& line : it.lines) {
+        const QRectF lineBox(r.left() + PageItem::PadX, y, r.width() - 2 * PageItem::PadX, it.lineHeight);
+        p.drawText(
+            lineBox, (horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        y += it.lineHeight;
+    }
+    p.restore();
+    frame(p, r, it.frame, it.lineWidth);
+}
+
+void picture(QPainter& p, const PageItem& it)
+{
+    QRectF target(it.rect);
+    if (it.keepAspect && !it.image.isNull()) {
+        QSizeF s = QSizeF(it.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+        target = QRectF(target.center() - QPointF(s.width() / 2, s.height() / 2), s);
+    }
+    p.drawImage(target, it.image);
+    frame(p, QRectF(it.rect), it.frame, it.lineWidth);
+}
+
+void check(QPainter& p, const PageItem& it)
+{
+    const double side = qMin(it.rect.width(), it.rect.height());
+    const QRectF box(it.rect.x(), it.rect.y() + (it.rect.height() - side) / 2, side, side);
+    p.setPen(QPen(Qt::black, it.lineWidth));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+    if (it.checked) {
+        const QPointF a(box.left() + side * 0.2, box.top() + side * 0.55);
+        const QPointF b(box.left() + side * 0.42, box.top() + side * 0.78);
+        const QPointF c(box.left() + side * 0.82, box.top() + side * 0.25);
+        p.drawPolyline(QVector<QPointF> {a, b, c});
+    }
+}
+
+} // namespace
+
+double PagePainter::scaleFor(double dpi)
+{
+    return dpi / ReportUnits::Dpi;
+}
+
+void PagePainter::paint(QPainter& p, const ReportPage& page)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const PageItem& it : page.items) {
+        switch (it.kind) {
+        case PageItem::Kind::Text:
+            text(p, it);
+            break;
+        case PageItem::Kind::Line:
+            p.setPen(QPen(Qt::black, it.lineWidth));
+            p.drawLine(QPointF(it.rect.x(), it.rect.y()),
+                QPointF(it.rect.x() + it.rect.width(), it.rect.y() + it.rect.height()));
+            break;
+        case PageItem::Kind::Rect:
+            p.setPen(QPen(Qt::black, it.lineWidth));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(it.rect));
+            break;
+        case PageItem::Kind::Picture:
+            picture(p, it);
+            break;
+        case PageItem::Kind::Barcode:
+            Barcode::draw(p, QRectF(it.rect), it.symbology, it.data);
+            break;
+        case PageItem::Kind::Check:
+            check(p, it);
+            break;
+        }
+    }
+    p.restore();
+}

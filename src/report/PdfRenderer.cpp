@@ -1,0 +1,91 @@
+#include "PdfRenderer.h"
+
+#include "PagePainter.h"
+#include "ReportPage.h"
+
+#include <QPageLayout>
+#include <QPdfWriter>
+
+namespace {
+constexpr int Resolution = 600;
+
+QPageSize pageSizeOf(const ReportPage& page)
+{
+    return QPageSize(QSizeF(page.size.width() / 10.0, page.size.height() / 10.0), QPageSize::Millimeter);
+}
+} // namespace
+
+PdfRenderer::PdfRenderer() = default;
+PdfRenderer::~PdfRenderer()
+{
+    cancel();
+}
+
+bool PdfRenderer::begin(const QString& path, QString* error)
+{
+    m_file = std::make_unique<QSaveFile>(path);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = m_file->errorString();
+        return false;
+    }
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer->setResolution(Resolution);
+    m_writer->setCreator(QStringLiteral("Quorvex"));
+    return true;
+}
+
+bool PdfRenderer::page(const ReportPage& page, QString* error)
+{
+    const QPageLayout layout(pageSizeOf(page),
+        page.size.width() > page.size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    if (m_pages == 0) {
+        m_writer->setPageLayout(layout);
+        if (!m_painter.begin(m_writer.get())) {
+            if (error)
+                *error = QStringLiteral("无法写入 PDF");
+            return false;
+        }
+    } else {
+        m_writer->setPageLayout(layout);
+        m_writer->newPage();
+    }
+    ++m_pages;
+    m_painter.save();
+    const double s = PagePainter::scaleFor(Resolution);
+    m_painter.scale(s, s);
+    PagePainter::paint(m_painter, page);
+    m_painter.restore();
+    return true;
+}
+
+bool PdfRenderer::finish(QString* error)
+{
+    if (m_pages == 0) {
+        if (error)
+            *error = QStringLiteral("报表没有页可输出");
+        cancel();
+        return false;
+    }
+    m_painter.end();
+    m_writer.reset();
+    if (!m_file->commit()) {
+        if (error)
+            *error = m_file->errorString();
+        m_file.reset();
+        return false;
+    }
+    m_file.reset();
+    return true;
+}
+
+void PdfRenderer::cancel()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    m_writer.reset();
+    if (m_file)
+        m_file->cancelWriting();
+    m_file.reset();
+}

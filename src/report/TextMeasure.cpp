@@ -1,0 +1,65 @@
+#include "TextMeasure.h"
+
+#include "ReportUnits.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <cmath>
+
+TextMeasure::TextMeasure()
+    : m_device(8, 8, QImage::Format_ARGB32)
+{
+    m_device.setDotsPerMeterX(ReportUnits::DotsPerMetre);
+    m_device.setDotsPerMeterY(ReportUnits::DotsPerMetre);
+}
+
+TextMeasure::Entry& TextMeasure::entry(const ReportFont& font)
+{
+    const QString key = QStringLiteral("%1|%2|%3%4%5")
+                            .arg(font.family)
+                            .arg(font.pointSize)
+                            .arg(font.bold)
+                            .arg(font.italic)
+                            .arg(font.underline);
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        Entry e;
+        e.font = font.toQFont();
+        e.lineHeight = int(std::ceil(QFontMetricsF(e.font, &m_device).lineSpacing()));
+        it = m_fonts.insert(key, e);
+    }
+    return *it;
+}
+
+int TextMeasure::lineHeight(const ReportFont& font)
+{
+    return entry(font).lineHeight;
+}
+
+QStringList TextMeasure::lines(const QString& text, const ReportFont& font, int width, bool wrap)
+{
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QStringList paragraphs = plain.split(QLatin1Char('\n'));
+    if (!wrap || width <= 0)
+        return paragraphs;
+    const QFont& f = entry(font).font;
+    QStringList out;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString& para : paragraphs) {
+        if (para.isEmpty()) {
+            out.append(QString());
+            continue;
+        }
+        QTextLayout layout(para, f, &m_device);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            out.append(para.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+    }
+    return out;
+}

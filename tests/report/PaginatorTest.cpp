@@ -1,0 +1,236 @@
+#include "ModelSource.h"
+#include "ReportBuild.h"
+#include "VectorSource.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QStandardItemModel>
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<QVariantList> Rows(int n)
+{
+    QList<QVariantList> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.append({i, QStringLiteral("资产%1").arg(i), double(i)});
+    return rows;
+}
+
+const QStringList Fields = {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("price")};
+
+// A list: page header, a 10 mm row per asset, page footer with the page number and count.
+ReportTemplate ListTemplate()
+{
+    ReportTemplate t;
+    t.bands = {
+        MakeBand(ReportBand::Kind::PageHeader, 100, {TextAt(0, 0, 1000, 100, QStringLiteral("资产列表"))}),
+        MakeBand(ReportBand::Kind::MasterData, 100, {TextAt(0, 0, 1000, 100, QStringLiteral("[frxDM.name]"))},
+            QStringLiteral("frxDM")),
+        MakeBand(ReportBand::Kind::PageFooter, 70,
+            {TextAt(0, 0, 1000, 70, QStringLiteral("第[Page]页 共[TotalPages]页 本页[SUM(frxDM.price)]"))})};
+    return t;
+}
+
+} // namespace
+
+TEST(PaginatorTest, RowsFillPagesAndEveryFooterKnowsThePageCount)
+{
+    // 297 mm less margins, header and footer leave 260 mm: 26 rows a page.
+    const struct
+    {
+        int rows;
+        int pages;
+    } cases[] = {{0, 1}, {1, 1}, {26, 1}, {27, 2}, {52, 2}, {53, 3}};
+    for (const auto& c : cases) {
+        VectorSource src(Fields, Rows(c.rows));
+        ReportDocument doc(ListTemplate());
+        doc.setSource(QStringLiteral("frxDM"), &src);
+        ASSERT_EQ(doc.pageCount(), c.pages) << c.rows << " rows";
+        int printed = 0;
+        for (int p = 0; p < c.pages; ++p) {
+            const QStringList lines = PageLines(*doc.page(p));
+            printed += int(lines.filter(QStringLiteral("资产")).size()) - 1;
+            // The page's own rows are summed in its footer.
+            double sum = 0;
+            for (int r = p * 26 + 1; r <= qMin(c.rows, (p + 1) * 26); ++r)
+                sum += r;
+            EXPECT_EQ(lines.last(), QStringLiteral("第%1页 共%2页 本页%3").arg(p + 1).arg(c.pages).arg(sum));
+        }
+        EXPECT_EQ(printed, c.rows);
+    }
+}
+
+TEST(PaginatorTest, TheFirstPageIsReadyAfterReadingOnlyItsRows)
+{
+    VectorSource src(Fields, Rows(200000));
+    ReportDocument doc(ListTemplate());
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    const auto first = doc.page(0);
+    ASSERT_TRUE(first);
+    EXPECT_LT(src.maxRowRead, 30);
+    EXPECT_FALSE(doc.pageCountKnown());
+    // Until the count is known the footer leaves it empty.
+    EXPECT_EQ(PageLines(*first).last(), QStringLiteral("第1页 共页 本页351"));
+}
+
+TEST(PaginatorTest, AStretchedTextContinuesOnTheNextPageWithoutLosingALine)
+{
+    QStringList text;
+    for (int i = 1; i <= 150; ++i)
+        text.append(QStringLiteral("第%1行").arg(i));
+    ReportTemplate t;
+    ReportElement memo = TextAt(0, 0, 1000, 60, QStringLiteral("[frxDM.name]"));
+    memo.stretch = true;
+    memo.wordWrap = true;
+    t.bands = {MakeBand(ReportBand::Kind::PageHeader, 100, {TextAt(0, 0, 1000, 100, QStringLiteral("页眉"))}),
+        MakeBand(ReportBand::Kind::MasterData, 60, {memo}, QStringLiteral("frxDM"))};
+    VectorSource src(Fields, {{1, QStringLiteral("短"), 0}, {2, text.join(QLatin1Char('\n')), 0}});
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    ASSERT_GE(doc.pageCount(), 2);
+    QStringList memoLines;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const ReportPage page = *doc.page(p);
+        EXPECT_EQ(PageLines(page).first(), QStringLiteral("页眉")) << "page " << p + 1;
+        for (const PageItem& it : page.items) {
+            EXPECT_LE(it.rect.bottom(), 2970 - 100) << "page " << p + 1;
+            if (it.lines.value(0) != QStringLiteral("页眉"))
+                memoLines += it.lines;
+        }
+    }
+    EXPECT_EQ(memoLines, QStringList(QStringLiteral("短")) + text);
+}
+
+TEST(PaginatorTest, GroupsGetHeadersAndFootersWithTheirOwnSums)
+{
+    ReportTemplate t;
+    ReportBand header = MakeBand(
+        ReportBand::Kind::GroupHeader, 50, {TextAt(0, 0, 500, 50, QStringLiteral("[frxDM.dept]"))});
+    header.condition = QStringLiteral("frxDM.dept");
+    t.bands = {header,
+        MakeBand(ReportBand::Kind::MasterData, 50, {TextAt(0, 0, 500, 50, QStringLiteral("[frxDM.name]"))},
+            QStringLiteral("frxDM")),
+        MakeBand(ReportBand::Kind::GroupFooter, 50,
+            {TextAt(0, 0, 900, 50, QStringLiteral("[frxDM.dept]合计[SUM(frxDM.price)] [COUNT()]件"))}),
+        MakeBand(ReportBand::Kind::ReportSummary, 50,
+            {TextAt(0, 0, 900, 50, QStringLiteral("总计[SUM(frxDM.price)] [COUNT()]件"))})};
+    VectorSource src({QStringLiteral("dept"), QStringLiteral("name"), QStringLiteral("price")},
+        {{QStringLiteral("财务"), QStringLiteral("桌"), 10.0},
+            {QStringLiteral("财务"), QStringLiteral("椅"), 20.5},
+            {QStringLiteral("仓库"), QStringLiteral("柜"), 5.0}});
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    EXPECT_EQ(AllLines(doc),
+        QStringList({QStringLiteral("财务"), QStringLiteral("桌"), QStringLiteral("椅"),
+            QStringLiteral("财务合计30.5 2件"), QStringLiteral("仓库"), QStringLiteral("柜"),
+            QStringLiteral("仓库合计5 1件"), QStringLiteral("总计35.5 3件")}));
+}
+
+TEST(PaginatorTest, LabelsFillAcrossThenDownThenTheNextSheet)
+{
+    ReportTemplate t;
+    ReportBand labels = MakeBand(ReportBand::Kind::MasterData, 300,
+        {TextAt(0, 0, 600, 100, QStringLiteral("[frxDM.name]"))}, QStringLiteral("frxDM"));
+    labels.columns = 3;
+    labels.columnGap = 30;
+    t.bands = {labels};
+    VectorSource src(Fields, Rows(28));
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    // 277 mm of body take nine rows of three labels; each column is (190 - 2 * 3) / 3 mm wide.
+    ASSERT_EQ(doc.pageCount(), 2);
+    const ReportPage first = *doc.page(0);
+    ASSERT_EQ(first.items.size(), 27u);
+    for (int i = 0; i < 27; ++i) {
+        EXPECT_EQ(
+            first.items[size_t(i)].rect.topLeft(), QPoint(100 + (i % 3) * (613 + 30), 100 + (i / 3) * 300))
+            << "label " << i + 1;
+        EXPECT_EQ(first.items[size_t(i)].lines, QStringList(QStringLiteral("资产%1").arg(i + 1)));
+    }
+    const ReportPage second = *doc.page(1);
+    ASSERT_EQ(second.items.size(), 1u);
+    EXPECT_EQ(second.items[0].rect.topLeft(), QPoint(100, 100));
+}
+
+TEST(PaginatorTest, ADetailBandFollowsTheMastersCurrentRow)
+{
+    QStandardItemModel repairs(0, 2);
+    const QList<QPair<int, QString>> rows
+        = {{2, QStringLiteral("换屏")}, {1, QStringLiteral("换电池")}, {2, QStringLiteral("清灰")}};
+    for (const auto& r : rows)
+        repairs.appendRow({new QStandardItem(QString::number(r.first)), new QStandardItem(r.second)});
+    ModelSource detail(&repairs, {QStringLiteral("F_assetID"), QStringLiteral("F_memo")});
+    detail.followMaster(QStringLiteral("id"), QStringLiteral("F_assetID"));
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 50,
+                   {TextAt(0, 0, 500, 50, QStringLiteral("[frxMain.name]"))}, QStringLiteral("frxMain")),
+        MakeBand(ReportBand::Kind::DetailData, 50,
+            {TextAt(50, 0, 500, 50, QStringLiteral("[Line]. [frxDetail1.F_memo]"))},
+            QStringLiteral("frxDetail1"))};
+    VectorSource master(Fields, Rows(3));
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxMain"), &master);
+    doc.setSource(QStringLiteral("frxDetail1"), &detail);
+    EXPECT_EQ(AllLines(doc),
+        QStringList({QStringLiteral("资产1"), QStringLiteral("1. 换电池"), QStringLiteral("资产2"),
+            QStringLiteral("1. 换屏"), QStringLiteral("2. 清灰"), QStringLiteral("资产3")}));
+}
+
+TEST(PaginatorTest, AMissingFieldPrintsEmptyAndIsReportedOnce)
+{
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 50,
+        {TextAt(0, 0, 500, 50, QStringLiteral("[frxDM.name]/[frxDM.F_nosuch]/"))}, QStringLiteral("frxDM"))};
+    VectorSource src(Fields, Rows(40));
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    EXPECT_EQ(AllLines(doc).value(39), QStringLiteral("资产40//"));
+    EXPECT_EQ(doc.notes(), QStringList(QStringLiteral("数据源 frxDM 没有字段 F_nosuch")));
+}
+
+TEST(PaginatorTest, APictureBlobThatDoesNotDecodeIsSkipped)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    ReportTemplate t;
+    ReportElement pic;
+    pic.kind = ReportElement::Kind::Picture;
+    pic.name = QStringLiteral("Picture1");
+    pic.geometry = QRect(0, 0, 100, 100);
+    pic.content = QStringLiteral("frxDM.img");
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 100, {pic}, QStringLiteral("frxDM"))};
+    VectorSource src({QStringLiteral("img")}, {{png}, {QByteArray("not a picture")}, {png}});
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    const ReportPage page = *doc.page(0);
+    ASSERT_EQ(page.items.size(), 2u);
+    EXPECT_EQ(page.items[0].image.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(page.items[1].rect.top(), 100 + 200);
+    EXPECT_EQ(doc.notes().size(), 1);
+}
+
+TEST(PaginatorTest, TheSameDataGivesTheSamePagesAgain)
+{
+    ReportTemplate t = ListTemplate();
+    ReportElement wrap
+        = TextAt(0, 0, 300, 50, QStringLiteral("[frxDM.name] 很长的说明文字会折行 more words to wrap"));
+    wrap.wordWrap = true;
+    wrap.stretch = true;
+    t.bands[1].elements.append(wrap);
+    VectorSource src(Fields, Rows(1000));
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    const int pages = doc.pageCount();
+    QList<QStringList> firstRun;
+    for (int p = 0; p < pages; ++p)
+        firstRun.append(PageLines(*doc.page(p)));
+    // Going back past the pages kept lays the report out again from the start.
+    for (int p = pages - 1; p >= 0; --p)
+        EXPECT_EQ(PageLines(*doc.page(p)), firstRun[p]);
+    EXPECT_GE(src.passes, 2);
+}

@@ -1,0 +1,149 @@
+#include "TemplateXml.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+ReportTemplate richTemplate()
+{
+    ReportTemplate t;
+    t.name = QStringLiteral("frAssetList");
+    t.landscape = true;
+    t.marginLeft = 150;
+    t.variables = {QStringLiteral("sCurKHname"), QStringLiteral("memoDate")};
+    ReportBand title;
+    title.kind = ReportBand::Kind::ReportTitle;
+    title.height = 120;
+    ReportElement heading;
+    heading.name = QStringLiteral("Memo1");
+    heading.geometry = QRect(0, 0, 1800, 80);
+    heading.content = QStringLiteral("[sCurKHname]固定资产档案列表 \"引号\" & <尖括号>\n第二行");
+    heading.font.pointSize = 16.5;
+    heading.font.bold = true;
+    heading.alignment = 0x0004 | 0x0080;
+    heading.frame = ReportElement::Top | ReportElement::Bottom;
+    title.elements.append(heading);
+    ReportBand data;
+    data.kind = ReportBand::Kind::MasterData;
+    data.name = QStringLiteral("MasterData1");
+    data.source = QStringLiteral("frxDM");
+    data.columns = 3;
+    data.columnGap = 20;
+    ReportElement price;
+    price.geometry = QRect(10, 0, 300, 50);
+    price.content = QStringLiteral("[frxDM.F_price]");
+    price.format = QStringLiteral("￥,0.00##;-￥,0.00##");
+    price.wordWrap = true;
+    price.stretch = true;
+    ReportElement line;
+    line.kind = ReportElement::Kind::Line;
+    line.geometry = QRect(0, 49, 1800, 0);
+    ReportElement code;
+    code.kind = ReportElement::Kind::Barcode;
+    code.symbology = QStringLiteral("qr");
+    code.content = QStringLiteral("frxDM.F_code");
+    code.geometry = QRect(400, 0, 200, 200);
+    ReportElement pic;
+    pic.kind = ReportElement::Kind::Picture;
+    pic.file = QStringLiteral("logo.png");
+    pic.keepAspect = false;
+    ReportElement box;
+    box.kind = ReportElement::Kind::Check;
+    box.content = QStringLiteral("frxDM.F_flag");
+    data.elements = {price, line, code, pic, box};
+    ReportBand group;
+    group.kind = ReportBand::Kind::GroupHeader;
+    group.condition = QStringLiteral("frxDM.F_useDept");
+    t.bands = {title, group, data};
+    return t;
+}
+
+} // namespace
+
+TEST(TemplateXmlTest, LoadingAndSavingGivesTheSameTemplateAndTheSameBytes)
+{
+    const ReportTemplate t = richTemplate();
+    const QByteArray bytes = TemplateXml::toBytes(t);
+    ReportTemplate back;
+    QString error;
+    ASSERT_TRUE(TemplateXml::fromBytes(bytes, &back, &error, nullptr)) << error.toStdString();
+    EXPECT_EQ(back, t);
+    EXPECT_EQ(TemplateXml::toBytes(back), bytes);
+
+    QTemporaryDir dir;
+    const QString path = TemplateXml::pathFor(dir.path(), t.name);
+    EXPECT_TRUE(path.endsWith(QStringLiteral("frAssetList.qxr")));
+    ASSERT_TRUE(TemplateXml::write(t, path, &error));
+    ReportTemplate fromFile;
+    ASSERT_TRUE(TemplateXml::load(dir.path(), t.name, &fromFile, &error, nullptr));
+    ASSERT_TRUE(TemplateXml::write(fromFile, path, &error));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+}
+
+TEST(TemplateXmlTest, ANewerTemplateOpensWithANoteAndKeepsWhatItDoesNotKnow)
+{
+    const QByteArray newer
+        = "<?xml version=\"1.0\"?>\n<quorvex-report version=\"7\">\n"
+          "<page width=\"2100\" height=\"2970\"/>\n<chart kind=\"pie\"><slice v=\"1\"/></chart>\n"
+          "<band kind=\"masterData\" height=\"40\" source=\"frxDM\">"
+          "<text x=\"0\" y=\"0\" width=\"10\" height=\"10\" text=\"a\" glow=\"1\"><shadow/></text>"
+          "</band>\n<band kind=\"crossTab\" height=\"10\"/>\n</quorvex-report>\n";
+    ReportTemplate t;
+    QStringList notes;
+    QString error;
+    ASSERT_TRUE(TemplateXml::fromBytes(newer, &t, &error, &notes)) << error.toStdString();
+    ASSERT_EQ(t.bands.size(), 1);
+    EXPECT_EQ(t.bands[0].elements.size(), 1);
+    EXPECT_EQ(notes.size(), 2); // the version and the unknown content
+    const QByteArray saved = TemplateXml::toBytes(t);
+    EXPECT_TRUE(saved.contains("<slice v=\"1\"/>"));
+    EXPECT_TRUE(saved.contains("<shadow/>"));
+    EXPECT_TRUE(saved.contains("kind=\"crossTab\""));
+}
+
+TEST(TemplateXmlTest, ADamagedOrForeignFileOpensNothingAndSaysWhichAndWhy)
+{
+    const struct
+    {
+        const char* bytes;
+        const char* why;
+    } cases[] = {
+        {"<quorvex-report version=\"1\"><band kind=\"masterData\"", "第"},
+        {"<TfrxReport Version=\"4.0\"/>", "不是本程序的报表模板"},
+        {"<quorvex-report version=\"1\"><page width=\"wide\"/></quorvex-report>", "不是整数"},
+        {"<quorvex-report><page/></quorvex-report>", "缺少版本号"},
+        {"", "第 1 行"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = TemplateXml::pathFor(dir.path(), QStringLiteral("frBad"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ReportTemplate t = richTemplate();
+        QString error;
+        EXPECT_FALSE(TemplateXml::load(dir.path(), QStringLiteral("frBad"), &t, &error, nullptr)) << c.bytes;
+        EXPECT_TRUE(error.contains(QStringLiteral("frBad.qxr"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.why))) << error.toStdString();
+        EXPECT_EQ(t, richTemplate()) << "the template asked for is left alone";
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(c.bytes)) << "the file is not rewritten";
+    }
+}
+
+TEST(TemplateXmlTest, AMissingTemplateIsAnEmptyReport)
+{
+    QTemporaryDir dir;
+    ReportTemplate t = richTemplate();
+    QString error;
+    ASSERT_TRUE(TemplateXml::load(dir.path(), QStringLiteral("frNone"), &t, &error, nullptr));
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ(t.name, QStringLiteral("frNone"));
+    EXPECT_EQ(t.pageSize(), QSize(2100, 2970));
+    EXPECT_EQ(t.marginLeft, 100);
+}
