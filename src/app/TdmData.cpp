@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "HostServices.h"
 #include "Product.h"
+#include "SchemaManager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +59,30 @@ void TdmData::DataModuleCreate()
         ok = DbConnection::open(settings, m_appDir, connectionName(), DbConnection::Need::Existing, &why);
     }
     if (ok) {
+        // The database must have the layout this build writes: an older one is upgraded by the
+        // setup tool (the program never changes tables), a newer one needs a newer program.
+        const int version
+            = SchemaManager(QSqlDatabase::database(connectionName(), false), Dialect(settings.engine))
+                  .version();
+        if (version > SchemaManager::CurrentVersion) {
+            DbConnection::close(connectionName());
+            if (dropSplash)
+                dropSplash();
+            ShowMess(QStringLiteral("数据库由更新版本的程序建立，请先升级本程序！"), MessWarning);
+            requestEnd();
+            return;
+        }
+        if (version < SchemaManager::CurrentVersion) {
+            DbConnection::close(connectionName());
+            if (dropSplash)
+                dropSplash();
+            if (ShowMess(QStringLiteral("数据库需要升级后才能使用，是否现在运行数据库配置工具进行升级？"),
+                    MessQuestion)
+                == MessYes)
+                startSetupTool();
+            requestEnd();
+            return;
+        }
         Connected = true;
         attach(QSqlDatabase::database(connectionName(), false), Dialect(settings.engine));
         if (settings.engine == Engine::SQLite) {

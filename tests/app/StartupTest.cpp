@@ -1,5 +1,6 @@
 #include "IniFile.h"
 #include "PassScramble.h"
+#include "SchemaManager.h"
 #include "ScriptedHost.h"
 #include "TdmData.h"
 #include "TestDb.h"
@@ -166,3 +167,33 @@ TEST_P(StartupOnEngine, AWrongPasswordOrAMissingCatalogueIsAFailedConnection)
 }
 
 QX_INSTANTIATE_ENGINES(StartupOnEngine);
+
+TEST_P(StartupOnEngine, ADatabaseOfAnotherLayoutVersionIsNotUsed)
+{
+    // An older layout goes to the setup tool's upgrade; a newer one needs a newer program.
+    TestDb t(GetParam());
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    {
+        IniFile ini(QDir(t.dir()).filePath("Config.ini"));
+        ASSERT_TRUE(t.settings().write(ini));
+    }
+    const struct
+    {
+        int version;
+        QString text;
+    } cases[] = {
+        {SchemaManager::CurrentVersion - 1,
+            QStringLiteral("数据库需要升级后才能使用，是否现在运行数据库配置工具进行升级？")},
+        {SchemaManager::CurrentVersion + 1, QStringLiteral("数据库由更新版本的程序建立，请先升级本程序！")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(
+            t.dm().ExecSql(QStringLiteral("update qx_schema set F_version = :v"), {{"v", c.version}}));
+        ScriptedHost host;
+        Start s(t.dir());
+        EXPECT_FALSE(s.dm.Connected) << c.version;
+        EXPECT_TRUE(s.dm.endRequested());
+        EXPECT_EQ(host.texts(), QStringList {c.text});
+        EXPECT_TRUE(s.splashDropped);
+    }
+}
