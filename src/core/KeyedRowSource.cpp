@@ -24,6 +24,19 @@ QString KeyedRowSource::quoted(int field) const
     return QStringLiteral("q.\"") + name + QLatin1Char('"');
 }
 
+QString KeyedRowSource::ordered(int field, bool descending) const
+{
+    // Texts in the lists' order (pinyin for Chinese) on every engine; other values as they are.
+    const Dialect& d = m_dm->dialect();
+    QString term = m_record.field(field).metaType().id() == QMetaType::QString ? d.textOrder(quoted(field))
+                                                                               : quoted(field);
+    // NULL is the smallest value, as in the original database, on both engines.
+    term += descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    if (d.isPostgres())
+        term += descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
+    return term;
+}
+
 QString KeyedRowSource::from() const
 {
     return QStringLiteral(" from (") + m_body + QStringLiteral(") q");
@@ -90,7 +103,7 @@ KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& q
         const int f = fieldIndex(o.field);
         if (f < 0)
             return Outcome::NotKeyed;
-        terms << quoted(f) + (o.descending ? QStringLiteral(" desc") : QString());
+        terms << ordered(f, o.descending);
         m_orderedByKey = m_orderedByKey && f == m_keyField;
     }
     m_orderTerms = terms.join(QLatin1String(", "));
@@ -282,11 +295,7 @@ bool KeyedRowSource::sort(const QList<SortKey>& keys)
     for (const SortKey& k : keys) {
         if (k.first < 0 || k.first >= m_record.count())
             continue;
-        // NULL is the smallest value, as in the original database, on both engines.
-        const bool pg = m_dm->dialect().isPostgres();
-        terms << quoted(k.first) + (k.second ? QStringLiteral(" desc") : QStringLiteral(" asc"))
-                + (pg ? (k.second ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first"))
-                      : QString());
+        terms << ordered(k.first, k.second);
     }
     m_windows.clear();
     m_recent.clear();
@@ -369,9 +378,11 @@ int KeyedRowSource::findPrefix(int field, const QString& text, int from)
     if (field < 0 || field >= m_record.count() || count() == 0)
         return -1;
     QSet<qint64> keys;
-    if (!keysWhere(QStringLiteral("lower(cast(") + quoted(field) + QStringLiteral(" as text)) like :qxp")
-                + Dialect::likeEscape(),
-            {{QStringLiteral("qxp"), Dialect::escapeLike(text.toLower()) + QLatin1Char('%')}}, &keys))
+    SqlParams params;
+    const QString condition
+        = m_dm->dialect().textLike(QStringLiteral("cast(") + quoted(field) + QStringLiteral(" as text)"),
+            QStringLiteral("qxp"), Dialect::escapeLike(text) + QLatin1Char('%'), &params);
+    if (!keysWhere(condition, params, &keys))
         return -1;
     const int start = qBound(0, from, count() - 1);
     for (int i = 0; i < count(); ++i) {

@@ -58,6 +58,8 @@ private:
     };
 
     QString quoted(int field) const;
+    // The ORDER BY term of the field in the direction given.
+    QString ordered(int field, bool descending) const;
     QString from() const;
     // Keys of the rows (unordered) that a condition on the statement selects.
     bool keysWhere(const QString& condition, const SqlParams& extra, QSet<qint64>* keys);
