@@ -96,7 +96,8 @@ bool SqliteTextFunctions::install(const QSqlDatabase& db, QString* error)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     const QByteArray foldName = Dialect::sqliteFoldFunction().toUtf8();
     const QByteArray orderName = Dialect::sqliteOrderFunction().toUtf8();
-    if (sqlite3_create_function_v2(h, foldName.constData(), 1, flags, nullptr, fold, nullptr, nullptr, nullptr)
+    if (sqlite3_create_function_v2(
+            h, foldName.constData(), 1, flags, nullptr, fold, nullptr, nullptr, nullptr)
             != SQLITE_OK
         || sqlite3_create_function_v2(
                h, orderName.constData(), 1, flags, nullptr, order, nullptr, nullptr, nullptr)

@@ -44,11 +44,12 @@ QByteArray TextCollation::sortKey(QStringView text)
         return {};
     const QString lower = text.toString().toLower();
     QByteArray key(qMax<qsizetype>(32, lower.size() * 4 + 8), Qt::Uninitialized);
-    int32_t n = ucol_getSortKey(c, utf16(lower), int32_t(lower.size()),
-        reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+    int32_t n = ucol_getSortKey(
+        c, utf16(lower), int32_t(lower.size()), reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
     if (n > key.size()) {
         key.resize(n);
-        n = ucol_getSortKey(c, utf16(lower), int32_t(lower.size()), reinterpret_cast<uint8_t*>(key.data()), n);
+        n = ucol_getSortKey(
+            c, utf16(lower), int32_t(lower.size()), reinterpret_cast<uint8_t*>(key.data()), n);
     }
     // The key ends with a zero byte that only terminates it.
     key.resize(qMax(0, n - 1));

@@ -23,7 +23,8 @@ protected:
     void addAssets(const QStringList& names)
     {
         for (const QString& n : names)
-            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_name, F_delFlag) values (:n, 0)", {{"n", n}}));
+            ASSERT_TRUE(
+                t.dm().ExecSql("insert into t_assets (F_name, F_delFlag) values (:n, 0)", {{"n", n}}));
     }
     QStringList namesFound(const AssetListStatement& s)
     {
@@ -53,8 +54,9 @@ TEST(TextFold, FoldsEveryLetterButKeepsWidthsApart)
 
 TEST_P(TextRulesTest, QuickSearchFindsTheSameRowsOnEveryEngine)
 {
-    addAssets({QStringLiteral("ÄÖZ1"), QStringLiteral("äöz2"), QStringLiteral("ＡＢＣ９"), QStringLiteral("abc9"),
-        QStringLiteral("DELL 电脑"), QStringLiteral("电脑桌"), QStringLiteral("50% 投影"), QStringLiteral("ΟΔΟΣ")});
+    addAssets({QStringLiteral("ÄÖZ1"), QStringLiteral("äöz2"), QStringLiteral("ＡＢＣ９"),
+        QStringLiteral("abc9"), QStringLiteral("DELL 电脑"), QStringLiteral("电脑桌"),
+        QStringLiteral("50% 投影"), QStringLiteral("ΟΔΟΣ")});
     struct Case
     {
         const char* text;
@@ -111,12 +113,14 @@ TEST_P(TextRulesTest, OperatorNamesThatFoldAlikeAreOneName)
     for (const Case& c : cases) {
         OperatorAdmin::Record r;
         r.name = QString::fromUtf8(c.stored);
-        ASSERT_EQ(OperatorAdmin::Save(t.dm(), r, "", false, {}), OperatorAdmin::SaveResult::Saved) << c.stored;
+        ASSERT_EQ(OperatorAdmin::Save(t.dm(), r, "", false, {}), OperatorAdmin::SaveResult::Saved)
+            << c.stored;
         r.name = QString::fromUtf8(c.added);
         EXPECT_EQ(OperatorAdmin::Save(t.dm(), r, "", false, {}), c.result) << c.added;
     }
     // Editing an operator and keeping the name (in another case) is no duplicate of itself.
-    const int id = t.dm().QueryInt("select F_ID from OperList where F_Name = :n", {{"n", QStringLiteral("ÄÖZ1")}});
+    const int id
+        = t.dm().QueryInt("select F_ID from OperList where F_Name = :n", {{"n", QStringLiteral("ÄÖZ1")}});
     OperatorAdmin::Record r;
     r.id = id;
     r.name = QStringLiteral("äöz1");
@@ -126,10 +130,14 @@ TEST_P(TextRulesTest, OperatorNamesThatFoldAlikeAreOneName)
 TEST_P(TextRulesTest, SiblingCategoriesThatFoldAlikeAreRefused)
 {
     CategoryTree tree {t.dm()};
-    ASSERT_EQ(tree.Add("901", QStringLiteral("ÄÖZ1"), QStringLiteral("\\\\ÄÖZ1")), CategoryTree::Outcome::Done);
-    ASSERT_EQ(tree.Add("902", QStringLiteral("ＡＢＣ"), QStringLiteral("\\\\ＡＢＣ")), CategoryTree::Outcome::Done);
-    EXPECT_EQ(tree.Add("903", QStringLiteral("äöz1"), QStringLiteral("\\\\äöz1")), CategoryTree::Outcome::Refused);
-    EXPECT_EQ(tree.Add("904", QStringLiteral("ａｂｃ"), QStringLiteral("\\\\ａｂｃ")), CategoryTree::Outcome::Refused);
+    ASSERT_EQ(
+        tree.Add("901", QStringLiteral("ÄÖZ1"), QStringLiteral("\\\\ÄÖZ1")), CategoryTree::Outcome::Done);
+    ASSERT_EQ(
+        tree.Add("902", QStringLiteral("ＡＢＣ"), QStringLiteral("\\\\ＡＢＣ")), CategoryTree::Outcome::Done);
+    EXPECT_EQ(
+        tree.Add("903", QStringLiteral("äöz1"), QStringLiteral("\\\\äöz1")), CategoryTree::Outcome::Refused);
+    EXPECT_EQ(tree.Add("904", QStringLiteral("ａｂｃ"), QStringLiteral("\\\\ａｂｃ")),
+        CategoryTree::Outcome::Refused);
     EXPECT_EQ(tree.Add("905", QStringLiteral("ABC"), QStringLiteral("\\\\ABC")), CategoryTree::Outcome::Done);
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_treecode where F_code in ('903', '904')"), 0);
 }
@@ -137,7 +145,8 @@ TEST_P(TextRulesTest, SiblingCategoriesThatFoldAlikeAreRefused)
 TEST_P(TextRulesTest, CodeListNamesCountEntriesThatFoldAlikeOnce)
 {
     for (const char* n : {"ÄÖZ1", "äöz1", "ＡＢＣ", "ａｂｃ", "ABC"})
-        ASSERT_TRUE(t.dm().ExecSql("insert into t_code (F_name, F_type) values (:n, 'qxtest')", {{"n", QString::fromUtf8(n)}}));
+        ASSERT_TRUE(t.dm().ExecSql(
+            "insert into t_code (F_name, F_type) values (:n, 'qxtest')", {{"n", QString::fromUtf8(n)}}));
     QStringList names = CodeListNames(t.dm(), "qxtest");
     for (QString& n : names)
         n = FoldKey(n);
@@ -147,14 +156,15 @@ TEST_P(TextRulesTest, CodeListNamesCountEntriesThatFoldAlikeOnce)
 
 // Pinyin: bei < chong < shang < tian < xi, which code point order (上 北 天 西 重) is not; Latin
 // letters follow the Chinese, without regard to case.
-const QStringList PinyinOrder = {QStringLiteral("北京"), QStringLiteral("重庆"), QStringLiteral("上海"),
-    QStringLiteral("天津"), QStringLiteral("西安"), QStringLiteral("apple"), QStringLiteral("Banana"),
-    QStringLiteral("cherry")};
+const QStringList PinyinOrder
+    = {QStringLiteral("北京"), QStringLiteral("重庆"), QStringLiteral("上海"), QStringLiteral("天津"),
+        QStringLiteral("西安"), QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("cherry")};
 
 TEST_P(TextRulesTest, GridsAndListsSortChineseByPinyin)
 {
-    addAssets({QStringLiteral("上海"), QStringLiteral("cherry"), QStringLiteral("天津"), QStringLiteral("北京"),
-        QStringLiteral("Banana"), QStringLiteral("重庆"), QStringLiteral("apple"), QStringLiteral("西安")});
+    addAssets({QStringLiteral("上海"), QStringLiteral("cherry"), QStringLiteral("天津"),
+        QStringLiteral("北京"), QStringLiteral("Banana"), QStringLiteral("重庆"), QStringLiteral("apple"),
+        QStringLiteral("西安")});
     ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_name, F_delFlag) values (NULL, 0)"));
     auto names = [](RowSource& rows) {
         QStringList out;
@@ -202,7 +212,9 @@ TEST(SqliteFile, StaysReadableAndWritableWithoutTheProgramsFunctions)
         ASSERT_TRUE(q.exec("pragma integrity_check") && q.next());
         EXPECT_EQ(q.value(0).toString(), "ok");
         EXPECT_FALSE(q.exec("select qx_fold('A')")) << "the plain connection has no such function";
-        ASSERT_TRUE(q.exec("select count(*) from sqlite_master where sql like '%qx!_fold%' escape '!' or sql like '%qx!_order%' escape '!'") && q.next());
+        ASSERT_TRUE(q.exec("select count(*) from sqlite_master where sql like '%qx!_fold%' escape '!' or sql "
+                           "like '%qx!_order%' escape '!'")
+            && q.next());
         EXPECT_EQ(q.value(0).toInt(), 0);
         EXPECT_TRUE(q.exec("insert into t_assets (F_code, F_name) values ('äöz1', '上海')"))
             << q.lastError().text().toStdString();
