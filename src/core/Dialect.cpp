@@ -113,8 +113,9 @@ QString Dialect::textOrder(const QString& expr) const
 {
     if (isSQLite())
         return sqliteOrderFunction() + QLatin1Char('(') + expr + QLatin1Char(')');
-    // citext compares the lowercase forms under the collation it is given.
-    return m_icu ? expr + QStringLiteral(" collate \"zh-x-icu\"") : expr;
+    // The lowercase form made once per row, as citext would compare it, but sorted as plain text,
+    // which PostgreSQL sorts by abbreviated ICU keys instead of lowercasing at each comparison.
+    return m_icu ? QStringLiteral("lower(%1::text) collate \"zh-x-icu\"").arg(expr) : expr;
 }
 
 QString Dialect::rangeOperand(const QString& column) const

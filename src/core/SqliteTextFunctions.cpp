@@ -4,6 +4,7 @@
 #include "TextCollation.h"
 #include "TextFold.h"
 
+#include <QHash>
 #include <QSqlDriver>
 #include <QVariant>
 #include <sqlite3.h>
@@ -76,8 +77,17 @@ void order(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_error_nomem(ctx);
         return;
     }
-    const QByteArray key = TextCollation::sortKey(QString::fromUtf8(reinterpret_cast<const char*>(text), n));
-    sqlite3_result_blob(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    // Lists repeat their texts (departments, states, kinds of asset): a key once made is kept
+    // for the next row that holds the same text, up to a bound.
+    thread_local QHash<QByteArray, QByteArray> made;
+    const QByteArray utf8 = QByteArray::fromRawData(reinterpret_cast<const char*>(text), n);
+    auto it = made.constFind(utf8);
+    if (it == made.cend()) {
+        if (made.size() >= 100000)
+            made.clear();
+        it = made.insert(QByteArray(utf8.constData(), n), TextCollation::sortKey(QString::fromUtf8(utf8)));
+    }
+    sqlite3_result_blob(ctx, it->constData(), int(it->size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
