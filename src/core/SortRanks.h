@@ -15,7 +15,10 @@
 class SortRanks
 {
 public:
-    explicit SortRanks(bool textColumn) : m_textColumn(textColumn) {}
+    explicit SortRanks(bool textColumn)
+        : m_textColumn(textColumn)
+    {
+    }
 
     // The value of the next row.
     void add(const QVariant& value);

@@ -65,7 +65,8 @@ TEST(SortRanks, ValuesEqualInTheirColumnsOrderShareARank)
 {
     // Case never tells texts apart in a text column; numbers that are equal are one value
     // whatever type the driver gave them.
-    std::vector<quint32> r = ranksOf(true, {QStringLiteral("Dell"), QStringLiteral("DELL"), QStringLiteral("dell")});
+    std::vector<quint32> r
+        = ranksOf(true, {QStringLiteral("Dell"), QStringLiteral("DELL"), QStringLiteral("dell")});
     EXPECT_EQ(r[0], r[1]);
     EXPECT_EQ(r[1], r[2]);
     r = ranksOf(false, {2, 2.0, qlonglong(2), 3});
@@ -73,7 +74,8 @@ TEST(SortRanks, ValuesEqualInTheirColumnsOrderShareARank)
     EXPECT_EQ(r[1], r[2]);
     EXPECT_LT(r[2], r[3]);
     // Elsewhere only A-Z are folded, as SQLite's NOCASE does.
-    r = ranksOf(false, {QStringLiteral("ABC"), QStringLiteral("abc"), QStringLiteral("ÄBC"), QStringLiteral("äbc")});
+    r = ranksOf(
+        false, {QStringLiteral("ABC"), QStringLiteral("abc"), QStringLiteral("ÄBC"), QStringLiteral("äbc")});
     EXPECT_EQ(r[0], r[1]);
     EXPECT_NE(r[2], r[3]);
 }
