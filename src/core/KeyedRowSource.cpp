@@ -308,26 +308,12 @@ bool KeyedRowSource::sort(const QList<SortKey>& keys)
         return true;
     }
     std::vector<qint64> sorted;
-    const bool read
-        = m_dm->dialect().isSQLite() ? sortInMemory(valid, &sorted) : sortByServer(valid, &sorted);
-    if (!read) {
+    if (!sortInMemory(valid, &sorted)) {
         ShowMess(DataServices::openFailText(), MessError);
         return false;
     }
     m_keys = std::move(sorted);
     return true;
-}
-
-bool KeyedRowSource::sortByServer(const QList<SortKey>& keys, std::vector<qint64>* sorted)
-{
-    QStringList terms;
-    for (const SortKey& k : keys)
-        terms << ordered(k.first, k.second);
-    // Ties keep the statement's order; the key makes the order total.
-    if (!m_orderTerms.isEmpty())
-        terms << m_orderTerms;
-    terms << quoted(m_keyField);
-    return readKeys(terms.join(QLatin1String(", ")), sorted, nullptr);
 }
 
 bool KeyedRowSource::sortInMemory(const QList<SortKey>& keys, std::vector<qint64>* sorted)

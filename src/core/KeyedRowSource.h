@@ -14,9 +14,8 @@
 // and a bounded number of windows is kept. Opening reads only the keys (for the usual order by
 // the key, as a single row holding the key list); the count is theirs, the sums follow in one
 // pass of their own once the first rows are shown, and sorting reads the key and the sort columns
-// of the same statement (ordered by the server, or here for SQLite). So a list of a million assets
-// opens, scrolls and sorts without ever holding its rows, and its first rows show after about one
-// scan of them.
+// of the same statement and orders them here. So a list of a million assets opens, scrolls and
+// sorts without ever holding its rows, and its first rows show after about one scan of them.
 class KeyedRowSource : public RowSource
 {
 public:
@@ -68,9 +67,9 @@ private:
     bool keysWhere(const QString& condition, const SqlParams& extra, QSet<qint64>* keys);
     bool readKeys(const QString& orderBy, std::vector<qint64>* keys, QString* error);
     // The keys in the order keys gives, ties in the statement's order; false on a database error
-    // (not reported here). The server sorts them, or SQLite's rows are read once, the key and the
-    // sort columns only, and sorted here: its sorter takes several times as long as that read.
-    bool sortByServer(const QList<SortKey>& keys, std::vector<qint64>* sorted);
+    // (not reported here). The rows are read once, the key and the sort columns only, and sorted
+    // here: a server's sort of a million rows takes several times as long as that read (SQLite's
+    // sorter, PostgreSQL's ICU comparisons), and one rule orders them alike on every engine.
     bool sortInMemory(const QList<SortKey>& keys, std::vector<qint64>* sorted);
     // A statement ordered by its key alone can have its keys as one list, sorted here: one row
     // from the server instead of one per key, which is most of the time of a large refresh.

@@ -9,9 +9,10 @@
 // The values of one sort column, row by row, turned into ranks: whole numbers that compare as the
 // lists order the values, equal values sharing one. NULL comes first, then numbers by value, then
 // texts, then raw bytes. Texts of a text column follow TextCollation (pinyin, without regard to
-// case); texts met in another column compare as SQLite's NOCASE does (A-Z folded, then bytes).
-// Each distinct text gets its collation key once, so a column of a million rows that repeats a few
-// thousand names costs a few thousand keys and a sort of integers.
+// case); other values compare by their text as SQLite's NOCASE does (A-Z folded, then bytes),
+// which puts the ISO texts of dates and times in time order. Each distinct text gets its key once,
+// so a column of a million rows that repeats a few thousand names costs a few thousand collation
+// keys and a sort of integers.
 class SortRanks
 {
 public:

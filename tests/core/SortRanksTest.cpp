@@ -1,5 +1,6 @@
 #include "SortRanks.h"
 
+#include <QDateTime>
 #include <QList>
 #include <gtest/gtest.h>
 
@@ -36,6 +37,20 @@ TEST(SortRanks, OrdersNullThenNumbersThenTextsThenBytes)
     const QVariantList expected = {QVariant(), QVariant(QMetaType(QMetaType::Double)), -2.5, 2, 10,
         QStringLiteral("A"), QStringLiteral("b"), QByteArray("\x01")};
     EXPECT_EQ(ordered(false, values), expected);
+}
+
+TEST(SortRanks, DatesAndTimesSortInTimeOrder)
+{
+    // PostgreSQL hands dates and times over as such, SQLite as ISO text.
+    const QVariantList values
+        = {QDate(2024, 10, 1), QDate(2024, 9, 30), QVariant(QMetaType(QMetaType::QDate)), QDate(1900, 8, 14)};
+    const QVariantList expected
+        = {QVariant(QMetaType(QMetaType::QDate)), QDate(1900, 8, 14), QDate(2024, 9, 30), QDate(2024, 10, 1)};
+    EXPECT_EQ(ordered(false, values), expected);
+    const QVariantList times = {QDateTime(QDate(2024, 1, 2), QTime(10, 0)),
+        QDateTime(QDate(2024, 1, 2), QTime(9, 59, 59)), QDateTime(QDate(2023, 12, 31), QTime(23, 0))};
+    const QVariantList inOrder = {times[2], times[1], times[0]};
+    EXPECT_EQ(ordered(false, times), inOrder);
 }
 
 TEST(SortRanks, TextColumnsSortByPinyinWithoutRegardToCase)
