@@ -1,8 +1,8 @@
 // Measures the data grid on a register of N generated assets, on SQLite and on PostgreSQL (the
 // server named by QUORVEX_TEST_PG, as for the tests): opening the asset list with its count and
 // footer sums, scrolling to its end, sorting it by a text column and selecting every row, each
-// set against a bare scan of the same rows through the same driver in the same run, and the
-// peak memory of the grid's work.
+// set against a bare scan of the same rows through the same driver in the same run (a sort
+// against a scan of only the key and its sort columns), and the peak memory of the grid's work.
 //
 //   grid_bench [--rows N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep] [--compact]
 //
@@ -60,6 +60,30 @@ void firstScreen(DataGrid& grid, int from)
             (void)grid.text(r, c);
 }
 
+// The floor of a sort: a bare scan of only the key and the sort columns of the same rows, each
+// value read, in the order the rows are stored. The better of two runs.
+double keyScan(DataServices& dm, const QStringList& columns)
+{
+    double best = -1;
+    for (int pass = 0; pass < 2; ++pass) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(dm.database());
+        q.setForwardOnly(true);
+        const QString sql = QStringLiteral("select F_ID, ") + columns.join(QLatin1String(", "))
+            + QStringLiteral(" from (") + ListQuery.sql + QStringLiteral(") q");
+        if (!dm.run(q, sql, {}))
+            return -1;
+        qint64 touched = 0;
+        while (q.next())
+            for (int f = 0; f <= columns.size(); ++f)
+                touched += q.value(f).isNull() ? 0 : 1;
+        const double s = touched >= 0 ? seconds(t) : -1;
+        best = best < 0 ? s : qMin(best, s);
+    }
+    return best;
+}
+
 void report(const char* what, double s, double scan, double target)
 {
     if (target > 0)
@@ -95,15 +119,20 @@ void measureGrid(DataServices& dm, const char* label, const QString& key, double
     firstScreen(grid, qMax(0, grid.rowCount() - 40));
     report("scroll to the end", seconds(t), scan, 0);
 
+    // Sorts are set against the scan of their own columns: the whole rows are never read.
+    const double nameScan = keyScan(dm, {QStringLiteral("F_name")});
+    const double deptScan = keyScan(dm, {QStringLiteral("F_useDept"), QStringLiteral("F_OriginValue")});
+    report("scan of F_ID, F_name", nameScan, scan, 0);
+    report("scan of F_ID, dept, value", deptScan, scan, 0);
     t.restart();
     grid.sortBy({{QStringLiteral("F_name"), false}});
     firstScreen(grid, 0);
-    report("sort by F_name (text)", seconds(t), scan, 3);
+    report("sort by F_name (pinyin)", seconds(t), nameScan, 3);
 
     t.restart();
     grid.sortBy({{QStringLiteral("F_useDept"), false}, {QStringLiteral("F_OriginValue"), true}});
     firstScreen(grid, 0);
-    report("sort by dept, value desc", seconds(t), scan, 3);
+    report("sort by dept, value desc", seconds(t), deptScan, 3);
 
     // Typing the start of the last row's code: the search walks the whole order to find it.
     const QString code = grid.value(grid.rowCount() - 1, QStringLiteral("F_code")).toString().left(8);

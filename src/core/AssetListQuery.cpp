@@ -27,8 +27,7 @@ AssetListStatement RestrictedAssetStatement(const QString& head, const OperState
 void AddLikeCondition(QString* where, SqlParams* params, const Dialect& dialect, const QString& column,
     const QString& name, const QString& pattern)
 {
-    *where += QStringLiteral(" and ") + dialect.textLike(column, name);
-    params->insert(name, pattern);
+    *where += QStringLiteral(" and ") + dialect.textLike(column, name, pattern, params);
 }
 
 void AddEqualsCondition(

@@ -48,8 +48,8 @@ AssetListStatement BuildAssetList(
 // A statement head followed by the operator's department restriction, with its parameters.
 AssetListStatement RestrictedAssetStatement(const QString& head, const OperState& oper);
 
-// Appends " and " + the dialect's textLike() condition with pattern bound to name. Every
-// substring and prefix search of the register is written this one way.
+// Appends " and " + the dialect's textLike() condition on pattern, its values bound under names
+// beginning with name. Every substring and prefix search of the register is written this one way.
 void AddLikeCondition(QString* where, SqlParams* params, const Dialect& dialect, const QString& column,
     const QString& name, const QString& pattern);
 // Appends " and " + the condition that column equals value, NULL taken as empty text. A value

@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "RowVersion.h"
 #include "SqlValue.h"
+#include "TextFold.h"
 
 #include <QSqlQuery>
 
@@ -167,21 +168,21 @@ CategoryTree::Outcome CategoryTree::checkName(
         return Outcome::Refused;
     }
     // Two categories with one path could no longer be told apart by their assets, and renaming
-    // either would carry the other's assets along.
-    QString sql
-        = QStringLiteral("select count(*) from t_treecode where F_likecode = :path and F_flag = :flag");
-    SqlParams params = {{QStringLiteral("path"), path}, {QStringLiteral("flag"), m_flag}};
-    if (!exceptCode.isEmpty()) {
-        sql += QStringLiteral(" and F_code <> :code");
-        params.insert(QStringLiteral("code"), exceptCode);
-    }
+    // either would carry the other's assets along. Paths are compared by their folded keys, the
+    // same on every engine; a tree holds a few hundred nodes.
     QSqlQuery q(m_dm.database());
     q.setForwardOnly(true);
-    if (!m_dm.run(q, sql, params)) {
+    if (!m_dm.run(q, QStringLiteral("select F_code, F_likecode from t_treecode where F_flag = :flag"),
+            {{QStringLiteral("flag"), m_flag}})) {
         ShowMess(failText, MessError);
         return Outcome::Failed;
     }
-    if (q.next() && SqlValue::toInt(q.value(0)) > 0) {
+    const QString key = FoldKey(path);
+    bool taken = false;
+    while (!taken && q.next())
+        taken = FoldKey(SqlValue::text(q.value(1))) == key
+            && (exceptCode.isEmpty() || SqlValue::text(q.value(0)) != exceptCode);
+    if (taken) {
         ShowMess(takenText().arg(name), MessWarning);
         return Outcome::Refused;
     }

@@ -2,6 +2,9 @@
 
 #include "DbTransaction.h"
 #include "HostServices.h"
+#include "TextFold.h"
+
+#include <QSet>
 
 SqlStatement CodeListNamesStatement(const QString& key)
 {
@@ -12,7 +15,18 @@ SqlStatement CodeListNamesStatement(const QString& key)
 QStringList CodeListNames(DataServices& dm, const QString& key, bool* ok)
 {
     const SqlStatement s = CodeListNamesStatement(key);
-    return dm.ComboItems(s.sql, s.params, ok);
+    // DISTINCT folds letters as the engine does; entries that differ only in case count once on
+    // every engine, the first one met standing for them.
+    QStringList names;
+    QSet<QString> seen;
+    for (const QString& name : dm.ComboItems(s.sql, s.params, ok)) {
+        const QString k = FoldKey(name);
+        if (!seen.contains(k)) {
+            seen.insert(k);
+            names << name;
+        }
+    }
+    return names;
 }
 
 QString CodeListEntryText(const QString& typed)

@@ -14,7 +14,8 @@
 // (" and ...") with parameters of their own names.
 SqlStatement CodeListNamesStatement(const QString& key);
 
-// The distinct non-blank names of the key, in the order the database returns them. A failure
+// The distinct non-blank names of the key (told apart by FoldKey()), in the order the database
+// returns them. A failure
 // is reported by the data services (see ComboItems); ok tells it apart from an empty list.
 QStringList CodeListNames(DataServices& dm, const QString& key, bool* ok = nullptr);
 

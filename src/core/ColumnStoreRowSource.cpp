@@ -1,6 +1,7 @@
 #include "ColumnStoreRowSource.h"
 
 #include "SqlValue.h"
+#include "TextCollation.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -305,10 +306,44 @@ bool ColumnStoreRowSource::sort(const QList<SortKey>& keys)
     std::vector<quint32> order(static_cast<size_t>(m_count));
     for (quint32 i = 0; i < order.size(); ++i)
         order[i] = i;
+    // Texts order by their collation keys, made once per distinct text rather than per comparison.
+    std::vector<std::vector<QByteArray>> textKeys(size_t(valid.size()));
+    std::vector<std::vector<char>> textNulls(size_t(valid.size()));
+    for (qsizetype i = 0; i < valid.size(); ++i) {
+        const Column& c = m_columns[size_t(valid[i].first)];
+        if (c.kind != Kind::Text && c.kind != Kind::Variant)
+            continue;
+        std::vector<QByteArray>& keys = textKeys[size_t(i)];
+        keys.resize(size_t(m_count));
+        std::vector<char>& nulls = textNulls[size_t(i)];
+        nulls.assign(size_t(m_count), 0);
+        QHash<QString, QByteArray> made;
+        for (quint32 r = 0; r < quint32(m_count); ++r) {
+            const QVariant v = cell(c, r);
+            if (v.isNull()) {
+                nulls[r] = 1;
+                continue;
+            }
+            const QString t = SqlValue::text(v);
+            auto it = made.constFind(t);
+            if (it == made.cend())
+                it = made.insert(t, TextCollation::sortKey(t));
+            keys[r] = it.value();
+        }
+    }
     // Stable on the statement's order, so equal keys keep the order the rows were read in.
     std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-        for (const SortKey& k : valid) {
-            const int r = compare(m_columns[size_t(k.first)], a, b);
+        for (qsizetype i = 0; i < valid.size(); ++i) {
+            const SortKey& k = valid[i];
+            const Column& c = m_columns[size_t(k.first)];
+            const std::vector<QByteArray>& keys = textKeys[size_t(i)];
+            int r;
+            if (keys.empty()) {
+                r = compare(c, a, b);
+            } else {
+                const bool na = textNulls[size_t(i)][a], nb = textNulls[size_t(i)][b];
+                r = na || nb ? (na == nb ? 0 : (na ? -1 : 1)) : keys[a].compare(keys[b]);
+            }
             if (r != 0)
                 return k.second ? r > 0 : r < 0;
         }

@@ -18,6 +18,15 @@ void DataServices::attach(QSqlDatabase db, Dialect dialect)
 {
     m_db = db;
     m_dialect = dialect;
+    if (m_dialect.isPostgres() && m_db.isOpen()) {
+        // A server built without ICU has none of its collations; the searches and the lists'
+        // order then follow the database's own locale rather than failing.
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("select count(*) from pg_collation "
+                                  "where collname in ('und-x-icu', 'zh-x-icu')"))
+            && q.next())
+            m_dialect.setHasIcu(q.value(0).toInt() == 2);
+    }
 }
 
 const QString& DataServices::failText()

@@ -1,6 +1,7 @@
 #include "DbConnection.h"
 
 #include "SchemaManager.h"
+#include "SqliteTextFunctions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,6 +62,8 @@ bool openNamed(const ConnectionSettings& s, const QString& baseDir, const QStrin
             return false;
         }
         probe.finish();
+        if (!SqliteTextFunctions::install(db, why))
+            return false;
         probe.exec(QStringLiteral("pragma cache_size = -65536"));
         probe.exec(QStringLiteral("pragma temp_store = memory"));
     } else {

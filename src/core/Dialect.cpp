@@ -1,7 +1,11 @@
 #include "Dialect.h"
 
+#include "TextFold.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QMap>
 #include <QRegularExpression>
 
 QString Dialect::qtDriver() const
@@ -39,14 +43,79 @@ QString Dialect::textListAggregate(const QString& expr) const
                       : QStringLiteral("string_agg(cast(%1 as text), ',')").arg(expr);
 }
 
-QString Dialect::textLike(const QString& column, const QString& param) const
+namespace {
+
+// pattern with every literal character that a server's ILIKE might not pair with its folded
+// partners made a one-character wildcard: what the trigram index is asked for. Folding keeps
+// the number of characters (but for U+0130, which folds to itself), so each row whose folded
+// text matches the folded pattern also matches this one under any server locale.
+QString widenedPattern(const QString& folded)
 {
-    // citext's LIKE cannot use the trigram indexes, which are built on exactly
-    // coalesce(<column>::text,''); ILIKE keeps the comparison without regard to case that
-    // citext gave.
-    if (isPostgres())
-        return QStringLiteral("coalesce(%1::text,'') ilike :%2").arg(column, param) + likeEscape();
-    return QStringLiteral("isNull(%1,'') like :%2").arg(column, param) + likeEscape();
+    QString out;
+    out.reserve(folded.size());
+    const QList<uint> points = folded.toUcs4();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        char32_t c = points[i];
+        if (c == U'%' || c == U'_') {
+            out += QChar(c);
+            continue;
+        }
+        if (c == U'!' && i + 1 < points.size())
+            c = points[++i];
+        if (FoldReachedFromElsewhere(c))
+            out += QLatin1Char('_');
+        else if (c == U'%' || c == U'_' || c == U'!')
+            out += QLatin1Char('!') + QChar(c);
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
+} // namespace
+
+QString Dialect::textLike(
+    const QString& column, const QString& param, const QString& pattern, QVariantMap* params) const
+{
+    const QString folded = FoldText(pattern);
+    params->insert(param, folded);
+    if (isSQLite()) {
+        // NOCASE and LIKE fold A-Z only; the registered function folds every letter.
+        return sqliteFoldFunction() + QStringLiteral("(isNull(%1,'')) like :%2").arg(column, param)
+            + likeEscape();
+    }
+    // The trigram indexes are built on exactly coalesce(<column>::text,'') and answer ILIKE under
+    // the database's collation, whose case rules depend on the server's locale: they are asked
+    // for a pattern wide enough for any locale, and the rows they give are then compared folded
+    // under ICU's locale-independent rules.
+    const QString wide = param + QStringLiteral("Wide");
+    params->insert(wide, widenedPattern(folded));
+    const QString text = QStringLiteral("coalesce(%1::text,'')").arg(column);
+    QString lowered = m_icu ? QStringLiteral("lower(%1 collate \"und-x-icu\")").arg(text)
+                            : QStringLiteral("lower(%1)").arg(text);
+    // Lowercasing is folding but for a few letters (final sigma, the micro sign, long s, ...);
+    // those the pattern could meet are mapped too, each costing a pass over the text.
+    QString lowerSide, foldedSide;
+    FoldBeyondLowercase(&lowerSide, &foldedSide);
+    const QList<uint> lowers = lowerSide.toUcs4(), folds = foldedSide.toUcs4();
+    const QList<uint> wanted = folded.toUcs4();
+    for (qsizetype i = 0; i < lowers.size() && i < folds.size(); ++i) {
+        if (!wanted.contains(folds[i]))
+            continue;
+        const char32_t from = lowers[i], to = folds[i];
+        lowered = QStringLiteral("replace(%1, '%2', '%3')")
+                      .arg(lowered, QString::fromUcs4(&from, 1), QString::fromUcs4(&to, 1));
+    }
+    return QStringLiteral("(%1 ilike :%2%3 and %4 like :%5%3)").arg(text, wide, likeEscape(), lowered, param);
+}
+
+QString Dialect::textOrder(const QString& expr) const
+{
+    if (isSQLite())
+        return sqliteOrderFunction() + QLatin1Char('(') + expr + QLatin1Char(')');
+    // The lowercase form made once per row, as citext would compare it, but sorted as plain text,
+    // which PostgreSQL sorts by abbreviated ICU keys instead of lowercasing at each comparison.
+    return m_icu ? QStringLiteral("lower(%1::text) collate \"zh-x-icu\"").arg(expr) : expr;
 }
 
 QString Dialect::rangeOperand(const QString& column) const

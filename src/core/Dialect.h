@@ -25,6 +25,11 @@ public:
     }
 
     Engine engine() const { return m_engine; }
+    // Whether the PostgreSQL server has ICU collations ("und-x-icu", "zh-x-icu"). Without them
+    // case folding and ordering follow the database's own locale. Assumed until
+    // DataServices::attach() has asked the server.
+    bool hasIcu() const { return m_icu; }
+    void setHasIcu(bool icu) { m_icu = icu; }
     bool isSQLite() const { return m_engine == Engine::SQLite; }
     bool isPostgres() const { return m_engine == Engine::PostgreSQL; }
     // Qt SQL driver name.
@@ -48,11 +53,16 @@ public:
     // The ESCAPE clause that goes with escapeLike().
     static QString likeEscape() { return QStringLiteral(" escape '!'"); }
 
-    // The condition that column, NULL taken as empty text, matches the LIKE pattern bound to
-    // param (escaped with escapeLike(), wildcards placed by the caller) without regard to case.
-    // Every substring and prefix search of the lists is written with it, so that PostgreSQL's
-    // trigram indexes answer them.
-    QString textLike(const QString& column, const QString& param) const;
+    // The condition that column, NULL taken as empty text, matches pattern (escaped with
+    // escapeLike(), wildcards placed by the caller) after both are case-folded as FoldText()
+    // folds; the values it needs are added to params under names beginning with param. Every
+    // substring and prefix search of the lists is written with it, so that the same rows match on
+    // every engine and PostgreSQL's trigram indexes still answer them.
+    QString textLike(
+        const QString& column, const QString& param, const QString& pattern, QVariantMap* params) const;
+    // What a list ordered by the text expr is ordered by: Chinese by pinyin, other letters
+    // alphabetically, without regard to case. Used in ORDER BY only; NULL stays NULL.
+    QString textOrder(const QString& expr) const;
     // column as the operand of a half-open range [prefix, successor) that is to hold exactly the
     // values beginning with prefix: compared without regard to case and code point by code point,
     // whatever the database's collation. The schema's "range" indexes are built on it.
@@ -65,6 +75,12 @@ public:
     // The SQL of the current local date and time.
     QString now() const;
 
+    // The names of the functions every SQLite connection of this program has (see
+    // SqliteTextFunctions); they appear only in statements, never in the schema.
+    static QString sqliteFoldFunction() { return QStringLiteral("qx_fold"); }
+    static QString sqliteOrderFunction() { return QStringLiteral("qx_order"); }
+
 private:
     Engine m_engine;
+    bool m_icu = true;
 };

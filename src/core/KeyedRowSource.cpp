@@ -1,6 +1,7 @@
 #include "KeyedRowSource.h"
 
 #include "HostServices.h"
+#include "SortRanks.h"
 #include "SqlValue.h"
 
 #include <QSet>
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -22,6 +24,23 @@ QString KeyedRowSource::quoted(int field) const
     QString name = m_record.fieldName(field);
     name.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QStringLiteral("q.\"") + name + QLatin1Char('"');
+}
+
+bool KeyedRowSource::isText(int field) const
+{
+    return m_record.field(field).metaType().id() == QMetaType::QString;
+}
+
+QString KeyedRowSource::ordered(int field, bool descending) const
+{
+    // Texts in the lists' order (pinyin for Chinese) on every engine; other values as they are.
+    const Dialect& d = m_dm->dialect();
+    QString term = isText(field) ? d.textOrder(quoted(field)) : quoted(field);
+    // NULL is the smallest value, as in the original database, on both engines.
+    term += descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    if (d.isPostgres())
+        term += descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
+    return term;
 }
 
 QString KeyedRowSource::from() const
@@ -90,7 +109,7 @@ KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& q
         const int f = fieldIndex(o.field);
         if (f < 0)
             return Outcome::NotKeyed;
-        terms << quoted(f) + (o.descending ? QStringLiteral(" desc") : QString());
+        terms << ordered(f, o.descending);
         m_orderedByKey = m_orderedByKey && f == m_keyField;
     }
     m_orderTerms = terms.join(QLatin1String(", "));
@@ -278,33 +297,81 @@ QVariant KeyedRowSource::value(int r, int field)
 
 bool KeyedRowSource::sort(const QList<SortKey>& keys)
 {
-    QStringList terms;
-    for (const SortKey& k : keys) {
-        if (k.first < 0 || k.first >= m_record.count())
-            continue;
-        // NULL is the smallest value, as in the original database, on both engines.
-        const bool pg = m_dm->dialect().isPostgres();
-        terms << quoted(k.first) + (k.second ? QStringLiteral(" desc") : QStringLiteral(" asc"))
-                + (pg ? (k.second ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first"))
-                      : QString());
-    }
+    QList<SortKey> valid;
+    for (const SortKey& k : keys)
+        if (k.first >= 0 && k.first < m_record.count())
+            valid << k;
     m_windows.clear();
     m_recent.clear();
-    if (terms.isEmpty()) {
+    if (valid.isEmpty()) {
         m_keys = m_statementKeys;
         return true;
     }
-    // Ties keep the statement's order; the key makes the order total.
-    if (!m_orderTerms.isEmpty())
-        terms << m_orderTerms;
-    terms << quoted(m_keyField);
     std::vector<qint64> sorted;
-    QString error;
-    if (!readKeys(terms.join(QLatin1String(", ")), &sorted, &error)) {
+    if (!sortInMemory(valid, &sorted)) {
         ShowMess(DataServices::openFailText(), MessError);
         return false;
     }
     m_keys = std::move(sorted);
+    return true;
+}
+
+bool KeyedRowSource::sortInMemory(const QList<SortKey>& keys, std::vector<qint64>* sorted)
+{
+    QStringList columns = {quoted(m_keyField)};
+    std::vector<SortRanks> values;
+    for (const SortKey& k : keys) {
+        columns << quoted(k.first);
+        values.emplace_back(isText(k.first));
+    }
+    QSqlQuery q(m_dm->database());
+    q.setForwardOnly(true);
+    if (!m_dm->run(q, QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(), m_params))
+        return false;
+    std::vector<qint64> rowKeys;
+    while (q.next()) {
+        rowKeys.push_back(q.value(0).toLongLong());
+        for (size_t c = 0; c < values.size(); ++c)
+            values[c].add(q.value(int(c) + 1));
+    }
+    if (q.lastError().isValid())
+        return false;
+    q.finish();
+    std::vector<std::vector<quint32>> ranks;
+    std::vector<bool> descending;
+    for (size_t c = 0; c < values.size(); ++c) {
+        ranks.push_back(values[c].ranks());
+        descending.push_back(keys[qsizetype(c)].second);
+    }
+    // Ties keep the statement's order (a row added since it was read goes after the others),
+    // then the key's.
+    QHash<qint64, qint64> position;
+    if (!m_orderedByKey) {
+        position.reserve(qsizetype(m_statementKeys.size()));
+        for (size_t i = 0; i < m_statementKeys.size(); ++i)
+            position.insert(m_statementKeys[i], qint64(i));
+    }
+    struct Item
+    {
+        quint64 rank;
+        qint64 tie;
+        qint64 key;
+        bool operator<(const Item& o) const
+        {
+            return rank != o.rank ? rank < o.rank : tie != o.tie ? tie < o.tie : key < o.key;
+        }
+    };
+    const std::vector<quint64> combined = SortRanks::combine(ranks, descending);
+    std::vector<Item> order;
+    order.reserve(rowKeys.size());
+    for (size_t i = 0; i < rowKeys.size(); ++i)
+        order.push_back({combined[i],
+            m_orderedByKey ? 0 : position.value(rowKeys[i], std::numeric_limits<qint64>::max()), rowKeys[i]});
+    std::sort(order.begin(), order.end());
+    sorted->clear();
+    sorted->reserve(order.size());
+    for (const Item& i : order)
+        sorted->push_back(i.key);
     return true;
 }
 
@@ -369,9 +436,11 @@ int KeyedRowSource::findPrefix(int field, const QString& text, int from)
     if (field < 0 || field >= m_record.count() || count() == 0)
         return -1;
     QSet<qint64> keys;
-    if (!keysWhere(QStringLiteral("lower(cast(") + quoted(field) + QStringLiteral(" as text)) like :qxp")
-                + Dialect::likeEscape(),
-            {{QStringLiteral("qxp"), Dialect::escapeLike(text.toLower()) + QLatin1Char('%')}}, &keys))
+    SqlParams params;
+    const QString condition
+        = m_dm->dialect().textLike(QStringLiteral("cast(") + quoted(field) + QStringLiteral(" as text)"),
+            QStringLiteral("qxp"), Dialect::escapeLike(text) + QLatin1Char('%'), &params);
+    if (!keysWhere(condition, params, &keys))
         return -1;
     const int start = qBound(0, from, count() - 1);
     for (int i = 0; i < count(); ++i) {

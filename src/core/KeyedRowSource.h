@@ -13,9 +13,9 @@
 // current order; row data is fetched on demand by windows of keys passed as bound parameters,
 // and a bounded number of windows is kept. Opening reads only the keys (for the usual order by
 // the key, as a single row holding the key list); the count is theirs, the sums follow in one
-// pass of their own once the first rows are shown, and sorting is an ORDER BY of the same
-// statement. So a list of a million assets opens, scrolls and sorts without ever holding its rows,
-// and its first rows show after about one scan of them.
+// pass of their own once the first rows are shown, and sorting reads the key and the sort columns
+// of the same statement and orders them here. So a list of a million assets opens, scrolls and
+// sorts without ever holding its rows, and its first rows show after about one scan of them.
 class KeyedRowSource : public RowSource
 {
 public:
@@ -58,10 +58,19 @@ private:
     };
 
     QString quoted(int field) const;
+    // Whether the driver reports the field as text, which then sorts in the lists' text order.
+    bool isText(int field) const;
+    // The ORDER BY term of the field in the direction given.
+    QString ordered(int field, bool descending) const;
     QString from() const;
     // Keys of the rows (unordered) that a condition on the statement selects.
     bool keysWhere(const QString& condition, const SqlParams& extra, QSet<qint64>* keys);
     bool readKeys(const QString& orderBy, std::vector<qint64>* keys, QString* error);
+    // The keys in the order keys gives, ties in the statement's order; false on a database error
+    // (not reported here). The rows are read once, the key and the sort columns only, and sorted
+    // here: a server's sort of a million rows takes several times as long as that read (SQLite's
+    // sorter, PostgreSQL's ICU comparisons), and one rule orders them alike on every engine.
+    bool sortInMemory(const QList<SortKey>& keys, std::vector<qint64>* sorted);
     // A statement ordered by its key alone can have its keys as one list, sorted here: one row
     // from the server instead of one per key, which is most of the time of a large refresh.
     enum class KeyList { Read, Failed, NotNumbers };

@@ -6,6 +6,7 @@
 #include "HostServices.h"
 #include "PasswordHash.h"
 #include "SqlValue.h"
+#include "TextFold.h"
 
 #include <QSqlQuery>
 
@@ -23,8 +24,16 @@ SaveResult Save(
         ShowMess(QStringLiteral("验正码不正确，请重新确认输入！"), MessInfo);
         return SaveResult::PasswordMismatch;
     }
-    const int found = dm.QueryInt(
-        QStringLiteral("select F_ID from OperList where F_Name = :Name"), {{QStringLiteral("Name"), r.name}});
+    // Names are compared by their folded keys here rather than by the database, whose engines fold
+    // letters differently; the operator list is short.
+    int found = 0;
+    QSqlQuery names(dm.database());
+    if (!dm.OpenQuery(QStringLiteral("select F_ID, F_Name from OperList order by F_ID"), names))
+        return SaveResult::Failed;
+    const QString key = FoldKey(r.name);
+    while (found == 0 && names.next())
+        if (FoldKey(SqlValue::text(names.value(1))) == key)
+            found = SqlValue::toInt(names.value(0));
     if ((r.id == 0 && found > 0) || (r.id != 0 && found > 0 && found != r.id)) {
         ShowMess(QStringLiteral("操作员名称重复，请重新输入！"), MessInfo);
         return SaveResult::Duplicate;

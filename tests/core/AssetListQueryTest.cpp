@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -234,9 +235,14 @@ TEST_P(AssetListQueryTestOnPostgreSQL, OnPostgresTheQuickSearchCanUseItsTrigramI
         f.searchItem = item;
         f.searchText = QStringLiteral("电脑桌");
         const AssetListStatement s = BuildAssetList(f, OperState(), t.dialect());
-        // EXPLAIN cannot be prepared: the test's own pattern goes in as a literal.
+        // EXPLAIN cannot be prepared: the bound patterns go in as literals, longer names first so
+        // that no name is taken for the start of another.
         QString sql = t.dialect().translate(s.where);
-        sql.replace(":QuickText", "'%电脑桌%'");
+        QStringList names = s.params.keys();
+        std::sort(names.begin(), names.end(),
+            [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        for (const QString& name : names)
+            sql.replace(':' + name, '\'' + s.params.value(name).toString() + '\'');
         ASSERT_TRUE(q.exec("explain " + sql)) << sql.toStdString();
         QString plan;
         while (q.next())

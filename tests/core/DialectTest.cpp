@@ -66,13 +66,21 @@ TEST(Dialect, TranslatesSqlServerIdiomsOutsideLiterals)
 TEST(Dialect, GivesTheFormsItsIndexesAnswer)
 {
     const Dialect lite(Engine::SQLite), pg(Engine::PostgreSQL);
-    EXPECT_EQ(lite.textLike("F_name", "p"), "isNull(F_name,'') like :p escape '!'");
-    EXPECT_EQ(pg.textLike("F_name", "p"), "coalesce(F_name::text,'') ilike :p escape '!'");
+    SqlParams params;
+    EXPECT_EQ(
+        lite.textLike("F_name", "p", "%Ä!%%", &params), "qx_fold(isNull(F_name,'')) like :p escape '!'");
+    EXPECT_EQ(params, (SqlParams {{"p", "%ä!%%"}}));
+    params.clear();
+    EXPECT_EQ(pg.textLike("F_name", "p", "%Ä!%b%", &params),
+        "(coalesce(F_name::text,'') ilike :pWide escape '!' and "
+        "lower(coalesce(F_name::text,'') collate \"und-x-icu\") like :p escape '!')");
+    // The trigram index is asked for the pattern with each letter beyond ASCII left open.
+    EXPECT_EQ(params, (SqlParams {{"p", "%ä!%b%"}, {"pWide", "%_!%b%"}}));
     EXPECT_EQ(lite.rangeOperand("F_type"), "F_type");
     EXPECT_EQ(pg.rangeOperand("F_type"), "F_type collate \"C\"");
     for (const Dialect& d : {lite, pg}) {
-        const QString where
-            = " where " + d.textLike("F_name", "p") + " and " + d.rangeOperand("F_type") + " < :q";
+        const QString where = " where " + d.textLike("F_name", "p", "%x%", &params) + " and "
+            + d.rangeOperand("F_type") + " < :q";
         EXPECT_EQ(d.translate(where), d.isSQLite() ? QString(where).replace("isNull", "coalesce") : where);
     }
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+// The values of one sort column, row by row, turned into ranks: whole numbers that compare as the
+// lists order the values, equal values sharing one. NULL comes first, then numbers by value, then
+// texts, then raw bytes. Texts of a text column follow TextCollation (pinyin, without regard to
+// case); other values compare by their text as SQLite's NOCASE does (A-Z folded, then bytes),
+// which puts the ISO texts of dates and times in time order. Each distinct text gets its key once,
+// so a column of a million rows that repeats a few thousand names costs a few thousand collation
+// keys and a sort of integers.
+class SortRanks
+{
+public:
+    explicit SortRanks(bool textColumn)
+        : m_textColumn(textColumn)
+    {
+    }
+
+    // The value of the next row.
+    void add(const QVariant& value);
+    // One rank per row, in the order the rows were added. Leaves nothing behind.
+    std::vector<quint32> ranks();
+
+    // One number per row that orders the rows as the columns' ranks do, the first column first,
+    // each ascending or (descending[c]) descending. columns is emptied on the way.
+    static std::vector<quint64> combine(
+        std::vector<std::vector<quint32>>& columns, const std::vector<bool>& descending);
+
+private:
+    enum Kind : quint8 { Null, Number, Text, Bytes };
+    struct Entry
+    {
+        Kind kind;
+        quint32 index; // into m_numbers, or the id of a distinct text or byte string
+    };
+    quint32 textId(const QString& text);
+    quint32 bytesId(const QByteArray& bytes);
+    // Dense ranks of the distinct keys ids refers to, from 1, in key order.
+    std::vector<quint32> rankKeys(const std::vector<quint32>& ids, quint32 first, quint32* next) const;
+
+    bool m_textColumn;
+    std::vector<Entry> m_rows;
+    std::vector<double> m_numbers;
+    QHash<QString, quint32> m_textIds;
+    QHash<QByteArray, quint32> m_bytesIds;
+    // The collation keys of the distinct texts and byte strings, end to end; m_keyEnds[id] is
+    // where the key of id ends.
+    QByteArray m_keys;
+    std::vector<qsizetype> m_keyEnds;
+};
