@@ -43,19 +43,29 @@ bool foldKeeps(const unsigned char* s, int n)
     return true;
 }
 
-void fold(sqlite3_context* ctx, int, sqlite3_value** argv)
+// The text of a function's argument; false when the result is already set (NULL for NULL, or
+// out of memory).
+bool textArgument(sqlite3_context* ctx, sqlite3_value* v, const unsigned char** text, int* n)
 {
-    sqlite3_value* v = argv[0];
     if (sqlite3_value_type(v) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
-        return;
+        return false;
     }
-    const unsigned char* text = sqlite3_value_text(v);
-    const int n = sqlite3_value_bytes(v);
-    if (!text) {
+    *text = sqlite3_value_text(v);
+    *n = sqlite3_value_bytes(v);
+    if (!*text) {
         sqlite3_result_error_nomem(ctx);
-        return;
+        return false;
     }
+    return true;
+}
+
+void fold(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const unsigned char* text = nullptr;
+    int n = 0;
+    if (!textArgument(ctx, argv[0], &text, &n))
+        return;
     if (foldKeeps(text, n)) {
         sqlite3_result_text(ctx, reinterpret_cast<const char*>(text), n, SQLITE_TRANSIENT);
         return;
@@ -66,17 +76,10 @@ void fold(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void order(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    sqlite3_value* v = argv[0];
-    if (sqlite3_value_type(v) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
+    const unsigned char* text = nullptr;
+    int n = 0;
+    if (!textArgument(ctx, argv[0], &text, &n))
         return;
-    }
-    const unsigned char* text = sqlite3_value_text(v);
-    const int n = sqlite3_value_bytes(v);
-    if (!text) {
-        sqlite3_result_error_nomem(ctx);
-        return;
-    }
     // Lists repeat their texts (departments, states, kinds of asset): a key once made is kept
     // for the next row that holds the same text, up to a bound.
     thread_local QHash<QByteArray, QByteArray> made;

@@ -1,6 +1,7 @@
 #include "HtmlRenderer.h"
 
 #include "Barcode.h"
+#include "OutputFile.h"
 #include "ReportElement.h"
 #include "ReportPage.h"
 
@@ -134,19 +135,10 @@ bool HtmlRenderer::page(const ReportPage& page, QString* error)
 bool HtmlRenderer::finish(QString* error)
 {
     m_file->write("</body></html>\n");
-    if (!m_file->commit()) {
-        if (error)
-            *error = m_file->errorString();
-        m_file.reset();
-        return false;
-    }
-    m_file.reset();
-    return true;
+    return CommitOutputFile(m_file, error);
 }
 
 void HtmlRenderer::cancel()
 {
-    if (m_file)
-        m_file->cancelWriting();
-    m_file.reset();
+    CancelOutputFile(m_file);
 }

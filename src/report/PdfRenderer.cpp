@@ -1,5 +1,6 @@
 #include "PdfRenderer.h"
 
+#include "OutputFile.h"
 #include "PagePainter.h"
 #include "ReportPage.h"
 
@@ -70,14 +71,7 @@ bool PdfRenderer::finish(QString* error)
     }
     m_painter.end();
     m_writer.reset();
-    if (!m_file->commit()) {
-        if (error)
-            *error = m_file->errorString();
-        m_file.reset();
-        return false;
-    }
-    m_file.reset();
-    return true;
+    return CommitOutputFile(m_file, error);
 }
 
 void PdfRenderer::cancel()
@@ -85,7 +79,5 @@ void PdfRenderer::cancel()
     if (m_painter.isActive())
         m_painter.end();
     m_writer.reset();
-    if (m_file)
-        m_file->cancelWriting();
-    m_file.reset();
+    CancelOutputFile(m_file);
 }

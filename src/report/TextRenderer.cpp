@@ -1,5 +1,6 @@
 #include "TextRenderer.h"
 
+#include "OutputFile.h"
 #include "PageGrid.h"
 #include "ReportPage.h"
 
@@ -85,19 +86,10 @@ bool TextRenderer::page(const ReportPage& page, QString* error)
 
 bool TextRenderer::finish(QString* error)
 {
-    if (!m_file->commit()) {
-        if (error)
-            *error = m_file->errorString();
-        m_file.reset();
-        return false;
-    }
-    m_file.reset();
-    return true;
+    return CommitOutputFile(m_file, error);
 }
 
 void TextRenderer::cancel()
 {
-    if (m_file)
-        m_file->cancelWriting();
-    m_file.reset();
+    CancelOutputFile(m_file);
 }
