@@ -90,6 +90,8 @@ void Paginator::compile()
         case ReportBand::Kind::DetailData:
             m_details.push_back(&b);
             break;
+        case ReportBand::Kind::DetailHeader:
+            break;
         case ReportBand::Kind::GroupHeader:
             m_groupHeaders.push_back(&b);
             break;
@@ -107,6 +109,10 @@ void Paginator::compile()
             break;
         }
     }
+    for (size_t i = 1; i < m_bands.size(); ++i)
+        if (m_bands[i].band->kind == ReportBand::Kind::DetailData
+            && m_bands[i - 1].band->kind == ReportBand::Kind::DetailHeader)
+            m_bands[i].header = &m_bands[i - 1];
     m_groupValues = QStringList(QList<QString>(qsizetype(m_groupHeaders.size())));
 
     // Every aggregate gets a slot: its scope from the band it prints in, its rows from the data
@@ -236,6 +242,8 @@ Paginator::Laid Paginator::layout(const Band& band)
     laid.height = band.band->height;
     laid.pageSums.swap(m_pendingPageSums);
     laid.items.reserve(band.elements.size());
+    // Items reaching the band's bottom edge, by index: they grow with a stretched band.
+    std::vector<size_t> toBottom;
     for (const Element& e : band.elements) {
         const ReportElement& re = *e.element;
         PageItem it;
@@ -309,8 +317,17 @@ Paginator::Laid Paginator::layout(const Band& band)
         }
         if (re.kind != ReportElement::Kind::Line)
             laid.height = qMax(laid.height, it.rect.y() + it.rect.height());
+        if (re.geometry.y() + re.geometry.height() == band.band->height
+            && (re.kind == ReportElement::Kind::Text || re.kind == ReportElement::Kind::Rect))
+            toBottom.push_back(laid.items.size());
         laid.items.push_back(std::move(it));
     }
+    // The cells of a table row keep one height when one of them stretches, so frames line up.
+    if (laid.height > band.band->height)
+        for (size_t i : toBottom) {
+            QRect& r = laid.items[i].rect;
+            r.setHeight(laid.height - r.y());
+        }
     return laid;
 }
 
@@ -342,6 +359,11 @@ bool Paginator::produce()
         }
         if (m_masterRow > 1 && changed < levels)
             pushFooters(changed);
+        if (m_masterRow > 1 && m_master->band->newPage) {
+            Laid brk;
+            brk.pageBreak = true;
+            m_queue.push_back(std::move(brk));
+        }
         for (int i = changed; i < levels; ++i) {
             for (Slot& s : m_slots)
                 if (s.scope == Scope::Group && s.group >= i) {
@@ -368,9 +390,13 @@ bool Paginator::produce()
                     m_detailStarted = true;
                     m_line = 0;
                     has = band.source->first();
+                    if (has && band.header)
+                        m_queue.push_back(layout(*band.header));
                 } else {
                     has = band.source->next();
                 }
+                if (has && band.band->maxRows > 0 && m_line >= band.band->maxRows)
+                    has = false;
                 if (has) {
                     ++m_line;
                     accumulate(band.index);
@@ -591,6 +617,14 @@ std::optional<ReportPage> Paginator::next()
             if (!produce())
                 break;
             continue;
+        }
+        if (m_queue.front().pageBreak) {
+            const bool placed = m_bodyPlaced;
+            m_queue.pop_front();
+            if (!placed)
+                continue;
+            finishPage();
+            return std::move(m_page);
         }
         if (place(m_queue.front())) {
             m_queue.pop_front();

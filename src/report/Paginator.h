@@ -83,12 +83,14 @@ private:
         std::vector<Element> elements;
         DataSource* source = nullptr;
         Expression condition;
+        const Band* header = nullptr; // detail bands: their detail header
     };
     struct Laid
     {
         const Band* band = nullptr;
         int height = 0;
         bool canSplit = false;
+        bool pageBreak = false; // not a band: the next row starts a new page
         std::vector<PageItem> items;
         std::vector<std::pair<int, double>> pageSums;
     };

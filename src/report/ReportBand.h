@@ -15,6 +15,9 @@ struct ReportBand
         ColumnHeader,
         MasterData,
         DetailData,
+        // Printed before the first row of the detail band right after it, and only when that
+        // band has rows: the captions of a detail table.
+        DetailHeader,
         GroupHeader,
         GroupFooter,
         ColumnFooter,
@@ -33,6 +36,10 @@ struct ReportBand
     int columns = 1;
     int columnWidth = 0; // 0: the page's width shared out
     int columnGap = 0;
+    // Master band: every row after the first starts a new page (one card a page).
+    bool newPage = false;
+    // Detail bands: at most this many rows per master row; 0 for all (one picture of many).
+    int maxRows = 0;
     QList<ReportElement> elements;
     std::vector<XmlNode> unknown;
 

@@ -22,6 +22,7 @@ const KindName BandNames[] = {
     {ReportBand::Kind::ColumnHeader, "columnHeader"},
     {ReportBand::Kind::MasterData, "masterData"},
     {ReportBand::Kind::DetailData, "detailData"},
+    {ReportBand::Kind::DetailHeader, "detailHeader"},
     {ReportBand::Kind::GroupHeader, "groupHeader"},
     {ReportBand::Kind::GroupFooter, "groupFooter"},
     {ReportBand::Kind::ColumnFooter, "columnFooter"},
@@ -194,6 +195,8 @@ private:
         b->columns = qMax(1, integer(QStringLiteral("columns"), 1));
         b->columnWidth = integer(QStringLiteral("columnWidth"), 0);
         b->columnGap = integer(QStringLiteral("columnGap"), 0);
+        b->newPage = flag(QStringLiteral("newPage"), false);
+        b->maxRows = qMax(0, integer(QStringLiteral("rows"), 0));
         while (m_xml.readNextStartElement()) {
             bool isElement = false;
             ReportElement e;
@@ -374,6 +377,10 @@ QByteArray TemplateXml::toBytes(const ReportTemplate& t)
             w.writeAttribute(QStringLiteral("columnWidth"), QString::number(b.columnWidth));
         if (b.columnGap != 0)
             w.writeAttribute(QStringLiteral("columnGap"), QString::number(b.columnGap));
+        if (b.newPage)
+            w.writeAttribute(QStringLiteral("newPage"), QStringLiteral("1"));
+        if (b.maxRows != 0)
+            w.writeAttribute(QStringLiteral("rows"), QString::number(b.maxRows));
         for (const ReportElement& e : b.elements)
             writeElement(w, e);
         for (const XmlNode& n : b.unknown)

@@ -234,3 +234,64 @@ TEST(PaginatorTest, TheSameDataGivesTheSamePagesAgain)
         EXPECT_EQ(PageLines(*doc.page(p)), firstRun[p]);
     EXPECT_GE(src.passes, 2);
 }
+
+TEST(PaginatorTest, ANewPageMasterBandPrintsEachRowOnItsOwnPage)
+{
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::ReportTitle, 50, {TextAt(0, 0, 500, 50, QStringLiteral("卡片"))}),
+        MakeBand(ReportBand::Kind::MasterData, 50, {TextAt(0, 0, 500, 50, QStringLiteral("[frxDM.name]"))},
+            QStringLiteral("frxDM"))};
+    t.bands[1].newPage = true;
+    VectorSource src(Fields, Rows(3));
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(PageLines(*doc.page(0)), QStringList({QStringLiteral("卡片"), QStringLiteral("资产1")}));
+    EXPECT_EQ(PageLines(*doc.page(2)), QStringList(QStringLiteral("资产3")));
+}
+
+TEST(PaginatorTest, ADetailHeaderPrintsOnlyOverRowsAndADetailBandStopsAtItsRowLimit)
+{
+    QStandardItemModel pictures(0, 2);
+    for (const auto& r :
+        QList<QPair<int, QString>> {{1, QStringLiteral("正面")}, {1, QStringLiteral("侧面")}})
+        pictures.appendRow({new QStandardItem(QString::number(r.first)), new QStandardItem(r.second)});
+    ModelSource detail(&pictures, {QStringLiteral("F_mainID"), QStringLiteral("F_caption")});
+    detail.followMaster(QStringLiteral("id"), QStringLiteral("F_mainID"));
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 50,
+                   {TextAt(0, 0, 500, 50, QStringLiteral("[frxDM.name]"))}, QStringLiteral("frxDM")),
+        MakeBand(ReportBand::Kind::DetailHeader, 50, {TextAt(0, 0, 500, 50, QStringLiteral("图片"))}),
+        MakeBand(ReportBand::Kind::DetailData, 50,
+            {TextAt(0, 0, 500, 50, QStringLiteral("[frxDetail2.F_caption]"))}, QStringLiteral("frxDetail2"))};
+    t.bands[2].maxRows = 1;
+    VectorSource master(Fields, Rows(2));
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &master);
+    doc.setSource(QStringLiteral("frxDetail2"), &detail);
+    EXPECT_EQ(AllLines(doc),
+        QStringList({QStringLiteral("资产1"), QStringLiteral("图片"), QStringLiteral("正面"),
+            QStringLiteral("资产2")}));
+}
+
+TEST(PaginatorTest, CellsOfARowGrowWithTheCellThatStretches)
+{
+    ReportElement longText = TextAt(0, 0, 200, 50, QStringLiteral("[frxDM.name]"));
+    longText.wordWrap = true;
+    longText.stretch = true;
+    longText.frame = ReportElement::All;
+    ReportElement shortText = TextAt(200, 0, 200, 50, QStringLiteral("短"));
+    shortText.frame = ReportElement::All;
+    ReportElement top = TextAt(400, 0, 200, 20, QStringLiteral("上"));
+    ReportTemplate t;
+    t.bands
+        = {MakeBand(ReportBand::Kind::MasterData, 50, {longText, shortText, top}, QStringLiteral("frxDM"))};
+    VectorSource src(Fields, {{1, QStringLiteral("很长的名称很长的名称很长的名称很长的名称"), 0}});
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    const ReportPage page = *doc.page(0);
+    ASSERT_EQ(page.items.size(), 3u);
+    EXPECT_GT(page.items[0].rect.height(), 100);
+    EXPECT_EQ(page.items[1].rect.height(), page.items[0].rect.height());
+    EXPECT_EQ(page.items[2].rect.height(), 20);
+}

@@ -56,7 +56,14 @@ ReportTemplate richTemplate()
     ReportBand group;
     group.kind = ReportBand::Kind::GroupHeader;
     group.condition = QStringLiteral("frxDM.F_useDept");
-    t.bands = {title, group, data};
+    data.newPage = true;
+    ReportBand pictureHead;
+    pictureHead.kind = ReportBand::Kind::DetailHeader;
+    ReportBand picture;
+    picture.kind = ReportBand::Kind::DetailData;
+    picture.source = QStringLiteral("frxDetail2");
+    picture.maxRows = 1;
+    t.bands = {title, group, data, pictureHead, picture};
     return t;
 }
 

@@ -1,0 +1,229 @@
+#include "AssetListQuery.h"
+#include "OperState.h"
+#include "ReportBuild.h"
+#include "SqlQuerySource.h"
+#include "TemplateXml.h"
+#include "TestDb.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString templateDir()
+{
+    return QStringLiteral(QX_TEMPLATE_DIR);
+}
+
+ReportTemplate loadShipped(const QString& name)
+{
+    ReportTemplate t;
+    QString error;
+    QStringList notes;
+    EXPECT_TRUE(TemplateXml::read(TemplateXml::pathFor(templateDir(), name), &t, &error, &notes))
+        << error.toStdString();
+    EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
+    return t;
+}
+
+} // namespace
+
+TEST(ShippedTemplates, EveryReportOfTheProgramHasItsTemplate)
+{
+    QStringList names;
+    for (const QString& file : QDir(templateDir()).entryList({"*.qxr"}, QDir::Files))
+        names.append(file.chopped(4));
+    QStringList expected = {"frAssetBq", "frAssetList", "frAssetDeptList", "frAssetCard", "frAssetTypeList",
+        "frAssetXD", "frAssetDetailTj", "frAssetZJtj", "frAssetNDzjtj", "frAssetPJdetail", "frAssetWDdetail",
+        "frStatFx", "frcltstatcx", "frAwokeFx", "frAssetDeltj", "frAssetDel", "frAssetBGman", "frAssetBGman1",
+        "frAssetBG", "frAssetBGcxtj", "frAssetJYman", "frAssetJYman1", "frAssetJY", "frAssetWXman",
+        "frAssetWXman1", "frAssetWX", "frAssetwxcxtj", "frAssetJYcxtj", "frSPdetailTj"};
+    names.sort();
+    expected.sort();
+    EXPECT_EQ(names, expected);
+}
+
+TEST(ShippedTemplates, EachLoadsCleanlyAndSavesToTheSameBytes)
+{
+    const QStringList files = QDir(templateDir()).entryList({"*.qxr"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QFile f(QDir(templateDir()).filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        ReportTemplate t;
+        QString error;
+        QStringList notes;
+        ASSERT_TRUE(TemplateXml::fromBytes(bytes, &t, &error, &notes)) << error.toStdString();
+        EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
+        EXPECT_EQ(t.name + ".qxr", file);
+        EXPECT_EQ(TemplateXml::toBytes(t), bytes);
+    }
+}
+
+namespace {
+
+// The register of a small office: assets in two departments and categories, one with a record of
+// every kind and a picture.
+class ShippedReportTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        struct Asset
+        {
+            const char* code;
+            const char* name;
+            const char* type;
+            const char* dept;
+            double value;
+        };
+        const Asset assets[] = {
+            {"ZC-001", "台式电脑", "01电子设备", "财务部", 5200},
+            {"ZC-002", "激光打印机", "01电子设备", "行政部", 1800},
+            {"ZC-003", "会议桌", "02办公家具", "行政部", 3000.5},
+            {"ZC-004", "文件柜", "02办公家具", "财务部", 950},
+            {"ZC-005", "投影仪", "01电子设备", "行政部", 4300},
+        };
+        for (const Asset& a : assets)
+            ASSERT_TRUE(t.dm().ExecSql(
+                "insert into t_assets (F_code, F_name, F_type, F_useDept, F_user, F_OriginValue, F_EndValue, "
+                "F_price, F_amount) values (:c, :n, :t, :d, '张三', :v, :e, :v, 1)",
+                {{"c", a.code}, {"n", QString::fromUtf8(a.name)}, {"t", QString::fromUtf8(a.type)},
+                    {"d", QString::fromUtf8(a.dept)}, {"v", a.value}, {"e", a.value * 0.9}}));
+        const int id = t.dm().QueryInt("select F_ID from t_assets where F_code = 'ZC-001'");
+        const SqlParams p {{"id", id}};
+        ASSERT_TRUE(t.dm().ExecSql("insert into t_setREC (F_mainID, F_code, F_name, F_amount, F_price, "
+                                   "F_totalprice) values (:id, 'PJ-1', '显示器', 1, 900, 900)",
+            p));
+        ASSERT_TRUE(t.dm().ExecSql("insert into t_BGrec (F_mainID, F_BGmem, F_useDept, F_BGuseDept) values "
+                                   "(:id, '调拨', '行政部', '财务部')",
+            p));
+        ASSERT_TRUE(t.dm().ExecSql(
+            "insert into t_AssetXL (F_mainID, F_memo1, F_wxPrice) values (:id, '无法开机', 120)", p));
+        ASSERT_TRUE(t.dm().ExecSql(
+            "insert into t_AssetJY (F_mainID, F_JYname, F_JYdept) values (:id, '李四', '销售部')", p));
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(t.dm().ExecSql(
+                "insert into t_imageREC (F_mainID, F_SETimage, F_caption) values (:id, :img, :cap)",
+                {{"id", id}, {"img", png}, {"cap", QStringLiteral("图%1").arg(i + 1)}}));
+    }
+
+    // The main window's list, ordered as the report asks, bound as frxDM, with the detail
+    // queries of the current asset following it.
+    std::unique_ptr<ReportDocument> document(const QString& name, const QString& orderBy = {})
+    {
+        AssetListStatement s = BuildAssetList(AssetListFilter(), OperState(), t.dialect());
+        if (!orderBy.isEmpty())
+            s.orderBy = {{orderBy}, {QStringLiteral("F_ID")}};
+        QSqlQuery list(t.db());
+        EXPECT_TRUE(t.dm().OpenQuery(s.sql(), list, s.params));
+        m_sources.push_back(std::make_unique<SqlQuerySource>(list));
+        auto doc = std::make_unique<ReportDocument>(loadShipped(name), templateDir());
+        doc->setSource("frxDM", m_sources.back().get());
+        const char* tables[] = {"t_setREC", "t_imageREC", "t_FileREC", "t_BGrec", "t_AssetXL", "t_AssetJY"};
+        for (int i = 0; i < 6; ++i) {
+            QSqlQuery q(t.db());
+            EXPECT_TRUE(q.prepare(QStringLiteral("select * from %1 where F_mainID = :id order by F_ID")
+                                      .arg(QLatin1String(tables[i]))));
+            m_sources.push_back(std::make_unique<SqlQuerySource>(q));
+            m_sources.back()->followMaster("F_ID", ":id");
+            doc->setSource(QStringLiteral("frxDetail%1").arg(i + 1), m_sources.back().get());
+        }
+        doc->setVariables([](const QString& v) {
+            return v == "sCurKHname" ? QVariant(QStringLiteral("示例公司")) : QVariant(QString());
+        });
+        return doc;
+    }
+
+    std::vector<std::unique_ptr<SqlQuerySource>> m_sources;
+};
+
+} // namespace
+
+TEST_P(ShippedReportTest, TheMainWindowReportsPrintTheRegisterWithoutMissingFields)
+{
+    const struct
+    {
+        const char* name;
+        const char* title;
+        const char* order;
+    } reports[] = {
+        {"frAssetList", "固定资产档案列表", nullptr},
+        {"frAssetDeptList", "固定资产部门统计表", "F_useDept"},
+        {"frAssetTypeList", "固定资产分类统计表", "F_type"},
+        {"frAssetCard", "固定资产档案卡", nullptr},
+        {"frAssetXD", "固定资产详单", nullptr},
+        {"frAssetBq", "固定资产标签", nullptr},
+    };
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.name);
+        auto doc = document(r.name, r.order ? QString::fromLatin1(r.order) : QString());
+        const QString text = AllLines(*doc).join('\n');
+        EXPECT_TRUE(doc->notes().isEmpty()) << doc->notes().join('\n').toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(r.title))) << text.toStdString();
+        EXPECT_TRUE(text.contains("ZC-005"));
+    }
+}
+
+TEST_P(ShippedReportTest, TheDepartmentReportSubtotalsEachDepartment)
+{
+    auto doc = document("frAssetDeptList", "F_useDept");
+    const QStringList lines = AllLines(*doc);
+    // 财务部 holds 5200 + 950, 行政部 1800 + 3000.5 + 4300; the summary counts all five.
+    EXPECT_TRUE(lines.contains("小计：2 项")) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains("小计：3 项"));
+    EXPECT_TRUE(lines.contains("￥6,150.00"));
+    EXPECT_TRUE(lines.contains("￥9,100.50"));
+    EXPECT_TRUE(lines.contains("合计：5 项"));
+    EXPECT_TRUE(lines.contains("￥15,250.50"));
+}
+
+TEST_P(ShippedReportTest, TheCardGivesEachAssetAPageWithItsRecordsAndOnePicture)
+{
+    auto doc = document("frAssetCard");
+    ASSERT_EQ(doc->pageCount(), 5);
+    const ReportPage first = *doc->page(0);
+    const QStringList lines = PageLines(first);
+    for (const char* expected : {"ZC-001", "显示器", "调拨", "无法开机", "李四", "图1"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(lines.contains("图2"));
+    int pictures = 0;
+    for (const PageItem& it : first.items)
+        pictures += it.kind == PageItem::Kind::Picture;
+    EXPECT_EQ(pictures, 1);
+    // An asset without records prints its card alone, without empty record tables.
+    EXPECT_FALSE(PageLines(*doc->page(1)).contains("附属设备"));
+}
+
+TEST_P(ShippedReportTest, TheLabelSheetPutsSeveralLabelsOnAPage)
+{
+    auto doc = document("frAssetBq");
+    ASSERT_EQ(doc->pageCount(), 1);
+    int qr = 0;
+    int bars = 0;
+    for (const PageItem& it : doc->page(0)->items) {
+        qr += it.kind == PageItem::Kind::Barcode && it.symbology == "qr";
+        bars += it.kind == PageItem::Kind::Barcode && it.symbology == "code128";
+    }
+    EXPECT_EQ(qr, 5);
+    EXPECT_EQ(bars, 5);
+}
+
+QX_INSTANTIATE_ENGINES(ShippedReportTest);
