@@ -480,6 +480,7 @@ void Paginator::startPage()
     header(m_pageHeader);
     if (m_master)
         header(m_columnHeader);
+    m_bodyTop = m_y;
     m_pageBand = false;
 }
 
@@ -588,7 +589,9 @@ bool Paginator::place(Laid& laid)
         m_bodyPlaced = true;
         return true;
     }
-    if (laid.canSplit && avail > 0) {
+    // A stretched band is cut only when it is taller than a page's body: a table row of a few
+    // lines moves whole to the next page.
+    if (laid.canSplit && avail > 0 && (!m_bodyPlaced || laid.height > m_limit - m_bodyTop)) {
         Laid head;
         if (split(laid, avail, &head)) {
             put(head, left, m_y);

@@ -152,6 +152,7 @@ private:
     bool m_pageBand = false;
     int m_y = 0;
     int m_limit = 0;
+    int m_bodyTop = 0; // where the page's bands below its headers begin
     bool m_bodyPlaced = false;
     int m_col = 0;
     int m_rowTop = 0;

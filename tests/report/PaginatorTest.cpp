@@ -295,3 +295,20 @@ TEST(PaginatorTest, CellsOfARowGrowWithTheCellThatStretches)
     EXPECT_EQ(page.items[1].rect.height(), page.items[0].rect.height());
     EXPECT_EQ(page.items[2].rect.height(), 20);
 }
+
+TEST(PaginatorTest, AStretchedRowThatFitsAPageMovesWholeToTheNext)
+{
+    ReportElement memo = TextAt(0, 0, 1000, 60, QStringLiteral("[frxDM.name]"));
+    memo.stretch = true;
+    memo.wordWrap = true;
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 60, {memo}, QStringLiteral("frxDM"))};
+    // 44 one-line rows leave 13 mm of the page: room for two of the last row's four lines.
+    QList<QVariantList> rows = Rows(44);
+    rows.append({45, QStringLiteral("一\n二\n三\n四"), 0});
+    VectorSource src(Fields, rows);
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(PageLines(*doc.page(1)), QStringList({"一", "二", "三", "四"}));
+}

@@ -168,19 +168,44 @@ ReportBand pageFooter(const ReportTemplate& t)
     return b;
 }
 
-// Column widths: the grid's proportions over the width given.
-QList<int> widths(const QList<Column>& cols, int total)
+bool isDate(const Column& c)
 {
-    int sum = 0;
+    return c.field.contains(QLatin1String("date"), Qt::CaseInsensitive) || c.format == DatePattern;
+}
+
+// Column widths: the grid's proportions over the width given, dates and money wide enough for
+// one line.
+QList<int> widths(const QList<Column>& cols, int total, double size)
+{
+    QList<int> least;
     for (const Column& c : cols)
-        sum += c.width;
-    QList<int> out;
-    int used = 0;
-    for (int i = 0; i < cols.size(); ++i) {
-        const int w = i + 1 == cols.size() ? total - used : cols[i].width * total / sum;
-        out.append(w);
-        used += w;
+        least.append(isDate(c)                             ? int(195 * size / 9)
+                : c.format.contains(QLatin1String("0.00")) ? int(185 * size / 9)
+                                                           : 0);
+    QList<bool> pinned(cols.size(), false);
+    QList<int> out(cols.size(), 0);
+    for (bool again = true; again;) {
+        again = false;
+        int fixed = 0;
+        int weights = 0;
+        for (int i = 0; i < cols.size(); ++i) {
+            if (pinned[i])
+                fixed += least[i];
+            else
+                weights += cols[i].width;
+        }
+        for (int i = 0; i < cols.size(); ++i) {
+            out[i] = pinned[i] ? least[i] : cols[i].width * (total - fixed) / qMax(1, weights);
+            if (!pinned[i] && out[i] < least[i]) {
+                pinned[i] = true;
+                again = true;
+            }
+        }
     }
+    int used = 0;
+    for (int i = 0; i + 1 < cols.size(); ++i)
+        used += out[i];
+    out.last() = total - used;
     return out;
 }
 
@@ -273,24 +298,39 @@ ReportBand totalsRow(ReportBand::Kind kind, const QString& label, const QList<Co
 
 struct ListSpec
 {
+    ListSpec(QString name, QString title, QString grid, QStringList fields, bool landscape = false,
+        double size = 9, QString period = QStringLiteral("[memoDate]"), QString groupField = {},
+        QString groupCaption = {})
+        : name(std::move(name))
+        , title(std::move(title))
+        , grid(std::move(grid))
+        , fields(std::move(fields))
+        , landscape(landscape)
+        , size(size)
+        , period(std::move(period))
+        , groupField(std::move(groupField))
+        , groupCaption(std::move(groupCaption))
+    {
+    }
     QString name;
     QString title;
     QString grid;
     QStringList fields;
     bool landscape = false;
     double size = 9;
-    QString period = QStringLiteral("[memoDate]");
+    QString period;
     // Grouped reports: the field a group follows and its caption.
     QString groupField;
     QString groupCaption;
     QString titleObject;
+    QString summary = QStringLiteral("合计：[COUNT()] 项");
 };
 
 ReportTemplate listReport(const ListSpec& s)
 {
     ReportTemplate t = page(s.name, s.landscape);
     const QList<Column> cols = pick(s.grid, s.fields);
-    const QList<int> w = widths(cols, t.bodyWidth());
+    const QList<int> w = widths(cols, t.bodyWidth(), s.size);
     t.bands.append(titleBand(t, s.title, s.period, s.titleObject));
     ReportBand header = headerRow(ReportBand::Kind::ColumnHeader, cols, w, s.size);
     header.name = QStringLiteral("ColumnHeader1");
@@ -324,6 +364,14 @@ ReportTemplate listReport(const ListSpec& s)
 // A labelled field of a form: its caption and its value.
 struct Field
 {
+    Field(QString caption, QString content, QString format = {}, bool wide = false, QString object = {})
+        : caption(std::move(caption))
+        , content(std::move(content))
+        , format(std::move(format))
+        , wide(wide)
+        , object(std::move(object))
+    {
+    }
     QString caption;
     QString content;
     QString format;
@@ -419,7 +467,7 @@ void detailTable(ReportTemplate* t, const QString& source, const QString& headin
     const QStringList& fields, double size = 8)
 {
     const QList<Column> cols = pick(grid, fields);
-    const QList<int> w = widths(cols, t->bodyWidth());
+    const QList<int> w = widths(cols, t->bodyWidth(), size);
     ReportBand h = headerRow(ReportBand::Kind::DetailHeader, cols, w, size);
     h.name = source + QStringLiteral("Header");
     const int headH = 60;
@@ -549,7 +597,7 @@ ReportTemplate assetLabels()
     ReportTemplate t = page(QStringLiteral("frAssetBq"), false);
     t.marginTop = 80;
     t.marginBottom = 80;
-    ReportBand b = band(ReportBand::Kind::MasterData, 410, Master);
+    ReportBand b = band(ReportBand::Kind::MasterData, 400, Master);
     b.name = QStringLiteral("MasterData1");
     b.columns = 2;
     b.columnGap = 40;
@@ -619,7 +667,7 @@ QList<Field> gridFields(const QString& grid, const QStringList& wide)
 {
     QList<Field> out;
     for (const Column& c : g_grids[grid]) {
-        Field fl {c.caption, f(Master, c.field), c.format, wide.contains(c.field)};
+        Field fl(c.caption, f(Master, c.field), c.format, wide.contains(c.field));
         out.append(fl);
     }
     return out;
@@ -690,6 +738,7 @@ int main(int argc, char** argv)
         ListSpec s {QStringLiteral("frStatFx"), QStringLiteral("资产统计分析"), QStringLiteral("cltstatcx"),
             gridList(QStringLiteral("cltstatcx")), false, 9, QString()};
         s.titleObject = QStringLiteral("Memo1");
+        s.summary = QStringLiteral("合  计");
         ReportTemplate t = listReport(s);
         // The form names the grouping in the first caption.
         for (ReportBand& b : t.bands)
@@ -697,8 +746,12 @@ int main(int argc, char** argv)
                 b.elements[0].name = QStringLiteral("Memo2");
         all.append(t);
     }
-    all.append(listReport({QStringLiteral("frcltstatcx"), QStringLiteral("资产统计分析图表"),
-        QStringLiteral("cltstatcx"), gridList(QStringLiteral("cltstatcx")), false, 9}));
+    {
+        ListSpec s {QStringLiteral("frcltstatcx"), QStringLiteral("资产统计分析图表"),
+            QStringLiteral("cltstatcx"), gridList(QStringLiteral("cltstatcx")), false, 9};
+        s.summary = QStringLiteral("合  计");
+        all.append(listReport(s));
+    }
     all.append(listReport({QStringLiteral("frAwokeFx"), QStringLiteral("业务提醒"),
         QStringLiteral("awokegl1"), gridList(QStringLiteral("awokegl1")), true, 8, QString()}));
     all.append(listReport(
