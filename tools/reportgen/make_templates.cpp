@@ -173,15 +173,21 @@ bool isDate(const Column& c)
     return c.field.contains(QLatin1String("date"), Qt::CaseInsensitive) || c.format == DatePattern;
 }
 
-// Column widths: the grid's proportions over the width given, dates and money wide enough for
-// one line.
+// Column widths: the grid's proportions over the width given, dates, money and codes wide
+// enough for one line.
 QList<int> widths(const QList<Column>& cols, int total, double size)
 {
     QList<int> least;
-    for (const Column& c : cols)
-        least.append(isDate(c)                             ? int(195 * size / 9)
-                : c.format.contains(QLatin1String("0.00")) ? int(185 * size / 9)
-                                                           : 0);
+    for (const Column& c : cols) {
+        int w = 0;
+        if (isDate(c))
+            w = 195;
+        else if (c.format.contains(QLatin1String("0.00")))
+            w = 200;
+        else if (c.field.endsWith(QLatin1String("code"), Qt::CaseInsensitive))
+            w = 210;
+        least.append(int(w * size / 9));
+    }
     QList<bool> pinned(cols.size(), false);
     QList<int> out(cols.size(), 0);
     for (bool again = true; again;) {
@@ -722,7 +728,7 @@ int main(int argc, char** argv)
         {QStringLiteral("frAssetZJtj"), QStringLiteral("固定资产折旧统计表"), QStringLiteral("assetzjtj"),
             gridList(QStringLiteral("assetzjtj")), true, 9, QStringLiteral("统计月份：[memoDate]")}));
     all.append(listReport({QStringLiteral("frAssetNDzjtj"), QStringLiteral("固定资产年度折旧统计表"),
-        QStringLiteral("assetndzjtj"), gridList(QStringLiteral("assetndzjtj")), true, 6.5,
+        QStringLiteral("assetndzjtj"), gridList(QStringLiteral("assetndzjtj")), true, 6,
         QStringLiteral(" ")}));
     all.append(listReport({QStringLiteral("frAssetPJdetail"), QStringLiteral("固定资产附属配件统计列表"),
         QStringLiteral("assetpjdetailtj"),
