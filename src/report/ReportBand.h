@@ -15,14 +15,14 @@ struct ReportBand
         ColumnHeader,
         MasterData,
         DetailData,
-        // Printed before the first row of the detail band right after it, and only when that
-        // band has rows: the captions of a detail table.
-        DetailHeader,
         GroupHeader,
         GroupFooter,
         ColumnFooter,
         PageFooter,
-        ReportSummary
+        ReportSummary,
+        // Printed before the first row of the detail band right after it, and only when that
+        // band has rows: the captions of a detail table.
+        DetailHeader
     };
 
     Kind kind = Kind::MasterData;
