@@ -101,7 +101,9 @@ protected:
                 "F_price, F_amount) values (:c, :n, :t, :d, '张三', :v, :e, :v, 1)",
                 {{"c", a.code}, {"n", QString::fromUtf8(a.name)}, {"t", QString::fromUtf8(a.type)},
                     {"d", QString::fromUtf8(a.dept)}, {"v", a.value}, {"e", a.value * 0.9}}));
-        const int id = t.dm().QueryInt("select F_ID from t_assets where F_code = 'ZC-001'");
+        // Attached records name their card by F_mainID, which equals F_ID for every card.
+        ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_mainID = F_ID"));
+        const int id = t.dm().QueryInt("select F_mainID from t_assets where F_code = 'ZC-001'");
         const SqlParams p {{"id", id}};
         ASSERT_TRUE(t.dm().ExecSql("insert into t_setREC (F_mainID, F_code, F_name, F_amount, F_price, "
                                    "F_totalprice) values (:id, 'PJ-1', '显示器', 1, 900, 900)",
@@ -143,7 +145,7 @@ protected:
             EXPECT_TRUE(q.prepare(QStringLiteral("select * from %1 where F_mainID = :id order by F_ID")
                                       .arg(QLatin1String(tables[i]))));
             m_sources.push_back(std::make_unique<SqlQuerySource>(q));
-            m_sources.back()->followMaster("F_ID", ":id");
+            m_sources.back()->followMaster("F_mainID", ":id");
             doc->setSource(QStringLiteral("frxDetail%1").arg(i + 1), m_sources.back().get());
         }
         doc->setVariables([](const QString& v) {

@@ -4,7 +4,7 @@
 //   render_report --db FILE --template FILE.qxr --sql SELECT --out FILE.png|.pdf
 //                 [--detail N SELECT-with-:id] [--var NAME=VALUE] [--text OBJECT=VALUE] [--pages N]
 //
-// A detail statement runs once per master row with :id bound to the master row's F_ID and feeds
+// A detail statement runs once per master row with :id bound to the master row's F_mainID and feeds
 // "frxDetailN". PNG output writes the first pages (all of them unless --pages says).
 
 #include "ImageRenderer.h"
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
         if (!q.prepare(it.value()))
             return fail(q.lastError().text());
         sources.push_back(std::make_unique<SqlQuerySource>(q));
-        sources.back()->followMaster(QStringLiteral("F_ID"), QStringLiteral(":id"));
+        sources.back()->followMaster(QStringLiteral("F_mainID"), QStringLiteral(":id"));
         doc.setSource(QStringLiteral("frxDetail") + it.key(), sources.back().get());
     }
     doc.setVariables([&variables](const QString& name) { return QVariant(variables.value(name)); });
