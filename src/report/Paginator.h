@@ -91,6 +91,7 @@ private:
         bool canSplit = false;
         std::vector<PageItem> items;
         std::vector<std::pair<int, double>> pageSums;
+        int outlineLevel = -1; // group headers: their nesting level, for the outline
     };
     enum class State { Start, Row, Details, Finish, Done };
 
