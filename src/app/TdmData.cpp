@@ -105,8 +105,8 @@ void TdmData::DataModuleCreate()
     Connected = false;
     if (dropSplash)
         dropSplash();
-    // Encryption the server and the settings cannot agree on is not mended by reinstalling the
-    // database: the operator is told what to change before being offered the setup tool.
+    // The question alone does not say why; when the encryption settings could not be met, the
+    // operator is first told what to change in the setup tool the question then offers.
     if (!PgSsl::explainFailure(why).isEmpty())
         ShowMess(why, MessWarning);
     if (ShowMess(QStringLiteral("数据连接失败，是否要安装配置数据库？"), MessQuestion) == MessYes)
