@@ -59,7 +59,8 @@ void DesignReport(QWidget* parent, const ReportJob& job)
     QStringList notes;
     if (!loadTemplate(job, &report, &notes))
         return;
-    report.useFormVariables();
+    if (!job.keepVariables)
+        report.useFormVariables();
     ShowMess(QStringLiteral("报表设计器尚未提供，将以预览方式打开该报表。"), MessInfo);
     showPreview(parent, job, report, notes);
 }

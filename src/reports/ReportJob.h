@@ -18,6 +18,7 @@ struct ReportJob
     std::function<QVariant(const QString&)> variables; // "sCurKHname", "memoDate"; may be empty
     bool requireRows = true; // PreviewReport does nothing when frxDM has no rows
     QString folder; // empty = ReportFolder()
+    bool keepVariables = false; // DesignReport leaves the template's variables as they are
 };
 
 // The folder of the shipped templates: "Qr" beside the program.
@@ -29,5 +30,6 @@ QString ReportFolder();
 void PreviewReport(QWidget* parent, const ReportJob& job);
 
 // Opens the template for design with the form variables "sCurKHname" and "memoDate" in place of
-// its own. No check for rows. Until the designer is provided, says so and shows the preview.
+// its own (unless the job keeps them). No check for rows. Until the designer is provided, says so and shows
+// the preview.
 void DesignReport(QWidget* parent, const ReportJob& job);
