@@ -93,7 +93,8 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, const Rep
     int pages = 0;
     QString error;
     t.restart();
-    const bool exported = doc.exportTo(ReportDocument::Format::Pdf, path,
+    const bool exported = doc.exportTo(
+        ReportDocument::Format::Pdf, path,
         [&pages](int done, int) {
             pages = done;
             return true;
@@ -107,8 +108,8 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, const Rep
     }
     std::printf("  %-34s %9.3f s  %6.2f x scan  (%d pages, %lld MB file)\n", "whole report exported to PDF",
         whole, scan > 0 ? whole / scan : 0, pages, QFileInfo(path).size() / (1024 * 1024));
-    std::printf("  %-34s %9ld MB  (resident before %ld MB; target <= 500 MB)  %s\n", "peak memory of the report",
-        peak / 1024, before / 1024, peak / 1024 <= 500 ? "ok" : "OVER");
+    std::printf("  %-34s %9ld MB  (resident before %ld MB; target <= 500 MB)  %s\n",
+        "peak memory of the report", peak / 1024, before / 1024, peak / 1024 <= 500 ? "ok" : "OVER");
     for (const QString& note : doc.notes())
         std::printf("  note: %s\n", qPrintable(note));
     return true;
@@ -134,7 +135,8 @@ int main(int argc, char** argv)
     QStringList notes;
     if (!QFileInfo::exists(TemplateXml::pathFor(folder, QStringLiteral("frAssetList")))
         || !TemplateXml::load(folder, QStringLiteral("frAssetList"), &report, &error, &notes)) {
-        std::printf("The template frAssetList was not found in %s %s\n", qPrintable(folder), qPrintable(error));
+        std::printf(
+            "The template frAssetList was not found in %s %s\n", qPrintable(folder), qPrintable(error));
         return 1;
     }
     const QString engine = parser.value("engine");
