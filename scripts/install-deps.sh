@@ -10,7 +10,7 @@ PACKAGES=(
   libxlsxwriter-dev libfreexl-dev libzint-dev libsodium-dev libzip-dev libsqlite3-dev libicu-dev sqlite3
   libgtest-dev libgmock-dev
   fonts-noto-cjk
-  postgresql
+  postgresql openssl
   xvfb xauth poppler-utils
 )
 

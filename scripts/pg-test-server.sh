@@ -1,7 +1,8 @@
 # A private PostgreSQL server for the tests: its own data folder, a free loopback port and a
 # password made for this run. Source this file, then call pg_test_server_start FOLDER and
 # pg_test_server_stop. Exports QUORVEX_TEST_PG (host:port), QUORVEX_TEST_PG_USER and
-# QUORVEX_TEST_PG_PASSWORD for the tests.
+# QUORVEX_TEST_PG_PASSWORD for the tests. The server offers TLS with a self-signed certificate
+# for localhost and 127.0.0.1; QUORVEX_TEST_PG_CA names that certificate, its own root.
 
 pg_test_server_bindir() {
   local initdb
@@ -54,14 +55,24 @@ pg_test_server_start() {
     --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$base/initdb.log" 2>&1 \
     || { cat "$base/initdb.log" >&2; return 1; }
   rm -f "$base/pwfile"
+  # An elliptic-curve key is made in milliseconds, where RSA would slow every start.
+  pg_test_server_as_owner openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+    -days 3650 -subj "/CN=localhost" -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" \
+    -keyout "$base/data/server.key" -out "$base/data/server.crt" >"$base/openssl.log" 2>&1 \
+    || { cat "$base/openssl.log" >&2; return 1; }
+  pg_test_server_as_owner chmod 600 "$base/data/server.key"
+  cp "$base/data/server.crt" "$base/ca.crt"
+  chmod 644 "$base/ca.crt"
   pg_test_server_as_owner "$bindir/pg_ctl" -D "$base/data" -l "$base/server.log" -w -t 60 \
-    -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$base -c fsync=off -c max_connections=200" \
+    -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$base -c fsync=off" \
+    -o "-c max_connections=200 -c ssl=on" \
     start >/dev/null || { cat "$base/server.log" >&2; return 1; }
   pg_test_server_as_owner "$bindir/psql" -h "$base" -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 \
     -c "create role sa login superuser password '$password'" >/dev/null
   export QUORVEX_TEST_PG="127.0.0.1:$port"
   export QUORVEX_TEST_PG_USER=sa
   export QUORVEX_TEST_PG_PASSWORD=$password
+  export QUORVEX_TEST_PG_CA=$base/ca.crt
   echo "PostgreSQL for the tests on 127.0.0.1:$port"
 }
 
@@ -69,5 +80,6 @@ pg_test_server_stop() {
   [ -n "${PG_TEST_BASE:-}" ] || return 0
   pg_test_server_as_owner "$PG_TEST_BINDIR/pg_ctl" -D "$PG_TEST_BASE/data" -m fast -w stop >/dev/null 2>&1 || true
   rm -rf "$PG_TEST_BASE/data"
+  rm -f "$PG_TEST_BASE/ca.crt"
   unset PG_TEST_BASE
 }

@@ -3,6 +3,7 @@
 #include "DatabaseHealth.h"
 #include "DbConnection.h"
 #include "HostServices.h"
+#include "PgSsl.h"
 #include "Product.h"
 #include "SchemaManager.h"
 
@@ -104,6 +105,10 @@ void TdmData::DataModuleCreate()
     Connected = false;
     if (dropSplash)
         dropSplash();
+    // The question alone does not say why; when the encryption settings could not be met, the
+    // operator is first told what to change in the setup tool the question then offers.
+    if (!PgSsl::explainFailure(why).isEmpty())
+        ShowMess(why, MessWarning);
     if (ShowMess(QStringLiteral("数据连接失败，是否要安装配置数据库？"), MessQuestion) == MessYes)
         startSetupTool();
     requestEnd();

@@ -1,4 +1,5 @@
 #include "AppStartup.h"
+#include "GridReportRunner.h"
 #include "HostServices.h"
 #include "WidgetHostServices.h"
 
@@ -15,7 +16,10 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quorvex"));
     WidgetHostServices host;
     HostServices::install(&host);
+    GridReportRunner reports;
+    ReportRunner::install(&reports);
     const int rc = RunQuorvex(app, QApplication::applicationDirPath());
+    ReportRunner::install(nullptr);
     HostServices::install(nullptr);
     return rc;
 }

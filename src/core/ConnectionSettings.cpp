@@ -40,18 +40,39 @@ bool ConnectionSettings::read(const IniFile& ini, ConnectionSettings* out, QStri
             ok = false;
         }
     }
+    if (ini.hasKey(kSection, QStringLiteral("SslMode"))) {
+        const QString mode = ini.readString(kSection, QStringLiteral("SslMode"));
+        if (!PgSsl::modeFromName(mode, &out->sslMode)) {
+            if (error)
+                *error = QStringLiteral("unknown SslMode \"%1\"").arg(mode);
+            ok = false;
+        }
+    }
+    const QString rootCert = ini.readString(kSection, QStringLiteral("SslRootCert"));
+    const QString problem = PgSsl::rootCertProblem(rootCert);
+    if (problem.isEmpty()) {
+        out->sslRootCert = rootCert;
+    } else {
+        if (error)
+            *error = problem;
+        ok = false;
+    }
     return ok;
 }
 
 bool ConnectionSettings::write(IniFile& ini) const
 {
+    if (!PgSsl::rootCertProblem(sslRootCert).isEmpty())
+        return false;
     Dialect d(engine);
     return ini.writeString(kSection, QStringLiteral("driver"), d.name())
         && ini.writeString(kSection, QStringLiteral("server"), server)
         && ini.writeString(kSection, QStringLiteral("port"), QString::number(port))
         && ini.writeString(kSection, QStringLiteral("Database"), database)
         && ini.writeString(kSection, QStringLiteral("user"), user)
-        && ini.writeString(kSection, QStringLiteral("password"), SavePass(password));
+        && ini.writeString(kSection, QStringLiteral("password"), SavePass(password))
+        && ini.writeString(kSection, QStringLiteral("SslMode"), PgSsl::modeName(sslMode))
+        && ini.writeString(kSection, QStringLiteral("SslRootCert"), sslRootCert);
 }
 
 QString ConnectionSettings::sqliteFile(const QString& baseDir) const
@@ -64,6 +85,13 @@ QString ConnectionSettings::sqliteFile(const QString& baseDir) const
     if (QDir::isAbsolutePath(name))
         return QDir::cleanPath(name);
     return QDir::cleanPath(QDir(baseDir).filePath(name));
+}
+
+QString ConnectionSettings::sslRootCertFile(const QString& baseDir) const
+{
+    if (sslRootCert.isEmpty() || QDir::isAbsolutePath(sslRootCert))
+        return sslRootCert;
+    return QDir::cleanPath(QDir(baseDir).filePath(sslRootCert));
 }
 
 QString ConnectionSettings::host() const

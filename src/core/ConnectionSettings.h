@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialect.h"
+#include "PgSsl.h"
 
 #include <QString>
 
@@ -16,16 +17,23 @@ struct ConnectionSettings
     QString database = QStringLiteral("Tervanix");
     QString user = QStringLiteral("sa");
     QString password; // plain text
+    // PostgreSQL only: how the connection is encrypted, and the root certificate the verifying
+    // modes check the server's certificate against (empty: libpq's own default file).
+    SslMode sslMode = SslMode::Prefer;
+    QString sslRootCert;
 
     // Reads the section. Returns false (and keeps the defaults for what it could not read)
     // when the file exists but cannot be read, or a value is not understood.
     static bool read(const IniFile& ini, ConnectionSettings* out, QString* error = nullptr);
-    // Writes the section, the password scrambled. Returns false when the file cannot be written.
+    // Writes the section, the password scrambled. Returns false when the file cannot be written,
+    // and writes nothing when the root certificate path is one read() would refuse.
     bool write(IniFile& ini) const;
 
     // The SQLite database file: Database relative to baseDir, ".db" added when it has no
     // extension.
     QString sqliteFile(const QString& baseDir) const;
+    // The root certificate file, a relative path taken from baseDir; empty when none is set.
+    QString sslRootCertFile(const QString& baseDir) const;
     // The host to connect to: "(Local)", "." and empty mean this machine.
     QString host() const;
 };

@@ -14,14 +14,28 @@ namespace DbConnection {
 
 namespace {
 
-void configure(QSqlDatabase& db, const ConnectionSettings& s, const QString& catalogue)
+bool configure(QSqlDatabase& db, const ConnectionSettings& s, const QString& baseDir,
+    const QString& catalogue, QString* why)
 {
+    QString ssl;
+    if (!PgSsl::connectOptions(s.sslMode, s.sslRootCertFile(baseDir), &ssl, why))
+        return false;
     db.setHostName(s.host());
     db.setPort(s.port);
     db.setDatabaseName(catalogue);
     db.setUserName(s.user);
     db.setPassword(s.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    db.setConnectOptions(QStringLiteral("connect_timeout=5;") + ssl);
+    return true;
+}
+
+// The driver's text of a failed connection, led by what to do when the encryption settings
+// could not be met.
+QString openFailure(const QSqlDatabase& db)
+{
+    const QString text = db.lastError().text();
+    const QString explanation = PgSsl::explainFailure(text);
+    return explanation.isEmpty() ? text : explanation + QLatin1Char('\n') + text;
 }
 
 } // namespace
@@ -67,9 +81,10 @@ bool openNamed(const ConnectionSettings& s, const QString& baseDir, const QStrin
         probe.exec(QStringLiteral("pragma cache_size = -65536"));
         probe.exec(QStringLiteral("pragma temp_store = memory"));
     } else {
-        configure(db, s, s.database.trimmed());
+        if (!configure(db, s, baseDir, s.database.trimmed(), why))
+            return false;
         if (!db.open()) {
-            *why = db.lastError().text();
+            *why = openFailure(db);
             return false;
         }
     }
@@ -138,10 +153,13 @@ bool createDatabase(const ConnectionSettings& s, const QString& baseDir, QString
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
-        configure(db, s, QStringLiteral("postgres"));
-        if (!db.open()) {
+        QString why;
+        if (!configure(db, s, baseDir, QStringLiteral("postgres"), &why)) {
             if (error)
-                *error = db.lastError().text();
+                *error = why;
+        } else if (!db.open()) {
+            if (error)
+                *error = openFailure(db);
         } else {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("select count(*) from pg_database where datname = :n"));

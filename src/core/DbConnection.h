@@ -15,7 +15,8 @@ enum class Need {
 
 // Opens a connection under the given Qt connection name. With Need::Existing a missing SQLite
 // file, a PostgreSQL catalogue that does not exist, an unreadable or foreign file all fail: the
-// program never creates a database. error gets the driver's text.
+// program never creates a database. error gets the driver's text; when the encryption settings
+// could not be met, after a line that tells the operator what to do (PgSsl::explainFailure).
 bool open(const ConnectionSettings& settings, const QString& baseDir, const QString& connectionName,
     Need need, QString* error);
 

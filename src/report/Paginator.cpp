@@ -371,7 +371,9 @@ bool Paginator::produce()
                     s.count = 0;
                 }
             m_groupValues[i] = values[i];
-            m_queue.push_back(layout(*m_groupHeaders[size_t(i)]));
+            Laid header = layout(*m_groupHeaders[size_t(i)]);
+            header.outlineLevel = i;
+            m_queue.push_back(std::move(header));
         }
         accumulate(m_master->index);
         m_queue.push_back(layout(*m_master));
@@ -432,6 +434,17 @@ bool Paginator::produce()
 
 void Paginator::put(const Laid& laid, int x, int y)
 {
+    if (laid.outlineLevel >= 0) {
+        QStringList texts;
+        for (const PageItem& it : laid.items)
+            if (it.kind == PageItem::Kind::Text && !it.text().trimmed().isEmpty())
+                texts.append(it.lines.join(QLatin1Char(' ')).simplified());
+        QString text = texts.join(QLatin1Char(' ')).replace(PageMark(), QString::number(m_pageNo));
+        // A header that prints no text still names its group in the outline.
+        if (text.isEmpty())
+            text = m_groupValues.value(laid.outlineLevel);
+        m_page.outline.push_back({text, laid.outlineLevel, y});
+    }
     const QString pageText = QString::number(m_pageNo);
     for (const PageItem& item : laid.items) {
         PageItem it = item;
@@ -524,6 +537,7 @@ bool Paginator::split(Laid& laid, int avail, Laid* first)
         return false;
     Laid head;
     head.band = laid.band;
+    head.outlineLevel = laid.outlineLevel;
     head.pageSums.swap(laid.pageSums);
     Laid rest;
     rest.band = laid.band;

@@ -93,6 +93,7 @@ private:
         bool pageBreak = false; // not a band: the next row starts a new page
         std::vector<PageItem> items;
         std::vector<std::pair<int, double>> pageSums;
+        int outlineLevel = -1; // group headers: their nesting level, for the outline
     };
     enum class State { Start, Row, Details, Finish, Done };
 

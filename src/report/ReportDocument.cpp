@@ -96,22 +96,26 @@ void ReportDocument::keep(const ReportPage& page)
         m_cache.erase(m_cache.begin());
 }
 
+// Starts the layout again from the first page, keeping what is known of the whole report.
+void ReportDocument::rewind()
+{
+    const int total = m_total;
+    const QStringList notes = this->notes();
+    m_paginator.reset();
+    m_next = 0;
+    m_cache.clear();
+    m_notes = notes;
+    m_total = total;
+}
+
 std::optional<ReportPage> ReportDocument::page(int index)
 {
     if (index < 0 || isEmpty() || (m_total >= 0 && index >= m_total))
         return std::nullopt;
     auto cached = m_cache.find(index);
     if (cached == m_cache.end()) {
-        if (index < m_next) {
-            // Let go earlier: lay out again from the start.
-            const int total = m_total;
-            const QStringList notes = this->notes();
-            m_paginator.reset();
-            m_next = 0;
-            m_cache.clear();
-            m_notes = notes;
-            m_total = total;
-        }
+        if (index < m_next)
+            rewind(); // let go earlier: lay out again from the start
         if (!m_paginator)
             m_paginator = std::make_unique<Paginator>(setup());
         while (m_next <= index) {
@@ -181,6 +185,9 @@ bool ReportDocument::exportTo(Format format, const QString& path, const Progress
             *error = QStringLiteral("报表没有页可输出");
         return false;
     }
+    // The export reads the sources from their first row, so the layout in progress cannot go on
+    // where it stopped.
+    rewind();
     Paginator::Setup s = setup();
     auto cancelled = [error]() {
         if (error)

@@ -59,6 +59,7 @@ public:
 private:
     Paginator::Setup setup() const;
     void restart();
+    void rewind();
     void fillTotal(ReportPage* page) const;
     void keep(const ReportPage& page);
 

@@ -21,3 +21,8 @@ QList<const ReportBand*> ReportTemplate::bandsOf(ReportBand::Kind kind) const
             out.append(&b);
     return out;
 }
+
+void ReportTemplate::useFormVariables()
+{
+    variables = {QStringLiteral("sCurKHname"), QStringLiteral("memoDate")};
+}

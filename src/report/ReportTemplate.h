@@ -38,6 +38,9 @@ struct ReportTemplate
     // The first band of a kind, or null.
     const ReportBand* band(ReportBand::Kind kind) const;
     QList<const ReportBand*> bandsOf(ReportBand::Kind kind) const;
+    // The variables a form answers ("sCurKHname", "memoDate") in place of the template's own, as
+    // the designer is opened on a template for a form.
+    void useFormVariables();
 
     bool operator==(const ReportTemplate&) const = default;
 };

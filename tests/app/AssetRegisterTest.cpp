@@ -1,13 +1,17 @@
 #include "AssetRegister.h"
 #include "AssetRegisterView.h"
+#include "AssetReports.h"
 #include "CategoryTreeView.h"
 #include "CommandCodes.h"
 #include "DataGrid.h"
+#include "DataSource.h"
 #include "OperState.h"
 #include "Rights.h"
 #include "ScopedOperState.h"
 #include "ScriptedHost.h"
+#include "TDlgAssetCx.h"
 #include "TFrmMain.h"
+#include "TFrmReportGl.h"
 #include "TestDb.h"
 #include "TfrmAssetEdit.h"
 
@@ -23,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -280,4 +285,121 @@ TEST_P(AssetRegisterTest, ClearImportRowsRemovesEmptyCardsAndLinksTheRest)
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_mainID = F_ID"), 5);
 }
 
+namespace {
+
+// The values of a field over every row of a report source, in its order.
+QStringList column(DataSource* source, const char* field)
+{
+    QStringList values;
+    if (!source)
+        return {QStringLiteral("<no source>")};
+    for (bool more = source->first(); more; more = source->next())
+        values << source->value(QString::fromLatin1(field)).toString();
+    return values;
+}
+
+} // namespace
+
+TEST_P(AssetRegisterTest, AssetReportsNeedRowsExceptTheManagersDepartmentSummaryAndDesign)
+{
+    auto* reports = reg->findChild<AssetReports*>();
+    ASSERT_NE(reports, nullptr);
+    ASSERT_EQ(w->DBGridEh1->rowCount(), 0);
+    for (int r = 0; r < AssetReports::ReportCount; ++r) {
+        const auto report = AssetReports::Report(r);
+        EXPECT_EQ(reports->prepare(report, false, false), nullptr)
+            << AssetReports::templateName(report).toStdString();
+        EXPECT_NE(reports->prepare(report, true, true), nullptr) << "design does not ask for rows";
+        EXPECT_EQ(reports->prepare(report, false, true) != nullptr, report == AssetReports::DeptSummary)
+            << AssetReports::templateName(report).toStdString();
+    }
+    EXPECT_TRUE(host.messages.isEmpty()) << host.texts().join('\n').toStdString();
+}
+
+TEST_P(AssetRegisterTest, AssetReportsReadTheListAndTheSummariesRerunTheLastOrdinaryList)
+{
+    auto* reports = reg->findChild<AssetReports*>();
+    ASSERT_NE(reports, nullptr);
+    reg->RefreshAssetList();
+    w->DBGridEh1->sortBy({{"F_code", true}});
+    ASSERT_EQ(listedCodes(), QStringList({"A3", "A2", "A1"}));
+
+    // The list reports read the list as shown; the summaries read it again grouped by their
+    // column (财务部 before 技术部 in pinyin order), ties by F_ID.
+    auto list = reports->prepare(AssetReports::AssetList, false, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(column(list->job.sources.value("frxDM"), "F_code"), QStringList({"A3", "A2", "A1"}));
+    EXPECT_EQ(column(list->job.sources.value("frxMain"), "F_code"), QStringList({"A3", "A2", "A1"}));
+    EXPECT_EQ(list->job.variables("sCurKHname").toString(), CurOper().CompanyName);
+    auto dept = reports->prepare(AssetReports::DeptSummary, false, false);
+    ASSERT_NE(dept, nullptr);
+    EXPECT_EQ(column(dept->job.sources.value("frxDM"), "F_code"), QStringList({"A3", "A1", "A2"}));
+    auto types = reports->prepare(AssetReports::CategorySummary, false, false);
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(column(types->job.sources.value("frxDM"), "F_code"), QStringList({"A1", "A2", "A3"}));
+
+    // After an advanced query the list reports show its result, the summaries the last
+    // ordinary list.
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<TDlgAssetCx*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->edtcode->setText("A2");
+        dlg->Button1Click();
+    });
+    w->SpeedButton2->click();
+    ASSERT_TRUE(reg->advancedMode());
+    ASSERT_EQ(listedCodes(), QStringList({"A2"}));
+    list = reports->prepare(AssetReports::AssetList, false, false);
+    EXPECT_EQ(column(list->job.sources.value("frxDM"), "F_code"), QStringList({"A2"}));
+    dept = reports->prepare(AssetReports::DeptSummary, false, false);
+    EXPECT_EQ(column(dept->job.sources.value("frxDM"), "F_code"), QStringList({"A3", "A1", "A2"}));
+}
+
+TEST_P(AssetRegisterTest, AssetCardDetailsFollowTheAssetTheReportIsOn)
+{
+    auto* reports = reg->findChild<AssetReports*>();
+    ASSERT_NE(reports, nullptr);
+    const std::pair<const char*, const char*> accessories[]
+        = {{"A1", "电源"}, {"A1", "鼠标"}, {"A2", "键盘"}};
+    for (const auto& [code, name] : accessories)
+        ASSERT_TRUE(t.dm().ExecSql("insert into t_setREC (F_mainID, F_name) values (:m, :n)",
+            {{"m", idOf(code)}, {"n", QString::fromUtf8(name)}}));
+    reg->RefreshAssetList();
+    auto card = reports->prepare(AssetReports::AssetCard, false, false);
+    ASSERT_NE(card, nullptr);
+    for (DetailTab tab : {DetailTab::Accessories, DetailTab::Changes, DetailTab::Borrowings})
+        EXPECT_TRUE(reg->page(tab)->isOpen()) << "the card opens every detail query first";
+
+    DataSource* assets = card->job.sources.value("frxDM");
+    DataSource* parts = card->job.sources.value("frxDetail1");
+    ASSERT_NE(assets, nullptr);
+    ASSERT_NE(parts, nullptr);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_TRUE(card->job.sources.contains(QStringLiteral("frxDetail%1").arg(n))) << n;
+    QStringList seen;
+    for (bool more = assets->first(); more; more = assets->next()) {
+        parts->masterMoved(*assets);
+        seen << assets->value("F_code").toString() + ":" + column(parts, "F_name").join(',');
+    }
+    EXPECT_EQ(seen, QStringList({"A1:电源,鼠标", "A2:键盘", "A3:"}));
+}
+
 QX_INSTANTIATE_ENGINES(AssetRegisterTest);
+
+TEST(ReportManagerTest, DesignAndPreviewActOnTheChosenEntryOnly)
+{
+    TFrmReportGl form;
+    EXPECT_EQ(form.windowTitle(), "报表管理器");
+    ASSERT_EQ(form.ListBox1->count(), 6);
+    EXPECT_EQ(form.ListBox1->item(4)->text(), "固定资产分类统计表");
+    QStringList runs;
+    form.setActions([&](int r) { runs << "预览" + QString::number(r); },
+        [&](int r) { runs << "设计" + QString::number(r); });
+    form.Button3->click();
+    form.Button4->click();
+    EXPECT_TRUE(runs.isEmpty()) << "nothing chosen, nothing done";
+    form.ListBox1->setCurrentRow(2);
+    form.Button4->click();
+    form.Button3->click();
+    EXPECT_EQ(runs, QStringList({"预览2", "设计2"}));
+}

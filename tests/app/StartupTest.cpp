@@ -86,7 +86,8 @@ TEST(Startup, ABlankDatabaseNameFailsWithoutAnAttemptAndIsKeptAsRead)
 
 TEST(Startup, UnreadableConfigurationWarnsAndNeverEntersNormalOperation)
 {
-    const QList<QByteArray> configs = {"[DBconn]\ndriver=oracle\n", "[DBconn]\nport=abc\n"};
+    const QList<QByteArray> configs = {"[DBconn]\ndriver=oracle\n", "[DBconn]\nport=abc\n",
+        "[DBconn]\nSslMode=strict\n", "[DBconn]\nSslRootCert=/a;sslmode=disable\n"};
     for (const QByteArray& text : configs) {
         QTemporaryDir dir;
         writeFile(QDir(dir.path()).filePath("Config.ini"), text);
@@ -197,3 +198,34 @@ TEST_P(StartupOnEngine, ADatabaseOfAnotherLayoutVersionIsNotUsed)
         EXPECT_TRUE(s.splashDropped);
     }
 }
+
+class StartupOnPostgreSQL : public EngineTest
+{
+};
+
+TEST_P(StartupOnPostgreSQL, AnEncryptionModeThatCannotBeMetIsExplainedBeforeTheQuestion)
+{
+    TestDb t(GetParam());
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    ConnectionSettings cs = t.settings();
+    cs.sslMode = SslMode::VerifyFull;
+    cs.sslRootCert = "no-such-ca.crt";
+    {
+        IniFile ini(QDir(t.dir()).filePath("Config.ini"));
+        ASSERT_TRUE(cs.write(ini));
+    }
+    ScriptedHost host;
+    Start s(t.dir());
+    EXPECT_FALSE(s.dm.Connected);
+    EXPECT_TRUE(s.dm.endRequested());
+    ASSERT_EQ(host.messages.size(), 2) << host.texts().join("|").toStdString();
+    const QStringList lines = host.messages[0].first.split('\n');
+    EXPECT_EQ(lines.value(0),
+        QStringLiteral("找不到或无法读取根证书文件。请在数据库配置工具中选择数据库服务器的根证书文件，或更改"
+                       "加密方式。"));
+    EXPECT_TRUE(lines.mid(1).join(' ').contains("no-such-ca.crt")) << "the driver's own text follows";
+    EXPECT_EQ(host.messages[0].second, MessWarning);
+    EXPECT_EQ(host.messages[1], qMakePair(kQuestion, int(MessQuestion)));
+}
+
+QX_INSTANTIATE_POSTGRESQL(StartupOnPostgreSQL);

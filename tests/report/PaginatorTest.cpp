@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -311,4 +312,83 @@ TEST(PaginatorTest, AStretchedRowThatFitsAPageMovesWholeToTheNext)
     doc.setSource(QStringLiteral("frxDM"), &src);
     ASSERT_EQ(doc.pageCount(), 2);
     EXPECT_EQ(PageLines(*doc.page(1)), QStringList({"一", "二", "三", "四"}));
+}
+
+TEST(PaginatorTest, TheOutlineListsEachGroupHeaderOnThePageItStartsAt)
+{
+    ReportTemplate t;
+    ReportBand dept = MakeBand(ReportBand::Kind::GroupHeader, 150,
+        {TextAt(0, 0, 300, 150, QStringLiteral("部门：")),
+            TextAt(300, 0, 600, 150, QStringLiteral("[frxDM.dept]"))});
+    dept.condition = QStringLiteral("frxDM.dept");
+    // An inner group whose header prints nothing is still named by its value.
+    ReportBand kind = MakeBand(ReportBand::Kind::GroupHeader, 20, {});
+    kind.condition = QStringLiteral("frxDM.kind");
+    t.bands = {dept, kind,
+        MakeBand(ReportBand::Kind::MasterData, 600, {TextAt(0, 0, 500, 600, QStringLiteral("[frxDM.name]"))},
+            QStringLiteral("frxDM"))};
+    VectorSource src({QStringLiteral("dept"), QStringLiteral("kind"), QStringLiteral("name")},
+        {{QStringLiteral("财务"), QStringLiteral("桌类"), QStringLiteral("桌")},
+            {QStringLiteral("财务"), QStringLiteral("椅类"), QStringLiteral("椅")},
+            {QStringLiteral("仓库"), QStringLiteral("柜类"), QStringLiteral("柜")},
+            {QStringLiteral("仓库"), QStringLiteral("柜类"), QStringLiteral("箱")},
+            {QStringLiteral("车间"), QStringLiteral("床类"), QStringLiteral("床")}});
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    struct Entry
+    {
+        int page;
+        QString text;
+        int level;
+        int y;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> got;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const ReportPage page = *doc.page(i);
+        for (const ReportPage::OutlineEntry& e : page.outline)
+            got.push_back({i + 1, e.text, e.level, e.y});
+    }
+    // Rows of 60 mm: four to the first page, the third department starts the second.
+    const std::vector<Entry> want = {{1, QStringLiteral("部门： 财务"), 0, 100},
+        {1, QStringLiteral("桌类"), 1, 250}, {1, QStringLiteral("椅类"), 1, 870},
+        {1, QStringLiteral("部门： 仓库"), 0, 1490}, {1, QStringLiteral("柜类"), 1, 1640},
+        {2, QStringLiteral("部门： 车间"), 0, 100}, {2, QStringLiteral("床类"), 1, 250}};
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].page, want[i].page);
+        EXPECT_EQ(got[i].text, want[i].text);
+        EXPECT_EQ(got[i].level, want[i].level);
+        EXPECT_EQ(got[i].y, want[i].y);
+    }
+}
+
+TEST(PaginatorTest, AFormsTemplateGetsExactlyTheTwoFormVariables)
+{
+    ReportTemplate t;
+    t.variables = {QStringLiteral("old"), QStringLiteral("memoDate")};
+    t.useFormVariables();
+    EXPECT_EQ(t.variables, QStringList({QStringLiteral("sCurKHname"), QStringLiteral("memoDate")}));
+}
+
+TEST(PaginatorTest, AnExportInTheMiddleOfBrowsingLeavesTheNextPagesRight)
+{
+    VectorSource fresh(Fields, Rows(100));
+    ReportTemplate t = ListTemplate();
+    ReportDocument reference(t);
+    reference.setSource(QStringLiteral("frxDM"), &fresh);
+    ASSERT_GT(reference.pageCount(), 2); // the export counts the pages too
+    const QStringList second = PageLines(*reference.page(1));
+
+    VectorSource src(Fields, Rows(100));
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    ASSERT_TRUE(doc.page(0));
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Csv, dir.filePath("out.csv"), {}, &error))
+        << error.toStdString();
+    ASSERT_TRUE(doc.page(1));
+    EXPECT_EQ(PageLines(*doc.page(1)), second);
 }

@@ -104,6 +104,11 @@ bool fillDemo(const ConnectionSettings& s, const QString& dir, int assets, QStri
 
 bool writeConfig(const ConnectionSettings& s, const QString& dir, QString* message)
 {
+    const QString problem = PgSsl::rootCertProblem(s.sslRootCert);
+    if (!problem.isEmpty()) {
+        *message = problem;
+        return false;
+    }
     const QString path = QDir(dir).filePath(QStringLiteral("Config.ini"));
     IniFile ini(path);
     if (!s.write(ini)) {
@@ -116,11 +121,14 @@ bool writeConfig(const ConnectionSettings& s, const QString& dir, QString* messa
     return true;
 }
 
-ConnectionSettings readConfig(const QString& dir)
+ConnectionSettings readConfig(const QString& dir, QString* problem)
 {
     ConnectionSettings s;
     IniFile ini(QDir(dir).filePath(QStringLiteral("Config.ini")));
-    ConnectionSettings::read(ini, &s);
+    QString why;
+    const bool ok = ConnectionSettings::read(ini, &s, &why);
+    if (problem)
+        *problem = ok || !ini.exists() ? QString() : why;
     return s;
 }
 

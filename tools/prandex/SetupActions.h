@@ -18,9 +18,11 @@ bool createOrUpgrade(const ConnectionSettings& s, const QString& dir, QString* m
 bool fillDemo(const ConnectionSettings& s, const QString& dir, int assets, QString* message);
 
 // Writes [DBconn] into dir/Config.ini (password scrambled, file readable by its owner only).
+// A root certificate path the driver could not be given is refused, the file left as it was.
 bool writeConfig(const ConnectionSettings& s, const QString& dir, QString* message);
 
-// Reads [DBconn] from dir/Config.ini (defaults when there is none).
-ConnectionSettings readConfig(const QString& dir);
+// Reads [DBconn] from dir/Config.ini (defaults when there is none). problem, when given, gets
+// what in the file was not understood (empty when nothing), so the tool can say so.
+ConnectionSettings readConfig(const QString& dir, QString* problem = nullptr);
 
 } // namespace SetupActions

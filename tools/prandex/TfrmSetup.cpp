@@ -1,6 +1,7 @@
 #include "TfrmSetup.h"
 
 #include "FormHelpers.h"
+#include "HostServices.h"
 #include "SetupActions.h"
 
 #include <QApplication>
@@ -46,6 +47,26 @@ TfrmSetup::TfrmSetup(const QString& dir, bool connectionMode, QWidget* parent)
     edtPassword = new QLineEdit(this);
     MakePasswordEdit(edtPassword);
     form->addRow(QStringLiteral("密码："), edtPassword);
+    cbbSslMode = new QComboBox(this);
+    cbbSslMode->setObjectName(QStringLiteral("cbbSslMode"));
+    const std::pair<const char*, SslMode> sslModes[] = {
+        {"优先使用加密", SslMode::Prefer},
+        {"必须加密", SslMode::Require},
+        {"必须加密并验证证书", SslMode::VerifyCa},
+        {"必须加密并验证服务器", SslMode::VerifyFull},
+        {"不加密", SslMode::Disable},
+    };
+    for (const auto& [caption, mode] : sslModes)
+        cbbSslMode->addItem(QString::fromUtf8(caption), static_cast<int>(mode));
+    form->addRow(QStringLiteral("加密连接："), cbbSslMode);
+    edtSslRootCert = new QLineEdit(this);
+    edtSslRootCert->setObjectName(QStringLiteral("edtSslRootCert"));
+    btnSslRootCert = new QPushButton(QStringLiteral("浏览..."), this);
+    btnSslRootCert->setObjectName(QStringLiteral("btnSslRootCert"));
+    auto* rootCertRow = new QHBoxLayout;
+    rootCertRow->addWidget(edtSslRootCert);
+    rootCertRow->addWidget(btnSslRootCert);
+    form->addRow(QStringLiteral("根证书文件："), rootCertRow);
     top->addLayout(form);
 
     chkCreate = new QCheckBox(QStringLiteral("创建或升级数据库"), this);
@@ -80,11 +101,16 @@ TfrmSetup::TfrmSetup(const QString& dir, bool connectionMode, QWidget* parent)
     top->addLayout(buttons);
 
     connect(cbbDriver, &QComboBox::currentIndexChanged, this, &TfrmSetup::cbbDriverChange);
+    connect(cbbSslMode, &QComboBox::currentIndexChanged, this, &TfrmSetup::cbbDriverChange);
+    connect(btnSslRootCert, &QPushButton::clicked, this, &TfrmSetup::btnSslRootCertClick);
     connect(btnTest, &QPushButton::clicked, this, &TfrmSetup::btnTestClick);
     connect(btnRun, &QPushButton::clicked, this, &TfrmSetup::btnRunClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    setSettings(SetupActions::readConfig(dir));
+    QString problem;
+    setSettings(SetupActions::readConfig(dir, &problem));
+    if (!problem.isEmpty())
+        log(QStringLiteral("配置文件中有无法识别的设置，已按默认值显示：") + problem);
     resize(480, sizeHint().height());
 }
 
@@ -96,6 +122,8 @@ void TfrmSetup::setSettings(const ConnectionSettings& s)
     edtDatabase->setText(s.database);
     edtUser->setText(s.user);
     edtPassword->setText(s.password);
+    cbbSslMode->setCurrentIndex(cbbSslMode->findData(static_cast<int>(s.sslMode)));
+    edtSslRootCert->setText(s.sslRootCert);
     cbbDriverChange();
 }
 
@@ -108,6 +136,8 @@ ConnectionSettings TfrmSetup::settings() const
     s.database = edtDatabase->text().trimmed();
     s.user = edtUser->text().trimmed();
     s.password = edtPassword->text();
+    s.sslMode = static_cast<SslMode>(cbbSslMode->currentData().toInt());
+    s.sslRootCert = edtSslRootCert->text().trimmed();
     return s;
 }
 
@@ -118,6 +148,19 @@ void TfrmSetup::cbbDriverChange()
     spnPort->setEnabled(server);
     edtUser->setEnabled(server);
     edtPassword->setEnabled(server);
+    cbbSslMode->setEnabled(server);
+    const bool verifies
+        = server && PgSsl::verifiesServer(static_cast<SslMode>(cbbSslMode->currentData().toInt()));
+    edtSslRootCert->setEnabled(verifies);
+    btnSslRootCert->setEnabled(verifies);
+}
+
+void TfrmSetup::btnSslRootCertClick()
+{
+    const QString file = HostServices::instance().chooseOpenFile(QStringLiteral("选择根证书文件"),
+        edtSslRootCert->text(), QStringLiteral("证书文件 (*.crt *.pem *.cer);;所有文件 (*)"));
+    if (!file.isEmpty())
+        edtSslRootCert->setText(file);
 }
 
 void TfrmSetup::log(const QString& line)

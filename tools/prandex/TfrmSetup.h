@@ -25,6 +25,7 @@ public:
 
 private Q_SLOTS:
     void cbbDriverChange();
+    void btnSslRootCertClick();
     void btnTestClick();
     void btnRunClick();
 
@@ -39,6 +40,9 @@ private:
     QLineEdit* edtDatabase;
     QLineEdit* edtUser;
     QLineEdit* edtPassword;
+    QComboBox* cbbSslMode;
+    QLineEdit* edtSslRootCert;
+    QPushButton* btnSslRootCert;
     QCheckBox* chkCreate;
     QCheckBox* chkDemo;
     QSpinBox* spnDemo;

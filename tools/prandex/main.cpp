@@ -51,6 +51,12 @@ int main(int argc, char** argv)
         QStringLiteral("user"), QStringLiteral("Login."), QStringLiteral("name"));
     const QCommandLineOption pwEnvOpt(QStringLiteral("password-env"),
         QStringLiteral("Read the password from this environment variable."), QStringLiteral("variable"));
+    const QCommandLineOption sslModeOpt(QStringLiteral("sslmode"),
+        QStringLiteral("Encryption: disable, prefer, require, verify-ca or verify-full."),
+        QStringLiteral("mode"));
+    const QCommandLineOption sslRootCertOpt(QStringLiteral("sslrootcert"),
+        QStringLiteral("Root certificate that verify-ca and verify-full check the server against."),
+        QStringLiteral("file"));
     const QCommandLineOption createOpt(
         QStringLiteral("create"), QStringLiteral("Create or upgrade the database."));
     const QCommandLineOption demoOpt(
@@ -63,11 +69,15 @@ int main(int argc, char** argv)
     const QCommandLineOption connectOpt(
         QStringLiteral("connect"), QStringLiteral("Connection mode: choose the network database only."));
     p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt,
-        writeOpt, testOpt, batchOpt, connectOpt});
+        writeOpt, testOpt, batchOpt, connectOpt, sslModeOpt, sslRootCertOpt});
     p.process(app);
 
     const QString dir = QDir(p.value(dirOpt)).absolutePath();
-    ConnectionSettings s = SetupActions::readConfig(dir);
+    QString problem;
+    ConnectionSettings s = SetupActions::readConfig(dir, &problem);
+    // The window says so in its log; the command line may be about to correct it.
+    if (p.isSet(batchOpt) && !problem.isEmpty())
+        QTextStream(stderr) << "Config.ini: " << problem << Qt::endl;
     if (p.isSet(driverOpt) && !Dialect::fromName(p.value(driverOpt), &s.engine))
         return fail(QStringLiteral("unknown driver: ") + p.value(driverOpt));
     if (p.isSet(serverOpt))
@@ -82,6 +92,10 @@ int main(int argc, char** argv)
         s.database = p.value(dbOpt);
     if (p.isSet(userOpt))
         s.user = p.value(userOpt);
+    if (p.isSet(sslModeOpt) && !PgSsl::modeFromName(p.value(sslModeOpt), &s.sslMode))
+        return fail(QStringLiteral("unknown sslmode: ") + p.value(sslModeOpt));
+    if (p.isSet(sslRootCertOpt))
+        s.sslRootCert = p.value(sslRootCertOpt);
     if (p.isSet(pwEnvOpt))
         s.password = qEnvironmentVariable(p.value(pwEnvOpt).toLocal8Bit().constData());
 

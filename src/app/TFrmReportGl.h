@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+
+// "报表管理器": the main window's six asset reports in a list, to design or preview the chosen
+// one. Without a chosen entry both buttons do nothing.
+class TFrmReportGl : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmReportGl(QWidget* parent = nullptr);
+
+    // The work of "预览" and "设计", given the chosen entry's index.
+    void setActions(std::function<void(int)> preview, std::function<void(int)> design);
+
+    QListWidget* ListBox1;
+    QPushButton* Button3; // 设计
+    QPushButton* Button4; // 预览
+    QPushButton* Button5; // 关闭
+
+private:
+    void runChosen(const std::function<void(int)>& action) const;
+
+    std::function<void(int)> m_preview;
+    std::function<void(int)> m_design;
+};

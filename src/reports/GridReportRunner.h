@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ReportRunner.h"
+
+#include <QString>
+
+// The report engine behind the list forms: "frxDM" is the grid's rows in its current order with
+// every field of its statement, the variables the form's answers.
+class GridReportRunner : public ReportRunner
+{
+public:
+    // folder: where the templates are; empty for ReportFolder().
+    explicit GridReportRunner(const QString& folder = {})
+        : m_folder(folder)
+    {
+    }
+
+    void preview(const QString& templateName, DataGrid* source, const Variables& variables) override;
+    void design(const QString& templateName, DataGrid* source, const Variables& variables) override;
+
+private:
+    void run(bool design, const QString& templateName, DataGrid* source, const Variables& variables);
+
+    QString m_folder;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class DataSource;
+class QWidget;
+
+// What an operation hands the report engine: a template by name and the sources and variables
+// it is filled from.
+struct ReportJob
+{
+    QString templateName; // name in the folder Qr, without extension
+    QHash<QString, DataSource*> sources; // "frxDM", "frxMain", "frxDetail1".. (not owned)
+    std::function<QVariant(const QString&)> variables; // "sCurKHname", "memoDate"; may be empty
+    bool requireRows = true; // PreviewReport does nothing when frxDM has no rows
+    QString folder; // empty = ReportFolder()
+    bool keepVariables = false; // DesignReport leaves the template's variables as they are
+};
+
+// The folder of the shipped templates: "Qr" beside the program.
+QString ReportFolder();
+
+// Shows the report in the preview window (modal), freshly laid out. Does nothing when rows are
+// required and "frxDM" has none; a damaged template file opens nothing and says which file and
+// why; a missing one gives an empty report.
+void PreviewReport(QWidget* parent, const ReportJob& job);
+
+// Opens the template for design with the form variables "sCurKHname" and "memoDate" in place of
+// its own (unless the job keeps them). No check for rows. Until the designer is provided, says so and shows
+// the preview.
+void DesignReport(QWidget* parent, const ReportJob& job);
