@@ -33,14 +33,15 @@ const std::array<ReportInfo, AssetReports::ReportCount> kReports = {{
 
 // The records of an asset in the order of the detail pages: accessories, pictures, documents,
 // changes, repairs, borrowings ("frxDetail1" … "frxDetail6").
-const std::array<const char*, 6> kDetailTables = {
-    "t_SetREC", "t_ImageREC", "t_FileREC", "t_BGrec", "t_AssetXL", "t_AssetJY"};
+const std::array<const char*, 6> kDetailTables
+    = {"t_SetREC", "t_ImageREC", "t_FileREC", "t_BGrec", "t_AssetXL", "t_AssetJY"};
 
 // A detail source that reads the records of whichever asset its master is on.
 std::unique_ptr<SqlQuerySource> detailSource(DataServices& dm, const QString& table)
 {
     QSqlQuery q(dm.database());
-    const QString sql = QStringLiteral("select * from %1 where F_mainID = :F_mainID order by F_ID").arg(table);
+    const QString sql
+        = QStringLiteral("select * from %1 where F_mainID = :F_mainID order by F_ID").arg(table);
     if (!dm.OpenQuery(sql, q, {{QStringLiteral("F_mainID"), QVariant()}}))
         return nullptr;
     auto source = std::make_unique<SqlQuerySource>(std::move(q));
@@ -133,7 +134,8 @@ std::unique_ptr<AssetReports::Run> AssetReports::prepare(Report report, bool des
         // The last ordinary list, whatever an advanced query shows now, ordered so that its
         // groups come together.
         if (!m_assets.AssetListWhere().isEmpty()) {
-            const QString column = report == DeptSummary ? QStringLiteral("F_useDept") : QStringLiteral("F_type");
+            const QString column
+                = report == DeptSummary ? QStringLiteral("F_useDept") : QStringLiteral("F_type");
             QSqlQuery q(m_dm.database());
             // Read row by row, a PostgreSQL result holds the connection, which the grid and the
             // detail sources use while the report runs: there the rows are read at once.
