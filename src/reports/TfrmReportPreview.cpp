@@ -296,6 +296,7 @@ void TfrmReportPreview::countStep()
     std::optional<ReportPage> page = m_doc->page(m_probe);
     if (!page) {
         m_counter->stop();
+        showTotal();
     } else {
         takeOutline(*page);
         ++m_probe;
@@ -314,8 +315,16 @@ void TfrmReportPreview::countPages()
         ++m_probe;
     }
     m_counter->stop();
+    showTotal();
     updatePageControls();
     updateNotes();
+}
+
+void TfrmReportPreview::showTotal()
+{
+    // The page on screen was laid out before the count was known: its "共 m 页" was empty.
+    if (m_current >= 0 && m_view->page())
+        m_view->setPage(m_doc->page(m_current));
 }
 
 void TfrmReportPreview::takeOutline(const ReportPage& page)

@@ -88,6 +88,7 @@ private:
     QToolBar* buildToolBar();
     void rebuild(int keepPage);
     void countStep();
+    void showTotal();
     void takeOutline(const ReportPage& page);
     void updatePageControls();
     void updateNotes();

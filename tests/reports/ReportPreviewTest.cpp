@@ -355,3 +355,14 @@ TEST_P(GridReportRunnerTest, TheReportReadsTheGridsRowsInItsOrder)
 }
 
 QX_INSTANTIATE_ENGINES(GridReportRunnerTest);
+
+TEST_F(ReportPreviewTest, ThePageOnScreenShowsThePageCountOnceItIsCounted)
+{
+    ReportTemplate t = ListTemplate();
+    t.bands.append(MakeBand(ReportBand::Kind::PageFooter, 100,
+        {TextAt(0, 0, 1500, 100, QStringLiteral("第 [Page] 页 共 [TotalPages] 页"))}));
+    TfrmReportPreview form(t, job(QStringLiteral("frList"), &rows), dir.path());
+    EXPECT_EQ(ShownLines(form).last(), QStringLiteral("第 1 页 共  页")) << "not counted yet";
+    form.countPages();
+    EXPECT_EQ(ShownLines(form).last(), QStringLiteral("第 1 页 共 4 页"));
+}
