@@ -26,4 +26,6 @@ public:
     // A detail source follows its master: called whenever the master moves to another row,
     // before first(). The default reads the same rows for every master row.
     virtual void masterMoved(const DataSource& master) { }
+    // Why reading the rows failed (a query that could not be run again); empty while none did.
+    virtual QString lastError() const { return {}; }
 };

@@ -1,5 +1,6 @@
 #include "ReportDocument.h"
 
+#include "DataSource.h"
 #include "HtmlRenderer.h"
 #include "ImageRenderer.h"
 #include "PdfRenderer.h"
@@ -69,9 +70,22 @@ void ReportDocument::restart()
     m_total = -1;
 }
 
+QStringList ReportDocument::sourceErrors() const
+{
+    QStringList out;
+    for (auto it = m_sources.cbegin(); it != m_sources.cend(); ++it)
+        if (it.value() && !it.value()->lastError().isEmpty())
+            out.append(QStringLiteral("数据源 %1 读取失败：%2").arg(it.key(), it.value()->lastError()));
+    out.sort();
+    return out;
+}
+
 QStringList ReportDocument::notes() const
 {
-    QStringList out = m_notes;
+    QStringList out = sourceErrors();
+    for (const QString& n : m_notes)
+        if (!out.contains(n))
+            out.append(n);
     if (m_paginator)
         for (const QString& n : m_paginator->notes())
             if (!out.contains(n))
@@ -254,6 +268,13 @@ bool ReportDocument::exportTo(Format format, const QString& path, const Progress
     for (const QString& n : paginator.notes())
         if (!m_notes.contains(n))
             m_notes.append(n);
+    // Rows that could not be read would leave a short report that looks complete.
+    if (const QStringList failed = sourceErrors(); !failed.isEmpty()) {
+        renderer->cancel();
+        if (error)
+            *error = failed.join(QLatin1Char('\n'));
+        return false;
+    }
     if (m_total < 0)
         m_total = done;
     return renderer->finish(error);

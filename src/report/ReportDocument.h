@@ -47,7 +47,7 @@ public:
     // Lays out to the end if needed.
     int pageCount();
     bool pageCountKnown() const { return m_total >= 0; }
-    // Problems met while laying out, each once.
+    // Problems met while laying out, each once; a source that failed to read its rows first.
     QStringList notes() const;
 
     // Writes the whole report; false with the reason in error (also when cancelled). Nothing is
@@ -58,6 +58,8 @@ public:
 
 private:
     Paginator::Setup setup() const;
+    // The failures of the bound sources, one line each.
+    QStringList sourceErrors() const;
     void restart();
     void rewind();
     void fillTotal(ReportPage* page) const;

@@ -24,7 +24,7 @@ public:
     void masterMoved(const DataSource& master) override;
 
     // The last database error, empty when none.
-    QString lastError() const { return m_error; }
+    QString lastError() const override { return m_error; }
 
 private:
     void readNames();

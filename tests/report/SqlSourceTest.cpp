@@ -83,3 +83,30 @@ TEST_P(SqlSourceTest, ADetailQueryIsRunForEachMasterRow)
 }
 
 QX_INSTANTIATE_ENGINES(SqlSourceTest);
+
+TEST_P(SqlSourceTest, AQueryThatCannotBeRunAgainFailsTheExportAndIsReported)
+{
+    ASSERT_TRUE(t.dm().ExecSql("create table t_scratch (F_code varchar(10))"));
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_scratch (F_code) values ('S1')"));
+    QSqlQuery q(t.db());
+    q.setForwardOnly(true);
+    ASSERT_TRUE(q.exec("select F_code from t_scratch"));
+    SqlQuerySource src(q);
+    ReportTemplate r;
+    r.bands = {MakeBand(ReportBand::Kind::MasterData, 50,
+        {TextAt(0, 0, 900, 50, QStringLiteral("[frxDM.F_code]"))}, QStringLiteral("frxDM"))};
+    ReportDocument doc(r);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    EXPECT_EQ(AllLines(doc), QStringList({QStringLiteral("S1")}));
+    EXPECT_TRUE(doc.notes().isEmpty());
+
+    // The export reads the rows again, and the table is gone meanwhile.
+    q.finish();
+    ASSERT_TRUE(t.dm().ExecSql("drop table t_scratch"));
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(doc.exportTo(ReportDocument::Format::Csv, dir.filePath("a.csv"), {}, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("数据源 frxDM 读取失败："))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.csv"))) << "no short file that looks complete";
+    EXPECT_EQ(doc.notes().value(0), error);
+}
