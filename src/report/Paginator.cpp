@@ -165,16 +165,25 @@ void Paginator::compile()
 
 QVariant Paginator::field(const QString& source, const QString& name)
 {
-    DataSource* s = m_sourcesByName.value(source.toLower());
-    if (!s) {
-        note(QStringLiteral("数据源 %1 不存在").arg(source));
-        return {};
+    // Every cell of every row asks by name: the answer is kept once found.
+    const std::pair<QString, QString> key {source, name};
+    auto known = m_fields.constFind(key);
+    if (known == m_fields.cend()) {
+        DataSource* found = m_sourcesByName.value(source.toLower());
+        if (!found) {
+            note(QStringLiteral("数据源 %1 不存在").arg(source));
+            return {};
+        }
+        const int index = found->fieldIndex(name);
+        if (index < 0) {
+            // Not kept: a detail source learns its fields when it first runs.
+            note(QStringLiteral("数据源 %1 没有字段 %2").arg(source, name));
+            return {};
+        }
+        known = m_fields.insert(key, {found, index});
     }
-    const int i = s->fieldIndex(name);
-    if (i < 0) {
-        note(QStringLiteral("数据源 %1 没有字段 %2").arg(source, name));
-        return {};
-    }
+    DataSource* s = known->first;
+    const int i = known->second;
     if (m_useSnapshot && m_master && s == m_master->source)
         return size_t(i) < m_snapshot.size() ? m_snapshot[size_t(i)] : QVariant();
     return s->value(i);

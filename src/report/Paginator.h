@@ -133,6 +133,7 @@ private:
     std::vector<const Band*> m_groupFooters;
     std::vector<Slot> m_slots;
     QHash<QString, DataSource*> m_sourcesByName; // lower-case names
+    QHash<std::pair<QString, QString>, std::pair<DataSource*, int>> m_fields; // (source, field) as asked
     bool m_usesPageCount = false;
 
     // Reading state.

@@ -6,11 +6,12 @@
 
 QStringList RowSourceCursor::fieldNames() const
 {
-    QStringList names;
-    const QSqlRecord& r = m_rows->record();
-    for (int i = 0; i < r.count(); ++i)
-        names.append(r.fieldName(i));
-    return names;
+    if (m_names.isEmpty()) {
+        const QSqlRecord& r = m_rows->record();
+        for (int i = 0; i < r.count(); ++i)
+            m_names.append(r.fieldName(i));
+    }
+    return m_names;
 }
 
 bool RowSourceCursor::first()

@@ -22,4 +22,5 @@ public:
 private:
     RowSource* m_rows;
     int m_row = 0;
+    mutable QStringList m_names; // read from the rows' record once
 };
