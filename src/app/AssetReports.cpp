@@ -132,21 +132,21 @@ std::unique_ptr<AssetReports::Run> AssetReports::prepare(Report report, bool des
     }
     if (summary) {
         // The last ordinary list, whatever an advanced query shows now, ordered so that its
-        // groups come together.
-        if (!m_assets.AssetListWhere().isEmpty()) {
-            const QString column
-                = report == DeptSummary ? QStringLiteral("F_useDept") : QStringLiteral("F_type");
-            QSqlQuery q(m_dm.database());
-            // Read row by row, a PostgreSQL result holds the connection, which the grid and the
-            // detail sources use while the report runs: there the rows are read at once.
-            q.setForwardOnly(!m_dm.dialect().isPostgres());
-            // A failure has been shown; the report then has no rows.
-            m_dm.OpenQuery(m_assets.AssetListWhere() + QStringLiteral(" order by ")
-                    + m_dm.dialect().textOrder(column) + QStringLiteral(", F_ID"),
-                q, m_assets.AssetListParams());
-            sources.rerun = std::make_unique<SqlQuerySource>(std::move(q));
-            job.sources.insert(QStringLiteral("frxDM"), sources.rerun.get());
-        }
+        // groups come together. Before any list was built there is none to run again: the
+        // report then has the columns of the list and no rows.
+        const bool built = !m_assets.AssetListWhere().isEmpty();
+        const QString column = report == DeptSummary ? QStringLiteral("F_useDept") : QStringLiteral("F_type");
+        const QString sql = built ? m_assets.AssetListWhere() + QStringLiteral(" order by ")
+                + m_dm.dialect().textOrder(column) + QStringLiteral(", F_ID")
+                                  : QStringLiteral("select * from t_Assets where 1 = 0");
+        QSqlQuery q(m_dm.database());
+        // Read row by row, a PostgreSQL result holds the connection, which the grid and the
+        // detail sources use while the report runs: there the rows are read at once.
+        q.setForwardOnly(!m_dm.dialect().isPostgres());
+        // A failure has been shown; the report then has no rows.
+        m_dm.OpenQuery(sql, q, built ? m_assets.AssetListParams() : SqlParams());
+        sources.rerun = std::make_unique<SqlQuerySource>(std::move(q));
+        job.sources.insert(QStringLiteral("frxDM"), sources.rerun.get());
     } else if (sources.list) {
         job.sources.insert(QStringLiteral("frxDM"), sources.list.get());
     }

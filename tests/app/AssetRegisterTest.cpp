@@ -314,6 +314,9 @@ TEST_P(AssetRegisterTest, AssetReportsNeedRowsExceptTheManagersDepartmentSummary
             << AssetReports::templateName(report).toStdString();
     }
     EXPECT_TRUE(host.messages.isEmpty()) << host.texts().join('\n').toStdString();
+    const auto summary = reports->prepare(AssetReports::DeptSummary, false, true);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(column(summary->job.sources.value("frxDM"), "F_code"), QStringList()) << "the empty list";
 }
 
 TEST_P(AssetRegisterTest, AssetReportsReadTheListAndTheSummariesRerunTheLastOrdinaryList)
