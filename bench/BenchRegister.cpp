@@ -1,5 +1,6 @@
 #include "BenchRegister.h"
 
+#include "DataServices.h"
 #include "DbConnection.h"
 #include "SchemaManager.h"
 #include "SchemaModel.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariantList>
 #include <cstdio>
 #include <random>
@@ -463,3 +465,31 @@ void Bench::AddDatabaseOptions(QCommandLineParser& parser)
     parser.addOption({"dir", "Folder that keeps the SQLite files between runs.", "FOLDER"});
     parser.addOption({"keep", "Keep the PostgreSQL databases for the next run."});
 }
+
+namespace Bench {
+
+const RowQuery ListQuery {QStringLiteral("select * from t_Assets where (1=1) and isNull(F_delFlag,0) = 0"),
+    {}, QStringLiteral("F_ID"), {{QStringLiteral("F_ID")}}};
+
+double BareScan(DataServices& dm, int* rows)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(dm.database());
+    q.setForwardOnly(true);
+    if (!dm.run(q, ListQuery.statement(), {}))
+        return -1;
+    const int n = q.record().count();
+    int count = 0;
+    qint64 touched = 0;
+    while (q.next()) {
+        for (int f = 0; f < n; ++f)
+            touched += q.value(f).isNull() ? 0 : 1;
+        ++count;
+    }
+    if (rows)
+        *rows = count;
+    return touched >= 0 ? seconds(t) : -1;
+}
+
+} // namespace Bench

@@ -6,6 +6,7 @@
 
 #include "ConnectionSettings.h"
 #include "Dialect.h"
+#include "RowQuery.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+class DataServices;
 
 namespace Bench {
 
@@ -56,6 +59,12 @@ private:
 };
 
 double seconds(const QElapsedTimer& t);
+
+// The asset list as the main window opens it before any filter: assets not disposed, by F_ID.
+extern const RowQuery ListQuery;
+// Reads every value of every row of the list, as any consumer of the rows must at least do:
+// seconds taken, -1 on failure; the number of rows in *rows when asked.
+double BareScan(DataServices& dm, int* rows = nullptr);
 
 // The options both benchmark programs take: --engine, --dir and --keep (offscreen by default).
 void AddDatabaseOptions(QCommandLineParser& parser);

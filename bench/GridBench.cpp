@@ -27,31 +27,6 @@ using namespace Bench;
 
 namespace {
 
-// The asset list as the main window opens it before any filter: assets not disposed, by F_ID.
-const RowQuery ListQuery {QStringLiteral("select * from t_Assets where (1=1) and isNull(F_delFlag,0) = 0"),
-    {}, QStringLiteral("F_ID"), {{QStringLiteral("F_ID")}}};
-
-// Reads every value of every row, as any consumer of the rows must at least do.
-double bareScan(DataServices& dm, int* rows)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(dm.database());
-    q.setForwardOnly(true);
-    if (!dm.run(q, ListQuery.statement(), {}))
-        return -1;
-    const int n = q.record().count();
-    int count = 0;
-    qint64 touched = 0;
-    while (q.next()) {
-        for (int f = 0; f < n; ++f)
-            touched += q.value(f).isNull() ? 0 : 1;
-        ++count;
-    }
-    *rows = count;
-    return touched >= 0 ? seconds(t) : -1;
-}
-
 // What the operator first sees: the rows of one screen, every column's text.
 void firstScreen(DataGrid& grid, int from)
 {
@@ -162,10 +137,10 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, bool comp
         return bench.skipped();
     DataServices dm(bench.db(), bench.dialect());
     int listed = 0;
-    bareScan(dm, &listed); // warms the caches, so both sides read from memory
+    BareScan(dm, &listed); // warms the caches, so both sides read from memory
     resetPeak();
-    double scan = bareScan(dm, &listed);
-    scan = qMin(scan, bareScan(dm, &listed));
+    double scan = BareScan(dm, &listed);
+    scan = qMin(scan, BareScan(dm, &listed));
     std::printf("%s, %d assets (%d not disposed)\n", bench.engineName(), rows, listed);
     std::printf("  %-30s %8.3f s  (peak %ld MB)\n", "bare scan of the list", scan, peakKb() / 1024);
     measureGrid(dm, "keyed by F_ID", QStringLiteral("F_ID"), scan, listed);

@@ -31,34 +31,14 @@ using namespace Bench;
 
 namespace {
 
-// The asset list as the main window opens it before any filter: assets not disposed, by F_ID.
-const RowQuery ListQuery {QStringLiteral("select * from t_Assets where (1=1) and isNull(F_delFlag,0) = 0"),
-    {}, QStringLiteral("F_ID"), {{QStringLiteral("F_ID")}}};
-
-double bareScan(DataServices& dm)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(dm.database());
-    q.setForwardOnly(true);
-    if (!dm.run(q, ListQuery.statement(), {}))
-        return -1;
-    const int n = q.record().count();
-    qint64 touched = 0;
-    while (q.next())
-        for (int f = 0; f < n; ++f)
-            touched += q.value(f).isNull() ? 0 : 1;
-    return touched >= 0 ? seconds(t) : -1;
-}
-
 bool runEngine(Engine engine, int rows, const QString& dir, bool keep, const ReportTemplate& report)
 {
     BenchDatabase bench(engine, rows, dir, keep);
     if (!bench.open())
         return bench.skipped();
     DataServices dm(bench.db(), bench.dialect());
-    bareScan(dm); // warms the caches, so both sides read from memory
-    const double scan = qMin(bareScan(dm), bareScan(dm));
+    BareScan(dm); // warms the caches, so both sides read from memory
+    const double scan = qMin(BareScan(dm), BareScan(dm));
     std::printf("\n%s, %d assets\n", bench.engineName(), rows);
     std::printf("  %-34s %9.3f s\n", "bare scan of the list", scan);
 
