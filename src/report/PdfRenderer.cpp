@@ -10,9 +10,13 @@
 namespace {
 constexpr int Resolution = 600;
 
+// The paper as it stands upright: the layout's orientation turns it, so a landscape page given
+// with its width first would be turned back to portrait and cut off at the right.
 QPageSize pageSizeOf(const ReportPage& page)
 {
-    return QPageSize(QSizeF(page.size.width() / 10.0, page.size.height() / 10.0), QPageSize::Millimeter);
+    const double shorter = qMin(page.size.width(), page.size.height()) / 10.0;
+    const double longer = qMax(page.size.width(), page.size.height()) / 10.0;
+    return QPageSize(QSizeF(shorter, longer), QPageSize::Millimeter);
 }
 } // namespace
 

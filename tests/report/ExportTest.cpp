@@ -124,6 +124,26 @@ TEST_F(ExportTest, PdfKeepsTheChineseTextReadable)
     EXPECT_TRUE(listed.contains(QStringLiteral(" yes "))) << "embedded: " << listed.toStdString();
 }
 
+TEST_F(ExportTest, PdfPagesKeepTheTemplatesOrientation)
+{
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        t.landscape = landscape;
+        ReportDocument turned(t);
+        turned.setSource(QStringLiteral("frxDM"), &src);
+        QString error;
+        ASSERT_TRUE(turned.exportTo(ReportDocument::Format::Pdf, path("turned.pdf"), {}, &error))
+            << error.toStdString();
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path("turned.pdf")});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(
+            text.contains(landscape ? QStringLiteral("842 x 595 pts") : QStringLiteral("595 x 842 pts")))
+            << text.toStdString();
+    }
+}
+
 TEST_F(ExportTest, XlsxCellsHoldTextsAndNumbers)
 {
     QString error;
