@@ -183,7 +183,7 @@ QList<int> widths(const QList<Column>& cols, int total, double size)
         if (isDate(c))
             w = 195;
         else if (c.format.contains(QLatin1String("0.00")))
-            w = 235;
+            w = 265;
         else if (c.field.endsWith(QLatin1String("code"), Qt::CaseInsensitive))
             w = 210;
         least.append(int(w * size / 9));
