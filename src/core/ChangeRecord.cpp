@@ -124,6 +124,18 @@ void TakeAssetValues(ChangeRecord* record, const AssetFieldReader& asset)
     record->before = valuesOf(asset, QStringLiteral("F_"));
 }
 
+bool TakeAssetByCode(DataServices& dm, const QString& code, ChangeRecord* record)
+{
+    QSqlQuery q(dm.database());
+    if (!dm.OpenQuery(QStringLiteral("select * from t_assets where F_code = :code order by F_ID"), q,
+            {{QStringLiteral("code"), code}})
+        || !q.next())
+        return false;
+    const QSqlRecord row = q.record();
+    TakeAssetValues(record, [&row](const QString& f) { return row.value(f); });
+    return true;
+}
+
 ChangeApplication ChangeToApply(const ChangeValues& after)
 {
     ChangeApplication a;
@@ -160,8 +172,8 @@ RecordSaveResult SaveChangeRecord(
     if (options.checkName && record.name.trimmed().isEmpty())
         return RecordSaveResult::refused(ChangeRecordField::Name, QStringLiteral("当前资产名称不能为空！"));
     if (options.assetId <= 0 && record.mainId <= 0)
-        return RecordSaveResult::refused(ChangeRecordField::Code,
-            QStringLiteral("请先点击资产编号右边的按钮，选择要变更的资产！"));
+        return RecordSaveResult::refused(
+            ChangeRecordField::Code, QStringLiteral("请先点击资产编号右边的按钮，选择要变更的资产！"));
     if (options.refuseApproved && edited.id > 0 && record.approved())
         return RecordSaveResult::refused({}, ChangeApprovedText(), MessError);
 
@@ -174,8 +186,9 @@ RecordSaveResult SaveChangeRecord(
     // The asset is read inside the transaction that writes, so it cannot vanish in between.
     const AssetKey asset = assetKey(record, options);
     if (!dm.run(q,
-            QStringLiteral("select F_mainID, F_code, F_name, F_spec, F_GBcode, F_useState, F_user, F_useDept, "
-                           "F_Address, F_OriginValue, F_amount from t_assets where %1")
+            QStringLiteral(
+                "select F_mainID, F_code, F_name, F_spec, F_GBcode, F_useState, F_user, F_useDept, "
+                "F_Address, F_OriginValue, F_amount from t_assets where %1")
                 .arg(asset.where),
             asset.params))
         return RecordSaveResult::writeFailed();
@@ -225,25 +238,4 @@ RecordSaveResult SaveChangeRecord(
     if (!tx.commit())
         return RecordSaveResult::writeFailed();
     return RecordSaveResult::done(id);
-}
-
-bool SetChangeApproval(DataServices& dm, const RowRef& row, const QString& approver)
-{
-    QSqlQuery q(dm.database());
-    const RowVersion::Outcome outcome = RowVersion::Update(dm, q, QStringLiteral("t_BGrec"), row,
-        QStringLiteral("F_PZemp = :Approver"), {{QStringLiteral("Approver"), approver}});
-    switch (outcome) {
-    case RowVersion::Outcome::Done:
-        return true;
-    case RowVersion::Outcome::Changed:
-        ShowMess(RowChangedText(), MessWarning);
-        return false;
-    case RowVersion::Outcome::Gone:
-        ShowMess(RowGoneText(), MessWarning);
-        return false;
-    case RowVersion::Outcome::Failed:
-        break;
-    }
-    ShowMess(DataServices::failText(), MessError);
-    return false;
 }

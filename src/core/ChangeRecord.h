@@ -55,6 +55,10 @@ ChangeRecord LoadChangeRecord(const AssetFieldReader& value);
 // asset and before-values (the national-standard code stays as it is).
 void TakeAssetValues(ChangeRecord* record, const AssetFieldReader& asset);
 
+// Takes the first asset stored with the code (exactly) as the record's asset, as
+// TakeAssetValues does. False when there is none or it could not be read (reported).
+bool TakeAssetByCode(DataServices& dm, const QString& code, ChangeRecord* record);
+
 // The assignments that carry a change's after-values into the asset: the state, keeper,
 // department and location when not blank after trimming, the original value and quantity when
 // above 0; empty when nothing qualifies. The unit price and residual value are never touched.
@@ -93,8 +97,3 @@ const QString& ChangeApprovedText();
 // save. A database failure rolls everything back: RecordSaveFailText(), no field.
 RecordSaveResult SaveChangeRecord(
     DataServices& dm, const ChangeRecord& record, const RowRef& edited, const ChangeSaveOptions& options);
-
-// Approves the record for approver, or with an empty approver revokes its approval, if it still
-// holds the version seen. False when nothing was written: a row changed or deleted meanwhile, or
-// a database failure, each told to the operator.
-bool SetChangeApproval(DataServices& dm, const RowRef& row, const QString& approver);

@@ -20,8 +20,8 @@ void addSubstring(QString* where, SqlParams* params, const Dialect& dialect, con
 
 // " and (c1 = … or c2 = …)", NULL taken as empty text; a value that is not empty is compared
 // with the bare columns so their indexes can answer it.
-void addEquals(QString* where, SqlParams* params, const QStringList& columns, const QString& name,
-    const QString& value)
+void addEquals(
+    QString* where, SqlParams* params, const QStringList& columns, const QString& name, const QString& value)
 {
     QStringList terms;
     for (int i = 0; i < columns.size(); ++i) {

@@ -13,7 +13,8 @@ int InsertRecord(DataServices& dm, QSqlQuery& query, const QString& table, const
         sql += QStringLiteral(" returning F_ID");
     if (!dm.run(query, sql, columns))
         return 0;
-    const int id = pg ? (query.next() ? SqlValue::toInt(query.value(0)) : 0) : SqlValue::toInt(query.lastInsertId());
+    const int id
+        = pg ? (query.next() ? SqlValue::toInt(query.value(0)) : 0) : SqlValue::toInt(query.lastInsertId());
     query.finish();
     return id;
 }

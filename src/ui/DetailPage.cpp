@@ -6,6 +6,7 @@
 #include "HostServices.h"
 #include "SqlValue.h"
 
+#include <QTableView>
 #include <QVBoxLayout>
 
 DetailPage::DetailPage(DetailTab tab, const DetailPageContext& context, QObject* parent)
@@ -92,6 +93,31 @@ void GridDetailPage::remove()
     if (AssetRegisterService::DeleteAttachedRecord(m_ctx.dm, m_kind, row)
         != AssetRegisterService::DeleteOutcome::Failed)
         reload();
+}
+
+bool GridDetailPage::assetChosen(const QString& text) const
+{
+    if (m_ctx.assets && m_ctx.assets->rowCount() > 0)
+        return true;
+    ShowMess(text, MessInfo);
+    if (m_ctx.assets)
+        m_ctx.assets->view()->setFocus();
+    return false;
+}
+
+bool GridDetailPage::recordChosen(const QString& text) const
+{
+    if (m_grid->rowCount() > 0)
+        return true;
+    ShowMess(text, MessError);
+    return false;
+}
+
+void GridDetailPage::reopenOn(const QVariant& id)
+{
+    reload();
+    if (!m_grid->locate(QStringLiteral("F_ID"), id))
+        m_grid->setCurrentRow(m_grid->rowCount() - 1);
 }
 
 QString GridDetailPage::dateField(const char* field) const

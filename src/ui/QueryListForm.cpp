@@ -33,17 +33,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Controls in which Home and End move the text cursor rather than the list.
-bool editsText(const QWidget* w)
-{
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
-}
-
-} // namespace
-
 QueryListForm::QueryListForm(DataServices& dm, const Settings& settings, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm)
@@ -394,7 +383,7 @@ bool QueryListForm::eventFilter(QObject* watched, QEvent* event)
     if (focus && focus->window() == this && w != focus)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && editsText(w))
+    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && EditsText(w))
         return false;
     return formKey(key);
 }

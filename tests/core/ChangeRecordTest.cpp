@@ -1,5 +1,6 @@
-#include "AssetCard.h"
 #include "ChangeRecord.h"
+#include "AssetCard.h"
+#include "AssetRegisterService.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
 #include "TestDb.h"
@@ -89,6 +90,11 @@ protected:
         ChangeRecord r = NewChangeRecord(kToday);
         TakeAssetValues(&r, [&asset](const QString& f) { return asset.value(f); });
         return r;
+    }
+    bool approve(const RowRef& row, const QString& approver)
+    {
+        return AssetRegisterService::SetApprover(
+            t.dm(), AssetRegisterService::AttachedKind::Change, row, "F_PZemp", approver);
     }
     int records() { return t.dm().QueryInt("select count(*) from t_BGrec"); }
 
@@ -184,7 +190,7 @@ TEST_P(ChangeRecordTest, AnApprovedRecordCannotBeChangedFromTheListButKeepsItsAp
     const int asset = addAsset("A1");
     const RecordSaveResult first = SaveChangeRecord(t.dm(), picked(asset), {}, {});
     ASSERT_TRUE(first.saved());
-    ASSERT_TRUE(SetChangeApproval(t.dm(), seen("t_BGrec", first.id), "admin"));
+    ASSERT_TRUE(approve(seen("t_BGrec", first.id), "admin"));
 
     const QSqlRecord stored = row("t_BGrec", first.id);
     ChangeRecord r = LoadChangeRecord([&stored](const QString& f) { return stored.value(f); });
@@ -203,7 +209,7 @@ TEST_P(ChangeRecordTest, AnApprovedRecordCannotBeChangedFromTheListButKeepsItsAp
     EXPECT_EQ(SqlValue::text(row("t_BGrec", first.id).value("F_PZemp")), "admin");
 
     // Revoked, the list may change it again.
-    ASSERT_TRUE(SetChangeApproval(t.dm(), seen("t_BGrec", first.id), QString()));
+    ASSERT_TRUE(approve(seen("t_BGrec", first.id), QString()));
     const QSqlRecord revoked = row("t_BGrec", first.id);
     r = LoadChangeRecord([&revoked](const QString& f) { return revoked.value(f); });
     EXPECT_FALSE(r.approved());
@@ -217,7 +223,7 @@ TEST_P(ChangeRecordTest, AnApprovalOverAStaleRowIsRefusedAndSaid)
     const RecordSaveResult first = SaveChangeRecord(t.dm(), picked(asset), {}, {});
     const RowRef old = seen("t_BGrec", first.id);
     ASSERT_TRUE(t.dm().ExecSql("update t_BGrec set F_BGmem = 'z', F_rowver = F_rowver + 1"));
-    EXPECT_FALSE(SetChangeApproval(t.dm(), old, "admin"));
+    EXPECT_FALSE(approve(old, "admin"));
     EXPECT_EQ(SqlValue::text(row("t_BGrec", first.id).value("F_PZemp")), "");
     ASSERT_FALSE(host.messages.isEmpty());
     EXPECT_EQ(host.messages.last().first, RowChangedText());
