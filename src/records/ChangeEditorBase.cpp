@@ -43,8 +43,8 @@ ChangeEditorBase::ChangeEditorBase(DataServices& dm, DataGrid* records, QWidget*
     Memo1 = memo("Memo1", 44);
     CheckBox2 = new QCheckBox(QStringLiteral("将变更应用到资产台帐中"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    for (QWidget* w : std::initializer_list<QWidget*> {BGmem, cbbBGuseState, cbbBGuser, cbbBGuseDept, edtBGaddress,
-             QTmem, cbbSTemp, Memo1})
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             BGmem, cbbBGuseState, cbbBGuser, cbbBGuseDept, edtBGaddress, QTmem, cbbSTemp, Memo1})
         w->setProperty("imeMode", QStringLiteral("chinese"));
 }
 

@@ -38,7 +38,8 @@ TfrmAssetBGedit::TfrmAssetBGedit(DataServices& dm, DataGrid* records, QWidget* p
     edtAddress = lineEdit("edtAddress");
     ceOriginValue = money("ceOriginValue");
     rceAmount = quantity("rceAmount");
-    for (QWidget* w : std::initializer_list<QWidget*> {edtZCname, cbbUseState, cbbUser, cbbUseDept, edtAddress})
+    for (QWidget* w :
+        std::initializer_list<QWidget*> {edtZCname, cbbUseState, cbbUser, cbbUseDept, edtAddress})
         w->setProperty("imeMode", QStringLiteral("chinese"));
 
     auto* panel = new QWidget(this);
@@ -74,9 +75,9 @@ TfrmAssetBGedit::TfrmAssetBGedit(DataServices& dm, DataGrid* records, QWidget* p
 
     registerField(ChangeRecordField::Code, edtZCcode);
     registerField(ChangeRecordField::Name, edtZCname);
-    SetTabOrder(QList<QWidget*> {edtZCcode, edtZCname, edtGBcode, dtpBGdate, BGmem, cbbUseState, cbbBGuseState, cbbUser,
-        cbbBGuser, cbbUseDept, cbbBGuseDept, edtAddress, edtBGaddress, ceOriginValue, ceBGoriginValue,
-        rceAmount, rceBGamount, QTmem, cbbSTemp, Memo1, CheckBox2, Button1, Button2});
+    SetTabOrder(QList<QWidget*> {edtZCcode, edtZCname, edtGBcode, dtpBGdate, BGmem, cbbUseState,
+        cbbBGuseState, cbbUser, cbbBGuser, cbbUseDept, cbbBGuseDept, edtAddress, edtBGaddress, ceOriginValue,
+        ceBGoriginValue, rceAmount, rceBGamount, QTmem, cbbSTemp, Memo1, CheckBox2, Button1, Button2});
     connect(SpeedButton2, &QToolButton::clicked, this, &TfrmAssetBGedit::SpeedButton2Click);
     clearFields();
 }

@@ -70,8 +70,8 @@ TfrmAssetBGedit1::TfrmAssetBGedit1(DataServices& dm, DataGrid* records, DataGrid
     connect(Button3, &QPushButton::clicked, this, &TfrmAssetBGedit1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TfrmAssetBGedit1::Button4Click);
 
-    SetTabOrder(QList<QWidget*> {dtpBGdate, BGmem, cbbBGuseState, cbbBGuser, cbbBGuseDept, edtBGaddress, ceBGoriginValue,
-        rceBGamount, QTmem, cbbSTemp, Memo1, CheckBox2, Button1, Button2});
+    SetTabOrder(QList<QWidget*> {dtpBGdate, BGmem, cbbBGuseState, cbbBGuser, cbbBGuseDept, edtBGaddress,
+        ceBGoriginValue, rceBGamount, QTmem, cbbSTemp, Memo1, CheckBox2, Button1, Button2});
     clearFields();
 }
 

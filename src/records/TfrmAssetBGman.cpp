@@ -19,7 +19,8 @@ RecordManForm::Settings changeListSettings()
     s.exportTitle = QStringLiteral("资产变更记录列表");
     s.dateCaption = QStringLiteral("变更日期：");
     s.queryTypes = {QStringLiteral("资产编号"), QStringLiteral("资产名称"), QStringLiteral("规格型号"),
-        QStringLiteral("国标编码"), QStringLiteral("存放地点"), QStringLiteral("其他变更信息"), QStringLiteral("备注")};
+        QStringLiteral("国标编码"), QStringLiteral("存放地点"), QStringLiteral("其他变更信息"),
+        QStringLiteral("备注")};
     s.listTypes = {QStringLiteral("使用情况"), QStringLiteral("保管员"), QStringLiteral("使用部门"),
         QStringLiteral("申请人"), QStringLiteral("批准人")};
     s.reports = {{QStringLiteral("资产变更记录列表"), QStringLiteral("frAssetBGman")},
@@ -82,6 +83,6 @@ void TfrmAssetBGman::openEditor(int mode)
 
 QString TfrmAssetBGman::deleteQuestion() const
 {
-    return QStringLiteral("真的要删除当前资产名称 为 ") + SqlValue::text(DBGridEh1->value(QStringLiteral("F_ZCname")))
-        + QStringLiteral(" 变更记录吗？");
+    return QStringLiteral("真的要删除当前资产名称 为 ")
+        + SqlValue::text(DBGridEh1->value(QStringLiteral("F_ZCname"))) + QStringLiteral(" 变更记录吗？");
 }

@@ -335,7 +335,8 @@ void RecordManForm::updateApproveButton()
 {
     const bool approved = currentApproved();
     tbPZ->setText(approved ? QStringLiteral("撤消") : QStringLiteral("批准"));
-    tbPZ->setIcon(style()->standardIcon(approved ? QStyle::SP_DialogCancelButton : QStyle::SP_DialogApplyButton));
+    tbPZ->setIcon(
+        style()->standardIcon(approved ? QStyle::SP_DialogCancelButton : QStyle::SP_DialogApplyButton));
 }
 
 void RecordManForm::updateNavigation()
@@ -390,7 +391,8 @@ void RecordManForm::tbDelClick()
         return;
     const QVariant id = DBGridEh1->value(QStringLiteral("F_ID"));
     const int row = DBGridEh1->currentRow();
-    const QVariant next = DBGridEh1->value(row + 1 < DBGridEh1->rowCount() ? row + 1 : row - 1, QStringLiteral("F_ID"));
+    const QVariant next
+        = DBGridEh1->value(row + 1 < DBGridEh1->rowCount() ? row + 1 : row - 1, QStringLiteral("F_ID"));
     const auto outcome = AssetRegisterService::DeleteAttachedRecord(
         m_dm, m_settings.kind, RowRef::fromFields(id, DBGridEh1->value(RowVersion::Column)));
     if (outcome == AssetRegisterService::DeleteOutcome::Failed)
