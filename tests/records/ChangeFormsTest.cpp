@@ -92,7 +92,8 @@ protected:
     QString stored(int id, const char* field)
     {
         return t.dm().QueryString(
-            QStringLiteral("select %1 from t_BGrec where F_ID = :id").arg(QLatin1String(field)), {{"id", id}});
+            QStringLiteral("select %1 from t_BGrec where F_ID = :id").arg(QLatin1String(field)),
+            {{"id", id}});
     }
     int changes() { return t.dm().QueryInt("select count(*) from t_BGrec"); }
 
@@ -198,7 +199,8 @@ TEST_P(ChangeForms, TheListsEditorRefusesARecordWithoutAPickedAsset)
 TEST_P(ChangeForms, ThePagesEditorAppliesTheChangeAndFillsTheVoucher)
 {
     DataGrid assets;
-    ASSERT_TRUE(assets.open(t.dm(), RowQuery {"select * from t_assets where F_ID = :id", {{"id", asset}}, "F_ID", {}}));
+    ASSERT_TRUE(assets.open(
+        t.dm(), RowQuery {"select * from t_assets where F_ID = :id", {{"id", asset}}, "F_ID", {}}));
     DataGrid records;
     ASSERT_TRUE(records.open(t.dm(), "select * from t_BGrec where F_mainID = :m", {{"m", asset}}));
     TfrmAssetBGedit1 editor(t.dm(), &records, &assets);
@@ -222,8 +224,10 @@ TEST_P(ChangeForms, ThePagesEditorAppliesTheChangeAndFillsTheVoucher)
     ASSERT_GT(written, 0);
     EXPECT_EQ(reopenedOn.toInt(), asset);
     EXPECT_EQ(stored(written, "F_user"), text("李四")); // the before-value, from the asset
-    EXPECT_EQ(t.dm().QueryString("select F_useDept from t_assets where F_ID = :id", {{"id", asset}}), text("财务部"));
-    EXPECT_EQ(t.dm().QueryString("select F_user from t_assets where F_ID = :id", {{"id", asset}}), text("李四"));
+    EXPECT_EQ(t.dm().QueryString("select F_useDept from t_assets where F_ID = :id", {{"id", asset}}),
+        text("财务部"));
+    EXPECT_EQ(
+        t.dm().QueryString("select F_user from t_assets where F_ID = :id", {{"id", asset}}), text("李四"));
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
