@@ -7,8 +7,8 @@ AccessoryRecord LoadAccessoryRecord(const AssetFieldReader& value)
 {
     auto text = [&](const char* field) { return SqlValue::text(value(QLatin1String(field))); };
     auto number = [&](const char* field) { return SqlValue::toDouble(value(QLatin1String(field))); };
-    return {text("F_code"), text("F_name"), text("F_spec"), text("F_unit"), text("F_address"), number("F_price"),
-        number("F_amount"), number("F_totalprice"), text("F_memo1")};
+    return {text("F_code"), text("F_name"), text("F_spec"), text("F_unit"), text("F_address"),
+        number("F_price"), number("F_amount"), number("F_totalprice"), text("F_memo1")};
 }
 
 double AccessoryTotal(double price, double amount)
@@ -30,5 +30,6 @@ RecordSaveResult SaveAccessory(
         {QStringLiteral("F_totalprice"), r.totalPrice},
         {QStringLiteral("F_memo1"), r.memo},
     };
-    return SaveAttachedRecord(dm, AssetRegisterService::AttachedKind::Accessory, columns, edited, assetMainId);
+    return SaveAttachedRecord(
+        dm, AssetRegisterService::AttachedKind::Accessory, columns, edited, assetMainId);
 }

@@ -47,7 +47,8 @@ DocumentRecord LoadDocumentRecord(const AssetFieldReader& value)
         text("F_FileName"), text("F_Address"), text("F_memo1"), text("F_memo2")};
 }
 
-RecordSaveResult SaveDocument(DataServices& dm, const DocumentRecord& r, const RowRef& edited, int assetMainId)
+RecordSaveResult SaveDocument(
+    DataServices& dm, const DocumentRecord& r, const RowRef& edited, int assetMainId)
 {
     if (r.name.trimmed().isEmpty())
         return RecordSaveResult::refused(DocumentField::Name, QStringLiteral("文档名称不能为空！"));
@@ -100,14 +101,16 @@ QString PrepareDocumentOpen(DataServices& dm, int id, const QString& location, c
     if (!source.isEmpty() && QFileInfo(source).isFile())
         return source;
     QSqlQuery q(dm.database());
-    if (!dm.run(q, QStringLiteral("select F_fileOLE from t_FileREC where F_ID = :id"), {{QStringLiteral("id"), id}})) {
+    if (!dm.run(q, QStringLiteral("select F_fileOLE from t_FileREC where F_ID = :id"),
+            {{QStringLiteral("id"), id}})) {
         *error = DataServices::openFailText();
         return {};
     }
     const QByteArray content = q.next() ? q.value(0).toByteArray() : QByteArray();
     q.finish();
     if (content.isEmpty()) {
-        *error = QStringLiteral("该文档没有保存文件内容，原文件也已不存在：%1").arg(source.isEmpty() ? name : source);
+        *error = QStringLiteral("该文档没有保存文件内容，原文件也已不存在：%1")
+                     .arg(source.isEmpty() ? name : source);
         return {};
     }
     if (!QDir().mkpath(tempFolder)) {
@@ -122,7 +125,8 @@ QString PrepareDocumentOpen(DataServices& dm, int id, const QString& location, c
         : QLatin1Char('.') + parts.suffix();
     const QDir dir(tempFolder);
     for (int n = 1; n < 1000; ++n) {
-        const QString target = dir.filePath(n == 1 ? plain : QStringLiteral("%1(%2)%3").arg(base).arg(n).arg(suffix));
+        const QString target
+            = dir.filePath(n == 1 ? plain : QStringLiteral("%1(%2)%3").arg(base).arg(n).arg(suffix));
         if (QFileInfo::exists(target)) {
             if (sameContent(target, content))
                 return target;

@@ -37,7 +37,8 @@ DocumentRecord LoadDocumentRecord(const AssetFieldReader& value);
 // the texts of the edited row (its stored file stays as it is) if the row still holds the version
 // read. A file that is empty, unreadable or larger than MaxDocumentBytes is refused with a
 // message naming it, and nothing is written.
-RecordSaveResult SaveDocument(DataServices& dm, const DocumentRecord& record, const RowRef& edited, int assetMainId);
+RecordSaveResult SaveDocument(
+    DataServices& dm, const DocumentRecord& record, const RowRef& edited, int assetMainId);
 
 // The file name a stored document is written under in the program's "temp" folder: the last part
 // of name (after any "/" or "\"), without control characters, the characters file systems refuse

@@ -4,7 +4,6 @@
 #include "CommandHost.h"
 #include "SqlValue.h"
 #include "TfrmAssetBGedit1.h"
-#include "WidgetHostServices.h"
 
 ChangePage::ChangePage(const DetailPageContext& context, QWidget* parentWidget)
     : GridDetailPage(
@@ -55,7 +54,5 @@ void ChangePage::openEditor(int mode)
         if (m_ctx.reopenAssets)
             m_ctx.reopenAssets(assetId);
     });
-    connect(&editor, &TfrmAssetBGedit1::recordWritten, this, [this](int id) { reopenOn(id); });
-    DispFormPos(&editor, 1);
-    editor.ShowEditor(mode);
+    showEditor(editor, mode);
 }

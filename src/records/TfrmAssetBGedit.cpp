@@ -137,7 +137,6 @@ void TfrmAssetBGedit::recordSaved(const RecordSaveResult& result)
 {
     if (CheckBox2->isChecked() && m_assetsChanged)
         m_assetsChanged();
-    Q_EMIT listReopened(result.id);
 }
 
 QWidget* TfrmAssetBGedit::firstField() const

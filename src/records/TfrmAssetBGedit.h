@@ -36,10 +36,6 @@ public Q_SLOTS:
     // Picks the asset in the asset picker and takes its values as the values before the change.
     void SpeedButton2Click();
 
-Q_SIGNALS:
-    // A save reopened the change list on the saved record.
-    void listReopened(int id);
-
 protected:
     void showRecord(const ChangeRecord& record) override;
     void clearFields() override;

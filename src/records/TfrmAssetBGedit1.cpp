@@ -104,17 +104,11 @@ void TfrmAssetBGedit1::recordSaved(const RecordSaveResult& result)
 {
     if (CheckBox2->isChecked() && m_assetsChanged)
         m_assetsChanged(m_assets->value(QStringLiteral("F_ID")));
-    Q_EMIT recordWritten(result.id);
 }
 
 QWidget* TfrmAssetBGedit1::firstField() const
 {
     return dtpBGdate;
-}
-
-void TfrmAssetBGedit1::FormShow()
-{
-    ApplyImeName(this, CurOper().ImeName);
 }
 
 QHash<QString, QString> TfrmAssetBGedit1::voucherTexts() const

@@ -33,17 +33,12 @@ public Q_SLOTS:
     void Button3Click();
     void Button4Click();
 
-Q_SIGNALS:
-    // A save; the page reopens its list on the record.
-    void recordWritten(int id);
-
 protected:
     void showRecord(const ChangeRecord& record) override;
     void clearFields() override;
     ChangeSaveOptions saveOptions() const override;
     void recordSaved(const RecordSaveResult& result) override;
     QWidget* firstField() const override;
-    void FormShow() override;
 
 private:
     DataGrid* m_assets;

@@ -76,7 +76,7 @@ void TfrmAssetBGman::openEditor(int mode)
         if (m_assetsChanged)
             m_assetsChanged();
     });
-    connect(&editor, &TfrmAssetBGedit::listReopened, this, [this](int id) { reopenOn(id); });
+    connect(&editor, &RecordEditorBase::recordWritten, this, [this](int id) { reopenOn(id); });
     DispFormPos(&editor, 1);
     editor.ShowEditor(mode);
 }

@@ -4,7 +4,9 @@
 #include "CommandHost.h"
 #include "DataGridLayout.h"
 #include "HostServices.h"
+#include "RecordEditorBase.h"
 #include "SqlValue.h"
+#include "WidgetHostServices.h"
 
 #include <QTableView>
 #include <QVBoxLayout>
@@ -118,6 +120,13 @@ void GridDetailPage::reopenOn(const QVariant& id)
     reload();
     if (!m_grid->locate(QStringLiteral("F_ID"), id))
         m_grid->setCurrentRow(m_grid->rowCount() - 1);
+}
+
+void GridDetailPage::showEditor(RecordEditorBase& editor, int mode)
+{
+    connect(&editor, &RecordEditorBase::recordWritten, this, [this](int id) { reopenOn(id); });
+    DispFormPos(&editor, 1);
+    editor.ShowEditor(mode);
 }
 
 QString GridDetailPage::dateField(const char* field) const

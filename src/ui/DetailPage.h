@@ -9,6 +9,7 @@
 #include <functional>
 
 class CommandHost;
+class RecordEditorBase;
 class DataServices;
 
 // The seven detail pages under the register's asset list, in the chooser's order. None is the
@@ -124,6 +125,8 @@ protected:
     bool recordChosen(const QString& text) const;
     // Reopens the page on the record with F_ID id, or on its last row when that is gone.
     void reopenOn(const QVariant& id);
+    // Shows a record editor of the page in a mode; each save reopens the page on the record.
+    void showEditor(RecordEditorBase& editor, int mode);
     // A date field of the current record as "yyyy-MM-dd" (other stored text as it is).
     QString dateField(const char* field) const;
 

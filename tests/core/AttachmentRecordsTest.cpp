@@ -128,7 +128,8 @@ TEST_P(AttachmentRecordsTest, ADocumentStoresItsFileOnlyWhenCreated)
     EXPECT_EQ(SaveDocument(t.dm(), document("  "), {}, asset).field, DocumentField::Name);
 
     const QString first = writeFile(files.filePath("a.pdf"), "%PDF first");
-    const RecordSaveResult saved = SaveDocument(t.dm(), document(text("说明书.pdf"), " " + first + " "), {}, asset);
+    const RecordSaveResult saved
+        = SaveDocument(t.dm(), document(text("说明书.pdf"), " " + first + " "), {}, asset);
     ASSERT_TRUE(saved.saved()) << saved.message.toStdString();
     EXPECT_EQ(row("t_FileREC", saved.id).value("F_fileOLE").toByteArray(), QByteArray("%PDF first"));
 

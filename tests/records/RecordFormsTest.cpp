@@ -10,6 +10,7 @@
 #include "TfrmAssetBGedit.h"
 #include "TfrmAssetBGedit1.h"
 #include "TfrmAssetBGman.h"
+#include "TfrmSETrecEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,7 +47,7 @@ int runEditor(RecordEditorBase& editor, int mode, std::function<void()> work)
 
 } // namespace
 
-class ChangeForms : public DbTest
+class RecordForms : public DbTest
 {
 protected:
     void SetUp() override
@@ -103,7 +104,7 @@ protected:
     int disposed = 0;
 };
 
-TEST_P(ChangeForms, TheListShowsCurrentAssetsChangesAndTheValueListNarrowsThem)
+TEST_P(RecordForms, TheListShowsCurrentAssetsChangesAndTheValueListNarrowsThem)
 {
     addChange(asset, text("闲置"));
     addChange(asset, text("在用"));
@@ -126,7 +127,7 @@ TEST_P(ChangeForms, TheListShowsCurrentAssetsChangesAndTheValueListNarrowsThem)
     EXPECT_TRUE(form.StatusPanels[2]->text().endsWith("2"));
 }
 
-TEST_P(ChangeForms, AnApprovedRecordRefusesEditAndDeleteUntilRevoked)
+TEST_P(RecordForms, AnApprovedRecordRefusesEditAndDeleteUntilRevoked)
 {
     const int id = addChange(asset, text("闲置"));
     TfrmAssetBGman form(t.dm());
@@ -152,7 +153,7 @@ TEST_P(ChangeForms, AnApprovedRecordRefusesEditAndDeleteUntilRevoked)
     EXPECT_EQ(form.DBGridEh1->rowCount(), 0);
 }
 
-TEST_P(ChangeForms, AnApprovalGivenElsewhereMeanwhileIsNotUndoneByTheList)
+TEST_P(RecordForms, AnApprovalGivenElsewhereMeanwhileIsNotUndoneByTheList)
 {
     const int id = addChange(asset, text("闲置"));
     TfrmAssetBGman form(t.dm());
@@ -165,7 +166,7 @@ TEST_P(ChangeForms, AnApprovalGivenElsewhereMeanwhileIsNotUndoneByTheList)
     EXPECT_EQ(form.tbPZ->text(), text("撤消")); // the list now shows the stored state
 }
 
-TEST_P(ChangeForms, TheNavigatorCannotSaveAnApprovedRecord)
+TEST_P(RecordForms, TheNavigatorCannotSaveAnApprovedRecord)
 {
     addChange(asset, text("闲置"));
     const int approved = addChange(asset, text("在用"), "boss");
@@ -184,7 +185,7 @@ TEST_P(ChangeForms, TheNavigatorCannotSaveAnApprovedRecord)
     EXPECT_EQ(stored(approved, "F_BGmem"), "");
 }
 
-TEST_P(ChangeForms, TheListsEditorRefusesARecordWithoutAPickedAsset)
+TEST_P(RecordForms, TheListsEditorRefusesARecordWithoutAPickedAsset)
 {
     TfrmAssetBGedit editor(t.dm(), nullptr);
     runEditor(editor, RecordEditorBase::ModeNew, [&] {
@@ -196,7 +197,7 @@ TEST_P(ChangeForms, TheListsEditorRefusesARecordWithoutAPickedAsset)
     EXPECT_EQ(changes(), 0);
 }
 
-TEST_P(ChangeForms, ThePagesEditorAppliesTheChangeAndFillsTheVoucher)
+TEST_P(RecordForms, ThePagesEditorAppliesTheChangeAndFillsTheVoucher)
 {
     DataGrid assets;
     ASSERT_TRUE(assets.open(
@@ -207,7 +208,7 @@ TEST_P(ChangeForms, ThePagesEditorAppliesTheChangeAndFillsTheVoucher)
     QVariant reopenedOn;
     editor.setAssetsChanged([&](const QVariant& id) { reopenedOn = id; });
     int written = 0;
-    QObject::connect(&editor, &TfrmAssetBGedit1::recordWritten, [&](int id) { written = id; });
+    QObject::connect(&editor, &RecordEditorBase::recordWritten, [&](int id) { written = id; });
     runEditor(editor, RecordEditorBase::ModeNew, [&] {
         editor.CheckBox1->setChecked(false);
         editor.cbbBGuseDept->setCurrentText(text("财务部"));
@@ -231,4 +232,33 @@ TEST_P(ChangeForms, ThePagesEditorAppliesTheChangeAndFillsTheVoucher)
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
-QX_INSTANTIATE_ENGINES(ChangeForms);
+QX_INSTANTIATE_ENGINES(RecordForms);
+
+TEST_P(RecordForms, TheAccessoryAmountFollowsPriceAndQuantityUntilTypedOver)
+{
+    DataGrid assets;
+    ASSERT_TRUE(assets.open(
+        t.dm(), RowQuery {"select * from t_assets where F_ID = :id", {{"id", asset}}, "F_ID", {}}));
+    DataGrid records;
+    ASSERT_TRUE(records.open(t.dm(), "select * from t_setREC where F_mainID = :m", {{"m", asset}}));
+    TfrmSETrecEdit editor(t.dm(), &records, &assets);
+    runEditor(editor, RecordEditorBase::ModeNew, [&] {
+        editor.CheckBox1->setChecked(false);
+        editor.cePrice->setValue(12.5);
+        editor.rceAmount->setValue(4);
+        EXPECT_DOUBLE_EQ(editor.ceTotalPrice->value(), 50);
+        editor.ceTotalPrice->setValue(48); // a discount typed over
+        editor.Button1Click();
+    });
+    ASSERT_TRUE(records.reopen());
+    ASSERT_EQ(records.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(SqlValue::toDouble(records.value("F_totalprice")), 48);
+
+    // Opened again, the stored amount stands until the price or quantity is changed.
+    TfrmSETrecEdit again(t.dm(), &records, &assets);
+    runEditor(again, RecordEditorBase::ModeEdit, [&] {
+        EXPECT_DOUBLE_EQ(again.ceTotalPrice->value(), 48);
+        again.rceAmount->setValue(2);
+        EXPECT_DOUBLE_EQ(again.ceTotalPrice->value(), 25);
+    });
+}
