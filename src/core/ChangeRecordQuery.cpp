@@ -20,8 +20,8 @@ void addSubstring(QString* where, SqlParams* params, const Dialect& dialect, con
 
 // " and (c1 = … or c2 = …)", NULL taken as empty text; a value that is not empty is compared
 // with the bare columns so their indexes can answer it.
-void addEquals(QString* where, SqlParams* params, const QStringList& columns, const QString& name,
-    const QString& value)
+void addEquals(
+    QString* where, SqlParams* params, const QStringList& columns, const QString& name, const QString& value)
 {
     QStringList terms;
     for (int i = 0; i < columns.size(); ++i) {
@@ -92,10 +92,11 @@ QStringList ChangeListValueColumns(int listType)
     }
 }
 
-SqlStatement BuildChangeList(const ChangeListFilter& f, const OperState& oper, const Dialect& dialect)
+RowQuery ChangeListRows(const ChangeListFilter& f, const OperState& oper, const Dialect& dialect)
 {
     const SqlCondition current = CurrentAssetRecords(oper);
-    SqlStatement s {kHead + current.sql, current.params};
+    RowQuery s {kHead + current.sql, current.params, QStringLiteral("F_ID"),
+        {{QStringLiteral("F_BGdate")}, {QStringLiteral("F_ID")}}};
     f.dates.addTo(&s.sql, &s.params, QStringLiteral("F_BGdate"), QStringLiteral("BGdate"));
 
     // An empty text would match every record: the condition is left out instead.
@@ -107,15 +108,20 @@ SqlStatement BuildChangeList(const ChangeListFilter& f, const OperState& oper, c
     const QStringList compared = ChangeListValueColumns(f.listType);
     if (!f.listAll && !compared.isEmpty())
         addEquals(&s.sql, &s.params, compared, QStringLiteral("ListValue"), f.listValue);
-
-    s.sql += QStringLiteral(" order by F_BGdate, F_ID");
     return s;
 }
 
-SqlStatement BuildChangeQuery(const ChangeQueryFilter& f, const OperState& oper, const Dialect& dialect)
+SqlStatement BuildChangeList(const ChangeListFilter& filter, const OperState& oper, const Dialect& dialect)
+{
+    const RowQuery rows = ChangeListRows(filter, oper, dialect);
+    return {rows.statement(), rows.params};
+}
+
+RowQuery ChangeQueryRows(const ChangeQueryFilter& f, const OperState& oper, const Dialect& dialect)
 {
     const SqlCondition current = CurrentAssetRecords(oper);
-    SqlStatement s {kHead + current.sql, current.params};
+    RowQuery s {kHead + current.sql, current.params, QStringLiteral("F_ID"),
+        {{QStringLiteral("F_ZCcode")}, {QStringLiteral("F_ID")}}};
     f.dates.addTo(&s.sql, &s.params, QStringLiteral("F_BGdate"), QStringLiteral("BGdate"));
 
     const struct
@@ -139,7 +145,11 @@ SqlStatement BuildChangeQuery(const ChangeQueryFilter& f, const OperState& oper,
         if (!text.isEmpty())
             addSubstring(&s.sql, &s.params, dialect, field.columns, QString::fromLatin1(field.name), text);
     }
-
-    s.sql += QStringLiteral(" order by F_ZCcode, F_ID");
     return s;
+}
+
+SqlStatement BuildChangeQuery(const ChangeQueryFilter& filter, const OperState& oper, const Dialect& dialect)
+{
+    const RowQuery rows = ChangeQueryRows(filter, oper, dialect);
+    return {rows.statement(), rows.params};
 }

@@ -2,6 +2,7 @@
 
 #include "DateRangeFilter.h"
 #include "DeptRestriction.h"
+#include "RowQuery.h"
 #include "SqlStatement.h"
 
 class Dialect;
@@ -43,6 +44,11 @@ struct ChangeQueryFilter
 // keeper, department and location match the value before or after the change. Ordered by
 // F_ZCcode, then F_ID.
 SqlStatement BuildChangeQuery(const ChangeQueryFilter& filter, const OperState& oper, const Dialect& dialect);
+
+// The rows of BuildChangeList and BuildChangeQuery keyed by F_ID, the ordering kept apart, for a
+// grid that holds only the keys of a large list.
+RowQuery ChangeListRows(const ChangeListFilter& filter, const OperState& oper, const Dialect& dialect);
+RowQuery ChangeQueryRows(const ChangeQueryFilter& filter, const OperState& oper, const Dialect& dialect);
 
 // The searched columns of a management-list query type (0..6; location has two), empty outside.
 QStringList ChangeListSearchColumns(int queryType);
