@@ -61,9 +61,8 @@ protected:
             {"F_amount", 1.0}, {"F_BGamount", 2.0}});
         // Its reason is elsewhere: "其他变更信息" searches the reason, not F_QTmem.
         record({{"F_mainID", 2}, {"F_ZCcode", "R2"}, {"F_ZCname", "台式_电脑"},
-            {"F_BGdate", QDate(2024, 1, 10)}, {"F_BGmem", "报修"}, {"F_user", "李四"},
-            {"F_useState", "闲置"}, {"F_BGaddress", "三楼"}, {"F_QTmem", "调岗 50%"},
-            {"F_OriginValue", 200.0}, {"F_amount", 3.0}});
+            {"F_BGdate", QDate(2024, 1, 10)}, {"F_BGmem", "报修"}, {"F_user", "李四"}, {"F_useState", "闲置"},
+            {"F_BGaddress", "三楼"}, {"F_QTmem", "调岗 50%"}, {"F_OriginValue", 200.0}, {"F_amount", 3.0}});
         record({{"F_mainID", 3}, {"F_ZCcode", "R3"}, {"F_ZCname", "电脑桌"},
             {"F_BGdate", QDateTime(QDate(2024, 2, 20), QTime(23, 30))}, {"F_user", "赵六"},
             {"F_BGuser", "张三"}, {"F_useDept", "财务部"}, {"F_STemp", "王五"}, {"F_PZemp", ""},
@@ -287,13 +286,14 @@ TEST_P(ChangeRecordQueryTest, TypedValuesNeverEnterTheStatement)
     oper.DeptFlag = 1;
     oper.OperDept = QStringLiteral("技'术部");
     ChangeQueryFilter q;
-    for (QString* field : {&q.code, &q.name, &q.spec, &q.gbCode, &q.useState, &q.user, &q.useDept,
-             &q.address, &q.applicant})
+    for (QString* field :
+        {&q.code, &q.name, &q.spec, &q.gbCode, &q.useState, &q.user, &q.useDept, &q.address, &q.applicant})
         *field = QStringLiteral("x'y");
     ChangeListFilter l = valueOf(1, QStringLiteral("x'y"));
     l.queryType = 4;
     l.text = QStringLiteral("x'y");
-    for (const SqlStatement& s : {BuildChangeQuery(q, oper, t.dialect()), BuildChangeList(l, oper, t.dialect())}) {
+    for (const SqlStatement& s :
+        {BuildChangeQuery(q, oper, t.dialect()), BuildChangeList(l, oper, t.dialect())}) {
         EXPECT_FALSE(s.sql.contains("x'y") || s.sql.contains("术")) << s.sql.toStdString();
         EXPECT_TRUE(codes(s).isEmpty());
     }
