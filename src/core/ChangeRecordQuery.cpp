@@ -45,10 +45,11 @@ QStringList columns(std::initializer_list<const char*> names)
 
 SqlCondition CurrentAssetRecords(const OperState& oper, const QString& column)
 {
-    const SqlCondition dept = DeptRestriction::Condition(oper);
-    return SqlCondition {
-        QStringLiteral(" and %1 in (select F_mainID from t_assets where isNull(F_delFlag,0) = 0%2)")
-            .arg(column, dept.sql),
+    const SqlCondition dept = DeptRestriction::Condition(oper, QStringLiteral("qx_a.F_useDept"));
+    return SqlCondition {QStringLiteral(" and exists (select 1 from (select F_mainID as qx_asset, F_delFlag, "
+                                        "F_useDept from t_assets) qx_a where qx_a.qx_asset = %1 "
+                                        "and isNull(qx_a.F_delFlag,0) = 0%2)")
+                             .arg(column, dept.sql),
         dept.params};
 }
 

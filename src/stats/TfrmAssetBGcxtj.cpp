@@ -69,8 +69,9 @@ TfrmAssetBGcxtj::TfrmAssetBGcxtj(DataServices& dm, QWidget* parent)
     code.footerKind = FooterKind::Text;
     code.footerValue = QStringLiteral("合  计");
     DBGridEh1->setColumns({code, {QStringLiteral("F_ZCname"), QStringLiteral("资产名称")},
-        {QStringLiteral("F_spec"), QStringLiteral("规格型号")}, {QStringLiteral("F_BGmem"), QStringLiteral("变更原因")},
-        date, {QStringLiteral("F_user"), QStringLiteral("原保管员")},
+        {QStringLiteral("F_spec"), QStringLiteral("规格型号")},
+        {QStringLiteral("F_BGmem"), QStringLiteral("变更原因")}, date,
+        {QStringLiteral("F_user"), QStringLiteral("原保管员")},
         {QStringLiteral("F_BGuser"), QStringLiteral("变更后保管员")},
         {QStringLiteral("F_useDept"), QStringLiteral("原使用部门")},
         {QStringLiteral("F_BGuseDept"), QStringLiteral("变更后使用部门")},
@@ -82,8 +83,10 @@ TfrmAssetBGcxtj::TfrmAssetBGcxtj(DataServices& dm, QWidget* parent)
         sumColumn("F_BGoriginValue", QStringLiteral("变更后原值"), money),
         sumColumn("F_amount", QStringLiteral("原数量"), QString()),
         sumColumn("F_BGamount", QStringLiteral("变更后数量"), QString()),
-        {QStringLiteral("F_QTmem"), QStringLiteral("其他变更信息")}, {QStringLiteral("F_STemp"), QStringLiteral("申请人")},
-        {QStringLiteral("F_PZemp"), QStringLiteral("批准人")}, {QStringLiteral("F_memo1"), QStringLiteral("备注")}});
+        {QStringLiteral("F_QTmem"), QStringLiteral("其他变更信息")},
+        {QStringLiteral("F_STemp"), QStringLiteral("申请人")},
+        {QStringLiteral("F_PZemp"), QStringLiteral("批准人")},
+        {QStringLiteral("F_memo1"), QStringLiteral("备注")}});
 }
 
 void TfrmAssetBGcxtj::formShowing()

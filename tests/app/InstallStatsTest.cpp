@@ -1,6 +1,6 @@
+#include "InstallStats.h"
 #include "CommandCodes.h"
 #include "CommandHost.h"
-#include "InstallStats.h"
 #include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "TestDb.h"

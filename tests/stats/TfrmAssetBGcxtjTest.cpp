@@ -32,8 +32,9 @@ protected:
             return;
         // Assets 1 and 2 are current (2 with a NULL flag), 3 is disposed.
         for (const auto& [id, flag] : {std::pair {1, QVariant(0)}, {2, QVariant()}, {3, QVariant(1)}})
-            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_mainID, F_code, F_delFlag) values (:m, :c, :f)",
-                {{"m", id}, {"c", QStringLiteral("A%1").arg(id)}, {"f", flag}}));
+            ASSERT_TRUE(
+                t.dm().ExecSql("insert into t_assets (F_mainID, F_code, F_delFlag) values (:m, :c, :f)",
+                    {{"m", id}, {"c", QStringLiteral("A%1").arg(id)}, {"f", flag}}));
         struct Change
         {
             int asset;
@@ -97,9 +98,10 @@ TEST_P(TfrmAssetBGcxtjTest, OpensWithItsFiltersColumnsAndPrintMenu)
     for (const GridColumn& c : form.DBGridEh1->columns())
         fields << c.field.toLower();
     EXPECT_EQ(fields,
-        QStringList({"F_ZCcode", "F_ZCname", "F_spec", "F_BGmem", "F_BGdate", "F_user", "F_BGuser", "F_useDept",
-            "F_BGuseDept", "F_useState", "F_Address", "F_BGaddress", "F_BGuseState", "F_OriginValue",
-            "F_BGoriginValue", "F_amount", "F_BGamount", "F_QTmem", "F_STemp", "F_PZemp", "F_memo1"})
+        QStringList(
+            {"F_ZCcode", "F_ZCname", "F_spec", "F_BGmem", "F_BGdate", "F_user", "F_BGuser", "F_useDept",
+                "F_BGuseDept", "F_useState", "F_Address", "F_BGaddress", "F_BGuseState", "F_OriginValue",
+                "F_BGoriginValue", "F_amount", "F_BGamount", "F_QTmem", "F_STemp", "F_PZemp", "F_memo1"})
             .join(',')
             .toLower()
             .split(','));
