@@ -45,10 +45,11 @@ QStringList columns(std::initializer_list<const char*> names)
 
 SqlCondition CurrentAssetRecords(const OperState& oper, const QString& column)
 {
-    const SqlCondition dept = DeptRestriction::Condition(oper);
-    return SqlCondition {
-        QStringLiteral(" and %1 in (select F_mainID from t_assets where isNull(F_delFlag,0) = 0%2)")
-            .arg(column, dept.sql),
+    const SqlCondition dept = DeptRestriction::Condition(oper, QStringLiteral("qx_a.F_useDept"));
+    return SqlCondition {QStringLiteral(" and exists (select 1 from (select F_mainID as qx_asset, F_delFlag, "
+                                        "F_useDept from t_assets) qx_a where qx_a.qx_asset = %1 "
+                                        "and isNull(qx_a.F_delFlag,0) = 0%2)")
+                             .arg(column, dept.sql),
         dept.params};
 }
 
@@ -92,10 +93,11 @@ QStringList ChangeListValueColumns(int listType)
     }
 }
 
-SqlStatement BuildChangeList(const ChangeListFilter& f, const OperState& oper, const Dialect& dialect)
+RowQuery ChangeListRows(const ChangeListFilter& f, const OperState& oper, const Dialect& dialect)
 {
     const SqlCondition current = CurrentAssetRecords(oper);
-    SqlStatement s {kHead + current.sql, current.params};
+    RowQuery s {kHead + current.sql, current.params, QStringLiteral("F_ID"),
+        {{QStringLiteral("F_BGdate")}, {QStringLiteral("F_ID")}}};
     f.dates.addTo(&s.sql, &s.params, QStringLiteral("F_BGdate"), QStringLiteral("BGdate"));
 
     // An empty text would match every record: the condition is left out instead.
@@ -107,15 +109,20 @@ SqlStatement BuildChangeList(const ChangeListFilter& f, const OperState& oper, c
     const QStringList compared = ChangeListValueColumns(f.listType);
     if (!f.listAll && !compared.isEmpty())
         addEquals(&s.sql, &s.params, compared, QStringLiteral("ListValue"), f.listValue);
-
-    s.sql += QStringLiteral(" order by F_BGdate, F_ID");
     return s;
 }
 
-SqlStatement BuildChangeQuery(const ChangeQueryFilter& f, const OperState& oper, const Dialect& dialect)
+SqlStatement BuildChangeList(const ChangeListFilter& filter, const OperState& oper, const Dialect& dialect)
+{
+    const RowQuery rows = ChangeListRows(filter, oper, dialect);
+    return {rows.statement(), rows.params};
+}
+
+RowQuery ChangeQueryRows(const ChangeQueryFilter& f, const OperState& oper, const Dialect& dialect)
 {
     const SqlCondition current = CurrentAssetRecords(oper);
-    SqlStatement s {kHead + current.sql, current.params};
+    RowQuery s {kHead + current.sql, current.params, QStringLiteral("F_ID"),
+        {{QStringLiteral("F_ZCcode")}, {QStringLiteral("F_ID")}}};
     f.dates.addTo(&s.sql, &s.params, QStringLiteral("F_BGdate"), QStringLiteral("BGdate"));
 
     const struct
@@ -139,7 +146,11 @@ SqlStatement BuildChangeQuery(const ChangeQueryFilter& f, const OperState& oper,
         if (!text.isEmpty())
             addSubstring(&s.sql, &s.params, dialect, field.columns, QString::fromLatin1(field.name), text);
     }
-
-    s.sql += QStringLiteral(" order by F_ZCcode, F_ID");
     return s;
+}
+
+SqlStatement BuildChangeQuery(const ChangeQueryFilter& filter, const OperState& oper, const Dialect& dialect)
+{
+    const RowQuery rows = ChangeQueryRows(filter, oper, dialect);
+    return {rows.statement(), rows.params};
 }

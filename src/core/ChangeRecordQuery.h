@@ -2,15 +2,20 @@
 
 #include "DateRangeFilter.h"
 #include "DeptRestriction.h"
+#include "RowQuery.h"
 #include "SqlStatement.h"
 
 class Dialect;
 
 struct OperState;
 
-// Records (t_BGrec, t_AssetJY, t_AssetXL...) whose asset is current and within the operator's
-// departments: " and <column> in (select F_mainID from t_assets where <not disposed> <dept>)".
-// A NULL disposal flag counts as not disposed, as it does in the register's own list.
+// Records (t_BGrec, t_AssetJY, t_AssetXL...) whose asset, the card whose F_mainID equals column,
+// is current and within the operator's departments. A NULL disposal flag counts as not disposed,
+// as it does in the register's own list. Written as a correlated EXISTS over t_assets renamed so
+// that an unqualified column still names the outer record: SQLite then reads the records in
+// their order and looks each asset up by its F_mainID index, where an IN list would have it
+// fetch nearly every record by the records' F_mainID index in random order (about 20 times
+// slower on a million records).
 SqlCondition CurrentAssetRecords(const OperState& oper, const QString& column = QStringLiteral("F_mainID"));
 
 // The management list 资产变更记录管理.
@@ -43,6 +48,11 @@ struct ChangeQueryFilter
 // keeper, department and location match the value before or after the change. Ordered by
 // F_ZCcode, then F_ID.
 SqlStatement BuildChangeQuery(const ChangeQueryFilter& filter, const OperState& oper, const Dialect& dialect);
+
+// The rows of BuildChangeList and BuildChangeQuery keyed by F_ID, the ordering kept apart, for a
+// grid that holds only the keys of a large list.
+RowQuery ChangeListRows(const ChangeListFilter& filter, const OperState& oper, const Dialect& dialect);
+RowQuery ChangeQueryRows(const ChangeQueryFilter& filter, const OperState& oper, const Dialect& dialect);
 
 // The searched columns of a management-list query type (0..6; location has two), empty outside.
 QStringList ChangeListSearchColumns(int queryType);

@@ -242,13 +242,18 @@ void QueryListForm::enableResultCommands(bool enabled)
         tbPrint->setEnabled(enabled && reports);
 }
 
+RowQuery QueryListForm::rowQuery() const
+{
+    const SqlStatement s = statement();
+    return RowQuery {s.sql, s.params, {}, {}};
+}
+
 void QueryListForm::tbQueryClick()
 {
     enableResultCommands(true);
     DBGridEh1->setHeadingSort(m_settings.headingSort);
     if (prepareResult()) {
-        const SqlStatement s = statement();
-        DBGridEh1->open(m_dm, s.sql, s.params);
+        DBGridEh1->open(m_dm, rowQuery());
     } else {
         DBGridEh1->close();
     }

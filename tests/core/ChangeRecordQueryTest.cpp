@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
@@ -296,6 +297,39 @@ TEST_P(ChangeRecordQueryTest, TypedValuesNeverEnterTheStatement)
         {BuildChangeQuery(q, oper, t.dialect()), BuildChangeList(l, oper, t.dialect())}) {
         EXPECT_FALSE(s.sql.contains("x'y") || s.sql.contains("术")) << s.sql.toStdString();
         EXPECT_TRUE(codes(s).isEmpty());
+    }
+}
+
+// The current-asset condition is answered from an F_mainID index on both engines (SQLite looks
+// each record's asset up in t_assets; PostgreSQL may go either way), whatever else is filtered.
+TEST_P(ChangeRecordQueryTest, TheCurrentAssetConditionUsesTheAssetsIndex)
+{
+    OperState oper;
+    oper.DeptFlag = 2;
+    oper.DeptQX = QStringLiteral("'财务部','技术部'");
+    ChangeQueryFilter keeper;
+    keeper.user = QStringLiteral("张三");
+    for (const SqlStatement& s :
+        {BuildChangeList({}, OperState(), t.dialect()), BuildChangeQuery(keeper, oper, t.dialect())}) {
+        QSqlQuery q(t.db());
+        QString sql = t.dialect().translate(s.sql);
+        QStringList names = s.params.keys();
+        std::sort(names.begin(), names.end(),
+            [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        for (const QString& name : names)
+            sql.replace(':' + name, '\'' + s.params.value(name).toString().replace('\'', "''") + '\'');
+        // EXPLAIN cannot be prepared: the test's own values go in as literals.
+        if (t.dialect().isPostgres()) {
+            ASSERT_TRUE(q.exec("set enable_seqscan = off"));
+            ASSERT_TRUE(q.exec("explain " + sql)) << sql.toStdString();
+        } else {
+            ASSERT_TRUE(q.exec("explain query plan " + sql)) << sql.toStdString();
+        }
+        QString plan;
+        while (q.next())
+            plan += q.value(q.record().count() - 1).toString() + '\n';
+        const char* index = t.dialect().isPostgres() ? "_f_mainid" : "ix_t_assets_f_mainid";
+        EXPECT_TRUE(plan.contains(index, Qt::CaseInsensitive)) << plan.toStdString();
     }
 }
 
