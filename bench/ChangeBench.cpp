@@ -30,9 +30,10 @@ namespace {
 
 constexpr int Assets = 200000;
 
-const QStringList Columns = {"F_mainID", "F_ZCcode", "F_ZCname", "F_spec", "F_GBcode", "F_BGdate", "F_BGmem",
-    "F_user", "F_BGuser", "F_useDept", "F_BGuseDept", "F_useState", "F_BGuseState", "F_Address", "F_BGaddress",
-    "F_OriginValue", "F_BGoriginValue", "F_amount", "F_BGamount", "F_QTmem", "F_STemp", "F_PZemp", "F_Memo1"};
+const QStringList Columns
+    = {"F_mainID", "F_ZCcode", "F_ZCname", "F_spec", "F_GBcode", "F_BGdate", "F_BGmem", "F_user", "F_BGuser",
+        "F_useDept", "F_BGuseDept", "F_useState", "F_BGuseState", "F_Address", "F_BGaddress", "F_OriginValue",
+        "F_BGoriginValue", "F_amount", "F_BGamount", "F_QTmem", "F_STemp", "F_PZemp", "F_Memo1"};
 
 // The keepers of the records: the same 20 x 22 x 23 names as the register's keepers.
 class Records
@@ -53,7 +54,8 @@ public:
         static const QStringList names = {"台式电脑", "笔记本电脑", "激光打印机", "办公桌", "文件柜", "空调",
             "投影仪", "复印机", "小轿车", "数控机床", "电动机", "交换机"};
         static const QStringList states = {"在用", "闲置", "维修", "借出", "封存"};
-        static const QStringList reasons = {"部门调整", "人员变动", "调拨", "维修后重新启用", "盘点更正", "搬迁"};
+        static const QStringList reasons
+            = {"部门调整", "人员变动", "调拨", "维修后重新启用", "盘点更正", "搬迁"};
         static const QStringList depts = RegisterTexts::departments();
         const int asset = 1 + pick(Assets);
         const bool moved = pick(2) == 0;
@@ -134,7 +136,8 @@ QString plan(DataServices& dm, const RowQuery& rq)
 {
     QString sql = dm.dialect().translate(rq.statement());
     QStringList names = rq.params.keys();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    std::sort(
+        names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& name : names)
         sql.replace(':' + name, '\'' + rq.params.value(name).toString().replace('\'', "''") + '\'');
     QSqlQuery q(dm.database());
@@ -169,7 +172,8 @@ bool measure(DataServices& dm, const char* label, const RowQuery& rq, bool sums)
     int rows = 0;
     const double floor = floorOf(dm, rq, &rows);
     DataGrid grid;
-    QList<GridColumn> columns = {{"F_ZCcode", "资产编号"}, {"F_ZCname", "资产名称"}, {"F_BGdate", "变更日期"}};
+    QList<GridColumn> columns
+        = {{"F_ZCcode", "资产编号"}, {"F_ZCname", "资产名称"}, {"F_BGdate", "变更日期"}};
     if (sums)
         for (const char* f : {"F_OriginValue", "F_BGoriginValue", "F_amount", "F_BGamount"}) {
             GridColumn c {QString::fromLatin1(f), QString::fromLatin1(f)};
@@ -222,8 +226,10 @@ bool runEngine(Engine engine, int records, const QString& dir, bool keep)
     ChangeQueryFilter keeper;
     keeper.user = QStringLiteral("王伟");
 
-    std::printf("  plan of the unfiltered management list:\n%s", qPrintable(plan(dm, ChangeListRows(list, oper, d))));
-    std::printf("  plan of the change query by keeper:\n%s", qPrintable(plan(dm, ChangeQueryRows(keeper, oper, d))));
+    std::printf(
+        "  plan of the unfiltered management list:\n%s", qPrintable(plan(dm, ChangeListRows(list, oper, d))));
+    std::printf(
+        "  plan of the change query by keeper:\n%s", qPrintable(plan(dm, ChangeQueryRows(keeper, oper, d))));
     bool ok = measure(dm, "management list, no filter", ChangeListRows(list, oper, d), false);
     ok = measure(dm, "management list, a year and a keeper", ChangeListRows(typical, oper, d), false) && ok;
     ok = measure(dm, "change query, no filter", ChangeQueryRows(query, oper, d), true) && ok;

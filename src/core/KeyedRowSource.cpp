@@ -125,8 +125,22 @@ KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& q
                 return Outcome::Failed;
             break;
         }
-    } else if (!readKeys(m_orderTerms, &m_statementKeys, error)) {
-        return Outcome::Failed;
+    } else if (query.orderBy.isEmpty()) {
+        if (!readKeys(QString(), &m_statementKeys, error))
+            return Outcome::Failed;
+    } else {
+        // Ordered by other columns, the keys are sorted here: the server would order texts through
+        // the lists' collation function row by row, many times slower than ranking the values
+        // once (dates read back as text on SQLite, so even they would go that way).
+        QList<SortKey> keys;
+        m_statementKeys.clear(); // ties then fall to the key, as the statement's own ordering does
+        for (const RowOrder& o : query.orderBy)
+            keys << SortKey {fieldIndex(o.field), o.descending};
+        if (!sortInMemory(keys, &m_statementKeys)) {
+            if (error)
+                *error = m_dm->lastError();
+            return Outcome::Failed;
+        }
     }
     m_keys = m_statementKeys;
 

@@ -59,8 +59,7 @@ RowQuery TfrmAssetBGman::statement() const
     f.listType = listType();
     f.listAll = listAll();
     f.listValue = listValue();
-    const SqlStatement s = BuildChangeList(f, CurOper(), dm().dialect());
-    return RowQuery {s.sql, s.params, {}, {}};
+    return ChangeListRows(f, CurOper(), dm().dialect());
 }
 
 QStringList TfrmAssetBGman::valueListNames(int listType, bool* ok)

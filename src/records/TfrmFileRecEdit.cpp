@@ -74,8 +74,8 @@ TfrmFileRecEdit::TfrmFileRecEdit(DataServices& dm, DataGrid* records, DataGrid* 
 
     registerField(DocumentField::Name, edtFileName);
     registerField(DocumentField::Location, edtAddress);
-    SetTabOrder(QList<QWidget*> {dtpFileDate, cbbFileType, cbbEmpName, edtFileName, edtAddress, Memo1, Memo2,
-        Button1, Button2});
+    SetTabOrder(QList<QWidget*> {
+        dtpFileDate, cbbFileType, cbbEmpName, edtFileName, edtAddress, Memo1, Memo2, Button1, Button2});
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmFileRecEdit::SpeedButton1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmFileRecEdit::BitBtn1Click);
     clearFields();
@@ -122,7 +122,8 @@ void TfrmFileRecEdit::BitBtn1Click()
         return;
     }
     if (!HostServices::instance().openWithDefaultProgram(target))
-        ShowMess(QStringLiteral("无法打开文件：%1\n请确认本机装有能打开这类文件的程序。").arg(target), MessWarning);
+        ShowMess(QStringLiteral("无法打开文件：%1\n请确认本机装有能打开这类文件的程序。").arg(target),
+            MessWarning);
 }
 
 void TfrmFileRecEdit::clearFields()
