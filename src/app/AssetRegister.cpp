@@ -27,6 +27,8 @@
 #include "TFrmDispFieldXZ.h"
 #include "TFrmMain.h"
 #include "TFrmTreeCodeMan.h"
+#include "TfrmAssetDel.h"
+#include "TfrmAssetDelTj.h"
 #include "TfrmAssetEdit.h"
 #include "TfrmRowArrangeGl.h"
 #include "WidgetHostServices.h"
@@ -403,6 +405,8 @@ void AssetRegister::installCommands()
     m_host.setCommand(Cmd::AssetEdit, [this] { ShowCard(TfrmAssetEdit::ModeEdit); });
     m_host.setCommand(Cmd::AssetCopy, [this] { ShowCard(TfrmAssetEdit::ModeCopy); });
     m_host.setCommand(Cmd::AssetDelete, [this] { Action203Execute(); });
+    m_host.setCommand(Cmd::AssetDispose, [this] { showDisposal(); });
+    m_host.setCommand(Cmd::DisposedAssets, [this] { showDisposedAssets(); });
     m_host.setCommand(Cmd::BatchTypeChange, [this] { BatchTypeChange(); });
     m_host.setCommand(Cmd::ClearImportRows, [this] { ClearImportRows(); });
     m_host.setCommand(Cmd::Refresh, [this] { Refresh(); });
@@ -518,6 +522,34 @@ void AssetRegister::Action203Execute()
     case AssetRegisterService::DeleteOutcome::Failed:
         return;
     }
+}
+
+void AssetRegister::showDisposal()
+{
+    DataGrid* grid = v->DBGridEh1;
+    TfrmAssetDel form(m_dm, m_host.commandWindow());
+    QVariant assetId, nextId;
+    if (grid->rowCount() > 0) {
+        form.setAsset([grid](const QString& field) { return grid->value(field); });
+        assetId = grid->value(QStringLiteral("F_ID"));
+        const int row = grid->currentRow();
+        nextId = grid->value(row + 1 < grid->rowCount() ? row + 1 : row, QStringLiteral("F_ID"));
+    }
+    // A disposed asset stays in a list that shows disposed ones; otherwise its neighbour is current.
+    connect(&form, &TfrmAssetDel::assetListChanged, this, [grid, assetId, nextId] {
+        grid->reopen();
+        if (!grid->locate(QStringLiteral("F_ID"), assetId))
+            grid->locate(QStringLiteral("F_ID"), nextId);
+    });
+    DispFormPos(&form, 1);
+    form.exec();
+}
+
+void AssetRegister::showDisposedAssets()
+{
+    TfrmAssetDelTj form(m_dm, m_host.commandWindow());
+    DispFormPos(&form, 1);
+    form.exec();
 }
 
 void AssetRegister::Action903Execute()
