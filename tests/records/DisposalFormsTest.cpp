@@ -1,4 +1,5 @@
 #include "AssetCard.h"
+#include "CodeListCombo.h"
 #include "DataGrid.h"
 #include "HostServices.h"
 #include "ScopedOperState.h"
@@ -44,6 +45,7 @@ protected:
             c.buildDate = {QDate(2019, 7, 1), true};
             ASSERT_TRUE(SaveAssetCard(t.dm(), c, {}, "seed", QDate::currentDate()).saved());
         }
+        grid.setColumns({GridColumn {"F_code", text("编码")}, GridColumn {"F_name", text("名称")}});
         ASSERT_TRUE(
             grid.open(t.dm(), "select * from t_assets where isNull(F_delFlag,0) = 0 order by F_code"));
         grid.setCurrentRow(1);
