@@ -1,6 +1,7 @@
 #include "AppStartup.h"
 
 #include "AssetRegister.h"
+#include "InstallStats.h"
 #include "Product.h"
 #include "TFrmMain.h"
 #include "TdmData.h"
@@ -42,6 +43,7 @@ int RunQuorvex(QApplication& app, const QString& appDir)
     status(QStringLiteral("连接成功，正在登录 ....."));
     auto main = std::make_unique<TFrmMain>();
     InstallAssetRegister(*main, *dm);
+    InstallStats(*main, *dm);
     status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     status(QStringLiteral("连接成功，正在登录 ....."));

@@ -27,6 +27,7 @@
 #include "TFrmDispFieldXZ.h"
 #include "TFrmMain.h"
 #include "TFrmTreeCodeMan.h"
+#include "TfrmAssetBGman.h"
 #include "TfrmAssetDel.h"
 #include "TfrmAssetDelTj.h"
 #include "TfrmAssetEdit.h"
@@ -127,7 +128,11 @@ AssetRegister::AssetRegister(CommandHost& host, AssetRegisterView* view, DataSer
     });
 
     // The detail pages in the chooser's order.
-    const DetailPageContext context {m_dm, m_host, v->DBGridEh1};
+    const DetailPageContext context {m_dm, m_host, v->DBGridEh1, [this](const QVariant& assetId) {
+                                         v->DBGridEh1->reopen();
+                                         v->DBGridEh1->locate(QStringLiteral("F_ID"), assetId);
+                                         writeCount();
+                                     }};
     QWidget* stack = v->rpcList;
     m_pages = {new AccessoryPage(context, stack), new PicturePage(context, stack),
         new DocumentPage(context, stack), new NotesPage(context, stack), new ChangePage(context, stack),
@@ -405,6 +410,7 @@ void AssetRegister::installCommands()
     m_host.setCommand(Cmd::AssetEdit, [this] { ShowCard(TfrmAssetEdit::ModeEdit); });
     m_host.setCommand(Cmd::AssetCopy, [this] { ShowCard(TfrmAssetEdit::ModeCopy); });
     m_host.setCommand(Cmd::AssetDelete, [this] { Action203Execute(); });
+    m_host.setCommand(Cmd::AssetChange, [this] { Action205Execute(); });
     m_host.setCommand(Cmd::AssetDispose, [this] { showDisposal(); });
     m_host.setCommand(Cmd::DisposedAssets, [this] { showDisposedAssets(); });
     m_host.setCommand(Cmd::BatchTypeChange, [this] { BatchTypeChange(); });
@@ -487,14 +493,6 @@ void AssetRegister::ShowCard(int mode)
     card.ShowCard(mode);
 }
 
-void AssetRegister::ShowStandaloneCard(DataServices& dm, QWidget* parent)
-{
-    TfrmAssetEdit card(dm, nullptr, parent);
-    DispFormPos(&card, 1);
-    card.SetStandalone();
-    card.ShowCard(TfrmAssetEdit::ModeNew);
-}
-
 void AssetRegister::Action203Execute()
 {
     DataGrid* grid = v->DBGridEh1;
@@ -522,6 +520,19 @@ void AssetRegister::Action203Execute()
     case AssetRegisterService::DeleteOutcome::Failed:
         return;
     }
+}
+
+void AssetRegister::Action205Execute()
+{
+    TfrmAssetBGman form(m_dm, m_host.commandWindow());
+    const QVariant current = v->DBGridEh1->value(QStringLiteral("F_ID"));
+    form.setAssetsChanged([this, current] {
+        // The changes applied show in the list, which stays on the asset it was on.
+        Refresh();
+        v->DBGridEh1->locate(QStringLiteral("F_ID"), current);
+    });
+    DispFormPos(&form, 0);
+    form.exec();
 }
 
 void AssetRegister::showDisposal()

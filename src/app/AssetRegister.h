@@ -58,14 +58,14 @@ public:
 
     // Commands of the window.
     void Action203Execute(); // delete the current asset
+    void Action205Execute(); // the change records
     void Action903Execute(); // delete the current record of the detail page
     void BatchTypeChange();
     void ClearImportRows();
     void Refresh();
     void SpeedButton2Click();
-    // The asset card in a mode (0 new, 1 edit, 2 copy), or standalone for the asset picker.
+    // The asset card in a mode (0 new, 1 edit, 2 copy).
     void ShowCard(int mode);
-    static void ShowStandaloneCard(DataServices& dm, QWidget* parent);
     // Chooses the detail page of a chooser row (0 … 6).
     void ChoosePage(int row);
 

@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "DbTransaction.h"
 #include "HostServices.h"
+#include "RecordInsert.h"
 #include "RowVersion.h"
 #include "SqlValue.h"
 
@@ -276,18 +277,12 @@ AssetSaveResult SaveAssetCard(DataServices& dm, const AssetCard& card, const Row
         id = edited.id;
     } else {
         params[QStringLiteral("editDate")] = today.toString(kDateFormat);
-        const QStringList names = params.keys();
-        QString sql = QStringLiteral("insert into t_assets (F_%1) values (:%2)")
-                          .arg(names.join(QStringLiteral(", F_")), names.join(QStringLiteral(", :")));
-        const bool pg = dm.dialect().isPostgres();
-        if (pg)
-            sql += QStringLiteral(" returning F_ID");
-        if (!dm.run(q, sql, params))
-            return refusedWrite(dm.lastDbError());
-        id = pg ? (q.next() ? SqlValue::toInt(q.value(0)) : 0) : SqlValue::toInt(q.lastInsertId());
-        q.finish();
+        SqlParams columns;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            columns.insert(QStringLiteral("F_") + it.key(), it.value());
+        id = InsertRecord(dm, q, QStringLiteral("t_assets"), columns);
         if (id <= 0)
-            return writeFailure();
+            return refusedWrite(dm.lastDbError());
         if (!dm.run(q, QStringLiteral("update t_assets set F_mainID = :MainID where F_ID = :ID"),
                 {{QStringLiteral("MainID"), id}, {QStringLiteral("ID"), id}})
             || q.numRowsAffected() != 1)

@@ -60,6 +60,27 @@ DeleteOutcome DeleteAttachedRecord(DataServices& dm, AttachedKind kind, const Ro
     return deleteRow(dm, AttachedTable(kind), row);
 }
 
+bool SetApprover(DataServices& dm, AttachedKind kind, const RowRef& row, const QString& approverColumn,
+    const QString& approver)
+{
+    QSqlQuery q(dm.database());
+    switch (RowVersion::Update(dm, q, AttachedTable(kind), row,
+        approverColumn + QStringLiteral(" = :Approver"), {{QStringLiteral("Approver"), approver}})) {
+    case RowVersion::Outcome::Done:
+        return true;
+    case RowVersion::Outcome::Changed:
+        ShowMess(RowChangedText(), MessWarning);
+        return false;
+    case RowVersion::Outcome::Gone:
+        ShowMess(RowGoneText(), MessWarning);
+        return false;
+    case RowVersion::Outcome::Failed:
+        break;
+    }
+    ShowMess(DataServices::failText(), MessError);
+    return false;
+}
+
 BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const QString& categoryPath)
 {
     BatchResult result;

@@ -30,6 +30,13 @@ DeleteOutcome DeleteAsset(DataServices& dm, const RowRef& row);
 // Deletes one attached record as DeleteAsset does.
 DeleteOutcome DeleteAttachedRecord(DataServices& dm, AttachedKind kind, const RowRef& row);
 
+// Writes approver into the record's approver column (an empty text revokes the approval) if the
+// record still holds the version seen. False when nothing was written: a row changed or deleted
+// meanwhile, or a database failure, each told to the operator. approverColumn is the program's
+// own column name ("F_PZemp", "F_empname").
+bool SetApprover(DataServices& dm, AttachedKind kind, const RowRef& row, const QString& approverColumn,
+    const QString& approver);
+
 struct BatchResult
 {
     bool ok = false; // the transaction was committed

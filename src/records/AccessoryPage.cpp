@@ -1,6 +1,9 @@
 #include "AccessoryPage.h"
 
+#include "CommandCodes.h"
+#include "CommandHost.h"
 #include "SqlValue.h"
+#include "TfrmSETrecEdit.h"
 
 AccessoryPage::AccessoryPage(const DetailPageContext& context, QWidget* parentWidget)
     : GridDetailPage(
@@ -22,4 +25,25 @@ QString AccessoryPage::deleteQuestion() const
 {
     return QStringLiteral("真的要删除名称为") + SqlValue::text(m_grid->value(QStringLiteral("F_name")))
         + QStringLiteral("的配件记录吗？");
+}
+
+bool AccessoryPage::implements(int code) const
+{
+    return code == Cmd::DetailNew || code == Cmd::DetailEdit;
+}
+
+void AccessoryPage::add()
+{
+    if (!assetChosen(QStringLiteral("请先选择要增加配件信息的资产！")))
+        return;
+    TfrmSETrecEdit editor(m_ctx.dm, m_grid, m_ctx.assets, m_ctx.host.commandWindow());
+    showEditor(editor, RecordEditorBase::ModeNew);
+}
+
+void AccessoryPage::edit()
+{
+    if (!recordChosen(QStringLiteral("此表为空，没有配件信息记录需要修改！")))
+        return;
+    TfrmSETrecEdit editor(m_ctx.dm, m_grid, m_ctx.assets, m_ctx.host.commandWindow());
+    showEditor(editor, RecordEditorBase::ModeEdit);
 }

@@ -1,6 +1,9 @@
 #include "ChangePage.h"
 
+#include "CommandCodes.h"
+#include "CommandHost.h"
 #include "SqlValue.h"
+#include "TfrmAssetBGedit1.h"
 
 ChangePage::ChangePage(const DetailPageContext& context, QWidget* parentWidget)
     : GridDetailPage(
@@ -25,4 +28,31 @@ QString ChangePage::statement() const
 QString ChangePage::deleteQuestion() const
 {
     return QStringLiteral("真的要删除当前") + dateField("F_BGdate") + QStringLiteral("日的资产变更记录吗？");
+}
+
+bool ChangePage::implements(int code) const
+{
+    return code == Cmd::DetailNew || code == Cmd::DetailEdit;
+}
+
+void ChangePage::add()
+{
+    if (assetChosen(QStringLiteral("请先选择要增加变更信息的资产！")))
+        openEditor(RecordEditorBase::ModeNew);
+}
+
+void ChangePage::edit()
+{
+    if (recordChosen(QStringLiteral("此表为空，没有资产变更记录需要修改！")))
+        openEditor(RecordEditorBase::ModeEdit);
+}
+
+void ChangePage::openEditor(int mode)
+{
+    TfrmAssetBGedit1 editor(m_ctx.dm, m_grid, m_ctx.assets, m_ctx.host.commandWindow());
+    editor.setAssetsChanged([this](const QVariant& assetId) {
+        if (m_ctx.reopenAssets)
+            m_ctx.reopenAssets(assetId);
+    });
+    showEditor(editor, mode);
 }

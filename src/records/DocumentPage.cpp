@@ -1,6 +1,9 @@
 #include "DocumentPage.h"
 
+#include "CommandCodes.h"
+#include "CommandHost.h"
 #include "SqlValue.h"
+#include "TfrmFileRecEdit.h"
 
 DocumentPage::DocumentPage(const DetailPageContext& context, QWidget* parentWidget)
     : GridDetailPage({DetailTab::Documents, "DBGridEh3", "detail3", "文档信息",
@@ -20,4 +23,25 @@ QString DocumentPage::statement() const
 QString DocumentPage::deleteQuestion() const
 {
     return QStringLiteral("真的要删除当前") + dateField("F_fileDate") + QStringLiteral("日的文档记录吗？");
+}
+
+bool DocumentPage::implements(int code) const
+{
+    return code == Cmd::DetailNew || code == Cmd::DetailEdit;
+}
+
+void DocumentPage::add()
+{
+    if (!assetChosen(QStringLiteral("请先选择要增加文档信息的资产！")))
+        return;
+    TfrmFileRecEdit editor(m_ctx.dm, m_grid, m_ctx.assets, m_ctx.host.commandWindow());
+    showEditor(editor, RecordEditorBase::ModeNew);
+}
+
+void DocumentPage::edit()
+{
+    if (!recordChosen(QStringLiteral("此表为空，没有文档信息记录需要修改！")))
+        return;
+    TfrmFileRecEdit editor(m_ctx.dm, m_grid, m_ctx.assets, m_ctx.host.commandWindow());
+    showEditor(editor, RecordEditorBase::ModeEdit);
 }

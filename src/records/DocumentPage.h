@@ -9,6 +9,10 @@ class DocumentPage : public GridDetailPage
 public:
     DocumentPage(const DetailPageContext& context, QWidget* parentWidget);
 
+    bool implements(int code) const override;
+    void add() override;
+    void edit() override;
+
 protected:
     QString statement() const override;
     QString deleteQuestion() const override;

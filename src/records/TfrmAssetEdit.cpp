@@ -12,6 +12,7 @@
 #include "SqlValue.h"
 #include "TFrmTreeCodeMan.h"
 #include "TabOrder.h"
+#include "WidgetHostServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -376,6 +377,14 @@ RecordSaveResult TfrmAssetEdit::saveRecord()
 {
     return SaveAssetCard(
         m_dm, card(), isEditing() ? m_editRow : RowRef {}, CurOper().OperName, QDate::currentDate());
+}
+
+void TfrmAssetEdit::ShowStandalone(DataServices& dm, QWidget* parent)
+{
+    TfrmAssetEdit card(dm, nullptr, parent);
+    DispFormPos(&card, 1);
+    card.SetStandalone();
+    card.ShowCard(ModeNew);
 }
 
 void TfrmAssetEdit::reloadRecord()

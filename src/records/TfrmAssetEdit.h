@@ -34,6 +34,8 @@ public:
     int ShowCard(int mode) { return ShowEditor(mode); }
     // The asset picker's variant: no continuous add, no navigator, the list left alone.
     void SetStandalone();
+    // Shows a standalone card for a new asset over parent (the asset picker's "新增单位").
+    static void ShowStandalone(DataServices& dm, QWidget* parent);
 
     bool isStandalone() const { return m_standalone; }
     // The F_ID of the asset being edited (0 for a new card).

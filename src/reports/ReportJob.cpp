@@ -25,15 +25,43 @@ bool loadTemplate(const ReportJob& job, ReportTemplate* report, QStringList* not
     return false;
 }
 
-void showPreview(
-    QWidget* parent, const ReportJob& job, const ReportTemplate& report, const QStringList& notes)
+// The job as the preview runs it: the variables answer the named texts first.
+ReportJob withTextVariables(const ReportJob& job)
 {
-    TfrmReportPreview form(report, job, folderOf(job), parent);
+    if (job.texts.isEmpty())
+        return job;
+    ReportJob placed = job;
+    placed.variables = [texts = job.texts, outer = job.variables](const QString& name) {
+        if (texts.contains(name))
+            return QVariant(texts.value(name));
+        return outer ? outer(name) : QVariant();
+    };
+    return placed;
+}
+
+void showPreview(QWidget* parent, const ReportJob& job, ReportTemplate report, const QStringList& notes)
+{
+    PlaceJobTexts(job, &report);
+    TfrmReportPreview form(report, withTextVariables(job), folderOf(job), parent);
     form.addNotes(notes);
     HostServices::instance().runDialog(&form);
 }
 
 } // namespace
+
+void PlaceJobTexts(const ReportJob& job, ReportTemplate* report)
+{
+    // Each object becomes a reference to a variable of its own name, answered with the text:
+    // the value is printed, never parsed.
+    for (ReportBand& band : report->bands) {
+        for (ReportElement& e : band.elements) {
+            if (e.kind == ReportElement::Kind::Text && job.texts.contains(e.name)) {
+                e.content = QLatin1Char('[') + e.name + QLatin1Char(']');
+                e.format.clear();
+            }
+        }
+    }
+}
 
 QString ReportFolder()
 {

@@ -19,7 +19,15 @@ struct ReportJob
     bool requireRows = true; // PreviewReport does nothing when frxDM has no rows
     QString folder; // empty = ReportFolder()
     bool keepVariables = false; // DesignReport leaves the template's variables as they are
+    // Texts for named text objects (a voucher's "memBGDate"…), shown exactly as given: nothing
+    // in them is read as an expression. A template without one of the objects prints all the same.
+    QHash<QString, QString> texts;
 };
+
+class ReportTemplate;
+
+// Gives the named text objects of report the job's texts (ReportJob::texts).
+void PlaceJobTexts(const ReportJob& job, ReportTemplate* report);
 
 // The folder of the shipped templates: "Qr" beside the program.
 QString ReportFolder();

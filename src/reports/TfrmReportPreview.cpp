@@ -711,6 +711,7 @@ void TfrmReportPreview::design()
     QString error;
     QStringList notes;
     if (TemplateXml::load(m_folder, m_job.templateName, &report, &error, &notes)) {
+        PlaceJobTexts(m_job, &report);
         m_report = report;
         m_templateNotes = notes;
         m_printer.setPageLayout(templateLayout());

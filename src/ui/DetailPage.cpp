@@ -4,8 +4,11 @@
 #include "CommandHost.h"
 #include "DataGridLayout.h"
 #include "HostServices.h"
+#include "RecordEditorBase.h"
 #include "SqlValue.h"
+#include "WidgetHostServices.h"
 
+#include <QTableView>
 #include <QVBoxLayout>
 
 DetailPage::DetailPage(DetailTab tab, const DetailPageContext& context, QObject* parent)
@@ -92,6 +95,38 @@ void GridDetailPage::remove()
     if (AssetRegisterService::DeleteAttachedRecord(m_ctx.dm, m_kind, row)
         != AssetRegisterService::DeleteOutcome::Failed)
         reload();
+}
+
+bool GridDetailPage::assetChosen(const QString& text) const
+{
+    if (m_ctx.assets && m_ctx.assets->rowCount() > 0)
+        return true;
+    ShowMess(text, MessInfo);
+    if (m_ctx.assets)
+        m_ctx.assets->view()->setFocus();
+    return false;
+}
+
+bool GridDetailPage::recordChosen(const QString& text) const
+{
+    if (m_grid->rowCount() > 0)
+        return true;
+    ShowMess(text, MessError);
+    return false;
+}
+
+void GridDetailPage::reopenOn(const QVariant& id)
+{
+    reload();
+    if (!m_grid->locate(QStringLiteral("F_ID"), id))
+        m_grid->setCurrentRow(m_grid->rowCount() - 1);
+}
+
+void GridDetailPage::showEditor(RecordEditorBase& editor, int mode)
+{
+    connect(&editor, &RecordEditorBase::recordWritten, this, [this](int id) { reopenOn(id); });
+    DispFormPos(&editor, 1);
+    editor.ShowEditor(mode);
 }
 
 QString GridDetailPage::dateField(const char* field) const

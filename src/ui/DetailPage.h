@@ -4,9 +4,12 @@
 #include "DataGrid.h"
 
 #include <QObject>
+
 #include <QVariant>
+#include <functional>
 
 class CommandHost;
+class RecordEditorBase;
 class DataServices;
 
 // The seven detail pages under the register's asset list, in the chooser's order. None is the
@@ -19,7 +22,9 @@ struct DetailPageContext
 {
     DataServices& dm;
     CommandHost& host;
-    const DataGrid* assets;
+    DataGrid* assets;
+    // Reopens the asset list after a record changed the asset, back on the asset with this F_ID.
+    std::function<void(const QVariant& assetId)> reopenAssets = {};
 };
 
 // One page of the records attached to the current asset. The register holds one object per
@@ -114,6 +119,14 @@ protected:
     // The question asked before the current record is deleted.
     virtual QString deleteQuestion() const = 0;
     void reload() override;
+    // "新增" needs a current asset: without one, says text and puts the focus on the asset list.
+    bool assetChosen(const QString& text) const;
+    // "修改" needs a record: on an empty page says text as an error.
+    bool recordChosen(const QString& text) const;
+    // Reopens the page on the record with F_ID id, or on its last row when that is gone.
+    void reopenOn(const QVariant& id);
+    // Shows a record editor of the page in a mode; each save reopens the page on the record.
+    void showEditor(RecordEditorBase& editor, int mode);
     // A date field of the current record as "yyyy-MM-dd" (other stored text as it is).
     QString dateField(const char* field) const;
 

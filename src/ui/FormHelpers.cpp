@@ -43,6 +43,12 @@ void ApplyImeName(QWidget* form, const QString& imeName)
     }
 }
 
+bool EditsText(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
 void EnableNavButtons(QWidget* form, bool enabled)
 {
     if (!form)

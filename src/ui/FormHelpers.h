@@ -18,6 +18,9 @@ class QWidget;
 // chooses the engine); every other text control gets no preference.
 void ApplyImeName(QWidget* form, const QString& imeName);
 
+// Whether a control edits text, so that Home and End move its cursor rather than a list.
+bool EditsText(const QWidget* control);
+
 // Enables or disables the form's children named tbFirst, tbPrior, tbNext, tbLast, tbPrint, tbSet
 // and tbExpert, in this order; a missing name stops the walk there.
 void EnableNavButtons(QWidget* form, bool enabled);

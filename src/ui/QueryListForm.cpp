@@ -33,17 +33,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Controls in which Home and End move the text cursor rather than the list.
-bool editsText(const QWidget* w)
-{
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
-}
-
-} // namespace
-
 QueryListForm::QueryListForm(DataServices& dm, const Settings& settings, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm)
@@ -253,13 +242,18 @@ void QueryListForm::enableResultCommands(bool enabled)
         tbPrint->setEnabled(enabled && reports);
 }
 
+RowQuery QueryListForm::rowQuery() const
+{
+    const SqlStatement s = statement();
+    return RowQuery {s.sql, s.params, {}, {}};
+}
+
 void QueryListForm::tbQueryClick()
 {
     enableResultCommands(true);
     DBGridEh1->setHeadingSort(m_settings.headingSort);
     if (prepareResult()) {
-        const SqlStatement s = statement();
-        DBGridEh1->open(m_dm, s.sql, s.params);
+        DBGridEh1->open(m_dm, rowQuery());
     } else {
         DBGridEh1->close();
     }
@@ -394,7 +388,7 @@ bool QueryListForm::eventFilter(QObject* watched, QEvent* event)
     if (focus && focus->window() == this && w != focus)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && editsText(w))
+    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && EditsText(w))
         return false;
     return formKey(key);
 }

@@ -131,6 +131,9 @@ protected:
 
     // The list's statement from its fields as they stand, ordering included.
     virtual SqlStatement statement() const = 0;
+    // What "查询" opens: statement() read whole, unless a list that may grow large gives its rows
+    // a key and its ordering apart, so the grid holds only the keys.
+    virtual RowQuery rowQuery() const;
     // Run by "查询" before the statement is opened, for lists that first compute what they show
     // (the depreciation statistics fill their work table). False when that failed and has been
     // reported: the grid is then emptied rather than left showing a result of other conditions.

@@ -212,6 +212,7 @@ void RecordEditorBase::Button1Click()
         return;
     }
     recordSaved(r);
+    Q_EMIT recordWritten(r.id);
     const bool close = !continuousAddShown() || !CheckBox1->isChecked();
     // Whatever was edited, the form now stands for a new record.
     m_mode = ModeNew;

@@ -107,6 +107,10 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
 
+Q_SIGNALS:
+    // A record was saved (after recordSaved()): the list showing it may reopen on it.
+    void recordWritten(int id);
+
 public Q_SLOTS:
     void Button1Click();
     void DBNavigator1Click(int button); // 0 first, 1 prior, 2 next, 3 last

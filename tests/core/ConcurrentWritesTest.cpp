@@ -2,6 +2,7 @@
 #include "AssetCodeKey.h"
 #include "AssetRegisterService.h"
 #include "CategoryTree.h"
+#include "ChangeRecord.h"
 #include "DbConnection.h"
 #include "DbTransaction.h"
 #include "ScriptedHost.h"
@@ -300,6 +301,33 @@ TEST_P(ConcurrentWritesTest, ADeleteOfARowChangedMeanwhileKeepsItAndSaysSo)
                   t.dm(), AssetRegisterService::AttachedKind::Accessory, RowRef {acc, 0}),
         DeleteOutcome::Changed);
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_setREC"), 1);
+}
+
+TEST_P(ConcurrentWritesTest, AChangeRecordApprovedAtAnotherWorkstationIsNotOverwrittenUnseen)
+{
+    const int asset = add("C1");
+    ChangeRecord r = NewChangeRecord(kToday);
+    r.mainId = asset;
+    r.name = "x";
+    const RecordSaveResult first = SaveChangeRecord(t.dm(), r, {}, {});
+    ASSERT_TRUE(first.saved());
+    const RowRef opened {first.id, t.dm().QueryInt("select F_rowver from t_BGrec")};
+
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    ASSERT_TRUE(AssetRegisterService::SetApprover(
+        other.dm(), AssetRegisterService::AttachedKind::Change, opened, "F_PZemp", "boss"));
+
+    // The editor opened before the approval saves a new reason and the blank approver it read.
+    r.reason = "edited";
+    const RecordSaveResult late = SaveChangeRecord(t.dm(), r, opened, {});
+    EXPECT_TRUE(late.stale);
+    EXPECT_EQ(t.dm().QueryString("select F_PZemp from t_BGrec"), "boss");
+    EXPECT_EQ(t.dm().QueryString("select F_BGmem from t_BGrec"), "");
+    // And the approval cannot be revoked by a list that still shows the record unapproved.
+    EXPECT_FALSE(AssetRegisterService::SetApprover(
+        t.dm(), AssetRegisterService::AttachedKind::Change, opened, "F_PZemp", QString()));
+    EXPECT_EQ(t.dm().QueryString("select F_PZemp from t_BGrec"), "boss");
 }
 
 TEST_P(ConcurrentWritesTest, ACardOnACategoryRenamedMeanwhileAsksForTheCategoryAgain)

@@ -366,3 +366,33 @@ TEST_F(ReportPreviewTest, ThePageOnScreenShowsThePageCountOnceItIsCounted)
     form.countPages();
     EXPECT_EQ(ShownLines(form).last(), QStringLiteral("第 1 页 共 4 页"));
 }
+
+TEST_F(ReportPreviewTest, NamedTextsAreShownAsGivenAndMissingObjectsAreSkipped)
+{
+    ReportTemplate t;
+    ReportElement date = TextAt(0, 0, 1500, 100, QStringLiteral("old"));
+    date.name = QStringLiteral("memBGDate");
+    ReportElement reason = TextAt(0, 100, 1500, 100, QString());
+    reason.name = QStringLiteral("memBGmem");
+    ReportElement company = TextAt(0, 200, 1500, 100, QStringLiteral("单位：[sCurKHname]"));
+    t.bands = {MakeBand(ReportBand::Kind::ReportTitle, 300, {date, reason, company})};
+    write(QStringLiteral("frVoucher"), t);
+
+    ReportJob j = job(QStringLiteral("frVoucher"), nullptr);
+    j.requireRows = false;
+    j.variables = [](const QString& name) {
+        return name == QLatin1String("sCurKHname") ? QVariant(QStringLiteral("某公司")) : QVariant();
+    };
+    // Brackets in an operator's text are printed, not evaluated; the template has no memBGuser.
+    j.texts = {{QStringLiteral("memBGDate"), QStringLiteral("2024-03-15")},
+        {QStringLiteral("memBGmem"), QStringLiteral("[Page] 调岗")},
+        {QStringLiteral("memBGuser"), QStringLiteral("张三")}};
+    host.dialogs << look([](TfrmReportPreview& form) {
+        EXPECT_EQ(ShownLines(form),
+            QStringList({QStringLiteral("2024-03-15"), QStringLiteral("[Page] 调岗"),
+                QStringLiteral("单位：某公司")}));
+    });
+    PreviewReport(nullptr, j);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(host.messages.isEmpty());
+}

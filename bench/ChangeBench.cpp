@@ -1,0 +1,256 @@
+// Measures the two lists of change records over 1,000,000 records of a generated register of
+// 200,000 assets, on SQLite and on PostgreSQL (the server named by QUORVEX_TEST_PG, as for the
+// tests): the management list with no filter and with a typical one (a year of dates and a
+// keeper of the value list), the change query with no filter and with a keeper typed in. Each is
+// opened as its form opens it (a grid keyed by F_ID, the query's four sums after the first rows)
+// and set against a bare count(*) of the same statement in the same run. The plan of the
+// unfiltered statement is printed, to show that the current-asset condition is answered by an
+// index.
+//
+//   change_bench [--records N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
+#include "BenchRegister.h"
+#include "ChangeRecordQuery.h"
+#include "DataGrid.h"
+#include "DataServices.h"
+#include "OperState.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+#include <random>
+
+using namespace Bench;
+
+namespace {
+
+constexpr int Assets = 200000;
+
+const QStringList Columns = {"F_mainID", "F_ZCcode", "F_ZCname", "F_spec", "F_GBcode", "F_BGdate", "F_BGmem",
+    "F_user", "F_BGuser", "F_useDept", "F_BGuseDept", "F_useState", "F_BGuseState", "F_Address", "F_BGaddress",
+    "F_OriginValue", "F_BGoriginValue", "F_amount", "F_BGamount", "F_QTmem", "F_STemp", "F_PZemp", "F_Memo1"};
+
+// The keepers of the records: the same 20 x 22 x 23 names as the register's keepers.
+class Records
+{
+public:
+    QString person()
+    {
+        static const QStringList surnames = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐",
+            "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗"};
+        static const QStringList given = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇",
+            "艳", "杰", "娟", "涛", "明", "超", "秀英", "霞", "平", "刚", "桂英"};
+        return surnames[pick(surnames.size())] + given[pick(given.size())]
+            + (pick(2) == 0 ? given[pick(given.size())] : QString());
+    }
+
+    QVariantList row()
+    {
+        static const QStringList names = {"台式电脑", "笔记本电脑", "激光打印机", "办公桌", "文件柜", "空调",
+            "投影仪", "复印机", "小轿车", "数控机床", "电动机", "交换机"};
+        static const QStringList states = {"在用", "闲置", "维修", "借出", "封存"};
+        static const QStringList reasons = {"部门调整", "人员变动", "调拨", "维修后重新启用", "盘点更正", "搬迁"};
+        static const QStringList depts = RegisterTexts::departments();
+        const int asset = 1 + pick(Assets);
+        const bool moved = pick(2) == 0;
+        const bool keeper = pick(2) == 0;
+        const double value = 100 + pick(2000000) / 10.0;
+        auto place = [this] { return QStringLiteral("%1号楼%2室").arg(1 + pick(9)).arg(100 + pick(400)); };
+        return {asset, QStringLiteral("ZC%1").arg(asset, 8, 10, QLatin1Char('0')), names[pick(names.size())],
+            QStringLiteral("XH-%1").arg(pick(5000)), QStringLiteral("%1").arg(10000000 + pick(89999999)),
+            QDate(2015, 1, 1).addDays(pick(3650)).toString(Qt::ISODate), reasons[pick(reasons.size())],
+            person(), keeper ? QVariant(person()) : QVariant(QString()), depts[pick(depts.size())],
+            moved ? QVariant(depts[pick(depts.size())]) : QVariant(QString()), states[pick(states.size())],
+            pick(3) == 0 ? QVariant(states[pick(states.size())]) : QVariant(QString()), place(),
+            moved ? QVariant(place()) : QVariant(QString()), value, pick(10) == 0 ? value * 1.1 : 0.0,
+            double(1 + pick(3)), pick(10) == 0 ? double(1 + pick(3)) : 0.0,
+            pick(5) == 0 ? QVariant(QStringLiteral("更换配件")) : QVariant(), person(),
+            pick(2) == 0 ? QStringLiteral("admin") : QString(),
+            pick(4) == 0 ? QVariant(QStringLiteral("备注%1").arg(pick(1000))) : QVariant()};
+    }
+
+private:
+    int pick(qsizetype n) { return int(m_rng() % unsigned(n)); }
+    std::mt19937 m_rng {20240506};
+};
+
+int count(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// Multi-row inserts prepared once, in one transaction.
+bool fill(QSqlDatabase db, const Dialect& d, int records)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("delete from t_BGrec"));
+    std::fprintf(stderr, "generating %d change records\n", records);
+    constexpr int Batch = 200;
+    const QString one = QLatin1Char('(') + QStringList(Columns.size(), QStringLiteral("?")).join(',') + ')';
+    auto statement = [&](int n) {
+        return QStringLiteral("insert into t_BGrec (%1) values ").arg(Columns.join(','))
+            + QStringList(n, one).join(',');
+    };
+    Records gen;
+    QElapsedTimer t;
+    t.start();
+    if (!db.transaction())
+        return false;
+    QSqlQuery full(db);
+    full.prepare(statement(Batch));
+    for (int done = 0; done < records;) {
+        const int n = qMin(Batch, records - done);
+        QSqlQuery partial(db);
+        QSqlQuery& ins = n == Batch ? full : partial;
+        if (n != Batch)
+            ins.prepare(statement(n));
+        int p = 0;
+        for (int r = 0; r < n; ++r)
+            for (const QVariant& v : gen.row())
+                ins.bindValue(p++, d.bindable(v));
+        if (!ins.exec()) {
+            std::printf("cannot fill: %s\n", qPrintable(ins.lastError().text()));
+            db.rollback();
+            return false;
+        }
+        done += n;
+        if (done % 200000 == 0)
+            std::fprintf(stderr, "  %d records (%.0f s)\n", done, seconds(t));
+    }
+    if (!db.commit())
+        return false;
+    q.exec(d.isPostgres() ? QStringLiteral("vacuum analyze t_BGrec") : QStringLiteral("analyze"));
+    std::fprintf(stderr, "  filled and analyzed in %.1f s\n", seconds(t));
+    return true;
+}
+
+// The engine's plan of the statement, the values put in as literals (EXPLAIN is not prepared).
+QString plan(DataServices& dm, const RowQuery& rq)
+{
+    QString sql = dm.dialect().translate(rq.statement());
+    QStringList names = rq.params.keys();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& name : names)
+        sql.replace(':' + name, '\'' + rq.params.value(name).toString().replace('\'', "''") + '\'');
+    QSqlQuery q(dm.database());
+    if (!q.exec((dm.dialect().isPostgres() ? "explain " : "explain query plan ") + sql))
+        return q.lastError().text();
+    QString out;
+    while (q.next())
+        out += QStringLiteral("    ") + q.value(q.record().count() - 1).toString() + '\n';
+    return out;
+}
+
+double floorOf(DataServices& dm, const RowQuery& rq, int* rows)
+{
+    double best = -1;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(dm.database());
+        if (!dm.run(q, QStringLiteral("select count(*) from (") + rq.sql + QStringLiteral(") q"), rq.params)
+            || !q.next())
+            return -1;
+        *rows = q.value(0).toInt();
+        const double s = seconds(t);
+        if (i > 0 && (best < 0 || s < best)) // the first run warms the caches
+            best = s;
+    }
+    return best;
+}
+
+bool measure(DataServices& dm, const char* label, const RowQuery& rq, bool sums)
+{
+    int rows = 0;
+    const double floor = floorOf(dm, rq, &rows);
+    DataGrid grid;
+    QList<GridColumn> columns = {{"F_ZCcode", "资产编号"}, {"F_ZCname", "资产名称"}, {"F_BGdate", "变更日期"}};
+    if (sums)
+        for (const char* f : {"F_OriginValue", "F_BGoriginValue", "F_amount", "F_BGamount"}) {
+            GridColumn c {QString::fromLatin1(f), QString::fromLatin1(f)};
+            c.footerKind = FooterKind::Sum;
+            columns << c;
+        }
+    grid.setColumns(columns);
+    double open = -1, total = -1;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!grid.open(dm, rq)) {
+            std::printf("  %s: THE LIST DID NOT OPEN\n", label);
+            return false;
+        }
+        const double o = seconds(t);
+        if (sums)
+            (void)grid.footerText(3);
+        const double all = seconds(t);
+        open = open < 0 ? o : qMin(open, o);
+        total = total < 0 ? all : qMin(total, all);
+    }
+    const double ratio = floor > 0 ? total / floor : 0;
+    std::printf("  %-40s %8d rows  count(*) %7.3f s  opened %7.3f s%s  %5.2f x  %s\n", label, grid.rowCount(),
+        floor, open, sums ? qPrintable(QStringLiteral(", with sums %1 s").arg(total, 0, 'f', 3)) : "", ratio,
+        ratio <= 2 ? "ok" : "OVER");
+    return grid.rowCount() == rows;
+}
+
+bool runEngine(Engine engine, int records, const QString& dir, bool keep)
+{
+    BenchDatabase bench(engine, Assets, dir, keep);
+    if (!bench.open())
+        return bench.skipped();
+    DataServices dm(bench.db(), bench.dialect());
+    if (count(bench.db(), QStringLiteral("select count(*) from t_BGrec")) != records
+        && !fill(bench.db(), bench.dialect(), records))
+        return false;
+    std::printf("\n%s, %d change records over %d assets\n", bench.engineName(), records, Assets);
+
+    const OperState oper;
+    const Dialect& d = dm.dialect();
+    ChangeListFilter list;
+    ChangeListFilter typical;
+    typical.dates = {true, QDate(2023, 1, 1), true, QDate(2023, 12, 31)};
+    typical.listType = 1;
+    typical.listAll = false;
+    typical.listValue = QStringLiteral("王伟");
+    ChangeQueryFilter query;
+    ChangeQueryFilter keeper;
+    keeper.user = QStringLiteral("王伟");
+
+    std::printf("  plan of the unfiltered management list:\n%s", qPrintable(plan(dm, ChangeListRows(list, oper, d))));
+    std::printf("  plan of the change query by keeper:\n%s", qPrintable(plan(dm, ChangeQueryRows(keeper, oper, d))));
+    bool ok = measure(dm, "management list, no filter", ChangeListRows(list, oper, d), false);
+    ok = measure(dm, "management list, a year and a keeper", ChangeListRows(typical, oper, d), false) && ok;
+    ok = measure(dm, "change query, no filter", ChangeQueryRows(query, oper, d), true) && ok;
+    ok = measure(dm, "change query, keeper 王伟", ChangeQueryRows(keeper, oper, d), true) && ok;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    AddDatabaseOptions(parser);
+    parser.addOption({"records", "Number of generated change records.", "N", "1000000"});
+    parser.process(app);
+    const QString engine = parser.value("engine");
+    if (!parser.value("dir").isEmpty())
+        QDir().mkpath(parser.value("dir"));
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int records = parser.value("records").toInt();
+    bool ok = true;
+    if (engine == "sqlite" || engine == "both")
+        ok = runEngine(Engine::SQLite, records, parser.value("dir"), parser.isSet("keep")) && ok;
+    if (engine == "postgres" || engine == "both")
+        ok = runEngine(Engine::PostgreSQL, records, parser.value("dir"), parser.isSet("keep")) && ok;
+    return ok ? 0 : 1;
+}

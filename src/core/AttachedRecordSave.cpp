@@ -1,0 +1,56 @@
+#include "AttachedRecordSave.h"
+
+#include "DbTransaction.h"
+#include "HostServices.h"
+#include "RecordInsert.h"
+
+const QString& AttachedAssetGoneText()
+{
+    static const QString t = QStringLiteral("当前资产已被其他操作员删除，无法保存。");
+    return t;
+}
+
+RecordSaveResult SaveAttachedRecord(DataServices& dm, AssetRegisterService::AttachedKind kind,
+    const SqlParams& columns, const RowRef& edited, int assetMainId)
+{
+    const QString table = AssetRegisterService::AttachedTable(kind);
+    QSqlDatabase db = dm.database();
+    DbTransaction tx(db);
+    if (!tx.ok())
+        return RecordSaveResult::writeFailed();
+    QSqlQuery q(db);
+    int id = edited.id;
+    if (edited.id > 0) {
+        QStringList sets;
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+            sets << QStringLiteral("%1 = :%1").arg(it.key());
+        switch (RowVersion::Update(dm, q, table, edited, sets.join(QStringLiteral(", ")), columns)) {
+        case RowVersion::Outcome::Done:
+            break;
+        case RowVersion::Outcome::Changed:
+            return RecordSaveResult::changedMeanwhile();
+        case RowVersion::Outcome::Gone:
+            return RecordSaveResult::goneMeanwhile();
+        case RowVersion::Outcome::Failed:
+            return RecordSaveResult::writeFailed();
+        }
+    } else {
+        // The asset is looked for inside the transaction that writes, so it cannot go in between.
+        if (!dm.run(q, QStringLiteral("select count(*) from t_assets where F_mainID = :MainId"),
+                {{QStringLiteral("MainId"), assetMainId}})
+            || !q.next())
+            return RecordSaveResult::writeFailed();
+        const bool stored = q.value(0).toInt() > 0;
+        q.finish();
+        if (!stored)
+            return RecordSaveResult::refused({}, AttachedAssetGoneText(), MessWarning);
+        SqlParams row = columns;
+        row.insert(QStringLiteral("F_mainID"), assetMainId);
+        id = InsertRecord(dm, q, table, row);
+        if (id <= 0)
+            return RecordSaveResult::writeFailed();
+    }
+    if (!tx.commit())
+        return RecordSaveResult::writeFailed();
+    return RecordSaveResult::done(id);
+}

@@ -1,0 +1,156 @@
+#include "ChangeRecordQuery.h"
+
+#include "Dialect.h"
+#include "OperState.h"
+
+namespace {
+
+const QString kHead = QStringLiteral("select * from t_BGrec where (1=1)");
+
+// " and (c1 like … or c2 like …)": the text as a literal substring of any of the columns.
+void addSubstring(QString* where, SqlParams* params, const Dialect& dialect, const QStringList& columns,
+    const QString& name, const QString& text)
+{
+    const QString pattern = QLatin1Char('%') + Dialect::escapeLike(text) + QLatin1Char('%');
+    QStringList terms;
+    for (int i = 0; i < columns.size(); ++i)
+        terms << dialect.textLike(columns[i], name + QLatin1Char('A' + i), pattern, params);
+    *where += QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+// " and (c1 = … or c2 = …)", NULL taken as empty text; a value that is not empty is compared
+// with the bare columns so their indexes can answer it.
+void addEquals(
+    QString* where, SqlParams* params, const QStringList& columns, const QString& name, const QString& value)
+{
+    QStringList terms;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString p = name + QLatin1Char('A' + i);
+        terms << (value.isEmpty() ? QStringLiteral("isNull(%1,'') = :%2") : QStringLiteral("%1 = :%2"))
+                     .arg(columns[i], p);
+        params->insert(p, value);
+    }
+    *where += QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QStringList columns(std::initializer_list<const char*> names)
+{
+    QStringList out;
+    for (const char* n : names)
+        out << QString::fromLatin1(n);
+    return out;
+}
+
+} // namespace
+
+SqlCondition CurrentAssetRecords(const OperState& oper, const QString& column)
+{
+    const SqlCondition dept = DeptRestriction::Condition(oper, QStringLiteral("qx_a.F_useDept"));
+    return SqlCondition {QStringLiteral(" and exists (select 1 from (select F_mainID as qx_asset, F_delFlag, "
+                                        "F_useDept from t_assets) qx_a where qx_a.qx_asset = %1 "
+                                        "and isNull(qx_a.F_delFlag,0) = 0%2)")
+                             .arg(column, dept.sql),
+        dept.params};
+}
+
+QStringList ChangeListSearchColumns(int queryType)
+{
+    switch (queryType) {
+    case 0:
+        return columns({"F_ZCcode"});
+    case 1:
+        return columns({"F_ZCname"});
+    case 2:
+        return columns({"F_spec"});
+    case 3:
+        return columns({"F_GBcode"});
+    case 4:
+        return columns({"F_Address", "F_BGaddress"});
+    case 5:
+        return columns({"F_BGmem"});
+    case 6:
+        return columns({"F_Memo1"});
+    default:
+        return {};
+    }
+}
+
+QStringList ChangeListValueColumns(int listType)
+{
+    switch (listType) {
+    case 0:
+        return columns({"F_useState", "F_BGuseState"});
+    case 1:
+        return columns({"F_user", "F_BGuser"});
+    case 2:
+        return columns({"F_useDept", "F_BGuseDept"});
+    case 3:
+        return columns({"F_STemp"});
+    case 4:
+        return columns({"F_PZemp"});
+    default:
+        return {};
+    }
+}
+
+RowQuery ChangeListRows(const ChangeListFilter& f, const OperState& oper, const Dialect& dialect)
+{
+    const SqlCondition current = CurrentAssetRecords(oper);
+    RowQuery s {kHead + current.sql, current.params, QStringLiteral("F_ID"),
+        {{QStringLiteral("F_BGdate")}, {QStringLiteral("F_ID")}}};
+    f.dates.addTo(&s.sql, &s.params, QStringLiteral("F_BGdate"), QStringLiteral("BGdate"));
+
+    // An empty text would match every record: the condition is left out instead.
+    const QString text = f.text.trimmed();
+    const QStringList searched = ChangeListSearchColumns(f.queryType);
+    if (!searched.isEmpty() && !text.isEmpty())
+        addSubstring(&s.sql, &s.params, dialect, searched, QStringLiteral("QueryText"), text);
+
+    const QStringList compared = ChangeListValueColumns(f.listType);
+    if (!f.listAll && !compared.isEmpty())
+        addEquals(&s.sql, &s.params, compared, QStringLiteral("ListValue"), f.listValue);
+    return s;
+}
+
+SqlStatement BuildChangeList(const ChangeListFilter& filter, const OperState& oper, const Dialect& dialect)
+{
+    const RowQuery rows = ChangeListRows(filter, oper, dialect);
+    return {rows.statement(), rows.params};
+}
+
+RowQuery ChangeQueryRows(const ChangeQueryFilter& f, const OperState& oper, const Dialect& dialect)
+{
+    const SqlCondition current = CurrentAssetRecords(oper);
+    RowQuery s {kHead + current.sql, current.params, QStringLiteral("F_ID"),
+        {{QStringLiteral("F_ZCcode")}, {QStringLiteral("F_ID")}}};
+    f.dates.addTo(&s.sql, &s.params, QStringLiteral("F_BGdate"), QStringLiteral("BGdate"));
+
+    const struct
+    {
+        const QString& text;
+        QStringList columns;
+        const char* name;
+    } fields[] = {
+        {f.code, columns({"F_ZCcode"}), "Code"},
+        {f.name, columns({"F_ZCname"}), "Name"},
+        {f.spec, columns({"F_spec"}), "Spec"},
+        {f.gbCode, columns({"F_GBcode"}), "GBcode"},
+        {f.useState, columns({"F_useState", "F_BGuseState"}), "UseState"},
+        {f.user, columns({"F_user", "F_BGuser"}), "User"},
+        {f.useDept, columns({"F_useDept", "F_BGuseDept"}), "UseDept"},
+        {f.applicant, columns({"F_STemp"}), "STemp"},
+        {f.address, columns({"F_Address", "F_BGaddress"}), "Address"},
+    };
+    for (const auto& field : fields) {
+        const QString text = field.text.trimmed();
+        if (!text.isEmpty())
+            addSubstring(&s.sql, &s.params, dialect, field.columns, QString::fromLatin1(field.name), text);
+    }
+    return s;
+}
+
+SqlStatement BuildChangeQuery(const ChangeQueryFilter& filter, const OperState& oper, const Dialect& dialect)
+{
+    const RowQuery rows = ChangeQueryRows(filter, oper, dialect);
+    return {rows.statement(), rows.params};
+}
