@@ -28,6 +28,8 @@
 #include "TFrmMain.h"
 #include "TFrmTreeCodeMan.h"
 #include "TfrmAssetBGman.h"
+#include "TfrmAssetDel.h"
+#include "TfrmAssetDelTj.h"
 #include "TfrmAssetEdit.h"
 #include "TfrmRowArrangeGl.h"
 #include "WidgetHostServices.h"
@@ -409,6 +411,8 @@ void AssetRegister::installCommands()
     m_host.setCommand(Cmd::AssetCopy, [this] { ShowCard(TfrmAssetEdit::ModeCopy); });
     m_host.setCommand(Cmd::AssetDelete, [this] { Action203Execute(); });
     m_host.setCommand(Cmd::AssetChange, [this] { Action205Execute(); });
+    m_host.setCommand(Cmd::AssetDispose, [this] { showDisposal(); });
+    m_host.setCommand(Cmd::DisposedAssets, [this] { showDisposedAssets(); });
     m_host.setCommand(Cmd::BatchTypeChange, [this] { BatchTypeChange(); });
     m_host.setCommand(Cmd::ClearImportRows, [this] { ClearImportRows(); });
     m_host.setCommand(Cmd::Refresh, [this] { Refresh(); });
@@ -528,6 +532,34 @@ void AssetRegister::Action205Execute()
         v->DBGridEh1->locate(QStringLiteral("F_ID"), current);
     });
     DispFormPos(&form, 0);
+    form.exec();
+}
+
+void AssetRegister::showDisposal()
+{
+    DataGrid* grid = v->DBGridEh1;
+    TfrmAssetDel form(m_dm, m_host.commandWindow());
+    QVariant assetId, nextId;
+    if (grid->rowCount() > 0) {
+        form.setAsset([grid](const QString& field) { return grid->value(field); });
+        assetId = grid->value(QStringLiteral("F_ID"));
+        const int row = grid->currentRow();
+        nextId = grid->value(row + 1 < grid->rowCount() ? row + 1 : row, QStringLiteral("F_ID"));
+    }
+    // A disposed asset stays in a list that shows disposed ones; otherwise its neighbour is current.
+    connect(&form, &TfrmAssetDel::assetListChanged, this, [grid, assetId, nextId] {
+        grid->reopen();
+        if (!grid->locate(QStringLiteral("F_ID"), assetId))
+            grid->locate(QStringLiteral("F_ID"), nextId);
+    });
+    DispFormPos(&form, 1);
+    form.exec();
+}
+
+void AssetRegister::showDisposedAssets()
+{
+    TfrmAssetDelTj form(m_dm, m_host.commandWindow());
+    DispFormPos(&form, 1);
     form.exec();
 }
 

@@ -77,6 +77,8 @@ private:
     void installCommands();
     void installDetailCommands();
     void manageCategories();
+    void showDisposal(); // "报废" for the current asset
+    void showDisposedAssets(); // "历史资产"
     DetailPage* currentPage() const { return page(m_tab); }
 
     CommandHost& m_host;
