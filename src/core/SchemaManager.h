@@ -19,7 +19,9 @@ public:
     // 3: indexes for the navigation filters (item lists, category ranges).
     // 4: one asset per code (a folded code key with a unique index); row versions on the tables
     //    the editors write.
-    static constexpr int CurrentVersion = 4;
+    // 5: indexes that give the change lists their order columns without reading the table, in the
+    //    order of the assets they are checked against.
+    static constexpr int CurrentVersion = 5;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 

@@ -1,5 +1,7 @@
 #include "SchemaModel.h"
 
+#include <QCryptographicHash>
+
 #include <QFile>
 #include <QHash>
 
@@ -10,8 +12,15 @@ QString SchemaIndex::name() const
         suffix = QStringLiteral("_trgm");
     else if (range)
         suffix = QStringLiteral("_range");
-    return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_')) + suffix)
-        .toLower();
+    const QString full
+        = (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_')) + suffix)
+              .toLower();
+    // PostgreSQL cuts names at 63 bytes, and the cut name would not be found again: a long one
+    // keeps its beginning and ends with a digest of the whole.
+    if (full.size() <= 63)
+        return full;
+    const QByteArray digest = QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Md5).toHex();
+    return full.left(54) + QLatin1Char('_') + QString::fromLatin1(digest.left(8));
 }
 
 const SchemaColumn* SchemaTable::column(const QString& n) const

@@ -35,8 +35,13 @@ TEST_P(SchemaTest, CreatesEveryTableIndexAndTheRowsTheProgramExpects)
     }
     // The test server has pg_trgm, so PostgreSQL gets the trigram indexes too.
     EXPECT_EQ(schema.trigramIndexes(), t.dialect().isPostgres());
-    for (const SchemaIndex& i : model.indexes())
+    for (const SchemaIndex& i : model.indexes()) {
         EXPECT_EQ(schema.indexExists(i.name()), i.existsOn(t.dialect())) << i.name().toStdString();
+        // Longer names would be cut by PostgreSQL and then not be found again.
+        EXPECT_LE(i.name().size(), 63) << i.name().toStdString();
+    }
+    // Run again, it finds everything in place (a cut index name would be created twice and fail).
+    ASSERT_TRUE(schema.upgrade(&err)) << err.toStdString();
     for (const char* attached : {"t_setREC", "t_imageREC", "t_FileREC", "t_BGrec", "t_AssetXL", "t_AssetJY"})
         EXPECT_TRUE(schema.indexExists(QStringLiteral("ix_%1_f_mainid").arg(attached).toLower())) << attached;
 
@@ -148,7 +153,7 @@ TEST_P(SchemaTest, AVersion3DatabaseWithRepeatedCodesUpgradesAndNamesThem)
     EXPECT_EQ(schema.version(), 3);
     QString err;
     ASSERT_TRUE(schema.upgrade(&err)) << err.toStdString();
-    EXPECT_EQ(schema.version(), 4);
+    EXPECT_EQ(schema.version(), SchemaManager::CurrentVersion);
     ASSERT_EQ(schema.notices().size(), 1);
     const QString notice = schema.notices().first();
     EXPECT_TRUE(notice.contains("“NAT-1”/“nat-1 ”（另有 2 张卡片）")) << notice.toStdString();
