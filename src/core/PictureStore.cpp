@@ -20,7 +20,8 @@ QString fileNameOf(const QString& path)
     return path.mid(slash + 1);
 }
 
-RecordSaveResult guardedUpdate(DataServices& dm, const RowRef& row, const QString& sets, const SqlParams& params)
+RecordSaveResult guardedUpdate(
+    DataServices& dm, const RowRef& row, const QString& sets, const SqlParams& params)
 {
     DbTransaction tx(dm.database());
     if (!tx.ok())
@@ -71,8 +72,9 @@ ReadOutcome Read(DataServices& dm, int id, Picture* picture)
     QSqlQuery q(dm.database());
     q.setForwardOnly(true);
     if (!dm.run(q,
-            QStringLiteral("select F_ID, F_mainID, F_caption, F_fileExt, F_SETimage, F_rowver from t_ImageREC "
-                           "where F_ID = :F_ID"),
+            QStringLiteral(
+                "select F_ID, F_mainID, F_caption, F_fileExt, F_SETimage, F_rowver from t_ImageREC "
+                "where F_ID = :F_ID"),
             {{QStringLiteral("F_ID"), id}}))
         return ReadOutcome::Failed;
     if (!q.next())
@@ -85,8 +87,8 @@ ReadOutcome Read(DataServices& dm, int id, Picture* picture)
     return ReadOutcome::Found;
 }
 
-RecordSaveResult Add(DataServices& dm, int mainId, const QString& caption, const QString& fileExt,
-    const QByteArray& data)
+RecordSaveResult Add(
+    DataServices& dm, int mainId, const QString& caption, const QString& fileExt, const QByteArray& data)
 {
     DbTransaction tx(dm.database());
     if (!tx.ok())

@@ -48,8 +48,8 @@ enum class ReadOutcome { Found, Gone, Failed };
 ReadOutcome Read(DataServices& dm, int id, Picture* picture);
 
 // Stores a new picture of the asset with F_mainID mainId; the caption as typed.
-RecordSaveResult Add(DataServices& dm, int mainId, const QString& caption, const QString& fileExt,
-    const QByteArray& data);
+RecordSaveResult Add(
+    DataServices& dm, int mainId, const QString& caption, const QString& fileExt, const QByteArray& data);
 // Gives the picture row another caption, extension and, unless data is nullopt, other bytes, if
 // it still holds the version seen.
 RecordSaveResult Replace(DataServices& dm, const RowRef& row, const QString& caption, const QString& fileExt,

@@ -221,7 +221,8 @@ QString TfrmImageDisp::exportTo(const QString& path)
         bytes = EncodePicture(m_picture, format.constData());
     }
     QFile out(target);
-    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()
+        || !out.flush()) {
         out.remove();
         ShowMess(QStringLiteral("图片文件保存失败：") + QDir::toNativeSeparators(target), MessError);
         return {};

@@ -26,10 +26,10 @@ TEST(PictureStoreNames, NamesSplitAtTheFirstDotForTheCaptionAndTheLastForTheExte
 
 TEST(PictureStoreNames, BitmapsAndJpegPhotosAreReEncodedAndEverythingElseKeptAsItIs)
 {
-    const std::pair<const char*, Encoding> cases[] = {{".bmp", Encoding::Bitmap}, {".BMP", Encoding::Bitmap},
-        {".jpg", Encoding::Jpeg}, {".JPEG", Encoding::Jpeg}, {".png", Encoding::AsFile},
-        {".gif", Encoding::AsFile}, {".webp", Encoding::AsFile}, {"", Encoding::AsFile},
-        {".jpg.png", Encoding::AsFile}};
+    const std::pair<const char*, Encoding> cases[]
+        = {{".bmp", Encoding::Bitmap}, {".BMP", Encoding::Bitmap}, {".jpg", Encoding::Jpeg},
+            {".JPEG", Encoding::Jpeg}, {".png", Encoding::AsFile}, {".gif", Encoding::AsFile},
+            {".webp", Encoding::AsFile}, {"", Encoding::AsFile}, {".jpg.png", Encoding::AsFile}};
     for (const auto& [ext, encoding] : cases)
         EXPECT_EQ(EncodingOf(QString::fromLatin1(ext)), encoding) << ext;
 }
@@ -62,8 +62,9 @@ protected:
 
 TEST_P(PictureStoreTest, AddStoresCaptionExtensionAndBytesAsGivenEvenWithQuotesSlashesAndWildcards)
 {
-    const QString captions[] = {QString::fromUtf8("外观"), QStringLiteral("it's \"front\""),
-        QStringLiteral("a/b\\c"), QStringLiteral("50% _x_ * ?"), QStringLiteral("'; drop table t_imageREC; --")};
+    const QString captions[]
+        = {QString::fromUtf8("外观"), QStringLiteral("it's \"front\""), QStringLiteral("a/b\\c"),
+            QStringLiteral("50% _x_ * ?"), QStringLiteral("'; drop table t_imageREC; --")};
     for (const QString& caption : captions) {
         const RecordSaveResult r = Add(t.dm(), 7, caption, QStringLiteral(".Png"), bytes);
         ASSERT_TRUE(r.saved()) << caption.toStdString();
@@ -84,7 +85,8 @@ TEST_P(PictureStoreTest, ReplaceWritesNameExtensionAndBytesOrKeepsTheBytes)
     ASSERT_EQ(Read(t.dm(), id, &seen), ReadOutcome::Found);
     EXPECT_EQ(seen.fullName(), QStringLiteral("old.jpg"));
 
-    ASSERT_TRUE(Replace(t.dm(), seen.row, QStringLiteral("new"), QStringLiteral(".BMP"), QByteArray("BMx")).saved());
+    ASSERT_TRUE(
+        Replace(t.dm(), seen.row, QStringLiteral("new"), QStringLiteral(".BMP"), QByteArray("BMx")).saved());
     Row stored = row(id);
     EXPECT_EQ(stored.caption, QStringLiteral("new"));
     EXPECT_EQ(stored.ext, QStringLiteral(".BMP"));
