@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QTableView>
 
 namespace {
 

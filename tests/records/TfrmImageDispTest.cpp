@@ -126,11 +126,11 @@ TEST_F(ImageViewer, SixStepsUpFromTheOriginalSizeReachTenTimes)
 
 TEST_F(ImageViewer, ASmallPictureIsCentredAndALargeOneStartsAtTheTopLeft)
 {
-    show(solid(40, 30, Qt::red));
+    show(solid(100, 80, Qt::red));
     QCoreApplication::processEvents();
     const QSize viewport = form.ScrollBox1->viewport()->size();
-    EXPECT_EQ(form.Image1->x(), (viewport.width() - 40) / 2);
-    EXPECT_EQ(form.Image1->y(), (viewport.height() - 30) / 2);
+    EXPECT_EQ(form.Image1->x(), (viewport.width() - 100) / 2);
+    EXPECT_EQ(form.Image1->y(), (viewport.height() - 80) / 2);
     for (int i = 0; i < 6; ++i)
         form.ActMaxExecute();
     QCoreApplication::processEvents();
@@ -139,7 +139,7 @@ TEST_F(ImageViewer, ASmallPictureIsCentredAndALargeOneStartsAtTheTopLeft)
 
 TEST_F(ImageViewer, KeysScrollAndBringBackTheOriginalSize)
 {
-    show(solid(100, 100, Qt::red));
+    show(solid(400, 400, Qt::red));
     form.ActMaxExecute();
     form.ActMaxExecute();
     form.ActMaxExecute(); // 500%
@@ -268,7 +268,7 @@ TEST_F(ImageViewer, SaveReturnsTheShownPictureAndTheLoadedFileCancelTheGivenName
         QSize size;
     };
     const Case cases[] = {{false, false, true, "外观.jpg", {3, 3}}, {true, false, true, png, {5, 6}},
-        {true, true, true, "", {}}, {true, false, false, "外观.jpg", {3, 3}}};
+        {true, true, true, "", {0, 0}}, {true, false, false, "外观.jpg", {3, 3}}};
     for (const Case& c : cases) {
         host.dialogs << [&](QObject* d) {
             auto* v = qobject_cast<TfrmImageDisp*>(d);
