@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -286,7 +287,11 @@ void TfrmImageDisp::ActFullExecute()
     // The box's frame and scroll bars' edges lie just off the screen.
     m_layout->setEnabled(false);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
+    m_normalGeometry = geometry();
     showFullScreen();
+    // Without a window manager the state alone changes nothing on screen.
+    if (screen())
+        setGeometry(screen()->geometry());
     placeFullScreenBox();
     setZoomLevel(OriginalLevel);
 }
@@ -297,6 +302,7 @@ void TfrmImageDisp::leaveFullScreen()
         return;
     m_fullScreen = false;
     showNormal();
+    setGeometry(m_normalGeometry);
     ScrollBox1->setFrameShape(QFrame::StyledPanel);
     MainMenu->show();
     ToolBar1->show();

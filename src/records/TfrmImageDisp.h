@@ -100,4 +100,5 @@ private:
     QByteArray m_fileFormat;
     int m_level = OriginalLevel;
     bool m_fullScreen = false;
+    QRect m_normalGeometry;
 };
