@@ -288,10 +288,10 @@ void TfrmImageDisp::ActFullExecute()
     m_layout->setEnabled(false);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     m_normalGeometry = geometry();
-    showFullScreen();
     // Without a window manager the state alone changes nothing on screen.
     if (screen())
         setGeometry(screen()->geometry());
+    showFullScreen();
     placeFullScreenBox();
     setZoomLevel(OriginalLevel);
 }
