@@ -3,6 +3,7 @@
 #include "DetailPage.h"
 
 class QListWidget;
+class QListWidgetItem;
 
 // The pictures page: thumbnails of the current asset's pictures (t_ImageREC). Reading and
 // decoding pictures is slow, so the thumbnails are built only while the page is the chosen one,
@@ -17,6 +18,13 @@ public:
     void clear() override;
     void setChosen(bool chosen) override;
     bool offers(int code) const override;
+    bool implements(int code) const override;
+    // Stores a picture file chosen by the operator under a name he gives.
+    void add() override;
+    // Shows the selected picture in the viewer and stores what it brings back under another name.
+    void edit() override;
+    // Gives the selected picture another name.
+    void rename() override;
     // Deletes the selected picture after asking.
     void remove() override;
 
@@ -27,6 +35,11 @@ protected:
 
 private:
     void showThumbnails();
+    // The selected thumbnail; nullptr after telling the operator emptyText (error) or
+    // unselectedText (information).
+    QListWidgetItem* chosenPicture(const QString& emptyText, const QString& unselectedText) const;
+    // Rebuilds the list and selects the thumbnail at row (the last one when fewer remain).
+    void showThumbnailsAt(int row);
 
     QWidget* m_page;
     bool m_chosen = false;

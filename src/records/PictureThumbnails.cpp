@@ -96,19 +96,24 @@ QImage GifPlaceholderImage()
 
 bool DecodeStoredPicture(const QString& fullName, const QByteArray& data, QImage* picture)
 {
-    const int kind = ImageKindOfFile(fullName);
-    if (kind == 3) {
-        *picture = GifPlaceholderImage();
-        return true;
-    }
-    // The program stores only what it re-encoded by the extension, so other content under that
-    // extension is damage, not a format to guess.
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, kind == 2 ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
-    reader.setAutoDetectImageFormat(false);
+    const int kind = ImageKindOfFile(fullName);
+    if (kind == 1 || kind == 2) {
+        // BMP and JPEG pictures are re-encoded by their extension when stored, so other content
+        // under these extensions is damage, not a format to guess.
+        QImageReader reader(&buffer, kind == 2 ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
+        reader.setAutoDetectImageFormat(false);
+        *picture = reader.read();
+        return !picture->isNull();
+    }
+    // Any other picture is kept as the file's own bytes and read by what they are.
+    QImageReader reader(&buffer);
     *picture = reader.read();
+    // GIF rows of older versions hold no picture: they show the placeholder.
+    if (picture->isNull() && kind == 3)
+        *picture = GifPlaceholderImage();
     return !picture->isNull();
 }
 

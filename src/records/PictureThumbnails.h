@@ -22,11 +22,11 @@ QRect ThumbnailPictureRect(const QSize& pictureSize);
 // The 80 × 80 tile: button-face background, raised one-pixel frame around the tile, the picture
 // stretched into ThumbnailPictureRect with a sunken frame one pixel outside it.
 QImage ThumbnailImage(const QImage& picture);
-// What the list shows for a ".gif" picture, whose stored data it does not read.
+// What the list shows for a ".gif" row whose data holds no picture.
 QImage GifPlaceholderImage();
-// The stored picture of a row whose full name (caption + extension) is fullName, read strictly by
-// that extension: ".jpg"/".jpeg" as JPEG, ".gif" as the placeholder, anything else as a bitmap.
-// False when the data is not a picture of that kind.
+// The stored picture of a row whose full name (caption + extension) is fullName: ".jpg"/".jpeg"
+// strictly as JPEG, ".bmp" strictly as a bitmap, anything else by its content (".gif" rows whose
+// data is no picture as the placeholder). False when the data is not a picture of that kind.
 bool DecodeStoredPicture(const QString& fullName, const QByteArray& data, QImage* picture);
 // "读取文件：<name>时发生错误！" and the line about a damaged or non-standard file.
 QString PictureReadErrorText(const QString& fileName);

@@ -91,7 +91,7 @@ TEST(PictureThumbnails, PicturesWithoutAreaDrawNoPicture)
     EXPECT_TRUE(near(tile.pixel(7, 7), face, 0)) << "no frame without a picture";
 }
 
-TEST(PictureThumbnails, StoredDataIsReadByItsExtensionOnly)
+TEST(PictureThumbnails, BitmapsAndJpegAreReadByTheirExtensionOtherPicturesByWhatTheyAre)
 {
     const QImage source = solid(40, 30, kPicture);
     const QByteArray jpeg = encoded(source, "JPG"), bmp = encoded(source, "BMP"),
@@ -104,8 +104,10 @@ TEST(PictureThumbnails, StoredDataIsReadByItsExtensionOnly)
         bool decoded;
     };
     const Case cases[] = {{"a.jpg", jpeg, true}, {"a.JPEG", jpeg, true}, {"a.bmp", bmp, true},
-        {"a", bmp, true}, {"a.BMP", jpeg, false}, {"a.jpg", bmp, false}, {"a.png", png, false},
-        {"a.jpg", garbage, false}, {"a.bmp", QByteArray(), false}, {"a.jpg", jpeg.left(8), false}};
+        {"a", bmp, true}, {"a.BMP", jpeg, false}, {"a.jpg", bmp, false}, {"a.bmp", png, false},
+        {"a.png", png, true}, {"a.PNG", png, true}, {"a.tiff", png, true}, {"a", png, true},
+        {"a.png", garbage, false}, {"a.png", png.left(30), false}, {"a.jpg", garbage, false},
+        {"a.bmp", QByteArray(), false}, {"a.jpg", jpeg.left(8), false}};
     for (const Case& c : cases) {
         QImage picture;
         EXPECT_EQ(DecodeStoredPicture(c.name, c.data, &picture), c.decoded) << c.name;
@@ -116,8 +118,13 @@ TEST(PictureThumbnails, StoredDataIsReadByItsExtensionOnly)
         }
     }
     QImage gif;
-    EXPECT_TRUE(DecodeStoredPicture("anim.GIF", garbage, &gif)) << "a GIF is never read";
+    EXPECT_TRUE(DecodeStoredPicture("anim.GIF", garbage, &gif)) << "a GIF row without a picture";
     EXPECT_EQ(gif, GifPlaceholderImage());
+    // The smallest GIF, one pixel, shows as itself.
+    const QByteArray onePixel
+        = QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+    EXPECT_TRUE(DecodeStoredPicture("anim.gif", onePixel, &gif));
+    EXPECT_EQ(gif.size(), QSize(1, 1));
 }
 
 TEST(PictureThumbnails, PictureListIsLargeIconsOnTheirGrid)
