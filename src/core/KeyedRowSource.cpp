@@ -31,6 +31,12 @@ bool KeyedRowSource::isText(int field) const
     return m_record.field(field).metaType().id() == QMetaType::QString;
 }
 
+bool KeyedRowSource::ordersText(const QList<RowOrder>& orderBy) const
+{
+    return std::any_of(
+        orderBy.cbegin(), orderBy.cend(), [this](const RowOrder& o) { return isText(fieldIndex(o.field)); });
+}
+
 QString KeyedRowSource::ordered(int field, bool descending) const
 {
     // Texts in the lists' order (pinyin for Chinese) on every engine; other values as they are.
@@ -125,13 +131,14 @@ KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& q
                 return Outcome::Failed;
             break;
         }
-    } else if (query.orderBy.isEmpty()) {
-        if (!readKeys(QString(), &m_statementKeys, error))
+    } else if (!ordersText(query.orderBy)) {
+        // Numbers and dates the server orders as they are, faster than they can be read here.
+        if (!readKeys(m_orderTerms, &m_statementKeys, error))
             return Outcome::Failed;
     } else {
-        // Ordered by other columns, the keys are sorted here: the server would order texts through
+        // Ordered by text, the keys are sorted here: the server would order the texts through
         // the lists' collation function row by row, many times slower than ranking the values
-        // once (dates read back as text on SQLite, so even they would go that way).
+        // once (dates read back as text on SQLite, so there even they go this way).
         QList<SortKey> keys;
         m_statementKeys.clear(); // ties then fall to the key, as the statement's own ordering does
         for (const RowOrder& o : query.orderBy)

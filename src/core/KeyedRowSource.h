@@ -71,6 +71,8 @@ private:
     // here: a server's sort of a million rows takes several times as long as that read (SQLite's
     // sorter, PostgreSQL's ICU comparisons), and one rule orders them alike on every engine.
     bool sortInMemory(const QList<SortKey>& keys, std::vector<qint64>* sorted);
+    // Whether an ordering has a text column (which is ordered in memory, by rank).
+    bool ordersText(const QList<RowOrder>& orderBy) const;
     // A statement ordered by its key alone can have its keys as one list, sorted here: one row
     // from the server instead of one per key, which is most of the time of a large refresh.
     enum class KeyList { Read, Failed, NotNumbers };
