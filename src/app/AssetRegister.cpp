@@ -106,11 +106,6 @@ QString itemListHeading(int kind)
     return QString::fromUtf8(headings[qBound(0, kind, 5)]);
 }
 
-bool confirmSaveLayout()
-{
-    return ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion) == MessYes;
-}
-
 } // namespace
 
 AssetRegister::AssetRegister(CommandHost& host, AssetRegisterView* view, DataServices& dm, QObject* parent)
@@ -419,10 +414,8 @@ void AssetRegister::installCommands()
     m_host.setCommand(Cmd::Categories, [this] { manageCategories(); });
     m_host.setCommand(Cmd::Sort, [this] { v->DBGridEh1->sortBy(ChooseSortOrder(v->DBGridEh1)); });
     m_host.setCommand(Cmd::ShowFieldList, [this] { ChooseGridColumns(v->DBGridEh1); });
-    m_host.setCommand(Cmd::SaveGridSettings, [this] {
-        if (confirmSaveLayout())
-            SaveGridLayout(m_dm, v->DBGridEh1, QStringLiteral("assetmain"));
-    });
+    m_host.setCommand(Cmd::SaveGridSettings,
+        [this] { AskSaveGridLayout(m_dm, v->DBGridEh1, QStringLiteral("assetmain")); });
     m_host.setCommand(Cmd::Export, [this] { ExportGridToExcel(v->DBGridEh1, QStringLiteral("固定资产")); });
     installDetailCommands();
 }
@@ -453,10 +446,8 @@ void AssetRegister::installDetailCommands()
     m_host.setCommand(Cmd::DetailExport,
         onGrid([](DetailPage* p, DataGrid* g) { ExportGridToExcel(g, p->exportTitle()); }));
     m_host.setCommand(Cmd::DetailFieldList, onGrid([](DetailPage*, DataGrid* g) { ChooseGridColumns(g); }));
-    m_host.setCommand(Cmd::DetailSaveGridSettings, onGrid([this](DetailPage* p, DataGrid* g) {
-        if (confirmSaveLayout())
-            SaveGridLayout(m_dm, g, p->layoutKey());
-    }));
+    m_host.setCommand(Cmd::DetailSaveGridSettings,
+        onGrid([this](DetailPage* p, DataGrid* g) { AskSaveGridLayout(m_dm, g, p->layoutKey()); }));
     applyPageRules();
 }
 

@@ -263,17 +263,13 @@ AssetSaveResult SaveAssetCard(DataServices& dm, const AssetCard& card, const Row
         QStringList sets;
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             sets << QStringLiteral("F_%1 = :%1").arg(it.key());
-        switch (RowVersion::Update(
-            dm, q, QStringLiteral("t_assets"), edited, sets.join(QStringLiteral(", ")), params)) {
-        case RowVersion::Outcome::Done:
-            break;
-        case RowVersion::Outcome::Changed:
-            return RecordSaveResult::changedMeanwhile();
-        case RowVersion::Outcome::Gone:
-            return RecordSaveResult::goneMeanwhile();
-        case RowVersion::Outcome::Failed:
+        const RowVersion::Outcome o = RowVersion::Update(
+            dm, q, QStringLiteral("t_assets"), edited, sets.join(QStringLiteral(", ")), params);
+        if (o == RowVersion::Outcome::Failed)
             return refusedWrite(dm.lastDbError());
-        }
+        const RecordSaveResult r = RowVersion::SaveResult(o, edited.id);
+        if (!r.saved())
+            return r;
         id = edited.id;
     } else {
         params[QStringLiteral("editDate")] = today.toString(kDateFormat);

@@ -21,19 +21,10 @@ RecordSaveResult SaveAttachedRecord(DataServices& dm, AssetRegisterService::Atta
     QSqlQuery q(db);
     int id = edited.id;
     if (edited.id > 0) {
-        QStringList sets;
-        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-            sets << QStringLiteral("%1 = :%1").arg(it.key());
-        switch (RowVersion::Update(dm, q, table, edited, sets.join(QStringLiteral(", ")), columns)) {
-        case RowVersion::Outcome::Done:
-            break;
-        case RowVersion::Outcome::Changed:
-            return RecordSaveResult::changedMeanwhile();
-        case RowVersion::Outcome::Gone:
-            return RecordSaveResult::goneMeanwhile();
-        case RowVersion::Outcome::Failed:
-            return RecordSaveResult::writeFailed();
-        }
+        const RecordSaveResult r
+            = RowVersion::SaveResult(RowVersion::UpdateColumns(dm, q, table, edited, columns), id);
+        if (!r.saved())
+            return r;
     } else {
         // The asset is looked for inside the transaction that writes, so it cannot go in between.
         if (!dm.run(q, QStringLiteral("select count(*) from t_assets where F_mainID = :MainId"),

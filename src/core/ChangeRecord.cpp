@@ -69,21 +69,6 @@ AssetKey assetKey(const ChangeRecord& record, const ChangeSaveOptions& options)
     return {QStringLiteral("F_mainID = :AssetMainId"), {{QStringLiteral("AssetMainId"), record.mainId}}};
 }
 
-RecordSaveResult outcomeResult(RowVersion::Outcome outcome)
-{
-    switch (outcome) {
-    case RowVersion::Outcome::Done:
-        return {};
-    case RowVersion::Outcome::Changed:
-        return RecordSaveResult::changedMeanwhile();
-    case RowVersion::Outcome::Gone:
-        return RecordSaveResult::goneMeanwhile();
-    case RowVersion::Outcome::Failed:
-        break;
-    }
-    return RecordSaveResult::writeFailed();
-}
-
 } // namespace
 
 ChangeRecord NewChangeRecord(const QDate& today)
@@ -208,12 +193,9 @@ RecordSaveResult SaveChangeRecord(
     if (edited.id > 0) {
         // An approval given at another workstation since the record was loaded wrote the row,
         // so the version check refuses the save as it refuses any other change meanwhile.
-        QStringList sets;
-        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-            sets << QStringLiteral("%1 = :%1").arg(it.key());
-        const RecordSaveResult r = outcomeResult(RowVersion::Update(
-            dm, q, QStringLiteral("t_BGrec"), edited, sets.join(QStringLiteral(", ")), columns));
-        if (!r.message.isEmpty())
+        const RecordSaveResult r = RowVersion::SaveResult(
+            RowVersion::UpdateColumns(dm, q, QStringLiteral("t_BGrec"), edited, columns), edited.id);
+        if (!r.saved())
             return r;
         id = edited.id;
     } else {

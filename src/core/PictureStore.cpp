@@ -27,17 +27,11 @@ RecordSaveResult guardedUpdate(
     if (!tx.ok())
         return RecordSaveResult::writeFailed();
     QSqlQuery q(dm.database());
-    switch (RowVersion::Update(dm, q, kTable, row, sets, params)) {
-    case RowVersion::Outcome::Done:
-        break;
-    case RowVersion::Outcome::Changed:
-        return RecordSaveResult::changedMeanwhile();
-    case RowVersion::Outcome::Gone:
-        return RecordSaveResult::goneMeanwhile();
-    case RowVersion::Outcome::Failed:
-        return RecordSaveResult::writeFailed();
-    }
-    return tx.commit() ? RecordSaveResult::done(row.id) : RecordSaveResult::writeFailed();
+    const RecordSaveResult r
+        = RowVersion::SaveResult(RowVersion::Update(dm, q, kTable, row, sets, params), row.id);
+    if (!r.saved())
+        return r;
+    return tx.commit() ? r : RecordSaveResult::writeFailed();
 }
 
 } // namespace

@@ -40,6 +40,30 @@ Outcome Update(DataServices& dm, QSqlQuery& query, const QString& table, const R
     return n == 1 ? Outcome::Done : missed(dm, query, table, row.id);
 }
 
+Outcome UpdateColumns(
+    DataServices& dm, QSqlQuery& query, const QString& table, const RowRef& row, const SqlParams& columns)
+{
+    QStringList sets;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        sets << QStringLiteral("%1 = :%1").arg(it.key());
+    return Update(dm, query, table, row, sets.join(QStringLiteral(", ")), columns);
+}
+
+RecordSaveResult SaveResult(Outcome outcome, int id)
+{
+    switch (outcome) {
+    case Outcome::Done:
+        return RecordSaveResult::done(id);
+    case Outcome::Changed:
+        return RecordSaveResult::changedMeanwhile();
+    case Outcome::Gone:
+        return RecordSaveResult::goneMeanwhile();
+    case Outcome::Failed:
+        break;
+    }
+    return RecordSaveResult::writeFailed();
+}
+
 Outcome Delete(DataServices& dm, QSqlQuery& query, const QString& table, const RowRef& row)
 {
     if (!dm.run(query,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataServices.h"
+#include "RecordSaveResult.h"
 
 #include <QString>
 #include <QVariant>
@@ -39,6 +40,12 @@ enum class Outcome {
 // Belongs inside the caller's transaction.
 Outcome Update(DataServices& dm, QSqlQuery& query, const QString& table, const RowRef& row,
     const QString& sets, SqlParams params);
+// Update with "column = :column" for each of columns (column names of the program's own).
+Outcome UpdateColumns(
+    DataServices& dm, QSqlQuery& query, const QString& table, const RowRef& row, const SqlParams& columns);
+// What a record's save comes to after a guarded write of row id: done, refused as changed or
+// deleted meanwhile, or failed.
+RecordSaveResult SaveResult(Outcome outcome, int id);
 // Deletes the row if it still holds the version seen.
 Outcome Delete(DataServices& dm, QSqlQuery& query, const QString& table, const RowRef& row);
 

@@ -14,3 +14,5 @@ void LoadGridLayout(DataServices& dm, DataGrid* grid, const QString& key);
 // Stores the grid's columns, at their screen positions, into the rows of key; columns without a
 // stored row are left out. Callers ask "真的要保存当前网格设置吗？" first.
 void SaveGridLayout(DataServices& dm, DataGrid* grid, const QString& key);
+// "保存当前设置": asks "真的要保存当前网格设置吗？" and on yes saves the layout under key.
+void AskSaveGridLayout(DataServices& dm, DataGrid* grid, const QString& key);

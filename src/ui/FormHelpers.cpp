@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QTextEdit>
 
+#include <algorithm>
+
 #ifdef QX_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
@@ -47,6 +49,25 @@ bool EditsText(const QWidget* w)
 {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
         || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+QKeyEvent* FormKeyPress(
+    const QWidget* form, QObject* watched, QEvent* event, std::initializer_list<int> textKeys)
+{
+    if (event->type() != QEvent::KeyPress)
+        return nullptr;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != form || !form->isVisible())
+        return nullptr;
+    // Only the first delivery, to the control with the focus: a key that control passed on to
+    // its parent has had its turn.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == form && w != focus)
+        return nullptr;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (std::find(textKeys.begin(), textKeys.end(), key->key()) != textKeys.end() && EditsText(w))
+        return nullptr;
+    return key;
 }
 
 void EnableNavButtons(QWidget* form, bool enabled)

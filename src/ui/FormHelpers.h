@@ -4,7 +4,11 @@
 
 #include <QObject>
 
+#include <initializer_list>
+
 class QComboBox;
+class QEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -20,6 +24,12 @@ void ApplyImeName(QWidget* form, const QString& imeName);
 
 // Whether a control edits text, so that Home and End move its cursor rather than a list.
 bool EditsText(const QWidget* control);
+
+// A key press the form sees before its controls: the event when it is the first delivery (to
+// the control with the focus) inside the visible form, and not one of textKeys pressed in a
+// control that edits text (where they move the cursor); nullptr otherwise.
+QKeyEvent* FormKeyPress(
+    const QWidget* form, QObject* watched, QEvent* event, std::initializer_list<int> textKeys);
 
 // Enables or disables the form's children named tbFirst, tbPrior, tbNext, tbLast, tbPrint, tbSet
 // and tbExpert, in this order; a missing name stops the walk there.

@@ -371,26 +371,13 @@ void QueryListForm::N1Click()
 
 void QueryListForm::N2Click()
 {
-    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion) == MessYes)
-        SaveGridLayout(m_dm, DBGridEh1, m_settings.layoutName);
+    AskSaveGridLayout(m_dm, DBGridEh1, m_settings.layoutName);
 }
 
 bool QueryListForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this || !isVisible())
-        return false;
-    // Only the first delivery, to the control with the focus: a key that control passed on to
-    // its parent has had its turn.
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && focus->window() == this && w != focus)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && EditsText(w))
-        return false;
-    return formKey(key);
+    QKeyEvent* key = FormKeyPress(this, watched, event, {Qt::Key_Home, Qt::Key_End});
+    return key && formKey(key);
 }
 
 bool QueryListForm::formKey(QKeyEvent* key)

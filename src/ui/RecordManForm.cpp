@@ -467,26 +467,13 @@ void RecordManForm::N1Click()
 
 void RecordManForm::N2Click()
 {
-    if (ShowMess(QStringLiteral("真的要保存当前网格设置吗？"), MessQuestion) == MessYes)
-        SaveGridLayout(m_dm, DBGridEh1, m_settings.saveLayoutName);
+    AskSaveGridLayout(m_dm, DBGridEh1, m_settings.saveLayoutName);
 }
 
 bool RecordManForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this || !isVisible())
-        return false;
-    // Only the first delivery, to the control with the focus.
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && focus->window() == this && w != focus)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Delete)
-        && EditsText(w))
-        return false;
-    return formKey(key);
+    QKeyEvent* key = FormKeyPress(this, watched, event, {Qt::Key_Home, Qt::Key_End, Qt::Key_Delete});
+    return key && formKey(key);
 }
 
 bool RecordManForm::formKey(QKeyEvent* key)
