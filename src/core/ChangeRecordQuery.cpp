@@ -46,9 +46,12 @@ QStringList columns(std::initializer_list<const char*> names)
 SqlCondition CurrentAssetRecords(const OperState& oper, const QString& column)
 {
     const SqlCondition dept = DeptRestriction::Condition(oper, QStringLiteral("qx_a.F_useDept"));
+    // "not disposed" spelled so that PostgreSQL can estimate it from the column's statistics: as
+    // isNull(F_delFlag,0) = 0 it guesses one asset in two hundred and joins a million records
+    // by a loop of index lookups.
     return SqlCondition {QStringLiteral(" and exists (select 1 from (select F_mainID as qx_asset, F_delFlag, "
                                         "F_useDept from t_assets) qx_a where qx_a.qx_asset = %1 "
-                                        "and isNull(qx_a.F_delFlag,0) = 0%2)")
+                                        "and (qx_a.F_delFlag is null or qx_a.F_delFlag = 0)%2)")
                              .arg(column, dept.sql),
         dept.params};
 }

@@ -3,10 +3,13 @@
 #include "DatabaseHealth.h"
 #include "HostServices.h"
 #include "SqlValue.h"
+#include "SqliteRows.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <vector>
 
 DataServices::DataServices(QSqlDatabase db, Dialect dialect)
     : m_db(db)
@@ -63,16 +66,59 @@ bool DataServices::run(QSqlQuery& query, const QString& sql, const SqlParams& pa
         ok = ok && query.exec();
     }
     if (!ok) {
-        m_lastDbError = m_db.isOpen() ? query.lastError() : QSqlError();
-        m_lastError = m_db.isOpen() ? m_lastDbError.text() : QStringLiteral("connection closed");
-        if (!m_damaged && !m_dialect.isPostgres() && DatabaseHealth::IsDamage(m_lastDbError))
-            markDamaged({m_lastError});
-        if (error)
-            *error = m_lastError;
+        noteFailure(query.lastError(), error);
         query.finish();
         query.clear();
     }
     return ok;
+}
+
+void DataServices::noteFailure(const QSqlError& dbError, QString* error)
+{
+    m_lastDbError = m_db.isOpen() ? dbError : QSqlError();
+    m_lastError = m_db.isOpen() ? m_lastDbError.text() : QStringLiteral("connection closed");
+    if (!m_damaged && !m_dialect.isPostgres() && DatabaseHealth::IsDamage(m_lastDbError))
+        markDamaged({m_lastError});
+    if (error)
+        *error = m_lastError;
+}
+
+bool DataServices::readRows(
+    const QString& sql, const SqlParams& params, const RowVisitor& row, QString* error)
+{
+    m_damageJustTold = false;
+    if (!m_dialect.isPostgres() && m_db.isOpen()) {
+        SqlParams bound;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            bound.insert(it.key(), m_dialect.bindable(it.value()));
+        QString text;
+        int code = 0;
+        switch (SqliteRows::Read(m_db, m_dialect.translate(sql), bound, row, &text, &code)) {
+        case SqliteRows::Result::Done:
+            return true;
+        case SqliteRows::Result::Failed:
+            noteFailure(QSqlError(QString(), text, QSqlError::StatementError, QString::number(code)), error);
+            return false;
+        case SqliteRows::Result::NoHandle:
+            break;
+        }
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!run(q, sql, params, error))
+        return false;
+    const int columns = q.record().count();
+    std::vector<QVariant> values(size_t(qMax(columns, 1)));
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            values[size_t(c)] = q.value(c);
+        row(values.data(), columns);
+    }
+    if (q.lastError().isValid()) {
+        noteFailure(q.lastError(), error);
+        return false;
+    }
+    return true;
 }
 
 bool DataServices::ExecSql(const QString& sql, const SqlParams& params)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 // Named parameters of a statement: name (without the colon) to value.
 using SqlParams = QVariantMap;
@@ -49,6 +50,13 @@ public:
 
     // Prepares and runs a statement on query with the parameters bound. No message.
     bool run(QSqlQuery& query, const QString& sql, const SqlParams& params, QString* error = nullptr);
+    // Runs a statement and hands each row to row(values, count): whole numbers as qlonglong,
+    // reals as double, texts as QString, NULL as a null QVariant. Meant for statements of very
+    // many rows: on SQLite the connection is read directly, without the per-value work of
+    // QSqlQuery. No message.
+    using RowVisitor = std::function<void(const QVariant* values, int count)>;
+    bool readRows(
+        const QString& sql, const SqlParams& params, const RowVisitor& row, QString* error = nullptr);
     // The text of the last database error met by a service.
     const QString& lastError() const { return m_lastError; }
     // The same as the database reported it (kind and engine code), for telling refusals apart.
@@ -67,6 +75,9 @@ private:
     // Shows a failure: the damage text once the file is known to be damaged, nothing when the
     // failure at hand has just been reported as damage.
     void failed(const QString& text);
+    // Keeps a failed statement's error (error and lastError), and marks the file damaged when
+    // the engine says so.
+    void noteFailure(const QSqlError& dbError, QString* error);
 
     QSqlDatabase m_db;
     Dialect m_dialect;

@@ -37,12 +37,6 @@ QString Dialect::now() const
     return isSQLite() ? QStringLiteral("datetime('now','localtime')") : QStringLiteral("localtimestamp(0)");
 }
 
-QString Dialect::textListAggregate(const QString& expr) const
-{
-    return isSQLite() ? QStringLiteral("group_concat(%1)").arg(expr)
-                      : QStringLiteral("string_agg(cast(%1 as text), ',')").arg(expr);
-}
-
 namespace {
 
 // pattern with every literal character that a server's ILIKE might not pair with its folded

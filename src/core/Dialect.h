@@ -68,10 +68,6 @@ public:
     // whatever the database's collation. The schema's "range" indexes are built on it.
     QString rangeOperand(const QString& column) const;
 
-    // An aggregate giving the values of expr over all rows as one text, separated by commas, in
-    // no particular order (NULL when there are no rows).
-    QString textListAggregate(const QString& expr) const;
-
     // The SQL of the current local date and time.
     QString now() const;
 

@@ -1,6 +1,7 @@
 #include "KeyedRowSource.h"
 
 #include "HostServices.h"
+#include "PgArrayText.h"
 #include "SortRanks.h"
 #include "SqlValue.h"
 
@@ -54,23 +55,39 @@ QString KeyedRowSource::from() const
     return QStringLiteral(" from (") + m_body + QStringLiteral(") q");
 }
 
-bool KeyedRowSource::readKeys(const QString& orderBy, std::vector<qint64>* keys, QString* error)
+bool KeyedRowSource::scan(const QString& orderBy, const QList<SortKey>& rankColumns,
+    const QList<int>& sumFields, std::vector<qint64>* keys, std::vector<SortRanks>* ranks, QString* error)
 {
-    QSqlQuery q(m_dm->database());
-    q.setForwardOnly(true);
-    QString sql = QStringLiteral("select ") + quoted(m_keyField) + from();
+    keys->clear();
+    for (const SortKey& k : rankColumns)
+        ranks->emplace_back(isText(k.first));
+    if (m_dm->dialect().isPostgres())
+        return scanAggregated(orderBy, rankColumns, sumFields, keys, ranks, error);
+    QStringList columns = {quoted(m_keyField)};
+    for (const SortKey& k : rankColumns)
+        columns << quoted(k.first);
+    for (const int f : sumFields)
+        columns << quoted(f);
+    QString sql = QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from();
     if (!orderBy.isEmpty())
         sql += QStringLiteral(" order by ") + orderBy;
-    if (!m_dm->run(q, sql, m_params, error))
+    // Long doubles keep the cents of a million amounts.
+    std::vector<long double> sums(size_t(sumFields.size()), 0);
+    const size_t rankCount = ranks->size();
+    const bool ok = m_dm->readRows(
+        sql, m_params,
+        [&](const QVariant* v, int) {
+            keys->push_back(v[0].toLongLong());
+            for (size_t c = 0; c < rankCount; ++c)
+                (*ranks)[c].add(v[c + 1]);
+            for (size_t c = 0; c < sums.size(); ++c)
+                sums[c] += SqlValue::toDouble(v[1 + rankCount + c]);
+        },
+        error);
+    if (!ok)
         return false;
-    keys->clear();
-    while (q.next())
-        keys->push_back(q.value(0).toLongLong());
-    if (q.lastError().isValid()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
+    for (qsizetype c = 0; c < sumFields.size(); ++c)
+        m_sums.insert(sumFields[c], double(sums[size_t(c)]));
     return true;
 }
 
@@ -82,7 +99,6 @@ KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& q
     m_windows.clear();
     m_recent.clear();
     m_sums.clear();
-    m_pendingSums.clear();
     m_reported = false;
     m_body = query.sql.trimmed();
     while (m_body.endsWith(QLatin1Char(';')))
@@ -120,20 +136,22 @@ KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& q
     }
     m_orderTerms = terms.join(QLatin1String(", "));
 
+    // The footer sums come in the pass that reads the keys.
+    QList<int> sums;
+    for (const QString& name : sumFields) {
+        const int f = fieldIndex(name);
+        if (f >= 0 && !sums.contains(f) && SqlValue::isNumberType(m_record.field(f).metaType().id()))
+            sums << f;
+    }
+    std::vector<SortRanks> none;
     if (m_orderedByKey) {
-        switch (readKeyList(&m_statementKeys, error)) {
-        case KeyList::Read:
-            break;
-        case KeyList::Failed:
+        // Read in storage order, which is the key's or close to it, and put in order here.
+        if (!scan(QString(), {}, sums, &m_statementKeys, &none, error))
             return Outcome::Failed;
-        case KeyList::NotNumbers:
-            if (!readKeys(m_orderTerms, &m_statementKeys, error))
-                return Outcome::Failed;
-            break;
-        }
+        sortKeys(&m_statementKeys);
     } else if (!ordersText(query.orderBy)) {
         // Numbers and dates the server orders as they are, faster than they can be read here.
-        if (!readKeys(m_orderTerms, &m_statementKeys, error))
+        if (!scan(m_orderTerms, {}, sums, &m_statementKeys, &none, error))
             return Outcome::Failed;
     } else {
         // Ordered by text, the keys are sorted here: the server would order the texts through
@@ -143,25 +161,25 @@ KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& q
         m_statementKeys.clear(); // ties then fall to the key, as the statement's own ordering does
         for (const RowOrder& o : query.orderBy)
             keys << SortKey {fieldIndex(o.field), o.descending};
-        if (!sortInMemory(keys, &m_statementKeys)) {
-            if (error)
-                *error = m_dm->lastError();
+        // An ordering that ends with the key ascending says what the ties do anyway.
+        while (keys.size() > 1 && keys.last() == SortKey {m_keyField, false})
+            keys.removeLast();
+        if (!sortInMemory(keys, sums, &m_statementKeys, error))
             return Outcome::Failed;
-        }
     }
     m_keys = m_statementKeys;
-
-    // The footer sums are another pass over every row: done with the keys they would hold back
-    // the first rows of a large list by as much again, so they wait until those are shown.
-    for (const QString& name : sumFields) {
-        const int f = fieldIndex(name);
-        if (f >= 0 && !m_pendingSums.contains(f) && SqlValue::isNumberType(m_record.field(f).metaType().id()))
-            m_pendingSums << f;
-    }
     return Outcome::Ok;
 }
 
 bool KeyedRowSource::keysFromList(QStringView text, std::vector<qint64>* keys)
+{
+    if (!keysInOrder(text, keys))
+        return false;
+    sortKeys(keys);
+    return true;
+}
+
+bool KeyedRowSource::keysInOrder(QStringView text, std::vector<qint64>* keys)
 {
     keys->clear();
     qint64 value = 0;
@@ -184,9 +202,13 @@ bool KeyedRowSource::keysFromList(QStringView text, std::vector<qint64>* keys)
         keys->push_back(negative ? -value : value);
     else if (!text.isEmpty())
         return false;
-    // The aggregate lists the keys in the order it met them. A table read in storage order gives
-    // them sorted, or, when PostgreSQL joins a scan already under way, sorted from some point on
-    // and then from the start: that is put right in one pass.
+    return true;
+}
+
+void KeyedRowSource::sortKeys(std::vector<qint64>* keys)
+{
+    // Keys met in storage order come sorted, or, when PostgreSQL joins a scan already under way,
+    // sorted from some point on and then from the start: that is put right in one pass.
     const auto descent = std::is_sorted_until(keys->begin(), keys->end());
     if (descent != keys->end()) {
         if (std::is_sorted(descent, keys->end()) && keys->back() < keys->front())
@@ -194,21 +216,6 @@ bool KeyedRowSource::keysFromList(QStringView text, std::vector<qint64>* keys)
         else
             std::sort(keys->begin(), keys->end());
     }
-    return true;
-}
-
-KeyedRowSource::KeyList KeyedRowSource::readKeyList(std::vector<qint64>* keys, QString* error)
-{
-    QSqlQuery q(m_dm->database());
-    q.setForwardOnly(true);
-    const QString sql
-        = QStringLiteral("select ") + m_dm->dialect().textListAggregate(quoted(m_keyField)) + from();
-    if (!m_dm->run(q, sql, m_params, error) || !q.next()) {
-        if (error && error->isEmpty())
-            *error = q.lastError().text();
-        return KeyList::Failed;
-    }
-    return keysFromList(q.value(0).toString(), keys) ? KeyList::Read : KeyList::NotNumbers;
 }
 
 bool KeyedRowSource::computeSums(const QList<int>& fields)
@@ -226,13 +233,6 @@ bool KeyedRowSource::computeSums(const QList<int>& fields)
     for (int i = 0; i < fields.size(); ++i)
         m_sums.insert(fields[i], SqlValue::toDouble(q.value(i)));
     return true;
-}
-
-void KeyedRowSource::computePendingSums()
-{
-    const QList<int> fields = std::exchange(m_pendingSums, {});
-    if (!fields.isEmpty() && m_dm)
-        computeSums(fields);
 }
 
 void KeyedRowSource::reportOnce()
@@ -329,7 +329,7 @@ bool KeyedRowSource::sort(const QList<SortKey>& keys)
         return true;
     }
     std::vector<qint64> sorted;
-    if (!sortInMemory(valid, &sorted)) {
+    if (!sortInMemory(valid, {}, &sorted)) {
         ShowMess(DataServices::openFailText(), MessError);
         return false;
     }
@@ -337,27 +337,65 @@ bool KeyedRowSource::sort(const QList<SortKey>& keys)
     return true;
 }
 
-bool KeyedRowSource::sortInMemory(const QList<SortKey>& keys, std::vector<qint64>* sorted)
+bool KeyedRowSource::scanAggregated(const QString& orderBy, const QList<SortKey>& rankColumns,
+    const QList<int>& sumFields, std::vector<qint64>* keys, std::vector<SortRanks>* ranks, QString* error)
 {
-    QStringList columns = {quoted(m_keyField)};
-    std::vector<SortRanks> values;
-    for (const SortKey& k : keys) {
-        columns << quoted(k.first);
-        values.emplace_back(isText(k.first));
-    }
+    // Every aggregate of the statement takes the rows in one order: the one asked for, or the
+    // key's when several lists must line up.
+    QString order;
+    if (!orderBy.isEmpty())
+        order = QStringLiteral(" order by ") + orderBy;
+    else if (!rankColumns.isEmpty())
+        order = QStringLiteral(" order by ") + quoted(m_keyField);
+    QStringList columns
+        = {QStringLiteral("string_agg(cast(%1 as text), ','%2)").arg(quoted(m_keyField), order)};
+    for (const SortKey& k : rankColumns)
+        columns << QStringLiteral("array_agg(cast(%1 as text)%2)").arg(quoted(k.first), order);
+    for (const int f : sumFields)
+        columns << QStringLiteral("sum(") + quoted(f) + QLatin1Char(')');
     QSqlQuery q(m_dm->database());
     q.setForwardOnly(true);
-    if (!m_dm->run(q, QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(), m_params))
+    if (!m_dm->run(
+            q, QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(), m_params, error))
         return false;
-    std::vector<qint64> rowKeys;
-    while (q.next()) {
-        rowKeys.push_back(q.value(0).toLongLong());
-        for (size_t c = 0; c < values.size(); ++c)
-            values[c].add(q.value(int(c) + 1));
+    if (!q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
     }
-    if (q.lastError().isValid())
+    auto unreadable = [error] {
+        if (error)
+            *error = QStringLiteral("the server sent a key list that cannot be read");
         return false;
-    q.finish();
+    };
+    if (!keysInOrder(q.value(0).toString(), keys))
+        return unreadable();
+    std::vector<QVariant> values;
+    for (qsizetype c = 0; c < rankColumns.size(); ++c) {
+        const QVariant list = q.value(int(c) + 1);
+        values.clear();
+        if (!list.isNull() && !PgArrayText::Parse(list.toString(), &values))
+            return unreadable();
+        if (values.size() != keys->size())
+            return unreadable();
+        // The texts of numbers rank as the numbers they are.
+        const bool number = SqlValue::isNumberType(m_record.field(rankColumns[c].first).metaType().id());
+        SortRanks& r = (*ranks)[size_t(c)];
+        for (const QVariant& v : values)
+            r.add(number && !v.isNull() ? QVariant(v.toString().toDouble()) : v);
+    }
+    for (qsizetype c = 0; c < sumFields.size(); ++c)
+        m_sums.insert(sumFields[c], SqlValue::toDouble(q.value(int(c + 1 + rankColumns.size()))));
+    return true;
+}
+
+bool KeyedRowSource::sortInMemory(
+    const QList<SortKey>& keys, const QList<int>& sumFields, std::vector<qint64>* sorted, QString* error)
+{
+    std::vector<qint64> rowKeys;
+    std::vector<SortRanks> values;
+    if (!scan(QString(), keys, sumFields, &rowKeys, &values, error))
+        return false;
     std::vector<std::vector<quint32>> ranks;
     std::vector<bool> descending;
     for (size_t c = 0; c < values.size(); ++c) {
@@ -404,11 +442,8 @@ QVariant KeyedRowSource::sum(int field)
     if (field < 0 || field >= m_record.count()
         || !SqlValue::isNumberType(m_record.field(field).metaType().id()))
         return {};
-    // Asked before the grid got round to them: the pending ones come in the same pass.
-    QList<int> fields = std::exchange(m_pendingSums, {});
-    if (!fields.contains(field))
-        fields << field;
-    if (!m_dm || !computeSums(fields))
+    // A field not asked for when the list opened needs a pass of its own.
+    if (!m_dm || !computeSums({field}))
         return {};
     return m_sums.value(field);
 }
@@ -418,16 +453,12 @@ bool KeyedRowSource::keysWhere(const QString& condition, const SqlParams& extra,
     SqlParams params = m_params;
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         params.insert(it.key(), it.value());
-    QSqlQuery q(m_dm->database());
-    q.setForwardOnly(true);
-    if (!m_dm->run(q,
+    if (!m_dm->readRows(
             QStringLiteral("select ") + quoted(m_keyField) + from() + QStringLiteral(" where ") + condition,
-            params)) {
+            params, [keys](const QVariant* v, int) { keys->insert(v[0].toLongLong()); })) {
         reportOnce();
         return false;
     }
-    while (q.next())
-        keys->insert(q.value(0).toLongLong());
     return true;
 }
 

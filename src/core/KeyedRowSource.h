@@ -3,6 +3,7 @@
 #include "DataServices.h"
 #include "RowQuery.h"
 #include "RowSource.h"
+#include "SortRanks.h"
 
 #include <QHash>
 #include <list>
@@ -11,11 +12,12 @@
 
 // The rows of a statement with a unique whole-number key (F_ID): only the keys are held, in the
 // current order; row data is fetched on demand by windows of keys passed as bound parameters,
-// and a bounded number of windows is kept. Opening reads only the keys (for the usual order by
-// the key, as a single row holding the key list); the count is theirs, the sums follow in one
-// pass of their own once the first rows are shown, and sorting reads the key and the sort columns
-// of the same statement and orders them here. So a list of a million assets opens, scrolls and
-// sorts without ever holding its rows, and its first rows show after about one scan of them.
+// and a bounded number of windows is kept. Opening reads only the keys (on PostgreSQL, for the
+// usual order by the key, as a single row holding the key list) with the footer sums in the same
+// pass; the count is theirs, and sorting
+// reads the key and the sort columns of the same statement and orders them here. So a list of a million
+// assets opens, scrolls and sorts without ever holding its rows, and its first rows show after about one scan
+// of them.
 class KeyedRowSource : public RowSource
 {
 public:
@@ -27,7 +29,7 @@ public:
     static constexpr int WindowRows = 64;
     static constexpr int WindowsKept = 64;
 
-    // Runs the query's key list in its order; the sums of sumFields are left pending. NotKeyed
+    // Runs the query's key list in its order, with the sums of sumFields in the same pass. NotKeyed
     // when the statement has no such key or orders by something that is not one of its columns
     // (the caller then reads the rows instead); Failed on a database error (error says why;
     // nothing is reported here). previous, the rows read before, lends its columns when it ran
@@ -39,8 +41,6 @@ public:
     QVariant value(int row, int field) override;
     bool sort(const QList<SortKey>& keys) override;
     QVariant sum(int field) override;
-    bool sumsPending() const override { return !m_pendingSums.isEmpty(); }
-    void computePendingSums() override;
     int find(int field, const QVariant& value, int from) override;
     int findPrefix(int field, const QString& text, int from) override;
     qint64 identity(int row) const override { return row >= 0 && row < count() ? m_keys[size_t(row)] : -1; }
@@ -65,18 +65,30 @@ private:
     QString from() const;
     // Keys of the rows (unordered) that a condition on the statement selects.
     bool keysWhere(const QString& condition, const SqlParams& extra, QSet<qint64>* keys);
-    bool readKeys(const QString& orderBy, std::vector<qint64>* keys, QString* error);
-    // The keys in the order keys gives, ties in the statement's order; false on a database error
-    // (not reported here). The rows are read once, the key and the sort columns only, and sorted
-    // here: a server's sort of a million rows takes several times as long as that read (SQLite's
-    // sorter, PostgreSQL's ICU comparisons), and one rule orders them alike on every engine.
-    bool sortInMemory(const QList<SortKey>& keys, std::vector<qint64>* sorted);
+    // Reads every row of the statement once, in the order orderBy gives (none when empty): the
+    // key into keys, the columns of rankColumns into ranks (one each), and the sums of
+    // sumFields into m_sums. False on a database error (error says why; nothing is reported).
+    bool scan(const QString& orderBy, const QList<SortKey>& rankColumns, const QList<int>& sumFields,
+        std::vector<qint64>* keys, std::vector<SortRanks>* ranks, QString* error);
+    // The keys in the order keys gives, ties in the statement's order; the sums of sumFields come
+    // in the same pass. False on a database error (not reported here). The rows are read once,
+    // the key and the sort columns only, and sorted here: a server's sort of a million rows takes
+    // several times as long as that read (SQLite's sorter, PostgreSQL's ICU comparisons), and one
+    // rule orders them alike on every engine.
+    bool sortInMemory(const QList<SortKey>& keys, const QList<int>& sumFields, std::vector<qint64>* sorted,
+        QString* error = nullptr);
+    // scan on PostgreSQL, where each row of a result costs the client far more than the server's
+    // work for it: one row, the keys as one text and each rank column as one array, all in the
+    // same order, with the sums beside them.
+    bool scanAggregated(const QString& orderBy, const QList<SortKey>& rankColumns,
+        const QList<int>& sumFields, std::vector<qint64>* keys, std::vector<SortRanks>* ranks,
+        QString* error);
+    // The keys of a comma-separated list in its order; false when an entry is not a whole number.
+    static bool keysInOrder(QStringView text, std::vector<qint64>* keys);
+    // Puts keys met in about ascending order into ascending order.
+    static void sortKeys(std::vector<qint64>* keys);
     // Whether an ordering has a text column (which is ordered in memory, by rank).
     bool ordersText(const QList<RowOrder>& orderBy) const;
-    // A statement ordered by its key alone can have its keys as one list, sorted here: one row
-    // from the server instead of one per key, which is most of the time of a large refresh.
-    enum class KeyList { Read, Failed, NotNumbers };
-    KeyList readKeyList(std::vector<qint64>* keys, QString* error);
     // Sums of the fields in one statement; false on a failure (reported).
     bool computeSums(const QList<int>& fields);
     const Row* row(int r);
@@ -95,6 +107,5 @@ private:
     QHash<int, std::shared_ptr<Window>> m_windows;
     std::list<int> m_recent;
     QHash<int, QVariant> m_sums;
-    QList<int> m_pendingSums;
     bool m_reported = false;
 };

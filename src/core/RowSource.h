@@ -32,11 +32,6 @@ public:
     virtual bool sort(const QList<SortKey>& keys) = 0;
     // The sum of a numeric field over all rows; invalid when the field is not numeric.
     virtual QVariant sum(int field) = 0;
-    // Rows that hold only keys leave the sums asked for when they were opened to be worked out
-    // once the first rows are on screen: true while some are not known yet. Working them out is
-    // one pass over the rows; sum() does it on demand, so its answer is always right.
-    virtual bool sumsPending() const { return false; }
-    virtual void computePendingSums() { }
     // The first row from "from" on whose field equals value (numbers by value, text exactly);
     // -1 when none.
     virtual int find(int field, const QVariant& value, int from) = 0;

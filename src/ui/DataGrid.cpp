@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -53,16 +52,6 @@ DataGrid::DataGrid(QWidget* parent)
     layout->addWidget(m_footer);
     layout->addWidget(m_hbar);
     m_footer->setVisible(false);
-
-    // A zero timer fires once the events already waiting, the repaint among them, are handled.
-    m_sumTimer = new QTimer(this);
-    m_sumTimer->setSingleShot(true);
-    m_sumTimer->setInterval(0);
-    connect(m_sumTimer, &QTimer::timeout, this, [this] {
-        if (RowSource* rows = m_model->rows(); rows && rows->sumsPending())
-            rows->computePendingSums();
-        m_footer->update();
-    });
 
     connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::clickHeading);
     connect(m_view, &DataGridView::searchTyped, this, &DataGrid::searchTyped);
@@ -253,8 +242,6 @@ bool DataGrid::load()
         setCurrentRow(0);
     else
         Q_EMIT currentRowChanged(-1);
-    if (m_model->rows() && m_model->rows()->sumsPending())
-        m_sumTimer->start();
     return true;
 }
 
@@ -279,7 +266,6 @@ bool DataGrid::reopen()
 
 void DataGrid::close()
 {
-    m_sumTimer->stop();
     m_model->setRows(nullptr);
     m_open = false;
     m_footer->update();

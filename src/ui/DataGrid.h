@@ -12,7 +12,6 @@ class DataGridHeader;
 class DataGridView;
 class QScrollBar;
 class QTableView;
-class QTimer;
 
 // The list grid every form shows its rows in.
 //
@@ -157,7 +156,6 @@ private:
     DataGridHeader* m_header;
     DataGridFooter* m_footer;
     QScrollBar* m_hbar;
-    QTimer* m_sumTimer; // works out footer sums the rows left pending, after the first paint
     DataServices* m_dm = nullptr;
     RowQuery m_query;
     bool m_open = false;

@@ -45,7 +45,7 @@ void DataGridFooter::paintEvent(QPaintEvent*)
         const QRect cell(x, 0, w, height());
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(cell.topRight(), cell.bottomRight());
-        const QString text = m_model->shownFooterText(logical);
+        const QString text = m_model->footerText(logical);
         if (text.isEmpty())
             continue;
         const int align = m_model->effectiveAlignment(logical);

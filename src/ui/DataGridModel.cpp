@@ -254,14 +254,6 @@ QString DataGridModel::footerText(int c) const
     }
 }
 
-QString DataGridModel::shownFooterText(int c) const
-{
-    if (c >= 0 && c < m_columns.size() && m_columns[c].spec.footerKind == FooterKind::Sum && m_rows
-        && m_rows->sumsPending())
-        return {};
-    return footerText(c);
-}
-
 void DataGridModel::setRowColorHook(DataGridRowColorHook hook)
 {
     m_hook = std::move(hook);

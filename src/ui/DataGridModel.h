@@ -82,9 +82,6 @@ public:
     QString text(int row, int column) const;
     // The footer of a column: its fixed text, or its sum in its pattern.
     QString footerText(int column) const;
-    // The footer as it is drawn: empty for a sum the rows have not worked out yet, so that drawing
-    // never waits for the database (the grid fills it in once the first rows are shown).
-    QString shownFooterText(int column) const;
 
     void setRowColorHook(DataGridRowColorHook hook);
 

@@ -292,9 +292,8 @@ TEST_P(DataGridTest, AKeyedListKeepsItsStatementOrderWhateverOrderTheEngineReads
     }
 }
 
-// A keyed list draws its first rows without waiting for the footer sums, which follow from the
-// event loop; asked for in code, the footer answers at once all the same.
-TEST_P(DataGridTest, AKeyedListFillsItsFooterSumsOnceTheEventLoopRuns)
+// A keyed list reads its footer sums in the pass that reads its keys.
+TEST_P(DataGridTest, AKeyedListKnowsItsFooterSumsWhenItOpens)
 {
     openAll("F_ID");
     const int value = grid.columnIndex("F_OriginValue");
@@ -302,14 +301,9 @@ TEST_P(DataGridTest, AKeyedListFillsItsFooterSumsOnceTheEventLoopRuns)
     for (int r = 0; r < grid.rowCount(); ++r)
         sum += SqlValue::toDouble(grid.value(r, "F_OriginValue"));
     const QString expected = NumberFormat::format("￥,0.00", sum);
-    EXPECT_EQ(grid.model()->shownFooterText(value), QString()) << "drawn before the sums are known";
-    for (int i = 0; i < 50 && grid.model()->shownFooterText(value).isEmpty(); ++i)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(grid.model()->shownFooterText(value), expected);
-
+    EXPECT_EQ(grid.model()->footerText(value), expected);
     ASSERT_TRUE(grid.reopen());
     EXPECT_EQ(grid.footerText(value), expected);
-    EXPECT_EQ(grid.model()->shownFooterText(value), expected) << "asking worked them out";
 }
 
 // Rows are fetched by windows of keys: the rows on both sides of each window's edge show their
