@@ -2,57 +2,33 @@
 
 #include "Dialect.h"
 #include "OperState.h"
+#include "RecordFilterSql.h"
 
 namespace {
 
 const QString kHead = QStringLiteral("select * from t_BGrec where (1=1)");
 
-// " and (c1 like … or c2 like …)": the text as a literal substring of any of the columns.
-void addSubstring(QString* where, SqlParams* params, const Dialect& dialect, const QStringList& columns,
-    const QString& name, const QString& text)
-{
-    const QString pattern = QLatin1Char('%') + Dialect::escapeLike(text) + QLatin1Char('%');
-    QStringList terms;
-    for (int i = 0; i < columns.size(); ++i)
-        terms << dialect.textLike(columns[i], name + QLatin1Char('A' + i), pattern, params);
-    *where += QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
-}
-
-// " and (c1 = … or c2 = …)", NULL taken as empty text; a value that is not empty is compared
-// with the bare columns so their indexes can answer it.
-void addEquals(
-    QString* where, SqlParams* params, const QStringList& columns, const QString& name, const QString& value)
-{
-    QStringList terms;
-    for (int i = 0; i < columns.size(); ++i) {
-        const QString p = name + QLatin1Char('A' + i);
-        terms << (value.isEmpty() ? QStringLiteral("isNull(%1,'') = :%2") : QStringLiteral("%1 = :%2"))
-                     .arg(columns[i], p);
-        params->insert(p, value);
-    }
-    *where += QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
-}
+using RecordFilterSql::AddEquals;
+using RecordFilterSql::AddSubstring;
 
 QStringList columns(std::initializer_list<const char*> names)
 {
-    QStringList out;
-    for (const char* n : names)
-        out << QString::fromLatin1(n);
-    return out;
+    return RecordFilterSql::Columns(names);
 }
 
 } // namespace
 
-SqlCondition CurrentAssetRecords(const OperState& oper, const QString& column)
+SqlCondition CurrentAssetRecords(const OperState& oper, const QString& column, bool nullIsCurrent)
 {
     const SqlCondition dept = DeptRestriction::Condition(oper, QStringLiteral("qx_a.F_useDept"));
     // "not disposed" spelled so that PostgreSQL can estimate it from the column's statistics: as
     // isNull(F_delFlag,0) = 0 it guesses one asset in two hundred and joins a million records
     // by a loop of index lookups.
-    return SqlCondition {QStringLiteral(" and exists (select 1 from (select F_mainID as qx_asset, F_delFlag, "
-                                        "F_useDept from t_assets) qx_a where qx_a.qx_asset = %1 "
-                                        "and (qx_a.F_delFlag is null or qx_a.F_delFlag = 0)%2)")
-                             .arg(column, dept.sql),
+    return SqlCondition {
+        QStringLiteral(" and exists (select 1 from (select F_mainID as qx_asset, F_delFlag, "
+                       "F_useDept from t_assets) qx_a where qx_a.qx_asset = %1 "
+                       "and (%2qx_a.F_delFlag = 0)%3)")
+            .arg(column, nullIsCurrent ? QStringLiteral("qx_a.F_delFlag is null or ") : QString(), dept.sql),
         dept.params};
 }
 
@@ -107,11 +83,11 @@ RowQuery ChangeListRows(const ChangeListFilter& f, const OperState& oper, const 
     const QString text = f.text.trimmed();
     const QStringList searched = ChangeListSearchColumns(f.queryType);
     if (!searched.isEmpty() && !text.isEmpty())
-        addSubstring(&s.sql, &s.params, dialect, searched, QStringLiteral("QueryText"), text);
+        AddSubstring(&s.sql, &s.params, dialect, searched, QStringLiteral("QueryText"), text);
 
     const QStringList compared = ChangeListValueColumns(f.listType);
     if (!f.listAll && !compared.isEmpty())
-        addEquals(&s.sql, &s.params, compared, QStringLiteral("ListValue"), f.listValue);
+        AddEquals(&s.sql, &s.params, compared, QStringLiteral("ListValue"), f.listValue);
     return s;
 }
 
@@ -147,7 +123,7 @@ RowQuery ChangeQueryRows(const ChangeQueryFilter& f, const OperState& oper, cons
     for (const auto& field : fields) {
         const QString text = field.text.trimmed();
         if (!text.isEmpty())
-            addSubstring(&s.sql, &s.params, dialect, field.columns, QString::fromLatin1(field.name), text);
+            AddSubstring(&s.sql, &s.params, dialect, field.columns, QString::fromLatin1(field.name), text);
     }
     return s;
 }

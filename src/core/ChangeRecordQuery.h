@@ -11,12 +11,13 @@ struct OperState;
 
 // Records (t_BGrec, t_AssetJY, t_AssetXL...) whose asset, the card whose F_mainID equals column,
 // is current and within the operator's departments. A NULL disposal flag counts as not disposed,
-// as it does in the register's own list. Written as a correlated EXISTS over t_assets renamed so
-// that an unqualified column still names the outer record: SQLite then reads the records in
-// their order and looks each asset up by its F_mainID index, where an IN list would have it
-// fetch nearly every record by the records' F_mainID index in random order (about 20 times
+// as it does in the register's own list, unless nullIsCurrent is false (the lending list's rule). Written as
+// a correlated EXISTS over t_assets renamed so that an unqualified column still names the outer record:
+// SQLite then reads the records in their order and looks each asset up by its F_mainID index, where an IN
+// list would have it fetch nearly every record by the records' F_mainID index in random order (about 20 times
 // slower on a million records).
-SqlCondition CurrentAssetRecords(const OperState& oper, const QString& column = QStringLiteral("F_mainID"));
+SqlCondition CurrentAssetRecords(
+    const OperState& oper, const QString& column = QStringLiteral("F_mainID"), bool nullIsCurrent = true);
 
 // The management list 资产变更记录管理.
 struct ChangeListFilter

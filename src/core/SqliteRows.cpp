@@ -36,7 +36,8 @@ int bind(sqlite3_stmt* stmt, int index, const QVariant& value)
         return sqlite3_bind_double(stmt, index, value.toDouble());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        return sqlite3_bind_blob64(
+            stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
     }
     default: {
         const QByteArray text = value.toString().toUtf8();
@@ -91,7 +92,8 @@ Result Read(const QSqlDatabase& db, const QString& sql, const QVariantMap& param
     // The statement is finalized on every way out.
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        const int index = sqlite3_bind_parameter_index(stmt, (QLatin1Char(':') + it.key()).toUtf8().constData());
+        const int index
+            = sqlite3_bind_parameter_index(stmt, (QLatin1Char(':') + it.key()).toUtf8().constData());
         if (index > 0 && (rc = bind(stmt, index, it.value())) != SQLITE_OK)
             return failed(rc);
     }

@@ -1,0 +1,139 @@
+#include "BorrowRecord.h"
+
+#include "DbTransaction.h"
+#include "HostServices.h"
+#include "SqlValue.h"
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kTable = QStringLiteral("t_AssetJY");
+
+} // namespace
+
+QDate NoPlannedReturnDate()
+{
+    return QDate(1900, 8, 14);
+}
+
+QDate FirstPlannedReturnDate()
+{
+    return QDate(1901, 8, 14);
+}
+
+QDate ShownPlannedReturn(const QVariant& stored)
+{
+    const QDate d = SqlValue::toDate(stored);
+    return d.isValid() && d >= FirstPlannedReturnDate() ? d : QDate();
+}
+
+BorrowRecord NewBorrowRecord(const QDate& today)
+{
+    BorrowRecord r;
+    r.date = today;
+    return r;
+}
+
+BorrowRecord LoadBorrowRecord(const AssetFieldReader& value)
+{
+    auto text = [&](const char* field) { return SqlValue::text(value(QLatin1String(field))); };
+    BorrowRecord r;
+    r.asset = RecordAssetCopy::ofRecord(value);
+    r.borrower = text("F_JYname");
+    r.borrowDept = text("F_JYdept");
+    r.date = SqlValue::toDate(value(QStringLiteral("F_JYdate")));
+    r.plannedReturn = ShownPlannedReturn(value(QStringLiteral("F_NHdate")));
+    r.amount = SqlValue::toDouble(value(QStringLiteral("F_amount")));
+    r.approver = text("F_empname");
+    r.memo = text("F_memo1");
+    r.flag = SqlValue::toInt(value(QStringLiteral("F_flag")));
+    r.returnDate = SqlValue::toDate(value(QStringLiteral("F_GHdate")));
+    r.handler = text("F_empname1");
+    r.returnMemo = text("F_memo2");
+    return r;
+}
+
+bool IsOverdue(const BorrowRecord& record, const QDate& today)
+{
+    return record.flag == 0 && record.plannedReturn.isValid() && record.plannedReturn < today;
+}
+
+const QString& BorrowApprovedText()
+{
+    static const QString t = QStringLiteral("此借用已经经过批准，不能修改！");
+    return t;
+}
+
+const QString& BorrowApprovedDeleteText()
+{
+    static const QString t = QStringLiteral("此借用已经经过批准，不能删除！");
+    return t;
+}
+
+RecordSaveResult SaveBorrowRecord(
+    DataServices& dm, const BorrowRecord& record, const RowRef& edited, const BorrowSaveOptions& options)
+{
+    if (options.checkNameAndAmount) {
+        if (record.asset.name.trimmed().isEmpty())
+            return RecordSaveResult::refused(BorrowField::Name, QStringLiteral("当前资产名称不能为空！"));
+        if (!(record.amount > 0))
+            return RecordSaveResult::refused(
+                BorrowField::Amount, QStringLiteral("当前借用数量不能为0，请输入要借用的数量！"));
+    }
+    if (options.refuseApproved && edited.id > 0 && record.approved())
+        return RecordSaveResult::refused({}, BorrowApprovedText(), MessError);
+    SqlParams columns {
+        {QStringLiteral("F_JYname"), record.borrower.trimmed()},
+        {QStringLiteral("F_JYdept"), record.borrowDept.trimmed()},
+        {QStringLiteral("F_JYdate"), record.date.toString(kDateFormat)},
+        {QStringLiteral("F_NHdate"),
+            (record.plannedReturn.isValid() ? record.plannedReturn : NoPlannedReturnDate()).toString(kDateFormat)},
+        {QStringLiteral("F_amount"), record.amount},
+        {QStringLiteral("F_empname"), record.approver.trimmed()},
+        {QStringLiteral("F_memo1"), record.memo.trimmed()},
+    };
+    if (edited.id <= 0) {
+        columns.insert(QStringLiteral("F_flag"), 0);
+        columns.insert(QStringLiteral("F_OperFlag"), 1);
+    }
+    AssetCopySaveOptions asset = options.asset;
+    if (asset.noAssetText.isEmpty())
+        asset.noAssetText = QStringLiteral("请先点击资产编号右边的按钮，选择要借用的资产！");
+    return SaveAssetCopyRecord(dm, kTable, record.asset, columns, edited, asset);
+}
+
+RecordSaveResult SaveBorrowReturn(
+    DataServices& dm, const RowRef& row, const QDate& returnDate, const QString& handler, const QString& memo)
+{
+    if (handler.trimmed().isEmpty())
+        return RecordSaveResult::refused(BorrowField::Handler, QStringLiteral("当前经手人名称不能为空！"));
+    QSqlDatabase db = dm.database();
+    DbTransaction tx(db);
+    if (!tx.ok())
+        return RecordSaveResult::writeFailed();
+    QSqlQuery q(db);
+    int id = row.id;
+    const RecordSaveResult r = RowVersion::SaveResult(RowVersion::UpdateColumns(dm, q, kTable, row,
+                                                          {{QStringLiteral("F_GHdate"), returnDate.toString(kDateFormat)},
+                                                              {QStringLiteral("F_empname1"), handler.trimmed()},
+                                                              {QStringLiteral("F_memo2"), memo.trimmed()},
+                                                              {QStringLiteral("F_flag"), 1}}),
+        id);
+    if (!r.saved())
+        return r;
+    if (!tx.commit())
+        return RecordSaveResult::writeFailed();
+    return r;
+}
+
+bool QuantityLentOut(DataServices& dm, int mainId, int except, double* lent)
+{
+    QSqlQuery q(dm.database());
+    if (!dm.OpenQuery(QStringLiteral("select sum(F_amount) from t_AssetJY where F_mainID = :MainId "
+                                     "and isNull(F_flag,0) = 0 and F_ID <> :Except"),
+            q, {{QStringLiteral("MainId"), mainId}, {QStringLiteral("Except"), except}})
+        || !q.next())
+        return false;
+    *lent = SqlValue::toDouble(q.value(0));
+    return true;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "RecordAssetCopy.h"
+
+#include <QDate>
+
+// One lending of an asset (t_AssetJY) and its return, texts as typed: saving trims them.
+struct BorrowRecord
+{
+    RecordAssetCopy asset;
+    QString borrower; // F_JYname
+    QString borrowDept; // F_JYdept
+    QDate date; // F_JYdate
+    QDate plannedReturn; // F_NHdate; null: none given
+    double amount = 0;
+    QString approver; // F_empname as loaded: only the approval command changes it
+    QString memo; // F_memo1
+    int flag = 0; // 0 lent, 1 returned
+    QDate returnDate; // F_GHdate
+    QString handler; // F_empname1
+    QString returnMemo; // F_memo2
+
+    bool approved() const { return !approver.trimmed().isEmpty(); }
+    bool returned() const { return flag == 1; }
+    bool operator==(const BorrowRecord&) const = default;
+};
+
+namespace BorrowField {
+inline const QString Name = RecordAssetField::Name;
+inline const QString Amount = QStringLiteral("F_amount");
+inline const QString Handler = QStringLiteral("F_empname1");
+} // namespace BorrowField
+
+// The stored value of "no planned return date" (1900, not 1901), and the first date that counts
+// as one: anything earlier, or none, is shown as an empty cell and loads as no date.
+QDate NoPlannedReturnDate();
+QDate FirstPlannedReturnDate();
+// The planned return date as shown: null when stored earlier than FirstPlannedReturnDate().
+QDate ShownPlannedReturn(const QVariant& stored);
+
+// A new lending of the day: no asset, planned return date none, quantity 0.
+BorrowRecord NewBorrowRecord(const QDate& today);
+// The record of a stored t_AssetJY row.
+BorrowRecord LoadBorrowRecord(const AssetFieldReader& value);
+// Lent, not returned, and its planned return date has passed.
+bool IsOverdue(const BorrowRecord& record, const QDate& today);
+
+// "此借用已经经过批准，不能修改！" and "此借用已经经过批准，不能删除！"
+const QString& BorrowApprovedText();
+const QString& BorrowApprovedDeleteText();
+
+struct BorrowSaveOptions
+{
+    AssetCopySaveOptions asset;
+    // The list's editor refuses a blank asset name and a quantity not above 0; the asset page's
+    // editor checks neither.
+    bool checkNameAndAmount = true;
+    // Refuse to change an approved record, as the list's "修改" does.
+    bool refuseApproved = true;
+};
+
+// Validates and writes a lending in one transaction, as SaveAssetCopyRecord does; a new row is
+// lent (F_flag 0, F_OperFlag 1). The return columns are written only by SaveBorrowReturn.
+RecordSaveResult SaveBorrowRecord(
+    DataServices& dm, const BorrowRecord& record, const RowRef& edited, const BorrowSaveOptions& options);
+
+// Records (or rewrites) the return of a lending: the date, the handler and the remarks trimmed,
+// F_flag 1, if the row still holds the version it was loaded with. A blank handler is refused
+// ("当前经手人名称不能为空！"). Approval does not matter.
+RecordSaveResult SaveBorrowReturn(DataServices& dm, const RowRef& row, const QDate& returnDate,
+    const QString& handler, const QString& memo);
+
+// How many of the asset (by F_mainID) are out: the quantities of its lendings not returned, the
+// row except left out (0: none). False on a database failure (reported).
+bool QuantityLentOut(DataServices& dm, int mainId, int except, double* lent);
