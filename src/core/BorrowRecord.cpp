@@ -87,7 +87,8 @@ RecordSaveResult SaveBorrowRecord(
         {QStringLiteral("F_JYdept"), record.borrowDept.trimmed()},
         {QStringLiteral("F_JYdate"), record.date.toString(kDateFormat)},
         {QStringLiteral("F_NHdate"),
-            (record.plannedReturn.isValid() ? record.plannedReturn : NoPlannedReturnDate()).toString(kDateFormat)},
+            (record.plannedReturn.isValid() ? record.plannedReturn : NoPlannedReturnDate())
+                .toString(kDateFormat)},
         {QStringLiteral("F_amount"), record.amount},
         {QStringLiteral("F_empname"), record.approver.trimmed()},
         {QStringLiteral("F_memo1"), record.memo.trimmed()},
@@ -113,11 +114,11 @@ RecordSaveResult SaveBorrowReturn(
         return RecordSaveResult::writeFailed();
     QSqlQuery q(db);
     int id = row.id;
-    const RecordSaveResult r = RowVersion::SaveResult(RowVersion::UpdateColumns(dm, q, kTable, row,
-                                                          {{QStringLiteral("F_GHdate"), returnDate.toString(kDateFormat)},
-                                                              {QStringLiteral("F_empname1"), handler.trimmed()},
-                                                              {QStringLiteral("F_memo2"), memo.trimmed()},
-                                                              {QStringLiteral("F_flag"), 1}}),
+    const RecordSaveResult r = RowVersion::SaveResult(
+        RowVersion::UpdateColumns(dm, q, kTable, row,
+            {{QStringLiteral("F_GHdate"), returnDate.toString(kDateFormat)},
+                {QStringLiteral("F_empname1"), handler.trimmed()},
+                {QStringLiteral("F_memo2"), memo.trimmed()}, {QStringLiteral("F_flag"), 1}}),
         id);
     if (!r.saved())
         return r;

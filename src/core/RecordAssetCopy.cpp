@@ -79,12 +79,14 @@ RecordSaveResult SaveAssetCopyRecord(DataServices& dm, const QString& table, con
     QSqlQuery q(db);
     // The asset is read inside the transaction that writes, so it cannot vanish in between.
     const bool byId = options.assetId > 0;
-    if (!dm.run(q, QStringLiteral("select * from t_assets where %1").arg(byId ? "F_ID = :Asset" : "F_mainID = :Asset"),
+    if (!dm.run(q,
+            QStringLiteral("select * from t_assets where %1")
+                .arg(byId ? "F_ID = :Asset" : "F_mainID = :Asset"),
             {{QStringLiteral("Asset"), byId ? options.assetId : copy.mainId}}))
         return RecordSaveResult::writeFailed();
     if (!q.next())
-        return RecordSaveResult::refused(
-            RecordAssetField::Code, QStringLiteral("所选资产已被其他操作员删除，请重新选择资产！"), MessWarning);
+        return RecordSaveResult::refused(RecordAssetField::Code,
+            QStringLiteral("所选资产已被其他操作员删除，请重新选择资产！"), MessWarning);
     RecordAssetCopy saved = copy;
     const QSqlRecord asset = q.record();
     if (options.snapshotAsset && edited.id <= 0)
@@ -100,7 +102,8 @@ RecordSaveResult SaveAssetCopyRecord(DataServices& dm, const QString& table, con
     if (edited.id > 0) {
         // An approval or return given at another workstation since the record was loaded wrote
         // the row, so the version check refuses the save as it refuses any other change.
-        const RecordSaveResult r = RowVersion::SaveResult(RowVersion::UpdateColumns(dm, q, table, edited, row), id);
+        const RecordSaveResult r
+            = RowVersion::SaveResult(RowVersion::UpdateColumns(dm, q, table, edited, row), id);
         if (!r.saved())
             return r;
     } else {

@@ -18,7 +18,8 @@ void AddPrefix(QString* where, SqlParams* params, const Dialect& dialect, const 
     const QString& name, const QString& text)
 {
     *where += QStringLiteral(" and (")
-        + dialect.textLike(column, name, Dialect::escapeLike(text) + QLatin1Char('%'), params) + QLatin1Char(')');
+        + dialect.textLike(column, name, Dialect::escapeLike(text) + QLatin1Char('%'), params)
+        + QLatin1Char(')');
 }
 
 void AddEquals(
