@@ -4,13 +4,25 @@
 #include "CommandHost.h"
 #include "HostServices.h"
 #include "TfrmAssetBGcxtj.h"
+#include "TfrmAssetJYcxtj.h"
+#include "TfrmAssetWXcxtj.h"
 #include "WidgetHostServices.h"
+
+namespace {
+
+// The query lists are large list windows: most of the screen, centred.
+template <typename Form> void runModal(CommandHost& host, DataServices& dm)
+{
+    Form form(dm, host.commandWindow());
+    DispFormPos(&form, 0);
+    HostServices::instance().runDialog(&form);
+}
+
+} // namespace
 
 void InstallStats(CommandHost& host, DataServices& dm)
 {
-    host.setCommand(Cmd::ChangeQuery, [&host, &dm] {
-        TfrmAssetBGcxtj form(dm, host.commandWindow());
-        DispFormPos(&form, 1);
-        HostServices::instance().runDialog(&form);
-    });
+    host.setCommand(Cmd::ChangeQuery, [&host, &dm] { runModal<TfrmAssetBGcxtj>(host, dm); });
+    host.setCommand(Cmd::RepairStatistics, [&host, &dm] { runModal<TfrmAssetWXcxtj>(host, dm); });
+    host.setCommand(Cmd::BorrowQuery, [&host, &dm] { runModal<TfrmAssetJYcxtj>(host, dm); });
 }

@@ -1,0 +1,301 @@
+// Measures the borrowing and repair lists over 1,000,000 lendings and 1,000,000 repairs of a
+// generated register of 200,000 assets, on SQLite and on PostgreSQL (the server named by
+// QUORVEX_TEST_PG, as for the tests): both management lists with no filter and with a typical one
+// (a year of dates and a value of the value list), and both queries with no filter and with one
+// typed field. Each is opened as its form opens it (a grid keyed by F_ID, the quantity or cost
+// total after the first rows) and set against a bare count(*) of the same statement in the same
+// run.
+//
+//   borrow_bench [--records N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
+#include "BenchRegister.h"
+#include "BorrowRepairQuery.h"
+#include "DataGrid.h"
+#include "DataServices.h"
+#include "OperState.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+using namespace Bench;
+
+namespace {
+
+constexpr int Assets = 200000;
+
+const QStringList BorrowColumns = {"F_mainID", "F_ZCcode", "F_ZCname", "F_spec", "F_GBcode", "F_useState",
+    "F_user", "F_useDept", "F_PZmem", "F_JYname", "F_JYdept", "F_JYdate", "F_NHdate", "F_amount", "F_empname",
+    "F_memo1", "F_flag", "F_GHdate", "F_empname1", "F_memo2", "F_OperFlag"};
+const QStringList RepairColumns = {"F_mainID", "F_ZCcode", "F_ZCname", "F_spec", "F_GBcode", "F_useState",
+    "F_user", "F_useDept", "F_PZmem", "F_sendDate", "F_memo1", "F_wxDate", "F_wxPrice", "F_memo2", "F_memo3",
+    "F_STemp", "F_PZemp"};
+
+// Rows of both tables with the asset copies the forms keep and people's names from the same
+// 20 x 22 x 23 names as the register's keepers.
+class Records
+{
+public:
+    QString person()
+    {
+        static const QStringList surnames = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐",
+            "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗"};
+        static const QStringList given = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇",
+            "艳", "杰", "娟", "涛", "明", "超", "秀英", "霞", "平", "刚", "桂英"};
+        return surnames[pick(surnames.size())] + given[pick(given.size())]
+            + (pick(2) == 0 ? given[pick(given.size())] : QString());
+    }
+
+    // The asset columns a record copies: F_mainID to F_PZmem.
+    QVariantList asset()
+    {
+        static const QStringList names = {"台式电脑", "笔记本电脑", "激光打印机", "投影仪", "复印机",
+            "小轿车", "数控机床", "交换机", "摄像头", "空调"};
+        static const QStringList states = {"在用", "闲置", "维修", "借出", "封存"};
+        static const QStringList depts = RegisterTexts::departments();
+        const int id = 1 + pick(Assets);
+        return {id, QStringLiteral("ZC%1").arg(id, 8, 10, QLatin1Char('0')), names[pick(names.size())],
+            QStringLiteral("XH-%1").arg(pick(5000)), QStringLiteral("%1").arg(10000000 + pick(89999999)),
+            states[pick(states.size())], person(), depts[pick(depts.size())],
+            pick(4) == 0 ? QVariant(QStringLiteral("CPU i5/内存8G")) : QVariant()};
+    }
+
+    QVariantList borrow()
+    {
+        static const QStringList depts = RegisterTexts::departments();
+        const QDate lent = QDate(2015, 1, 1).addDays(pick(3650));
+        const bool returned = pick(10) != 0;
+        const QVariant none = QStringLiteral("1900-08-14");
+        QVariantList row = asset();
+        row << person() << depts[pick(depts.size())] << lent.toString(Qt::ISODate)
+            << (pick(5) == 0 ? none : QVariant(lent.addDays(7 + pick(60)).toString(Qt::ISODate)))
+            << double(1 + pick(3)) << (pick(2) == 0 ? QStringLiteral("admin") : QString())
+            << (pick(4) == 0 ? QVariant(QStringLiteral("备注%1").arg(pick(1000))) : QVariant())
+            << (returned ? 1 : 0)
+            << (returned ? QVariant(lent.addDays(pick(90)).toString(Qt::ISODate)) : QVariant())
+            << (returned ? QVariant(person()) : QVariant()) << QVariant() << 0;
+        return row;
+    }
+
+    QVariantList repair()
+    {
+        static const QStringList faults = {"无法开机", "屏幕闪烁", "异响", "漏水", "卡纸", "发动机故障"};
+        static const QStringList works = {"更换电源", "更换屏幕", "更换轴承", "清洁保养", "更换配件"};
+        const QDate sent = QDate(2015, 1, 1).addDays(pick(3650));
+        const bool done = pick(8) != 0;
+        QVariantList row = asset();
+        row << sent.toString(Qt::ISODate) << faults[pick(faults.size())]
+            << (done ? QVariant(sent.addDays(pick(30)).toString(Qt::ISODate)) : QVariant())
+            << (done ? 50 + pick(500000) / 100.0 : 0.0)
+            << (done ? QVariant(works[pick(works.size())]) : QVariant())
+            << (pick(5) == 0 ? QVariant(QStringLiteral("备注%1").arg(pick(1000))) : QVariant()) << person()
+            << (pick(2) == 0 ? QStringLiteral("admin") : QString());
+        return row;
+    }
+
+private:
+    int pick(qsizetype n) { return int(m_rng() % unsigned(n)); }
+    std::mt19937 m_rng {20240507};
+};
+
+int count(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// Multi-row inserts prepared once, in one transaction.
+bool fill(QSqlDatabase db, const Dialect& d, const QString& table, const QStringList& columns, int records,
+    const std::function<QVariantList()>& row)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("delete from ") + table);
+    std::fprintf(stderr, "generating %d rows of %s\n", records, qPrintable(table));
+    constexpr int Batch = 200;
+    const QString one = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(',') + ')';
+    auto statement = [&](int n) {
+        return QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(','))
+            + QStringList(n, one).join(',');
+    };
+    QElapsedTimer t;
+    t.start();
+    if (!db.transaction())
+        return false;
+    QSqlQuery full(db);
+    full.prepare(statement(Batch));
+    for (int done = 0; done < records;) {
+        const int n = qMin(Batch, records - done);
+        QSqlQuery partial(db);
+        QSqlQuery& ins = n == Batch ? full : partial;
+        if (n != Batch)
+            ins.prepare(statement(n));
+        int p = 0;
+        for (int r = 0; r < n; ++r)
+            for (const QVariant& v : row())
+                ins.bindValue(p++, d.bindable(v));
+        if (!ins.exec()) {
+            std::printf("cannot fill %s: %s\n", qPrintable(table), qPrintable(ins.lastError().text()));
+            db.rollback();
+            return false;
+        }
+        done += n;
+        if (done % 200000 == 0)
+            std::fprintf(stderr, "  %d rows (%.0f s)\n", done, seconds(t));
+    }
+    if (!db.commit())
+        return false;
+    q.exec(d.isPostgres() ? QStringLiteral("vacuum analyze ") + table : QStringLiteral("analyze"));
+    std::fprintf(stderr, "  filled and analyzed in %.1f s\n", seconds(t));
+    return true;
+}
+
+double floorOf(DataServices& dm, const RowQuery& rq, int* rows)
+{
+    double best = -1;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(dm.database());
+        if (!dm.run(q, QStringLiteral("select count(*) from (") + rq.sql + QStringLiteral(") q"), rq.params)
+            || !q.next())
+            return -1;
+        *rows = q.value(0).toInt();
+        const double s = seconds(t);
+        if (i > 0 && (best < 0 || s < best)) // the first run warms the caches
+            best = s;
+    }
+    return best;
+}
+
+// Opens the rows in a grid of a few columns and the sum of one, as the form does.
+bool measure(
+    DataServices& dm, const char* label, const RowQuery& rq, const QStringList& shown, const char* sum)
+{
+    int rows = 0;
+    const double floor = floorOf(dm, rq, &rows);
+    DataGrid grid;
+    QList<GridColumn> columns;
+    for (const QString& f : shown)
+        columns << GridColumn {f, f};
+    GridColumn total {QString::fromLatin1(sum), QString::fromLatin1(sum)};
+    total.footerKind = FooterKind::Sum;
+    columns << total;
+    grid.setColumns(columns);
+    double open = -1, all = -1;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!grid.open(dm, rq)) {
+            std::printf("  %s: THE LIST DID NOT OPEN\n", label);
+            return false;
+        }
+        const double o = seconds(t);
+        (void)grid.footerText(int(columns.size()) - 1);
+        const double s = seconds(t);
+        open = open < 0 ? o : qMin(open, o);
+        all = all < 0 ? s : qMin(all, s);
+    }
+    const double ratio = floor > 0 ? all / floor : 0;
+    std::printf("  %-44s %8d rows  count(*) %7.3f s  opened %7.3f s, with the sum %7.3f s  %5.2f x  %s\n",
+        label, grid.rowCount(), floor, open, all, ratio, ratio <= 2 ? "ok" : "OVER");
+    return grid.rowCount() == rows;
+}
+
+bool runEngine(Engine engine, int records, const QString& dir, bool keep)
+{
+    BenchDatabase bench(engine, Assets, dir, keep);
+    if (!bench.open())
+        return bench.skipped();
+    DataServices dm(bench.db(), bench.dialect());
+    Records gen;
+    if (count(bench.db(), QStringLiteral("select count(*) from t_AssetJY")) != records
+        && !fill(bench.db(), bench.dialect(), QStringLiteral("t_AssetJY"), BorrowColumns, records,
+            [&gen] { return gen.borrow(); }))
+        return false;
+    if (count(bench.db(), QStringLiteral("select count(*) from t_AssetXL")) != records
+        && !fill(bench.db(), bench.dialect(), QStringLiteral("t_AssetXL"), RepairColumns, records,
+            [&gen] { return gen.repair(); }))
+        return false;
+    std::printf(
+        "\n%s, %d lendings and %d repairs over %d assets\n", bench.engineName(), records, records, Assets);
+
+    const OperState oper;
+    const Dialect& d = dm.dialect();
+    const DateRangeFilter year {true, QDate(2023, 1, 1), true, QDate(2023, 12, 31)};
+    BorrowListFilter borrowList;
+    BorrowListFilter borrowTypical;
+    borrowTypical.dates = year;
+    borrowTypical.includeReturned = true;
+    borrowTypical.listType = 3;
+    borrowTypical.listAll = false;
+    borrowTypical.listValue = QStringLiteral("财务部");
+    RepairListFilter repairList;
+    RepairListFilter repairTypical;
+    repairTypical.dates = year;
+    repairTypical.listType = 1;
+    repairTypical.listAll = false;
+    repairTypical.listValue = QStringLiteral("王伟");
+    BorrowQueryFilter borrowQuery;
+    BorrowQueryFilter borrower;
+    borrower.borrower = QStringLiteral("王伟");
+    RepairQueryFilter repairQuery;
+    RepairQueryFilter keeper;
+    keeper.user = QStringLiteral("王伟");
+
+    const QStringList borrowShown = {"F_ZCcode", "F_ZCname", "F_JYname", "F_JYdate", "F_NHdate"};
+    const QStringList repairListShown = {"F_ZCcode", "F_ZCname", "F_sendDate", "F_memo1"};
+    const QStringList repairShown = {"F_code", "F_name", "F_type", "F_sendDate", "F_memo1"};
+    bool ok = measure(
+        dm, "borrow list, not returned", BorrowListRows(borrowList, oper, d), borrowShown, "F_amount");
+    ok = measure(dm, "borrow list, a year and a borrowing dept", BorrowListRows(borrowTypical, oper, d),
+             borrowShown, "F_amount")
+        && ok;
+    ok = measure(
+             dm, "repair list, no filter", RepairListRows(repairList, oper, d), repairListShown, "F_wxPrice")
+        && ok;
+    ok = measure(dm, "repair list, a year and a keeper", RepairListRows(repairTypical, oper, d),
+             repairListShown, "F_wxPrice")
+        && ok;
+    ok = measure(
+             dm, "borrow query, no filter", BorrowQueryRows(borrowQuery, oper, d), borrowShown, "F_amount")
+        && ok;
+    ok = measure(
+             dm, "borrow query, borrower 王伟", BorrowQueryRows(borrower, oper, d), borrowShown, "F_amount")
+        && ok;
+    ok = measure(
+             dm, "repair query, no filter", RepairQueryRows(repairQuery, oper, d), repairShown, "F_wxprice")
+        && ok;
+    ok = measure(dm, "repair query, keeper 王伟", RepairQueryRows(keeper, oper, d), repairShown, "F_wxprice")
+        && ok;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    AddDatabaseOptions(parser);
+    parser.addOption({"records", "Number of generated lendings and of generated repairs.", "N", "1000000"});
+    parser.process(app);
+    const QString engine = parser.value("engine");
+    if (!parser.value("dir").isEmpty())
+        QDir().mkpath(parser.value("dir"));
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int records = parser.value("records").toInt();
+    bool ok = true;
+    if (engine == "sqlite" || engine == "both")
+        ok = runEngine(Engine::SQLite, records, parser.value("dir"), parser.isSet("keep")) && ok;
+    if (engine == "postgres" || engine == "both")
+        ok = runEngine(Engine::PostgreSQL, records, parser.value("dir"), parser.isSet("keep")) && ok;
+    return ok ? 0 : 1;
+}
