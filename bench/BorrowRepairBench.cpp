@@ -6,7 +6,7 @@
 // total after the first rows) and set against a bare count(*) of the same statement in the same
 // run.
 //
-//   borrow_bench [--records N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
+//   borrow_bench [--records N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep] [--only TEXT]
 #include "BenchRegister.h"
 #include "BorrowRepairQuery.h"
 #include "DataGrid.h"
@@ -173,10 +173,15 @@ double floorOf(DataServices& dm, const RowQuery& rq, int* rows)
     return best;
 }
 
+// Measurements whose label holds this text (--only); all when empty.
+QString Only;
+
 // Opens the rows in a grid of a few columns and the sum of one, as the form does.
 bool measure(
     DataServices& dm, const char* label, const RowQuery& rq, const QStringList& shown, const char* sum)
 {
+    if (!QString::fromUtf8(label).contains(Only))
+        return true;
     int rows = 0;
     const double floor = floorOf(dm, rq, &rows);
     DataGrid grid;
@@ -286,7 +291,9 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     AddDatabaseOptions(parser);
     parser.addOption({"records", "Number of generated lendings and of generated repairs.", "N", "1000000"});
+    parser.addOption({"only", "Only the measurements whose label holds this text.", "TEXT"});
     parser.process(app);
+    Only = parser.value("only");
     const QString engine = parser.value("engine");
     if (!parser.value("dir").isEmpty())
         QDir().mkpath(parser.value("dir"));

@@ -21,7 +21,8 @@ public:
     //    the editors write.
     // 5: indexes that give the change lists their order columns without reading the table, in the
     //    order of the assets they are checked against.
-    static constexpr int CurrentVersion = 5;
+    // 6: the same for the borrow query and the repair lists.
+    static constexpr int CurrentVersion = 6;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 

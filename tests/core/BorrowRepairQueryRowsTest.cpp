@@ -1,4 +1,5 @@
 #include "BorrowRepairQuery.h"
+#include "KeyedRowSource.h"
 #include "OperState.h"
 #include "TestDb.h"
 
@@ -315,6 +316,18 @@ TEST_P(BorrowRepairQueryRowsTest, TypedValuesNeverEnterTheStatement)
         {BorrowQueryRows(b, oper, t.dialect()), RepairQueryRows(r, oper, t.dialect())}) {
         EXPECT_FALSE(rq.sql.contains("x'y") || rq.sql.contains(u8("术"))) << rq.sql.toStdString();
         EXPECT_TRUE(values(rq, "F_ID").isEmpty());
+    }
+}
+
+// A million rows are held as their keys only: both queries must be readable that way.
+TEST_P(BorrowRepairQueryRowsTest, BothQueriesAreReadByTheirKeys)
+{
+    for (const RowQuery& rq :
+        {BorrowQueryRows({}, OperState(), t.dialect()), RepairQueryRows({}, OperState(), t.dialect())}) {
+        KeyedRowSource rows;
+        QString error;
+        EXPECT_EQ(rows.open(t.dm(), rq, {}, &error), KeyedRowSource::Outcome::Ok) << error.toStdString();
+        EXPECT_EQ(rows.count(), rq.sql.contains("t_assetXL") ? 4 : 3);
     }
 }
 
