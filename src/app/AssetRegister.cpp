@@ -31,6 +31,7 @@
 #include "TfrmAssetDel.h"
 #include "TfrmAssetDelTj.h"
 #include "TfrmAssetEdit.h"
+#include "TfrmAssetWXman.h"
 #include "TfrmRowArrangeGl.h"
 #include "WidgetHostServices.h"
 
@@ -406,6 +407,7 @@ void AssetRegister::installCommands()
     m_host.setCommand(Cmd::AssetCopy, [this] { ShowCard(TfrmAssetEdit::ModeCopy); });
     m_host.setCommand(Cmd::AssetDelete, [this] { Action203Execute(); });
     m_host.setCommand(Cmd::AssetChange, [this] { Action205Execute(); });
+    m_host.setCommand(Cmd::AssetRepair, [this] { Action206Execute(); });
     m_host.setCommand(Cmd::AssetDispose, [this] { showDisposal(); });
     m_host.setCommand(Cmd::DisposedAssets, [this] { showDisposedAssets(); });
     m_host.setCommand(Cmd::BatchTypeChange, [this] { BatchTypeChange(); });
@@ -522,6 +524,13 @@ void AssetRegister::Action205Execute()
         Refresh();
         v->DBGridEh1->locate(QStringLiteral("F_ID"), current);
     });
+    DispFormPos(&form, 0);
+    form.exec();
+}
+
+void AssetRegister::Action206Execute()
+{
+    TfrmAssetWXman form(m_dm, m_host.commandWindow());
     DispFormPos(&form, 0);
     form.exec();
 }
