@@ -31,6 +31,7 @@
 #include "TfrmAssetDel.h"
 #include "TfrmAssetDelTj.h"
 #include "TfrmAssetEdit.h"
+#include "TfrmAssetJYman.h"
 #include "TfrmRowArrangeGl.h"
 #include "WidgetHostServices.h"
 
@@ -406,6 +407,7 @@ void AssetRegister::installCommands()
     m_host.setCommand(Cmd::AssetCopy, [this] { ShowCard(TfrmAssetEdit::ModeCopy); });
     m_host.setCommand(Cmd::AssetDelete, [this] { Action203Execute(); });
     m_host.setCommand(Cmd::AssetChange, [this] { Action205Execute(); });
+    m_host.setCommand(Cmd::AssetBorrow, [this] { Action207Execute(); });
     m_host.setCommand(Cmd::AssetDispose, [this] { showDisposal(); });
     m_host.setCommand(Cmd::DisposedAssets, [this] { showDisposedAssets(); });
     m_host.setCommand(Cmd::BatchTypeChange, [this] { BatchTypeChange(); });
@@ -524,6 +526,16 @@ void AssetRegister::Action205Execute()
     });
     DispFormPos(&form, 0);
     form.exec();
+}
+
+void AssetRegister::Action207Execute()
+{
+    TfrmAssetJYman form(m_dm, m_host.commandWindow());
+    DispFormPos(&form, 0);
+    form.exec();
+    // Lendings and returns made in the list show on the asset's page.
+    if (DetailPage* p = currentPage())
+        p->setAsset();
 }
 
 void AssetRegister::showDisposal()
