@@ -7,6 +7,7 @@
 
 #include <QDateEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 ReturnEditorBase::ReturnEditorBase(DataServices& dm, DataGrid* records, QWidget* parent)

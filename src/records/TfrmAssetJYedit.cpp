@@ -58,9 +58,9 @@ TfrmAssetJYedit::TfrmAssetJYedit(DataServices& dm, DataGrid* records, QWidget* p
 
     registerField(RecordAssetField::Code, edtZCcode);
     registerField(RecordAssetField::Name, edtZCname);
-    SetTabOrder(QList<QWidget*> {edtZCcode, edtZCname, edtspec, edtGBcode, edtUseState, edtPZmem, edtUser,
-        edtUseDept, edtJYname, cbbJYdept, dtpJYdate, dtpNHdate, rceAmount,
-        edtEmpname, Memo1, Button1, Button2});
+    SetTabOrder(
+        QList<QWidget*> {edtZCcode, edtZCname, edtspec, edtGBcode, edtUseState, edtPZmem, edtUser, edtUseDept,
+            edtJYname, cbbJYdept, dtpJYdate, dtpNHdate, rceAmount, edtEmpname, Memo1, Button1, Button2});
     connect(SpeedButton2, &QToolButton::clicked, this, &TfrmAssetJYedit::SpeedButton2Click);
     clearFields();
 }

@@ -1,7 +1,9 @@
 #include "AssetCard.h"
+#include "BorrowPage.h"
 #include "BorrowRecord.h"
 #include "CheckedDateEdit.h"
 #include "CodeListCombo.h"
+#include "CommandHost.h"
 #include "DataGrid.h"
 #include "DataServices.h"
 #include "NumberEdit.h"
@@ -11,6 +13,7 @@
 #include "SqlValue.h"
 #include "TestDb.h"
 #include "TfrmAssetGHedit.h"
+#include "TfrmAssetGHedit1.h"
 #include "TfrmAssetJYedit.h"
 #include "TfrmAssetJYedit1.h"
 #include "TfrmAssetJYman.h"
@@ -51,6 +54,16 @@ void onNextDialog(QString* title, std::function<void(QDialog*)> work = {})
             d->reject();
     });
 }
+
+class Commands : public CommandHost
+{
+public:
+    QAction* action(int) const override { return nullptr; }
+    void setCommand(int, const std::function<void()>&) override { }
+    bool allowed(int) const override { return true; }
+    bool runCommand(int) override { return true; }
+    QWidget* commandWindow() override { return nullptr; }
+};
 
 int runEditor(RecordEditorBase& editor, int mode, std::function<void()> work)
 {
@@ -103,10 +116,12 @@ protected:
     // A lending of an asset stored as another workstation left it, lent today.
     int lend(int assetId, const Lending& l)
     {
-        const QString code = t.dm().QueryString("select F_code from t_assets where F_ID = :id", {{"id", assetId}});
+        const QString code
+            = t.dm().QueryString("select F_code from t_assets where F_ID = :id", {{"id", assetId}});
         EXPECT_TRUE(t.dm().ExecSql(
             "insert into t_AssetJY (F_mainID, F_ZCcode, F_ZCname, F_useState, F_JYname, F_JYdept, F_JYdate, "
-            "F_NHdate, F_amount, F_empname, F_flag, F_OperFlag) values (:m, :c, :n, :s, :b, :d, :jy, :nh, :a, "
+            "F_NHdate, F_amount, F_empname, F_flag, F_OperFlag) values (:m, :c, :n, :s, :b, :d, :jy, :nh, "
+            ":a, "
             ":e, :f, 1)",
             {{"m", assetId}, {"c", code}, {"n", text("资产") + code}, {"s", text("在用")}, {"b", l.borrower},
                 {"d", l.dept}, {"jy", QDate::currentDate().toString("yyyy-MM-dd")},
@@ -117,7 +132,8 @@ protected:
     QString stored(int id, const char* field)
     {
         return t.dm().QueryString(
-            QStringLiteral("select %1 from t_AssetJY where F_ID = :id").arg(QLatin1String(field)), {{"id", id}});
+            QStringLiteral("select %1 from t_AssetJY where F_ID = :id").arg(QLatin1String(field)),
+            {{"id", id}});
     }
     int lendings() { return t.dm().QueryInt("select count(*) from t_AssetJY"); }
     QStringList borrowers(const DataGrid* grid)
@@ -331,7 +347,8 @@ TEST_P(BorrowForms, LendingMoreThanIsLeftAsksAndNoKeepsTheForm)
         if (c.asks) {
             EXPECT_EQ(host.messages,
                 (QList<QPair<QString, int>> {
-                    {text("借用数量超过该资产未归还后的可借数量（可借 1.00），确定要继续保存吗？"), MessQuestion}}));
+                    {text("借用数量超过该资产未归还后的可借数量（可借 1.00），确定要继续保存吗？"),
+                        MessQuestion}}));
             EXPECT_EQ(SqlValue::toDouble(stored(id, "F_amount")), 1);
         } else {
             EXPECT_TRUE(host.messages.isEmpty()) << c.otherAmount;
@@ -369,7 +386,11 @@ TEST_P(BorrowForms, ThePagesEditorSavesTheAssetAsStoredAndFillsTheVoucher)
         editor.CheckBox1->setChecked(false);
         editor.edtJYname->setText(text(" 张三 "));
         editor.cbbJYdept->setCurrentText(text("工程部"));
-        editor.rceAmount->setValue(0); // the page lends what it is told
+        editor.rceAmount->setValue(-1);
+        editor.Button1Click();
+        EXPECT_EQ(host.texts(), QStringList(text("借用数量不能为负数！")));
+        EXPECT_EQ(lendings(), 0);
+        editor.rceAmount->setValue(0); // else the page lends what it is told
         const QHash<QString, QString> v = editor.voucherTexts();
         EXPECT_EQ(v.value("memJYname"), text("张三"));
         EXPECT_EQ(v.value("memJYdept"), text("工程部"));
@@ -377,7 +398,7 @@ TEST_P(BorrowForms, ThePagesEditorSavesTheAssetAsStoredAndFillsTheVoucher)
         editor.Button1Click();
     });
     ASSERT_GT(written, 0);
-    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(host.messages.size(), 1);
     const QStringList expected = {QString::number(asset), "A1", text("资产A1"), text("在用"), text("李四"),
         text("财务部"), text("双核"), text("张三"), "0", "1900-08-14"};
     const char* const fields[] = {"F_mainID", "F_ZCcode", "F_ZCname", "F_useState", "F_user", "F_useDept",
@@ -404,7 +425,49 @@ TEST_P(BorrowForms, ASaveWithTheDatabaseClosedKeepsWhatWasTyped)
         EXPECT_EQ(editor.edtJYname->text(), text("张三"));
         EXPECT_EQ(editor.rceAmount->value(), 5);
     });
-    EXPECT_EQ(host.messages, (QList<QPair<QString, int>> {{text("保存失败，请检测数据库连接！"), MessError}}));
+    EXPECT_EQ(
+        host.messages, (QList<QPair<QString, int>> {{text("保存失败，请检测数据库连接！"), MessError}}));
+}
+
+TEST_P(BorrowForms, ThePageLendsTheAssetShowsItOverdueAndReturnsIt)
+{
+    DataGrid assets;
+    ASSERT_TRUE(assets.open(t.dm(), "select * from t_assets where F_ID = :id", {{"id", asset}}));
+    Commands commands;
+    BorrowPage page({t.dm(), commands, &assets}, nullptr);
+    page.open();
+    DataGrid* grid = page.grid();
+    ASSERT_EQ(grid->rowCount(), 0);
+
+    QString title;
+    onNextDialog(&title, [this](QDialog* d) {
+        auto* editor = static_cast<TfrmAssetJYedit1*>(d);
+        editor->CheckBox1->setChecked(false);
+        editor->edtJYname->setText(text("张三"));
+        editor->rceAmount->setValue(1);
+        editor->dtpNHdate->setChecked(true);
+        editor->dtpNHdate->setDate(yesterday);
+        editor->Button1Click();
+    });
+    page.add();
+    EXPECT_EQ(title, text("固定资产借用记录 - 新增"));
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_TRUE(drawnRed(grid, 0));
+    EXPECT_EQ(SqlValue::toInt(grid->value("F_mainID")), asset);
+
+    onNextDialog(&title, [](QDialog* d) {
+        auto* editor = static_cast<TfrmAssetGHedit1*>(d);
+        EXPECT_TRUE(editor->Memo1->toPlainText().contains("A1"));
+        editor->cbbEmpname1->setCurrentText(text("王五"));
+        editor->Button1Click();
+    });
+    page.returnRecord();
+    EXPECT_EQ(title, text("资产借用归还档案 - 新增"));
+    EXPECT_EQ(grid->rowCount(), 0);
+    page.CheckBox2->setChecked(true);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_FALSE(drawnRed(grid, 0)); // back, so no longer overdue
+    EXPECT_TRUE(host.messages.isEmpty());
 }
 
 QX_INSTANTIATE_ENGINES(BorrowForms);
