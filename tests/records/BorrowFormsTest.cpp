@@ -204,14 +204,17 @@ TEST_P(BorrowForms, AnApprovedLendingRefusesEditAndDeleteButCanBeReturned)
     form.FormShow();
     ASSERT_EQ(form.DBGridEh1->rowCount(), 1);
     EXPECT_EQ(form.tbPZ->text(), text("撤消"));
+    QString title;
+    onNextDialog(&title); // an editor opened by mistake is closed again
     form.tbEditClick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(title.isEmpty());
     form.tbDelClick();
     EXPECT_EQ(host.messages,
         (QList<QPair<QString, int>> {{text("此借用已经经过批准，不能修改！"), MessError},
             {text("此借用已经经过批准，不能删除！"), MessWarning}}));
     EXPECT_EQ(lendings(), 1);
 
-    QString title;
     onNextDialog(&title, [](QDialog* d) {
         auto* editor = static_cast<TfrmAssetGHedit*>(d);
         editor->cbbEmpname1->setCurrentText(text(" 王五 "));
