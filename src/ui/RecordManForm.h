@@ -43,8 +43,8 @@ class QWidget;
 //     runs the first query); the fourth panel shows the organisation text.
 //   - every change of the search text, a date, the search column, a click on "查询" or on the
 //     value list runs the query; the third panel shows "记录数：" and the count.
-//   - the value list: "全部" (0) first and selected, the query run, the name column titled with
-//     the type, then the type's names numbered from 1.
+//   - the value list: "全部" (0) first and selected, the list's rule rows unnumbered under it, the
+//     query run, the name column titled with the type, then the type's names numbered from 1.
 //   - "修改" and a double click: an empty list and an approved record are refused with the
 //     list's texts; "删除" refuses an approved record, asks, deletes the row if it still holds the
 //     version shown and reopens the list; "批准" writes the operator as approver, "撤消" clears

@@ -360,6 +360,26 @@ TEST_P(BorrowForms, LendingMoreThanIsLeftAsksAndNoKeepsTheForm)
     }
 }
 
+TEST_P(BorrowForms, TheNavigatorCannotSaveAnApprovedLending)
+{
+    lend(asset, {text("甲")});
+    const int approved = lend(asset, {text("乙"), 1, {}, 0, "boss"});
+    TfrmAssetJYman form(t.dm());
+    form.FormShow();
+    ASSERT_EQ(form.DBGridEh1->rowCount(), 2);
+    form.DBGridEh1->setCurrentRow(0);
+    TfrmAssetJYedit editor(t.dm(), form.DBGridEh1);
+    runEditor(editor, RecordEditorBase::ModeEdit, [&] {
+        editor.DBNavigator1Click(3);
+        ASSERT_EQ(form.DBGridEh1->value("F_ID").toInt(), approved);
+        EXPECT_EQ(editor.edtJYname->text(), text("乙"));
+        editor.edtJYname->setText(text("丙"));
+        editor.Button1Click();
+    });
+    EXPECT_EQ(host.texts(), QStringList(text("此借用已经经过批准，不能修改！")));
+    EXPECT_EQ(stored(approved, "F_JYname"), text("乙"));
+}
+
 TEST_P(BorrowForms, TheListsEditorRefusesNoQuantityAndAnAssetNotPicked)
 {
     TfrmAssetJYedit editor(t.dm(), nullptr);
