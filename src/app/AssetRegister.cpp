@@ -31,6 +31,7 @@
 #include "TfrmAssetDel.h"
 #include "TfrmAssetDelTj.h"
 #include "TfrmAssetEdit.h"
+#include "TfrmAssetJYman.h"
 #include "TfrmAssetWXman.h"
 #include "TfrmRowArrangeGl.h"
 #include "WidgetHostServices.h"
@@ -408,6 +409,7 @@ void AssetRegister::installCommands()
     m_host.setCommand(Cmd::AssetDelete, [this] { Action203Execute(); });
     m_host.setCommand(Cmd::AssetChange, [this] { Action205Execute(); });
     m_host.setCommand(Cmd::AssetRepair, [this] { Action206Execute(); });
+    m_host.setCommand(Cmd::AssetBorrow, [this] { Action207Execute(); });
     m_host.setCommand(Cmd::AssetDispose, [this] { showDisposal(); });
     m_host.setCommand(Cmd::DisposedAssets, [this] { showDisposedAssets(); });
     m_host.setCommand(Cmd::BatchTypeChange, [this] { BatchTypeChange(); });
@@ -533,6 +535,19 @@ void AssetRegister::Action206Execute()
     TfrmAssetWXman form(m_dm, m_host.commandWindow());
     DispFormPos(&form, 0);
     form.exec();
+    // Repairs made in the list show on the asset's page.
+    if (DetailPage* p = currentPage())
+        p->setAsset();
+}
+
+void AssetRegister::Action207Execute()
+{
+    TfrmAssetJYman form(m_dm, m_host.commandWindow());
+    DispFormPos(&form, 0);
+    form.exec();
+    // Lendings and returns made in the list show on the asset's page.
+    if (DetailPage* p = currentPage())
+        p->setAsset();
 }
 
 void AssetRegister::showDisposal()

@@ -60,6 +60,7 @@ public:
     void Action203Execute(); // delete the current asset
     void Action205Execute(); // the change records
     void Action206Execute(); // the repair records
+    void Action207Execute(); // the borrow records
     void Action903Execute(); // delete the current record of the detail page
     void BatchTypeChange();
     void ClearImportRows();

@@ -58,6 +58,29 @@ bool IsOverdue(const BorrowRecord& record, const QDate& today)
     return record.flag == 0 && record.plannedReturn.isValid() && record.plannedReturn < today;
 }
 
+bool IsOverdueRow(const AssetFieldReader& value, const QDate& today)
+{
+    BorrowRecord r;
+    r.flag = SqlValue::toInt(value(QStringLiteral("F_flag")));
+    r.plannedReturn = ShownPlannedReturn(value(QStringLiteral("F_NHdate")));
+    return IsOverdue(r, today);
+}
+
+int ReturnEditorMode(const QVariant& flag)
+{
+    const int f = SqlValue::toInt(flag);
+    return f == 0 || f == 1 ? f : -1;
+}
+
+QStringList BorrowReturnSummaryLines(const BorrowRecord& record)
+{
+    const RecordAssetCopy& a = record.asset;
+    return {QString(), QStringLiteral("  资产编号:") + a.code, QStringLiteral("  资产名称:") + a.name,
+        QStringLiteral("  规格型号:") + a.spec, QStringLiteral("  使用情况:") + a.useState,
+        QStringLiteral("  详细配置:") + a.config, QStringLiteral("  保 管 员:") + a.user,
+        QStringLiteral("  使用部门:") + a.useDept};
+}
+
 const QString& BorrowApprovedText()
 {
     static const QString t = QStringLiteral("此借用已经经过批准，不能修改！");
@@ -80,6 +103,9 @@ RecordSaveResult SaveBorrowRecord(
             return RecordSaveResult::refused(
                 BorrowField::Amount, QStringLiteral("当前借用数量不能为0，请输入要借用的数量！"));
     }
+    // The asset page's editor lends 0 if told to, but never a negative quantity.
+    if (record.amount < 0)
+        return RecordSaveResult::refused(BorrowField::Amount, QStringLiteral("借用数量不能为负数！"));
     if (options.refuseApproved && edited.id > 0 && record.approved())
         return RecordSaveResult::refused({}, BorrowApprovedText(), MessError);
     SqlParams columns {
@@ -137,4 +163,23 @@ bool QuantityLentOut(DataServices& dm, int mainId, int except, double* lent)
         return false;
     *lent = SqlValue::toDouble(q.value(0));
     return true;
+}
+
+bool LendsBeyondAvailable(
+    DataServices& dm, const BorrowRecord& record, int mainId, int except, double* available)
+{
+    if (record.returned())
+        return false;
+    QSqlQuery q(dm.database());
+    const bool read = dm.run(q,
+        QStringLiteral(
+            "select a.F_amount, (select sum(j.F_amount) from t_AssetJY j where j.F_mainID = :LentOf "
+            "and isNull(j.F_flag,0) = 0 and j.F_ID <> :Except) from t_assets a "
+            "where a.F_mainID = :MainId order by a.F_ID"),
+        {{QStringLiteral("LentOf"), mainId}, {QStringLiteral("Except"), except},
+            {QStringLiteral("MainId"), mainId}});
+    if (!read || !q.next())
+        return false;
+    *available = SqlValue::toDouble(q.value(0)) - SqlValue::toDouble(q.value(1));
+    return record.amount > 0 && record.amount > *available;
 }

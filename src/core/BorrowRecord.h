@@ -44,6 +44,16 @@ BorrowRecord NewBorrowRecord(const QDate& today);
 BorrowRecord LoadBorrowRecord(const AssetFieldReader& value);
 // Lent, not returned, and its planned return date has passed.
 bool IsOverdue(const BorrowRecord& record, const QDate& today);
+// IsOverdue of a stored row, reading only F_flag and F_NHdate (the lists colour rows by it).
+bool IsOverdueRow(const AssetFieldReader& value, const QDate& today);
+
+// The return editor's mode for a lending's F_flag: 0 records the return of a lent one, 1 edits
+// the return of a returned one, -1 (any other flag) opens nothing.
+int ReturnEditorMode(const QVariant& flag);
+
+// The return editors' summary of the lending: an empty line, then code, name, specification,
+// state, configuration, keeper and department of the asset copy.
+QStringList BorrowReturnSummaryLines(const BorrowRecord& record);
 
 // "此借用已经经过批准，不能修改！" and "此借用已经经过批准，不能删除！"
 const QString& BorrowApprovedText();
@@ -73,3 +83,10 @@ RecordSaveResult SaveBorrowReturn(DataServices& dm, const RowRef& row, const QDa
 // How many of the asset (by F_mainID) are out: the quantities of its lendings not returned, the
 // row except left out (0: none). False on a database failure (reported).
 bool QuantityLentOut(DataServices& dm, int mainId, int except, double* lent);
+
+// Whether saving the lending would put out more of its asset (by F_mainID) than is left: the
+// asset's F_amount less the lendings not returned, the row except left out; *available gets
+// what is left. A returned lending, or one of nothing, puts nothing out. False as well when the figures
+// cannot be read, without a message: the save that follows reports the lost connection.
+bool LendsBeyondAvailable(
+    DataServices& dm, const BorrowRecord& record, int mainId, int except, double* available);

@@ -1,6 +1,10 @@
 #include "BorrowPage.h"
 
+#include "BorrowRecord.h"
 #include "CommandCodes.h"
+#include "CommandHost.h"
+#include "TfrmAssetGHedit1.h"
+#include "TfrmAssetJYedit1.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -19,6 +23,51 @@ BorrowPage::BorrowPage(const DetailPageContext& context, QWidget* parentWidget)
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     static_cast<QVBoxLayout*>(m_page->layout())->insertWidget(0, CheckBox2);
     connect(CheckBox2, &QCheckBox::toggled, this, [this] { setAsset(); });
+    m_grid->setRowColorHook(OverdueLendingColors());
+}
+
+DataGridRowColorHook OverdueLendingColors()
+{
+    return [](const DataGridRow& row) -> std::optional<DataGridRowColors> {
+        if (!IsOverdueRow([&row](const QString& f) { return row.value(f); }, QDate::currentDate()))
+            return std::nullopt;
+        return DataGridRowColors {QColor(Qt::red), QColor()};
+    };
+}
+
+bool BorrowPage::implements(int code) const
+{
+    return code == Cmd::DetailNew || code == Cmd::DetailEdit || code == Cmd::DetailReturn;
+}
+
+void BorrowPage::add()
+{
+    if (assetChosen(QStringLiteral("请先选择要增加借用记录的资产！")))
+        openEditor(RecordEditorBase::ModeNew);
+}
+
+void BorrowPage::edit()
+{
+    if (recordChosen(QStringLiteral("此表为空，没有借用记录需要修改！")))
+        openEditor(RecordEditorBase::ModeEdit);
+}
+
+void BorrowPage::openEditor(int mode)
+{
+    TfrmAssetJYedit1 editor(m_ctx.dm, m_grid, m_ctx.assets, m_ctx.host.commandWindow());
+    showEditor(editor, mode);
+}
+
+void BorrowPage::returnRecord()
+{
+    // A return is always of a lending: with none there is nothing the editor could write to.
+    if (m_grid->rowCount() == 0)
+        return;
+    const int mode = ReturnEditorMode(m_grid->value(QStringLiteral("F_flag")));
+    if (mode < 0)
+        return;
+    TfrmAssetGHedit1 editor(m_ctx.dm, m_grid, m_ctx.assets, m_ctx.host.commandWindow());
+    showEditor(editor, mode);
 }
 
 bool BorrowPage::offers(int code) const

@@ -206,7 +206,9 @@ void RecordEditorBase::Button1Click()
         return;
     }
     if (!r.saved()) {
-        ShowMess(r.message, r.kind);
+        // A refusal without a message is the operator's own "no" to a question of the save.
+        if (!r.message.isEmpty())
+            ShowMess(r.message, r.kind);
         if (QWidget* w = fieldWidget(r.field))
             w->setFocus(Qt::OtherFocusReason);
         return;

@@ -33,8 +33,10 @@ class QVBoxLayout;
 //                     in edit and copy mode when the navigator list has a current row,
 //                     clearFields() otherwise) and shows the form modally.
 //   on showing        FormShow(), then the operator's input method for every text control.
-//   Button1Click()    saveRecord(); a refusal is shown with its message kind and the focus goes
-//                     to the widget registered under the field it names (registerField). A
+//   Button1Click()    saveRecord(); a refusal is shown with its message kind (one without a
+//                     message, the operator's "no" to a question of the save, shows nothing)
+//                     and the focus goes to the widget registered under the field it names
+//                     (registerField). A
 //                     record another workstation changed since it was loaded (a stale
 //                     refusal) keeps what was typed and offers to load the stored record
 //                     again (reloadRecord()). Once

@@ -194,10 +194,7 @@ RecordManForm::RecordManForm(DataServices& dm, const Settings& settings, QWidget
     connect(N1, &QAction::triggered, this, &RecordManForm::N1Click);
     connect(N2, &QAction::triggered, this, &RecordManForm::N2Click);
 
-    auto requery = [this] {
-        if (m_shown && !m_filling)
-            RunQuery();
-    };
+    auto requery = [this] { this->requery(); };
     connect(Edit1, &QLineEdit::textChanged, this, requery);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, requery);
     for (CheckedDateEdit* d : {dtpFromDate, dtpToDate}) {
@@ -231,6 +228,12 @@ void RecordManForm::addFilterControl(QWidget* control)
     m_filterBar->insertWidget(m_filterBar->indexOf(SpeedButton1), control);
 }
 
+void RecordManForm::requery()
+{
+    if (m_shown && !m_filling)
+        RunQuery();
+}
+
 void RecordManForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -251,6 +254,7 @@ void RecordManForm::FormShow()
     dtpToDate->setChecked(true);
     m_filling = false;
     LoadGridLayout(m_dm, DBGridEh1, m_settings.layoutName);
+    layoutLoaded();
     FillValueList();
     StatusPanels[3]->setText(Product::StatusCaption() + QStringLiteral("  "));
 }
@@ -272,7 +276,13 @@ int RecordManForm::listType() const
 
 bool RecordManForm::listAll() const
 {
-    return vleList->currentRow() <= 0;
+    return vleList->currentRow() <= m_settings.ruleRows.size();
+}
+
+int RecordManForm::listRuleRow() const
+{
+    const int row = vleList->currentRow() - 1;
+    return row >= 0 && row < m_settings.ruleRows.size() ? row : -1;
 }
 
 QString RecordManForm::listValue() const
@@ -297,10 +307,17 @@ void RecordManForm::FillValueList()
         vleList->setItem(row, 1, new QTableWidgetItem(name));
     };
     addRow(0, QStringLiteral("全部"));
+    for (const QString& rule : m_settings.ruleRows) {
+        addRow(0, rule);
+        vleList->item(vleList->rowCount() - 1, 0)->setText(QString());
+    }
     vleList->setCurrentCell(0, 1);
     m_filling = false;
     RunQuery();
-    vleList->setHorizontalHeaderLabels({QString(), cbbListType->currentText()});
+    const int type = cbbListType->currentIndex();
+    vleList->setHorizontalHeaderLabels({QString(),
+        type >= 0 && type < m_settings.listTitles.size() ? m_settings.listTitles[type]
+                                                         : cbbListType->currentText()});
     bool ok = true;
     const QStringList names = valueListNames(listType(), &ok);
     for (int i = 0; i < names.size(); ++i)

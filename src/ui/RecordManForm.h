@@ -43,8 +43,8 @@ class QWidget;
 //     runs the first query); the fourth panel shows the organisation text.
 //   - every change of the search text, a date, the search column, a click on "查询" or on the
 //     value list runs the query; the third panel shows "记录数：" and the count.
-//   - the value list: "全部" (0) first and selected, the query run, the name column titled with
-//     the type, then the type's names numbered from 1.
+//   - the value list: "全部" (0) first and selected, the list's rule rows unnumbered under it, the
+//     query run, the name column titled with the type, then the type's names numbered from 1.
 //   - "修改" and a double click: an empty list and an approved record are refused with the
 //     list's texts; "删除" refuses an approved record, asks, deletes the row if it still holds the
 //     version shown and reopens the list; "批准" writes the operator as approver, "撤消" clears
@@ -70,6 +70,10 @@ public:
         QString dateCaption; // "变更日期："
         QStringList queryTypes; // items of ComboBox1, none chosen at first
         QStringList listTypes; // items of cbbListType, the first chosen at first
+        QStringList listTitles; // the value list's heading per type; none: the items themselves
+        // Rows of the value list right under "全部", for every type, that choose records by a
+        // rule of the list rather than by a value ("逾期未还").
+        QStringList ruleRows;
         QList<Report> reports;
         QString approverField; // the record's approver column
         AssetRegisterService::AttachedKind kind; // the table the records are deleted from
@@ -149,12 +153,17 @@ protected:
     int queryType() const; // -1 when none is chosen
     QString queryText() const;
     int listType() const;
-    bool listAll() const; // the "全部" row, or no row, is selected
+    bool listAll() const; // no value chosen: the "全部" row, a rule row, or no row is selected
     QString listValue() const;
+    int listRuleRow() const; // index in Settings::ruleRows of the selected rule row; -1 for none
     DateRangeFilter dates() const;
 
-    // Adds a control to the filter bar, before "查询".
+    // Runs once the stored layout has replaced the designed columns, before the first query.
+    virtual void layoutLoaded() { }
+    // Adds a control to the filter bar, before "查询"; connect its change to requery().
     void addFilterControl(QWidget* control);
+    // Runs the query for a changed filter once the form has been shown.
+    void requery();
     // Reopens the list on the record with F_ID id (or, not found, the last row).
     void reopenOn(const QVariant& id);
     DataServices& dm() const { return m_dm; }

@@ -36,8 +36,7 @@ TEST(BorrowRecord, APlannedDateBeforeTheThresholdIsNoneAndOnlyOpenLoansPastItAre
         bool overdue;
     };
     const Case cases[] = {
-        {QDate(2024, 3, 14), 0, true},
-        {QDate(2024, 3, 15), 0, false}, // due today
+        {QDate(2024, 3, 14), 0, true}, {QDate(2024, 3, 15), 0, false}, // due today
         {QDate(2024, 3, 14), 1, false}, // returned
         {QDate(), 0, false}, // no planned date
     };
@@ -94,7 +93,10 @@ protected:
         const QSqlRecord r = row("t_AssetJY", id);
         return LoadBorrowRecord([&r](const QString& f) { return r.value(f); });
     }
-    int count(const char* table) { return t.dm().QueryInt(QStringLiteral("select count(*) from %1").arg(table)); }
+    int count(const char* table)
+    {
+        return t.dm().QueryInt(QStringLiteral("select count(*) from %1").arg(table));
+    }
 
     ScriptedHost host;
 };
@@ -279,9 +281,11 @@ TEST_P(BorrowRepairRecordTest, ARepairKeepsItsDescriptionsAsTypedAndChangesNothi
     ASSERT_TRUE(AssetRegisterService::SetApprover(
         t.dm(), AssetRegisterService::AttachedKind::Repair, seen("t_AssetXL", saved.id), "F_PZemp", "admin"));
     const QSqlRecord approvedRow = row("t_AssetXL", saved.id);
-    RepairRecord approved = LoadRepairRecord([&approvedRow](const QString& f) { return approvedRow.value(f); });
+    RepairRecord approved
+        = LoadRepairRecord([&approvedRow](const QString& f) { return approvedRow.value(f); });
     approved.cost = 1;
-    EXPECT_EQ(SaveRepairRecord(t.dm(), approved, seen("t_AssetXL", saved.id), {}).message, RepairApprovedText());
+    EXPECT_EQ(
+        SaveRepairRecord(t.dm(), approved, seen("t_AssetXL", saved.id), {}).message, RepairApprovedText());
     EXPECT_EQ(SqlValue::toDouble(row("t_AssetXL", saved.id).value("F_wxPrice")), 123.4567);
 }
 
