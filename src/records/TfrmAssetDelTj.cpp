@@ -4,6 +4,7 @@
 #include "AssetRegisterService.h"
 #include "CaptionedFieldGrid.h"
 #include "DataServices.h"
+#include "FormParts.h"
 #include "HostServices.h"
 #include "OperState.h"
 #include "SqlValue.h"
@@ -17,14 +18,6 @@
 #include <QToolButton>
 
 namespace {
-
-GridColumn column(const char* field, const char* caption, int width, const char* format = "", int align = -1)
-{
-    GridColumn c {QLatin1String(field), QString::fromUtf8(caption), width};
-    c.displayFormat = QString::fromUtf8(format);
-    c.alignment = align;
-    return c;
-}
 
 GridColumn sum(GridColumn c)
 {
@@ -73,19 +66,20 @@ TfrmAssetDelTj::TfrmAssetDelTj(DataServices& dm, QWidget* parent)
     edtName->setObjectName(QStringLiteral("edtName"));
     addFilter(QStringLiteral("资产名称："), edtName);
 
-    GridColumn type = column("F_type", "类    型", 160);
+    GridColumn type = ListColumn("F_type", "类    型", 160);
     type.footerKind = FooterKind::Text;
     type.footerValue = QStringLiteral("合  计");
-    DBGridEh1->setColumns({type, column("F_code", "编    码", 100), column("F_name", "名    称", 140),
-        column("F_spec", "规    格", 100), column("F_factory", "制造厂家", 120),
-        column("F_GBcode", "国标编码", 90), column("F_memo1", "详细配置", 160),
-        column("F_buildDate", "出厂日期", 80, "yyyy-MM-dd", 1), column("F_useDept", "使用部门", 90),
-        column("F_useState", "使用情况", 80), column("F_begDate", "启用日期", 80, "yyyy-MM-dd", 1),
-        sum(column("F_OriginValue", "原值", 100, "￥,0.00", 2)),
-        sum(column("F_UseYears", "使用年限", 70, "", 2)), sum(column("F_EndValue", "净值", 90, "￥,0.00", 2)),
-        column("F_Method", "折旧方法", 100), column("F_Rate", "净残值率(%)", 80, "", 2),
-        column("F_delDate", "减少日期", 80, "yyyy-MM-dd", 1), column("F_delType", "减少类型", 80),
-        column("F_delReason", "理    由", 160)});
+    DBGridEh1->setColumns({type, ListColumn("F_code", "编    码", 100), ListColumn("F_name", "名    称", 140),
+        ListColumn("F_spec", "规    格", 100), ListColumn("F_factory", "制造厂家", 120),
+        ListColumn("F_GBcode", "国标编码", 90), ListColumn("F_memo1", "详细配置", 160),
+        ListColumn("F_buildDate", "出厂日期", 80, "yyyy-MM-dd", 1), ListColumn("F_useDept", "使用部门", 90),
+        ListColumn("F_useState", "使用情况", 80), ListColumn("F_begDate", "启用日期", 80, "yyyy-MM-dd", 1),
+        sum(ListColumn("F_OriginValue", "原值", 100, "￥,0.00", 2)),
+        sum(ListColumn("F_UseYears", "使用年限", 70, "", 2)),
+        sum(ListColumn("F_EndValue", "净值", 90, "￥,0.00", 2)), ListColumn("F_Method", "折旧方法", 100),
+        ListColumn("F_Rate", "净残值率(%)", 80, "", 2),
+        ListColumn("F_delDate", "减少日期", 80, "yyyy-MM-dd", 1), ListColumn("F_delType", "减少类型", 80),
+        ListColumn("F_delReason", "理    由", 160)});
 }
 
 SqlStatement TfrmAssetDelTj::statement() const

@@ -2,19 +2,13 @@
 
 #include "ChangeRecordQuery.h"
 #include "CodeListCombo.h"
+#include "FormParts.h"
 #include "OperState.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
 namespace {
-
-QLineEdit* lineEdit(const char* name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
 
 GridColumn sumColumn(const char* field, const QString& caption, const QString& format)
 {
@@ -46,10 +40,10 @@ TfrmAssetBGcxtj::TfrmAssetBGcxtj(DataServices& dm, QWidget* parent)
     setWindowTitle(QStringLiteral("固定资产变更查询统计列表"));
 
     addDateRange(QStringLiteral("变更日期："));
-    addFilter(QStringLiteral("资产编码："), edtcode = lineEdit("edtcode"));
-    addFilter(QStringLiteral("资产名称："), edtName = lineEdit("edtName"));
-    addFilter(QStringLiteral("规格型号："), edtspec = lineEdit("edtspec"));
-    addFilter(QStringLiteral("国标编码："), edtGBcode = lineEdit("edtGBcode"));
+    addFilter(QStringLiteral("资产编码："), edtcode = NamedLineEdit("edtcode"));
+    addFilter(QStringLiteral("资产名称："), edtName = NamedLineEdit("edtName"));
+    addFilter(QStringLiteral("规格型号："), edtspec = NamedLineEdit("edtspec"));
+    addFilter(QStringLiteral("国标编码："), edtGBcode = NamedLineEdit("edtGBcode"));
     cbbUseState = new CodeListCombo(dm, QStringLiteral("usestate"));
     cbbUseState->setObjectName(QStringLiteral("cbbUseState"));
     addFilter(QStringLiteral("使用情况："), cbbUseState);
@@ -57,7 +51,7 @@ TfrmAssetBGcxtj::TfrmAssetBGcxtj(DataServices& dm, QWidget* parent)
     cbbUser->setObjectName(QStringLiteral("cbbUser"));
     addFilter(QStringLiteral("保管人员："), cbbUser);
     addDeptPicker();
-    addFilter(QStringLiteral("存放地点："), edtAddress = lineEdit("edtAddress"));
+    addFilter(QStringLiteral("存放地点："), edtAddress = NamedLineEdit("edtAddress"));
     cbbSTemp = new CodeListCombo(dm, QStringLiteral("user"));
     cbbSTemp->setObjectName(QStringLiteral("cbbSTemp"));
     addFilter(QStringLiteral("申 请 人："), cbbSTemp);

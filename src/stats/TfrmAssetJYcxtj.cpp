@@ -2,36 +2,11 @@
 
 #include "BorrowRepairQuery.h"
 #include "CodeListCombo.h"
+#include "FormParts.h"
 #include "OperState.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-
-namespace {
-
-QLineEdit* lineEdit(const char* name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-CodeListCombo* codeCombo(DataServices& dm, const char* key, const char* name)
-{
-    auto* c = new CodeListCombo(dm, QLatin1String(key));
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
-GridColumn column(const char* field, const char* caption, int width, const char* format = "", int align = -1)
-{
-    GridColumn c {QLatin1String(field), QString::fromUtf8(caption), width};
-    c.displayFormat = QString::fromUtf8(format);
-    c.alignment = align;
-    return c;
-}
-
-} // namespace
 
 QueryListForm::Settings TfrmAssetJYcxtj::listSettings()
 {
@@ -58,30 +33,32 @@ TfrmAssetJYcxtj::TfrmAssetJYcxtj(DataServices& dm, QWidget* parent)
         QStringLiteral("归还日期："), QStringLiteral("dtpfromDate1"), QStringLiteral("dtptoDate1"));
     dtpfromDate1 = returned.from;
     dtptoDate1 = returned.to;
-    addFilter(QStringLiteral("资产编码："), edtcode = lineEdit("edtcode"));
-    addFilter(QStringLiteral("资产名称："), edtName = lineEdit("edtName"));
-    addFilter(QStringLiteral("规格型号："), edtspec = lineEdit("edtspec"));
-    addFilter(QStringLiteral("国标编码："), edtGBcode = lineEdit("edtGBcode"));
-    addFilter(QStringLiteral("使用情况："), cbbUseState = codeCombo(dm, "usestate", "cbbUseState"));
-    addFilter(QStringLiteral("保管人员："), cbbUser = codeCombo(dm, "user", "cbbUser"));
+    addFilter(QStringLiteral("资产编码："), edtcode = NamedLineEdit("edtcode"));
+    addFilter(QStringLiteral("资产名称："), edtName = NamedLineEdit("edtName"));
+    addFilter(QStringLiteral("规格型号："), edtspec = NamedLineEdit("edtspec"));
+    addFilter(QStringLiteral("国标编码："), edtGBcode = NamedLineEdit("edtGBcode"));
+    addFilter(QStringLiteral("使用情况："), cbbUseState = NamedCodeCombo(dm, "usestate", "cbbUseState"));
+    addFilter(QStringLiteral("保管人员："), cbbUser = NamedCodeCombo(dm, "user", "cbbUser"));
     addDeptPicker();
     // The lending keeps no applicant, so there is no "申 请 人：" to search by.
-    addFilter(QStringLiteral("存放地点："), edtAddress = lineEdit("edtAddress"));
-    addFilter(QStringLiteral("借 用 人："), edtJYname = lineEdit("edtJYname"));
-    addFilter(QStringLiteral("借用部门："), cbbJYdept = codeCombo(dm, "usedept", "cbbJYdept"));
+    addFilter(QStringLiteral("存放地点："), edtAddress = NamedLineEdit("edtAddress"));
+    addFilter(QStringLiteral("借 用 人："), edtJYname = NamedLineEdit("edtJYname"));
+    addFilter(QStringLiteral("借用部门："), cbbJYdept = NamedCodeCombo(dm, "usedept", "cbbJYdept"));
 
-    GridColumn code = column("F_ZCcode", "资产编号", 100);
+    GridColumn code = ListColumn("F_ZCcode", "资产编号", 100);
     code.footerKind = FooterKind::Text;
     code.footerValue = QStringLiteral("合  计");
-    GridColumn amount = column("F_amount", "数据", 60, "", 2);
+    GridColumn amount = ListColumn("F_amount", "数据", 60, "", 2);
     amount.footerKind = FooterKind::Sum;
-    DBGridEh1->setColumns({code, column("F_ZCname", "资产名称", 120), column("F_spec", "规格型号", 100),
-        column("F_useState", "使用情况", 70), column("F_PZmem", "详细配置", 140),
-        column("F_user", "保管员", 70), column("F_useDept", "使用部门", 90), column("F_JYname", "借用人", 70),
-        column("F_JYdept", "借用部门", 90), column("F_JYdate", "借用日期", 80, "yyyy-MM-dd", 1),
-        column("F_NHdate", "拟还日期", 80, "yyyy-MM-dd", 1), amount, column("F_empname", "批准人", 70),
-        column("F_memo1", "备注", 120), column("F_GHdate", "归还日期", 80, "yyyy-MM-dd", 1),
-        column("F_empname1", "经手人", 70), column("F_memo2", "归还备注", 120)});
+    DBGridEh1->setColumns({code, ListColumn("F_ZCname", "资产名称", 120),
+        ListColumn("F_spec", "规格型号", 100), ListColumn("F_useState", "使用情况", 70),
+        ListColumn("F_PZmem", "详细配置", 140), ListColumn("F_user", "保管员", 70),
+        ListColumn("F_useDept", "使用部门", 90), ListColumn("F_JYname", "借用人", 70),
+        ListColumn("F_JYdept", "借用部门", 90), ListColumn("F_JYdate", "借用日期", 80, "yyyy-MM-dd", 1),
+        ListColumn("F_NHdate", "拟还日期", 80, "yyyy-MM-dd", 1), amount,
+        ListColumn("F_empname", "批准人", 70), ListColumn("F_memo1", "备注", 120),
+        ListColumn("F_GHdate", "归还日期", 80, "yyyy-MM-dd", 1), ListColumn("F_empname1", "经手人", 70),
+        ListColumn("F_memo2", "归还备注", 120)});
 }
 
 void TfrmAssetJYcxtj::formShowing()

@@ -3,38 +3,13 @@
 #include "BorrowRepairQuery.h"
 #include "CaptionedFieldGrid.h"
 #include "CodeListCombo.h"
+#include "FormParts.h"
 #include "OperState.h"
 #include "TFrmTreeCodeMan.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
-
-namespace {
-
-QLineEdit* lineEdit(const char* name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-CodeListCombo* codeCombo(DataServices& dm, const char* key, const char* name)
-{
-    auto* c = new CodeListCombo(dm, QLatin1String(key));
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
-GridColumn column(const char* field, const char* caption, int width, const char* format = "", int align = -1)
-{
-    GridColumn c {QLatin1String(field), QString::fromUtf8(caption), width};
-    c.displayFormat = QString::fromUtf8(format);
-    c.alignment = align;
-    return c;
-}
-
-} // namespace
 
 QueryListForm::Settings TfrmAssetWXcxtj::listSettings()
 {
@@ -61,37 +36,38 @@ TfrmAssetWXcxtj::TfrmAssetWXcxtj(DataServices& dm, QWidget* parent)
         QStringLiteral("维修日期："), QStringLiteral("dtpfromDate1"), QStringLiteral("dtptoDate1"));
     dtpfromDate1 = repaired.from;
     dtptoDate1 = repaired.to;
-    addFilter(QStringLiteral("故障原因："), edtMemo1 = lineEdit("edtMemo1"));
-    addFilter(QStringLiteral("修理描述："), edtMemo2 = lineEdit("edtMemo2"));
-    addFilter(QStringLiteral("资产编号："), edtcode = lineEdit("edtcode"));
-    addFilter(QStringLiteral("资产名称："), edtName = lineEdit("edtName"));
-    edttype = lineEdit("edttype");
+    addFilter(QStringLiteral("故障原因："), edtMemo1 = NamedLineEdit("edtMemo1"));
+    addFilter(QStringLiteral("修理描述："), edtMemo2 = NamedLineEdit("edtMemo2"));
+    addFilter(QStringLiteral("资产编号："), edtcode = NamedLineEdit("edtcode"));
+    addFilter(QStringLiteral("资产名称："), edtName = NamedLineEdit("edtName"));
+    edttype = NamedLineEdit("edttype");
     SpeedButton3 = new QToolButton;
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     SpeedButton3->setText(QStringLiteral("..."));
     SpeedButton3->setFocusPolicy(Qt::NoFocus);
     connect(SpeedButton3, &QToolButton::clicked, this, &TfrmAssetWXcxtj::SpeedButton3Click);
     addFilter(QStringLiteral("资产分类："), CaptionedFieldGrid::inRow({edttype, SpeedButton3}));
-    addFilter(QStringLiteral("规格型号："), edtspec = lineEdit("edtspec"));
-    addFilter(QStringLiteral("制造厂家："), edtFactory = lineEdit("edtFactory"));
-    addFilter(QStringLiteral("国标编码："), edtGBcode = lineEdit("edtGBcode"));
-    addFilter(QStringLiteral("详细配置："), Memo1 = lineEdit("Memo1"));
+    addFilter(QStringLiteral("规格型号："), edtspec = NamedLineEdit("edtspec"));
+    addFilter(QStringLiteral("制造厂家："), edtFactory = NamedLineEdit("edtFactory"));
+    addFilter(QStringLiteral("国标编码："), edtGBcode = NamedLineEdit("edtGBcode"));
+    addFilter(QStringLiteral("详细配置："), Memo1 = NamedLineEdit("Memo1"));
     addDeptPicker();
-    addFilter(QStringLiteral("使用情况："), cbbUseState = codeCombo(dm, "usestate", "cbbUseState"));
-    addFilter(QStringLiteral("保管人员："), cbbUser = codeCombo(dm, "user", "cbbUser"));
-    addFilter(QStringLiteral("存放地点："), edtAddress = lineEdit("edtAddress"));
+    addFilter(QStringLiteral("使用情况："), cbbUseState = NamedCodeCombo(dm, "usestate", "cbbUseState"));
+    addFilter(QStringLiteral("保管人员："), cbbUser = NamedCodeCombo(dm, "user", "cbbUser"));
+    addFilter(QStringLiteral("存放地点："), edtAddress = NamedLineEdit("edtAddress"));
 
-    GridColumn code = column("F_code", "资产编号", 100);
+    GridColumn code = ListColumn("F_code", "资产编号", 100);
     code.footerKind = FooterKind::Text;
     code.footerValue = QStringLiteral("合  计");
-    GridColumn price = column("F_wxprice", "维修费用", 90, "", 2);
+    GridColumn price = ListColumn("F_wxprice", "维修费用", 90, "", 2);
     price.footerKind = FooterKind::Sum;
-    DBGridEh1->setColumns({code, column("F_name", "资产名称", 120), column("F_spec", "规格类别", 100),
-        column("F_type", "资产分类", 160), column("F_useDept", "使用部门", 90),
-        column("F_user", "保管人员", 70), column("F_useState", "使用情况", 70),
-        column("F_sendDate", "送修日期", 80, "yyyy-MM-dd", 1), column("F_memo1", "故障原因", 140),
-        column("F_wxDate", "维修日期", 80, "yyyy-MM-dd", 1), price, column("F_memo2", "修理描述", 140),
-        column("F_PZemp", "批准人", 70), column("F_STemp", "申请人", 70)});
+    DBGridEh1->setColumns({code, ListColumn("F_name", "资产名称", 120), ListColumn("F_spec", "规格类别", 100),
+        ListColumn("F_type", "资产分类", 160), ListColumn("F_useDept", "使用部门", 90),
+        ListColumn("F_user", "保管人员", 70), ListColumn("F_useState", "使用情况", 70),
+        ListColumn("F_sendDate", "送修日期", 80, "yyyy-MM-dd", 1), ListColumn("F_memo1", "故障原因", 140),
+        ListColumn("F_wxDate", "维修日期", 80, "yyyy-MM-dd", 1), price,
+        ListColumn("F_memo2", "修理描述", 140), ListColumn("F_PZemp", "批准人", 70),
+        ListColumn("F_STemp", "申请人", 70)});
 }
 
 void TfrmAssetWXcxtj::formShowing()
