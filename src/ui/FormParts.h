@@ -13,4 +13,5 @@ QLineEdit* NamedLineEdit(const char* name);
 // A drop-down of the code list key (filled when entered), with its object name.
 CodeListCombo* NamedCodeCombo(DataServices& dm, const char* key, const char* name);
 // A grid column: field, caption (UTF-8), width, display format and alignment (-1 the field's own).
-GridColumn ListColumn(const char* field, const char* caption, int width, const char* format = "", int align = -1);
+GridColumn ListColumn(
+    const char* field, const char* caption, int width, const char* format = "", int align = -1);

@@ -196,7 +196,13 @@ RecordManForm::RecordManForm(DataServices& dm, const Settings& settings, QWidget
 
     auto requery = [this] { this->requery(); };
     connect(Edit1, &QLineEdit::textChanged, this, requery);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, requery);
+    // Another searched column empties the search text, which reloads the list.
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
+        if (Edit1->text().isEmpty())
+            this->requery();
+        else
+            Edit1->clear();
+    });
     for (CheckedDateEdit* d : {dtpFromDate, dtpToDate}) {
         connect(d->dateEdit(), &QDateEdit::dateChanged, this, requery);
         connect(d->checkBox(), &QAbstractButton::toggled, this, requery);

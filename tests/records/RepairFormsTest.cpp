@@ -170,7 +170,13 @@ TEST_P(RepairForms, TheListShowsRepairsOfAssetsNotDisposedAndTheApproverListNarr
         form.Edit1->setText(text(c.typed));
         EXPECT_EQ(column(form.DBGridEh1, "F_memo1"), c.faults) << c.typed;
     }
-    form.Edit1->clear();
+    // Choosing another searched column empties the text and lists every row again.
+    form.ComboBox1->setCurrentIndex(0);
+    form.Edit1->setText("N1");
+    ASSERT_EQ(form.DBGridEh1->rowCount(), 1);
+    form.ComboBox1->setCurrentIndex(1);
+    EXPECT_EQ(form.Edit1->text(), QString());
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 3);
     form.dtpFromDate->setDate(QDate::currentDate().addDays(1));
     EXPECT_EQ(form.DBGridEh1->rowCount(), 0) << "the sending date starts the period";
     EXPECT_TRUE(host.messages.isEmpty());
