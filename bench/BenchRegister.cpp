@@ -492,4 +492,22 @@ double BareScan(DataServices& dm, int* rows)
     return touched >= 0 ? seconds(t) : -1;
 }
 
+double CountFloor(DataServices& dm, const RowQuery& rq, int* rows)
+{
+    double best = -1;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(dm.database());
+        if (!dm.run(q, QStringLiteral("select count(*) from (") + rq.sql + QStringLiteral(") q"), rq.params)
+            || !q.next())
+            return -1;
+        *rows = q.value(0).toInt();
+        const double s = seconds(t);
+        if (i > 0 && (best < 0 || s < best)) // the first run warms the caches
+            best = s;
+    }
+    return best;
+}
+
 } // namespace Bench

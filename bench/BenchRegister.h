@@ -65,6 +65,9 @@ extern const RowQuery ListQuery;
 // Reads every value of every row of the list, as any consumer of the rows must at least do:
 // seconds taken, -1 on failure; the number of rows in *rows when asked.
 double BareScan(DataServices& dm, int* rows = nullptr);
+// The floor a list is measured against: the best of two timed runs of count(*) over the same
+// statement after one that warms the caches; -1 on failure. The count goes to *rows.
+double CountFloor(DataServices& dm, const RowQuery& rq, int* rows);
 
 // The options both benchmark programs take: --engine, --dir and --keep (offscreen by default).
 void AddDatabaseOptions(QCommandLineParser& parser);

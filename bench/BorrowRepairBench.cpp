@@ -155,24 +155,6 @@ bool fill(QSqlDatabase db, const Dialect& d, const QString& table, const QString
     return true;
 }
 
-double floorOf(DataServices& dm, const RowQuery& rq, int* rows)
-{
-    double best = -1;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery q(dm.database());
-        if (!dm.run(q, QStringLiteral("select count(*) from (") + rq.sql + QStringLiteral(") q"), rq.params)
-            || !q.next())
-            return -1;
-        *rows = q.value(0).toInt();
-        const double s = seconds(t);
-        if (i > 0 && (best < 0 || s < best)) // the first run warms the caches
-            best = s;
-    }
-    return best;
-}
-
 // Measurements whose label holds this text (--only); all when empty.
 QString Only;
 
@@ -183,7 +165,7 @@ bool measure(
     if (!QString::fromUtf8(label).contains(Only))
         return true;
     int rows = 0;
-    const double floor = floorOf(dm, rq, &rows);
+    const double floor = CountFloor(dm, rq, &rows);
     DataGrid grid;
     QList<GridColumn> columns;
     for (const QString& f : shown)

@@ -149,28 +149,10 @@ QString plan(DataServices& dm, const RowQuery& rq)
     return out;
 }
 
-double floorOf(DataServices& dm, const RowQuery& rq, int* rows)
-{
-    double best = -1;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery q(dm.database());
-        if (!dm.run(q, QStringLiteral("select count(*) from (") + rq.sql + QStringLiteral(") q"), rq.params)
-            || !q.next())
-            return -1;
-        *rows = q.value(0).toInt();
-        const double s = seconds(t);
-        if (i > 0 && (best < 0 || s < best)) // the first run warms the caches
-            best = s;
-    }
-    return best;
-}
-
 bool measure(DataServices& dm, const char* label, const RowQuery& rq, bool sums)
 {
     int rows = 0;
-    const double floor = floorOf(dm, rq, &rows);
+    const double floor = CountFloor(dm, rq, &rows);
     DataGrid grid;
     QList<GridColumn> columns
         = {{"F_ZCcode", "资产编号"}, {"F_ZCname", "资产名称"}, {"F_BGdate", "变更日期"}};
