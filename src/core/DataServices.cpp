@@ -86,6 +86,18 @@ void DataServices::noteFailure(const QSqlError& dbError, QString* error)
 bool DataServices::readRows(
     const QString& sql, const SqlParams& params, const RowVisitor& row, QString* error)
 {
+    return readRowsUntil(
+        sql, params,
+        [&row](const QVariant* values, int count) {
+            row(values, count);
+            return true;
+        },
+        error);
+}
+
+bool DataServices::readRowsUntil(
+    const QString& sql, const SqlParams& params, const StoppableRowVisitor& row, QString* error)
+{
     m_damageJustTold = false;
     if (!m_dialect.isPostgres() && m_db.isOpen()) {
         SqlParams bound;
@@ -112,7 +124,8 @@ bool DataServices::readRows(
     while (q.next()) {
         for (int c = 0; c < columns; ++c)
             values[size_t(c)] = q.value(c);
-        row(values.data(), columns);
+        if (!row(values.data(), columns))
+            return true;
     }
     if (q.lastError().isValid()) {
         noteFailure(q.lastError(), error);

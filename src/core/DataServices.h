@@ -57,6 +57,10 @@ public:
     using RowVisitor = std::function<void(const QVariant* values, int count)>;
     bool readRows(
         const QString& sql, const SqlParams& params, const RowVisitor& row, QString* error = nullptr);
+    // The same, for a reader that may stop early: row returns false to stop (still a success).
+    using StoppableRowVisitor = std::function<bool(const QVariant* values, int count)>;
+    bool readRowsUntil(const QString& sql, const SqlParams& params, const StoppableRowVisitor& row,
+        QString* error = nullptr);
     // The text of the last database error met by a service.
     const QString& lastError() const { return m_lastError; }
     // The same as the database reported it (kind and engine code), for telling refusals apart.

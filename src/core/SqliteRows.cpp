@@ -70,7 +70,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int c)
 } // namespace
 
 Result Read(const QSqlDatabase& db, const QString& sql, const QVariantMap& params,
-    const std::function<void(const QVariant* values, int count)>& row, QString* error, int* code)
+    const std::function<bool(const QVariant* values, int count)>& row, QString* error, int* code)
 {
     sqlite3* h = db.isOpen() ? handleOf(db) : nullptr;
     if (!h)
@@ -102,7 +102,8 @@ Result Read(const QSqlDatabase& db, const QString& sql, const QVariantMap& param
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c)
             values[size_t(c)] = columnValue(stmt, c);
-        row(values.data(), columns);
+        if (!row(values.data(), columns))
+            return Result::Done;
     }
     if (rc != SQLITE_DONE)
         return failed(rc);
