@@ -49,11 +49,7 @@ bool isRealType(int t)
 
 bool ColumnStoreRowSource::load(QSqlQuery& query, QString* error)
 {
-    m_record = query.record();
-    m_columns.assign(size_t(m_record.count()), Column());
-    m_count = 0;
-    m_pool.clear();
-    m_order.clear();
+    start(query.record());
     const int n = m_record.count();
     while (query.next()) {
         for (int f = 0; f < n; ++f)
@@ -65,13 +61,34 @@ bool ColumnStoreRowSource::load(QSqlQuery& query, QString* error)
             *error = query.lastError().text();
         return false;
     }
+    finish();
+    return true;
+}
+
+void ColumnStoreRowSource::start(const QSqlRecord& record)
+{
+    m_record = record;
+    m_columns.assign(size_t(m_record.count()), Column());
+    m_count = 0;
+    m_pool.clear();
+    m_order.clear();
+}
+
+void ColumnStoreRowSource::append(const QVariant* values)
+{
+    for (size_t f = 0; f < m_columns.size(); ++f)
+        append(m_columns[f], values[f]);
+    ++m_count;
+}
+
+void ColumnStoreRowSource::finish()
+{
     for (Column& c : m_columns) {
         c.distinct = {};
         c.narrow.shrink_to_fit();
         c.wideCells.shrink_to_fit();
         c.variants.shrink_to_fit();
     }
-    return true;
 }
 
 quint32 ColumnStoreRowSource::addText(Column& c, const QString& s)

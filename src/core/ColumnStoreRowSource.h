@@ -18,6 +18,11 @@ class ColumnStoreRowSource : public RowSource
 public:
     // Reads every row of an executed query. False when reading fails; error says why.
     bool load(QSqlQuery& query, QString* error);
+    // Rows made by the program rather than read: start() with the fields, append() one value per
+    // field for each row, finish() once at the end.
+    void start(const QSqlRecord& record);
+    void append(const QVariant* values);
+    void finish();
 
     int count() const override { return m_count; }
     QVariant value(int row, int field) override;

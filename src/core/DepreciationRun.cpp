@@ -1,0 +1,253 @@
+#include "DepreciationRun.h"
+
+#include "ColumnStoreRowSource.h"
+#include "DepreciationEngine.h"
+#include "Dialect.h"
+#include "RecordFilterSql.h"
+#include "SqlValue.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+#include <array>
+
+namespace {
+
+// The copied columns, in the order of the statement and of the result.
+const char* const CopiedColumns[]
+    = {"F_code", "F_name", "F_type", "F_useDept", "F_begDate", "F_OriginValue", "F_endValue", "F_method", "F_useYears"};
+constexpr int Copied = int(std::size(CopiedColumns));
+enum CopiedIndex { BegDate = 4, OriginValue = 5, EndValue = 6, Method = 7, UseYears = 8 };
+
+constexpr qint64 ProgressEvery = 8192;
+
+// A date read fast: SQLite hands dates back as "yyyy-MM-dd[ hh:mm:ss]" text, a million of which
+// QDate::fromString would parse slower than they are read.
+QDate dateOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        auto digit = [&s](int i) { return s.at(i).unicode() - '0'; };
+        auto isDigit = [&s](int i) { return s.at(i).unicode() >= '0' && s.at(i).unicode() <= '9'; };
+        if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') && isDigit(0)
+            && isDigit(1) && isDigit(2) && isDigit(3) && isDigit(5) && isDigit(6) && isDigit(8) && isDigit(9))
+            return QDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
+                digit(8) * 10 + digit(9));
+    }
+    return SqlValue::toDate(v);
+}
+
+// Methods are few distinct texts: each is looked up once.
+class MethodCache
+{
+public:
+    DepreciationMethod of(const QVariant& v)
+    {
+        if (v.isNull())
+            return DepreciationMethod::None;
+        const QString text = v.toString();
+        if (text == m_lastText)
+            return m_last;
+        m_lastText = text;
+        m_last = DepreciationEngine::methodOf(text);
+        return m_last;
+    }
+
+private:
+    QString m_lastText = QStringLiteral("\x01");
+    DepreciationMethod m_last = DepreciationMethod::None;
+};
+
+QSqlField field(const QString& name, QMetaType::Type type)
+{
+    return QSqlField(name, QMetaType(type));
+}
+
+} // namespace
+
+DepreciationRun::DepreciationRun() = default;
+DepreciationRun::~DepreciationRun() = default;
+
+SqlStatement DepreciationRun::assetStatement(
+    const Dialect& dialect, const DepreciationScope& scope, const QDate& firstUncounted)
+{
+    Q_UNUSED(dialect)
+    QStringList columns;
+    for (const char* c : CopiedColumns)
+        columns << QStringLiteral("t.") + QLatin1String(c);
+    for (const QString& c : scope.extraColumns)
+        columns << QStringLiteral("t.") + c;
+    columns << QStringLiteral("t.F_delFlag") << QStringLiteral("t.F_delDate");
+    SqlStatement s;
+    s.sql = QStringLiteral("select ") + columns.join(QLatin1Char(','))
+        + QStringLiteral(" from t_assets t where t.F_method is not null and t.F_method not like :notCharged");
+    s.params.insert(QStringLiteral("notCharged"), QStringLiteral("%不计提%"));
+    if (!scope.includeDisposed) {
+        // A dated disposal from this day on leaves months to count; the engine takes it from here.
+        s.sql += QStringLiteral(
+            " and (t.F_delFlag is null or t.F_delFlag = 0 or (t.F_delDate is not null and t.F_delDate >= "
+            ":firstUncounted))");
+        s.params.insert(QStringLiteral("firstUncounted"), firstUncounted);
+    }
+    s.sql += scope.conditions.sql;
+    for (auto it = scope.conditions.params.cbegin(); it != scope.conditions.params.cend(); ++it)
+        s.params.insert(it.key(), it.value());
+    s.sql += QStringLiteral(" order by t.F_code");
+    return s;
+}
+
+SqlCondition DepreciationRun::listFilters(
+    const Dialect& dialect, const OperState& oper, const QString& dept, const QString& type, const QString& code)
+{
+    SqlCondition c = DeptRestriction::Condition(oper, QStringLiteral("t.F_useDept"));
+    if (!dept.trimmed().isEmpty())
+        RecordFilterSql::AddPrefix(&c.sql, &c.params, dialect, QStringLiteral("t.F_useDept"),
+            QStringLiteral("zjDept"), dept.trimmed());
+    if (!type.trimmed().isEmpty())
+        RecordFilterSql::AddSubstring(&c.sql, &c.params, dialect, {QStringLiteral("t.F_type")},
+            QStringLiteral("zjType"), type.trimmed());
+    if (!code.trimmed().isEmpty())
+        RecordFilterSql::AddSubstring(&c.sql, &c.params, dialect, {QStringLiteral("t.F_code")},
+            QStringLiteral("zjCode"), code.trimmed());
+    return c;
+}
+
+DepreciationRun::Outcome DepreciationRun::runMonth(DataServices& dm, const DepreciationScope& scope, int year,
+    int month, const Progress& progress, QString* error)
+{
+    return run(dm, scope, Kind::Month, year, month, progress, error);
+}
+
+DepreciationRun::Outcome DepreciationRun::runYear(
+    DataServices& dm, const DepreciationScope& scope, int year, const Progress& progress, QString* error)
+{
+    return run(dm, scope, Kind::Year, year, 1, progress, error);
+}
+
+DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const DepreciationScope& scope, Kind kind, int year,
+    int month, const Progress& progress, QString* error)
+{
+    m_rows.reset();
+    m_leftOut = 0;
+
+    QSqlRecord record;
+    for (int i = 0; i < Copied; ++i) {
+        const QString name = QLatin1String(CopiedColumns[i]);
+        QMetaType::Type type = QMetaType::QString;
+        if (i == BegDate)
+            type = QMetaType::QDate;
+        else if (i == OriginValue || i == EndValue)
+            type = QMetaType::Double;
+        else if (i == UseYears)
+            type = QMetaType::Int;
+        record.append(field(name, type));
+    }
+    for (const QString& c : scope.extraColumns)
+        record.append(field(c, QMetaType::QString));
+    record.append(field(QStringLiteral("F_useMonths"), QMetaType::Int));
+    if (kind == Kind::Month) {
+        for (const char* c : {"F_curMonths", "F_ytMonths", "F_curYears"})
+            record.append(field(QLatin1String(c), QMetaType::Int));
+        for (const char* c : {"F_curZJ", "F_leijiZJ", "F_endZJ"})
+            record.append(field(QLatin1String(c), QMetaType::Double));
+    } else {
+        for (int k = 1; k <= 12; ++k)
+            record.append(field(QStringLiteral("F_%1").arg(k), QMetaType::Double));
+        record.append(field(QStringLiteral("F_NDzj"), QMetaType::Double));
+    }
+    auto rows = std::make_unique<ColumnStoreRowSource>();
+    rows->start(record);
+
+    const int passed = Copied + int(scope.extraColumns.size());
+    const int delFlag = passed;
+    const int delDate = passed + 1;
+    // The first day on which a disposal leaves no month of the period to count.
+    const QDate firstUncounted = kind == Kind::Month ? QDate(year, month, 1).addMonths(1) : QDate(year, 2, 1);
+    const SqlStatement statement = assetStatement(dm.dialect(), scope, firstUncounted);
+
+    std::vector<QVariant> out(size_t(record.count()));
+    MethodCache methods;
+    qint64 read = 0;
+    bool cancelled = false;
+    const bool ok = dm.readRowsUntil(
+        statement.sql, statement.params,
+        [&](const QVariant* values, int count) {
+            if (count < delDate + 1)
+                return false;
+            DepreciationAsset a;
+            a.method = methods.of(values[Method]);
+            a.original = SqlValue::toDouble(values[OriginValue]);
+            a.residual = SqlValue::toDouble(values[EndValue]);
+            a.usefulYears = SqlValue::toInt(values[UseYears]);
+            a.inUse = dateOf(values[BegDate]);
+            if (!scope.includeDisposed && SqlValue::toBool(values[delFlag])) {
+                a.disposed = true;
+                a.disposedOn = dateOf(values[delDate]);
+            }
+            if (progress && read++ % ProgressEvery == 0 && !progress(read)) {
+                cancelled = true;
+                return false;
+            }
+            if (a.method == DepreciationMethod::None)
+                return true;
+            if (DepreciationEngine::skipOf(a) != DepreciationEngine::Skip::None) {
+                ++m_leftOut;
+                return true;
+            }
+            for (int i = 0; i < passed; ++i)
+                out[size_t(i)] = values[i];
+            out[size_t(passed)] = QVariant(qint64(a.usefulYears) * 12);
+            if (kind == Kind::Month) {
+                if (!DepreciationEngine::countsIn(a, year, month))
+                    return true;
+                const DepreciationMonth m = DepreciationEngine::month(a, year, month);
+                out[size_t(passed + 1)] = m.months;
+                out[size_t(passed + 2)] = m.yearMonths;
+                out[size_t(passed + 3)] = m.lifeYear;
+                out[size_t(passed + 4)] = m.charge;
+                out[size_t(passed + 5)] = m.accumulated;
+                out[size_t(passed + 6)] = m.net;
+            } else {
+                bool counted = false;
+                for (int k = 1; k <= 12 && !counted; ++k)
+                    counted = DepreciationEngine::countsIn(a, year, k);
+                if (!counted)
+                    return true;
+                std::array<double, 12> charges {};
+                if (DepreciationEngine::yearCharges(a, year, &charges)) {
+                    double total = 0;
+                    for (size_t k = 0; k < 12; ++k) {
+                        out[size_t(passed + 1) + k] = charges[k];
+                        total += charges[k];
+                    }
+                    out[size_t(passed + 13)] = total;
+                } else {
+                    for (size_t k = 0; k < 13; ++k)
+                        out[size_t(passed + 1) + k] = QVariant();
+                }
+            }
+            rows->append(out.data());
+            return true;
+        },
+        error);
+    if (!ok)
+        return Outcome::Failed;
+    if (cancelled) {
+        m_leftOut = 0;
+        return Outcome::Cancelled;
+    }
+    rows->finish();
+    m_rows = std::move(rows);
+    return Outcome::Done;
+}
+
+std::unique_ptr<RowSource> DepreciationRun::takeRows()
+{
+    return std::move(m_rows);
+}
+
+QString DepreciationRun::leftOutNote() const
+{
+    if (m_leftOut == 0)
+        return {};
+    return QStringLiteral("另有%1项资产因使用年限为0或无入帐日期未计算折旧").arg(m_leftOut);
+}
