@@ -113,7 +113,8 @@ DepreciationMonth DepreciationEngine::month(const DepreciationAsset& asset, int 
     return m;
 }
 
-bool DepreciationEngine::yearCharges(const DepreciationAsset& asset, int year, std::array<double, 12>* charges)
+bool DepreciationEngine::yearCharges(
+    const DepreciationAsset& asset, int year, std::array<double, 12>* charges)
 {
     charges->fill(0);
     if (!depreciates(asset.method))

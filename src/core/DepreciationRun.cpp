@@ -13,8 +13,8 @@
 namespace {
 
 // The copied columns, in the order of the statement and of the result.
-const char* const CopiedColumns[]
-    = {"F_code", "F_name", "F_type", "F_useDept", "F_begDate", "F_OriginValue", "F_endValue", "F_method", "F_useYears"};
+const char* const CopiedColumns[] = {"F_code", "F_name", "F_type", "F_useDept", "F_begDate", "F_OriginValue",
+    "F_endValue", "F_method", "F_useYears"};
 constexpr int Copied = int(std::size(CopiedColumns));
 enum CopiedIndex { BegDate = 4, OriginValue = 5, EndValue = 6, Method = 7, UseYears = 8 };
 
@@ -30,8 +30,8 @@ QDate dateOf(const QVariant& v)
         auto isDigit = [&s](int i) { return s.at(i).unicode() >= '0' && s.at(i).unicode() <= '9'; };
         if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') && isDigit(0)
             && isDigit(1) && isDigit(2) && isDigit(3) && isDigit(5) && isDigit(6) && isDigit(8) && isDigit(9))
-            return QDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
-                digit(8) * 10 + digit(9));
+            return QDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3),
+                digit(5) * 10 + digit(6), digit(8) * 10 + digit(9));
     }
     return SqlValue::toDate(v);
 }
@@ -95,8 +95,8 @@ SqlStatement DepreciationRun::assetStatement(
     return s;
 }
 
-SqlCondition DepreciationRun::listFilters(
-    const Dialect& dialect, const OperState& oper, const QString& dept, const QString& type, const QString& code)
+SqlCondition DepreciationRun::listFilters(const Dialect& dialect, const OperState& oper, const QString& dept,
+    const QString& type, const QString& code)
 {
     SqlCondition c = DeptRestriction::Condition(oper, QStringLiteral("t.F_useDept"));
     if (!dept.trimmed().isEmpty())
@@ -123,8 +123,8 @@ DepreciationRun::Outcome DepreciationRun::runYear(
     return run(dm, scope, Kind::Year, year, 1, progress, error);
 }
 
-DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const DepreciationScope& scope, Kind kind, int year,
-    int month, const Progress& progress, QString* error)
+DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const DepreciationScope& scope, Kind kind,
+    int year, int month, const Progress& progress, QString* error)
 {
     m_rows.reset();
     m_leftOut = 0;

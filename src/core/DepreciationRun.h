@@ -64,13 +64,14 @@ public:
 
     // The statement a run reads, for measuring a bare scan of the same rows and columns.
     // firstUncounted: the first day from which a dated disposal no longer counts.
-    static SqlStatement assetStatement(const Dialect& dialect, const DepreciationScope& scope, const QDate& firstUncounted);
+    static SqlStatement assetStatement(
+        const Dialect& dialect, const DepreciationScope& scope, const QDate& firstUncounted);
 
     // The filters of the month and year statistics: the department begins with dept, the
     // category contains type, the code contains code (each only when not empty after
     // trimming, literally), and the operator's restriction.
-    static SqlCondition listFilters(
-        const Dialect& dialect, const OperState& oper, const QString& dept, const QString& type, const QString& code);
+    static SqlCondition listFilters(const Dialect& dialect, const OperState& oper, const QString& dept,
+        const QString& type, const QString& code);
 
 private:
     enum class Kind { Month, Year };

@@ -257,6 +257,20 @@ bool DataGrid::open(DataServices& dm, const RowQuery& query)
     return load();
 }
 
+void DataGrid::openRows(std::unique_ptr<RowSource> rows)
+{
+    m_query = RowQuery();
+    m_model->setRows(std::move(rows));
+    m_open = true;
+    m_footer->update();
+    if (!m_sortKeys.isEmpty())
+        m_model->sortBy(m_sortKeys);
+    if (rowCount() > 0)
+        setCurrentRow(0);
+    else
+        Q_EMIT currentRowChanged(-1);
+}
+
 bool DataGrid::reopen()
 {
     if (!m_dm || m_query.sql.isEmpty())

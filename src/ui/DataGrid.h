@@ -91,6 +91,10 @@ public:
     // Opens a query; with a key field only the keys are held and rows come by windows (see
     // above), otherwise every row is read in the query's order.
     bool open(DataServices& dm, const RowQuery& query);
+    // Shows rows computed by the program rather than read by a statement (the depreciation
+    // statistics), sorted as the grid is sorted, and moves to the first row; reopen() has no
+    // statement to run for them.
+    void openRows(std::unique_ptr<RowSource> rows);
     // Runs the open statement again (keeping the sort) and moves to the first row.
     bool reopen();
     // Empties the grid.

@@ -252,10 +252,16 @@ void QueryListForm::tbQueryClick()
 {
     enableResultCommands(true);
     DBGridEh1->setHeadingSort(m_settings.headingSort);
-    if (prepareResult()) {
-        DBGridEh1->open(m_dm, rowQuery());
-    } else {
+    std::unique_ptr<RowSource> computed;
+    if (!prepareResult()) {
         DBGridEh1->close();
+    } else if (computeRows(&computed)) {
+        if (computed)
+            DBGridEh1->openRows(std::move(computed));
+        else
+            DBGridEh1->close();
+    } else {
+        DBGridEh1->open(m_dm, rowQuery());
     }
     StatusPanels[2]->setText(QStringLiteral("记录数/") + QString::number(DBGridEh1->rowCount()));
 }

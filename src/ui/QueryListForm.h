@@ -138,6 +138,14 @@ protected:
     // (the depreciation statistics fill their work table). False when that failed and has been
     // reported: the grid is then emptied rather than left showing a result of other conditions.
     virtual bool prepareResult() { return true; }
+    // For lists that compute their rows rather than read a statement (the depreciation
+    // statistics): true when the list computes, with *rows the result, or null after a failure
+    // or a cancel (then reported, and the grid is emptied). statement() is not used then.
+    virtual bool computeRows(std::unique_ptr<RowSource>* rows)
+    {
+        Q_UNUSED(rows)
+        return false;
+    }
     // Run by FormShow after the stored layout is loaded and the pickers are set up, before the
     // commands are disabled: display formats, drop-downs filled once.
     virtual void formShowing() { }

@@ -102,8 +102,8 @@ TEST(DepreciationEngine, WorkedExamplesOfTheThreeMethods)
     for (const Case& c : cases) {
         const DepreciationMonth m
             = DepreciationEngine::month(Asset(c.method, c.o, c.e, c.u, QDate(2020, 1, 10)), c.year, c.month);
-        const std::string at = std::to_string(int(c.method)) + " " + std::to_string(c.year) + "-"
-            + std::to_string(c.month);
+        const std::string at
+            = std::to_string(int(c.method)) + " " + std::to_string(c.year) + "-" + std::to_string(c.month);
         EXPECT_NEAR(m.charge, c.c, 0.0001) << at;
         EXPECT_NEAR(m.accumulated, c.a, 0.0001) << at;
         EXPECT_NEAR(m.net, c.n, 0.0001) << at;
@@ -119,8 +119,8 @@ TEST(DepreciationEngine, DoubleDecliningNeverChargesBelowTheResidualValue)
         double o, e;
         int u;
     };
-    const Case cases[] = {{10000, 4900, 5}, {10000, 5000, 5}, {10000, 9000, 3}, {12000, 0, 5}, {8000, 100, 10},
-        {5000, 6000, 5}};
+    const Case cases[] = {{10000, 4900, 5}, {10000, 5000, 5}, {10000, 9000, 3}, {12000, 0, 5},
+        {8000, 100, 10}, {5000, 6000, 5}};
     for (const Case& c : cases) {
         const DepreciationAsset a = Asset(DDB, c.o, c.e, c.u, QDate(2020, 1, 1));
         double before = 0;
@@ -155,7 +155,8 @@ TEST(DepreciationEngine, AssetsLeftOutAndAbsurdValues)
     EXPECT_EQ(DepreciationEngine::skipOf(Asset(DepreciationMethod::Other, 100, 0, 0, d)), Skip::None);
     EXPECT_EQ(DepreciationEngine::skipOf(Asset(SL, 100, 0, 5, QDate(1900, 8, 14))), Skip::NoStartDate);
     EXPECT_EQ(DepreciationEngine::skipOf(Asset(SL, 100, 0, 5, QDate())), Skip::NoStartDate);
-    EXPECT_EQ(DepreciationEngine::skipOf(Asset(DepreciationMethod::None, 100, 0, 5, d)), Skip::NotDepreciated);
+    EXPECT_EQ(
+        DepreciationEngine::skipOf(Asset(DepreciationMethod::None, 100, 0, 5, d)), Skip::NotDepreciated);
     // A left-out asset computes nothing, whatever its life
     const DepreciationMonth none = DepreciationEngine::month(Asset(SYD, 100, 0, 0, d), 2021, 1);
     EXPECT_EQ(none.charge, 0);

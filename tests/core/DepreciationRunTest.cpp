@@ -104,7 +104,8 @@ protected:
         return r;
     }
 
-    DepreciationScope filtered(const char* dept, const char* type, const char* code, const OperState& oper = Oper())
+    DepreciationScope filtered(
+        const char* dept, const char* type, const char* code, const OperState& oper = Oper())
     {
         DepreciationScope s;
         s.conditions = DepreciationRun::listFilters(t.dialect(), oper, u8(dept), u8(type), u8(code));
@@ -230,7 +231,8 @@ TEST_P(DepreciationRunTest, RunsOnTwoConnectionsKeepTheirOwnRows)
 TEST_P(DepreciationRunTest, ACancelOrADatabaseErrorLeavesNoResult)
 {
     DepreciationRun run;
-    EXPECT_EQ(run.runMonth(t.dm(), {}, 2021, 3, [](qint64) { return false; }), DepreciationRun::Outcome::Cancelled);
+    EXPECT_EQ(
+        run.runMonth(t.dm(), {}, 2021, 3, [](qint64) { return false; }), DepreciationRun::Outcome::Cancelled);
     EXPECT_FALSE(run.takeRows());
 
     DepreciationScope broken;
