@@ -81,6 +81,12 @@ void ColumnStoreRowSource::append(const QVariant* values)
     ++m_count;
 }
 
+void ColumnStoreRowSource::appendPart(int firstField, const QVariant* values, int count)
+{
+    for (int f = 0; f < count; ++f)
+        append(m_columns[size_t(firstField + f)], values[f]);
+}
+
 void ColumnStoreRowSource::finish()
 {
     for (Column& c : m_columns) {
@@ -233,9 +239,16 @@ void ColumnStoreRowSource::append(Column& c, const QVariant& v)
         push(c, addText(c, v.toString()));
         break;
     case Kind::DateTime: {
-        const QDateTime dt = t == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-        const qint64 day = dt.date().toJulianDay();
-        const int ms = dt.time().msecsSinceStartOfDay();
+        // A date goes straight to its day: through QDateTime it would consult the time zone.
+        qint64 day = 0;
+        int ms = 0;
+        if (t == QMetaType::QDate) {
+            day = v.toDate().toJulianDay();
+        } else {
+            const QDateTime dt = v.toDateTime();
+            day = dt.date().toJulianDay();
+            ms = dt.time().msecsSinceStartOfDay();
+        }
         if (!c.wide && ms != 0)
             widen(c, true);
         push(c, c.wide ? quint64(day * MsPerDay + ms) : quint64(day));

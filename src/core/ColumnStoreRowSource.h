@@ -22,6 +22,10 @@ public:
     // field for each row, finish() once at the end.
     void start(const QSqlRecord& record);
     void append(const QVariant* values);
+    // A row given in parts: the values of count fields from firstField on; endRow() after the
+    // last part.
+    void appendPart(int firstField, const QVariant* values, int count);
+    void endRow() { ++m_count; }
     void finish();
 
     int count() const override { return m_count; }

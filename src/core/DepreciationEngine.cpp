@@ -30,7 +30,8 @@ DepreciationEngine::Skip DepreciationEngine::skipOf(const DepreciationAsset& ass
     if (depreciates(asset.method) && asset.usefulYears <= 0)
         return Skip::NoUsefulLife;
     // Lists show no date before the threshold: the placeholder of a date never entered.
-    if (DateText::Display(asset.inUse).isEmpty())
+    static const QDate firstShown = QDate::fromString(DateText::DisplayThreshold(), Qt::ISODate);
+    if (!asset.inUse.isValid() || asset.inUse < firstShown)
         return Skip::NoStartDate;
     return Skip::None;
 }

@@ -193,8 +193,6 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
                 ++m_leftOut;
                 return true;
             }
-            for (int i = 0; i < passed; ++i)
-                out[size_t(i)] = values[i];
             out[size_t(passed)] = QVariant(qint64(a.usefulYears) * 12);
             if (kind == Kind::Month) {
                 if (!DepreciationEngine::countsIn(a, year, month))
@@ -225,7 +223,13 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
                         out[size_t(passed + 1) + k] = QVariant();
                 }
             }
-            rows->append(out.data());
+            // The copied columns go in as read, the date as a date (four bytes a row, not a text).
+            rows->appendPart(0, values, BegDate);
+            const QVariant begDate(a.inUse);
+            rows->appendPart(BegDate, &begDate, 1);
+            rows->appendPart(BegDate + 1, values + BegDate + 1, passed - BegDate - 1);
+            rows->appendPart(passed, out.data() + passed, int(out.size()) - passed);
+            rows->endRow();
             return true;
         },
         error);
