@@ -125,13 +125,14 @@ bool runEngine(Engine engine, int assets, const QString& dir, bool keep)
     const int month = 3;
 
     DepreciationScope plain;
-    bool ok = measure(dm, "month run", DepreciationRun::assetStatement(dm.dialect(), plain, QDate(2021, 4, 1)), 1.5,
-        [&] {
+    bool ok = measure(
+        dm, "month run", DepreciationRun::assetStatement(dm.dialect(), plain, QDate(2021, 4, 1)), 1.5, [&] {
             DepreciationRun run;
             const bool done = run.runMonth(dm, plain, year, month) == DepreciationRun::Outcome::Done;
             return done && run.takeRows();
         });
-    ok = measure(dm, "yearly table", DepreciationRun::assetStatement(dm.dialect(), plain, QDate(2021, 2, 1)), 2.0,
+    ok = measure(dm, "yearly table", DepreciationRun::assetStatement(dm.dialect(), plain, QDate(2021, 2, 1)),
+             2.0,
              [&] {
                  DepreciationRun run;
                  const bool done = run.runYear(dm, plain, year) == DepreciationRun::Outcome::Done;

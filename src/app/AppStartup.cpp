@@ -1,6 +1,7 @@
 #include "AppStartup.h"
 
 #include "AssetRegister.h"
+#include "InstallAdmin.h"
 #include "InstallStats.h"
 #include "Product.h"
 #include "TFrmMain.h"
@@ -44,6 +45,7 @@ int RunQuorvex(QApplication& app, const QString& appDir)
     auto main = std::make_unique<TFrmMain>();
     InstallAssetRegister(*main, *dm);
     InstallStats(*main, *dm);
+    InstallAdmin(*main, *dm);
     status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     status(QStringLiteral("连接成功，正在登录 ....."));

@@ -1,0 +1,72 @@
+#include "WorkLogQuery.h"
+
+#include "DbTransaction.h"
+#include "Dialect.h"
+#include "RecordFilterSql.h"
+
+#include <QSqlQuery>
+
+namespace WorkLogQuery {
+
+namespace {
+
+// The conditions of the list, after "where".
+SqlStatement Conditions(const Dialect& dialect, const WorkLogFilter& f)
+{
+    SqlStatement s;
+    // Dates are kept as "yyyy-MM-dd" texts, so the unticked ends are texts far out.
+    s.sql = QStringLiteral("F_OperDate between :fromDate and :toDate");
+    s.params.insert(QStringLiteral("fromDate"),
+        f.from.isValid() ? f.from.toString(Qt::ISODate) : QStringLiteral("1900-08-14"));
+    s.params.insert(
+        QStringLiteral("toDate"), f.to.isValid() ? f.to.toString(Qt::ISODate) : QStringLiteral("3000-08-14"));
+    if (!f.operatorName.trimmed().isEmpty())
+        RecordFilterSql::AddSubstring(&s.sql, &s.params, dialect, {QStringLiteral("F_EmpName")},
+            QStringLiteral("emp"), f.operatorName.trimmed());
+    if (!f.operation.trimmed().isEmpty())
+        RecordFilterSql::AddPrefix(
+            &s.sql, &s.params, dialect, QStringLiteral("F_OperType"), QStringLiteral("oper"), f.operation.trimmed());
+    return s;
+}
+
+} // namespace
+
+SqlStatement Rows(const Dialect& dialect, const WorkLogFilter& filter)
+{
+    SqlStatement s = Conditions(dialect, filter);
+    s.sql = QStringLiteral("select F_EmpName, F_OperType, F_OperDate, F_OperTime from LogREC where ") + s.sql
+        + QStringLiteral(" order by F_OperDate, F_OperTime");
+    return s;
+}
+
+ClearOutcome Clear(DataServices& dm, const WorkLogFilter& filter, int listed, QString* error)
+{
+    SqlStatement s = Conditions(dm.dialect(), filter);
+    s.sql = QStringLiteral("delete from LogREC where ") + s.sql;
+    if (filter.listedAt.isValid()) {
+        // A line written after the list was read is not one of the listed lines.
+        s.sql += QStringLiteral(
+            " and (F_OperDate < :listedDay or (F_OperDate = :listedDay and F_OperTime <= :listedTime))");
+        s.params.insert(QStringLiteral("listedDay"), filter.listedAt.date().toString(Qt::ISODate));
+        s.params.insert(QStringLiteral("listedTime"), filter.listedAt.time().toString(QStringLiteral("hh:mm:ss")));
+    }
+    DbTransaction tx(dm.database());
+    if (!tx.ok()) {
+        if (error)
+            *error = dm.database().lastError().text();
+        return ClearOutcome::Failed;
+    }
+    QSqlQuery q(dm.database());
+    if (!dm.run(q, s.sql, s.params, error))
+        return ClearOutcome::Failed;
+    if (q.numRowsAffected() != listed)
+        return ClearOutcome::ListChanged;
+    if (!tx.commit()) {
+        if (error)
+            *error = tx.commitError().text();
+        return ClearOutcome::Failed;
+    }
+    return ClearOutcome::Cleared;
+}
+
+} // namespace WorkLogQuery

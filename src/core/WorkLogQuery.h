@@ -1,0 +1,34 @@
+#pragma once
+
+#include "DataServices.h"
+#include "SqlStatement.h"
+
+#include <QDate>
+#include <QDateTime>
+
+class Dialect;
+
+// What the work log viewer lists: a date range (each end only when ticked), an operator the
+// line's operator name contains, an operation the line's text begins with (both literally).
+struct WorkLogFilter
+{
+    QDate from; // invalid: no lower end
+    QDate to; // invalid: no upper end
+    QString operatorName;
+    QString operation;
+    // The moment the list was read: clearing removes no line written after it.
+    QDateTime listedAt;
+};
+
+namespace WorkLogQuery {
+
+// The listed lines, by date and time.
+SqlStatement Rows(const Dialect& dialect, const WorkLogFilter& filter);
+
+enum class ClearOutcome { Cleared, ListChanged, Failed };
+// Removes exactly the listed lines: one delete with the list's conditions, limited to lines
+// written up to the moment of listing, in one transaction that is undone unless it removed as
+// many lines as were listed (another workstation cleared or wrote meanwhile: ListChanged).
+ClearOutcome Clear(DataServices& dm, const WorkLogFilter& filter, int listed, QString* error = nullptr);
+
+} // namespace WorkLogQuery

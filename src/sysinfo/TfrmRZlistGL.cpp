@@ -1,0 +1,102 @@
+#include "TfrmRZlistGL.h"
+
+#include "CodeListCombo.h"
+#include "FormHelpers.h"
+#include "FormParts.h"
+#include "GridPrint.h"
+#include "HostServices.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QLabel>
+
+QueryListForm::Settings TfrmRZlistGL::listSettings()
+{
+    Settings s;
+    s.layoutName = QStringLiteral("rzlistgl");
+    s.exportTitle = QStringLiteral("工作日志列表");
+    s.headingSort = DataGrid::HeadingSort::Sort;
+    return s;
+}
+
+TfrmRZlistGL::TfrmRZlistGL(DataServices& dm, QWidget* parent)
+    : QueryListForm(dm, listSettings(), parent)
+{
+    setObjectName(QStringLiteral("frmRZlistGL"));
+    setWindowTitle(QStringLiteral("工作日志管理"));
+    tbDel = addCommand(QStringLiteral("tbDel"), QStringLiteral("清除"), true);
+    connect(tbDel, &QAction::triggered, this, &TfrmRZlistGL::tbDelClick);
+
+    addDateRange(QStringLiteral("操作日期："));
+    cbbOperType = NamedCodeCombo(dm, "", "cbbOperType");
+    cbbOperType->setItemSource([&dm](bool* ok) {
+        return dm.ComboItems(QStringLiteral("select distinct F_operType from LogRec where F_operType <> '' "), {}, ok);
+    });
+    addFilter(QStringLiteral("操作类型："), cbbOperType);
+    cbbEmpName = NamedCodeCombo(dm, "", "cbbEmpName");
+    cbbEmpName->setItemSource([&dm](bool* ok) {
+        return dm.ComboItems(QStringLiteral("select distinct F_empName from LogRec where F_EmpName <> '' "), {}, ok);
+    });
+    addFilter(QStringLiteral("操 作 员："), cbbEmpName);
+
+    DBGridEh1->setColumns({ListColumn("F_EmpName", "操作员", 90), ListColumn("F_OperType", "操作类型", 260),
+        ListColumn("F_OperDate", "操作日期", 90, "", 1), ListColumn("F_OperTime", "操作时间", 80, "", 1)});
+}
+
+WorkLogFilter TfrmRZlistGL::filter() const
+{
+    const DateRangeFilter dates = dateRanges().at(0).filter();
+    WorkLogFilter f;
+    if (dates.fromOn)
+        f.from = dates.from;
+    if (dates.toOn)
+        f.to = dates.to;
+    f.operatorName = cbbEmpName->currentText();
+    f.operation = cbbOperType->currentText();
+    return f;
+}
+
+SqlStatement TfrmRZlistGL::statement() const
+{
+    // Read at the moment of listing: "清除" keeps what was written afterwards.
+    m_listed = filter();
+    m_listed.listedAt = QDateTime::currentDateTime();
+    m_queried = true;
+    return WorkLogQuery::Rows(dm().dialect(), m_listed);
+}
+
+void TfrmRZlistGL::enableResultCommands(bool enabled)
+{
+    QueryListForm::enableResultCommands(enabled);
+    // Navigation and printing are there from the start; clearing and export need a list.
+    for (QAction* a : {tbFirst, tbPrior, tbNext, tbLast, tbPrint})
+        a->setEnabled(true);
+}
+
+void TfrmRZlistGL::tbPrintClick()
+{
+    if (!m_queried || DBGridEh1->rowCount() == 0)
+        return;
+    PrintGrid(DBGridEh1, QStringLiteral("工作日志列表"), 0, QStringLiteral("date"), QString());
+}
+
+void TfrmRZlistGL::tbDelClick()
+{
+    if (!m_queried)
+        return;
+    if (ShowMess(QStringLiteral("真的要清除当前所有工作日志记录吗？"), MessQuestion) != MessYes)
+        return;
+    QString error;
+    switch (WorkLogQuery::Clear(dm(), m_listed, DBGridEh1->rowCount(), &error)) {
+    case WorkLogQuery::ClearOutcome::Cleared:
+        DBGridEh1->close();
+        StatusPanels[2]->setText(QStringLiteral("记录数/0"));
+        break;
+    case WorkLogQuery::ClearOutcome::ListChanged:
+        ShowMess(QStringLiteral("工作日志在列出之后已有变化，没有清除任何记录。请重新查询后再清除。"), MessWarning);
+        break;
+    case WorkLogQuery::ClearOutcome::Failed:
+        ShowMess(DataServices::deleteFailText() + error, MessError);
+        break;
+    }
+}

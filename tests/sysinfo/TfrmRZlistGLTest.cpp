@@ -1,0 +1,50 @@
+#include "TfrmRZlistGL.h"
+
+#include "CodeListCombo.h"
+#include "DataGrid.h"
+#include "ScopedOperState.h"
+#include "ScriptedHost.h"
+#include "TestDb.h"
+
+#include <QAction>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+class TfrmRZlistGLTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const char* const lines[][3] = {{"张三", "登录系统", "08:00:00"}, {"李四", "删除资产", "09:00:00"},
+            {"王五", "登录系统", "10:00:00"}};
+        for (const auto& l : lines)
+            ASSERT_TRUE(t.dm().ExecSql("insert into LogREC (F_EmpName, F_OperType, F_OperDate, F_OperTime) "
+                                       "values (:e, :o, '2024-03-02', :t)",
+                {{"e", QString::fromUtf8(l[0])}, {"o", QString::fromUtf8(l[1])}, {"t", l[2]}}));
+    }
+    ScopedOperState oper {QStringLiteral("admin")};
+    ScriptedHost host;
+};
+
+TEST_P(TfrmRZlistGLTest, ClearAfterAFilteredQueryKeepsTheOtherLines)
+{
+    TfrmRZlistGL form(t.dm());
+    form.show();
+    EXPECT_FALSE(form.tbDel->isEnabled());
+    EXPECT_TRUE(form.tbFirst->isEnabled());
+    form.cbbOperType->setEditText(QString::fromUtf8("登录"));
+    form.tbQueryClick();
+    EXPECT_TRUE(form.tbDel->isEnabled());
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 2);
+    EXPECT_EQ(form.StatusPanels[2]->text(), QString::fromUtf8("记录数/2"));
+    host.answers = {MessYes};
+    form.tbDelClick();
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 0);
+    EXPECT_EQ(t.dm().QueryString("select F_EmpName from LogREC"), QString::fromUtf8("李四"));
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from LogREC"), 1);
+}
+
+QX_INSTANTIATE_ENGINES(TfrmRZlistGLTest);
