@@ -2,6 +2,7 @@
 
 #include "AssetRegister.h"
 #include "InstallAdmin.h"
+#include "InstallReminders.h"
 #include "InstallStats.h"
 #include "Product.h"
 #include "TFrmMain.h"
@@ -43,9 +44,10 @@ int RunQuorvex(QApplication& app, const QString& appDir)
     };
     status(QStringLiteral("连接成功，正在登录 ....."));
     auto main = std::make_unique<TFrmMain>();
-    InstallAssetRegister(*main, *dm);
+    AssetRegister* reg = InstallAssetRegister(*main, *dm);
     InstallStats(*main, *dm);
     InstallAdmin(*main, *dm);
+    InstallReminders(*main, *reg, *dm, dm->ConfigFile);
     status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     status(QStringLiteral("连接成功，正在登录 ....."));

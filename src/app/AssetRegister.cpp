@@ -45,6 +45,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -376,6 +377,25 @@ void AssetRegister::ChoosePage(int row)
         p->setChosen(true);
     applyPageRules();
     OpenDetailQueries(false);
+}
+
+bool AssetRegister::ShowAsset(const QVariant& mainId)
+{
+    const QString field = QStringLiteral("F_mainID");
+    if (m_built && v->DBGridEh1->locate(field, mainId))
+        return true;
+    {
+        // Each of these would rebuild the list on its own; it is rebuilt once below.
+        const QSignalBlocker combo(v->ComboBox1), edit(v->Edit1), list(v->vleList), tree(v->tvTree);
+        v->ComboBox1->setCurrentIndex(0);
+        v->Edit1->clear();
+        if (v->vleList->rowCount() > 0)
+            v->vleList->setCurrentCell(0, 1);
+        if (QTreeWidgetItem* root = v->tvTree->topLevelItem(0))
+            v->tvTree->setCurrentItem(root);
+    }
+    RefreshAssetList();
+    return v->DBGridEh1->locate(field, mainId);
 }
 
 void AssetRegister::applyPageRules()

@@ -70,6 +70,10 @@ public:
     void ShowCard(int mode);
     // Chooses the detail page of a chooser row (0 … 6).
     void ChoosePage(int row);
+    // Makes the asset of that F_mainID the current row of the list. When the list does not hold
+    // it, the search, item and category filters are cleared and the list rebuilt first. False
+    // when even that list does not hold it (deleted, disposed, another department's).
+    bool ShowAsset(const QVariant& mainId);
 
 private:
     AssetListFilter currentFilter() const;

@@ -37,6 +37,27 @@ QString Dialect::now() const
     return isSQLite() ? QStringLiteral("datetime('now','localtime')") : QStringLiteral("localtimestamp(0)");
 }
 
+QString Dialect::dayDifference(const QString& from, const QString& to) const
+{
+    // SQLite keeps dates as text; both sides are cut to their date before the Julian days are
+    // taken, so the difference of two midnights is exact.
+    if (isSQLite())
+        return QStringLiteral("cast(julianday(date(%2)) - julianday(date(%1)) as integer)").arg(from, to);
+    return QStringLiteral("(cast(%2 as date) - cast(%1 as date))").arg(from, to);
+}
+
+QString Dialect::monthEnd(const QString& date, const QString& months) const
+{
+    // From the first of the month on, adding months never runs past a month's end; the day
+    // before the first of the following month is the one wanted.
+    if (isSQLite())
+        return QStringLiteral("date(%1, 'start of month', '+' || ((%2) + 1) || ' months', '-1 day')")
+            .arg(date, months);
+    return QStringLiteral("cast(date_trunc('month', %1) + ((%2) + 1) * interval '1 month' - interval '1 day' "
+                          "as date)")
+        .arg(date, months);
+}
+
 namespace {
 
 // pattern with every literal character that a server's ILIKE might not pair with its folded

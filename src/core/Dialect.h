@@ -70,6 +70,13 @@ public:
 
     // The SQL of the current local date and time.
     QString now() const;
+    // The whole number of calendar days from the date of from to the date of to, times of day
+    // ignored (negative when to lies before from); NULL when either is NULL. from and to are
+    // SQL expressions: columns, parameters, or what monthEnd() gives.
+    QString dayDifference(const QString& from, const QString& to) const;
+    // The last day of the month that lies months (an SQL expression of whole months) after the
+    // month of the date expression date.
+    QString monthEnd(const QString& date, const QString& months) const;
 
     // The names of the functions every SQLite connection of this program has (see
     // SqliteTextFunctions); they appear only in statements, never in the schema.

@@ -156,6 +156,27 @@ TEST_P(AssetRegisterTest, RefreshBeforeAnyListHonoursTheRestriction)
     EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
 }
 
+TEST_P(AssetRegisterTest, ShowAssetWidensTheListOnlyWhenItDoesNotHoldTheAsset)
+{
+    auto current = [this] { return w->DBGridEh1->value("F_code").toString(); };
+    EXPECT_TRUE(reg->ShowAsset(idOf("A2"))) << "before any list";
+    EXPECT_EQ(current(), "A2");
+
+    w->ComboBox1->setCurrentIndex(2);
+    w->Edit1->setText("电脑桌");
+    ASSERT_EQ(listedCodes(), QStringList({"A3"}));
+    EXPECT_TRUE(reg->ShowAsset(idOf("A3")));
+    EXPECT_EQ(listedCodes(), QStringList({"A3"})) << "a list that holds it stays";
+
+    EXPECT_TRUE(reg->ShowAsset(idOf("A1")));
+    EXPECT_EQ(current(), "A1");
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2", "A3"}));
+    EXPECT_EQ(w->ComboBox1->currentIndex(), 0);
+    EXPECT_TRUE(w->Edit1->text().isEmpty());
+
+    EXPECT_FALSE(reg->ShowAsset(idOf("A4"))) << "disposed";
+}
+
 TEST_P(AssetRegisterTest, DeleteMovesToTheNextRowAndKeepsAttachedRecords)
 {
     reg->RefreshAssetList();
