@@ -11,9 +11,9 @@ namespace {
 
 // Named as the result's own columns: SQLite would find the ordering's F_code ambiguous beside the
 // record's.
-const QString kAssetColumns = QStringLiteral(
-    "t.F_code as F_code,t.F_name as F_name,t.F_type as F_type,t.F_spec as F_spec,"
-    "t.F_useState as F_useState,t.F_user as F_user,t.F_useDept as F_useDept");
+const QString kAssetColumns
+    = QStringLiteral("t.F_code as F_code,t.F_name as F_name,t.F_type as F_type,t.F_spec as F_spec,"
+                     "t.F_useState as F_useState,t.F_user as F_user,t.F_useDept as F_useDept");
 
 struct Field
 {
@@ -48,7 +48,7 @@ RowQuery attachedRows(const QString& table, const QString& alias, const QString&
     // PostgreSQL estimates it from the column's statistics.
     RowQuery s {QStringLiteral("select %1.F_ID as F_ID, %2,%3 from %4 as %1 left join t_assets as t on "
                                "%1.F_mainID = t.F_mainID where (t.F_delFlag is null or t.F_delFlag = 0)")
-                        .arg(alias, kAssetColumns, recordColumns, table)
+                    .arg(alias, kAssetColumns, recordColumns, table)
             + dept.sql,
         dept.params, QStringLiteral("F_ID"), {{QStringLiteral("F_code")}, {QStringLiteral("F_ID")}}};
     addFields(&s, dialect,

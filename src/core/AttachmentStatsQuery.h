@@ -43,7 +43,8 @@ struct DocumentStatsFilter
 // disposed assets are left out; one whose asset is gone is listed with empty asset columns
 // unless the operator's department restriction applies. Ordered by the asset code, then the
 // accessory's F_ID, which keys the rows.
-RowQuery AccessoryStatsRows(const AccessoryStatsFilter& filter, const OperState& oper, const Dialect& dialect);
+RowQuery AccessoryStatsRows(
+    const AccessoryStatsFilter& filter, const OperState& oper, const Dialect& dialect);
 
 // The same for the documents (t_FileREC), their columns as fl_fileDate … fl_memo2; the stored
 // file itself is not read.

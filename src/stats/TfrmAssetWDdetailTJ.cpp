@@ -61,6 +61,22 @@ TfrmAssetWDdetailTJ::TfrmAssetWDdetailTJ(DataServices& dm, QWidget* parent)
         ListColumn("fl_memo1", "文档内容", 160), ListColumn("fl_memo2", "备注信息", 140)});
 }
 
+void TfrmAssetWDdetailTJ::formShowing()
+{
+    // The list keeps its footer row, empty, like the other statistics lists; the grid shows one
+    // only when a column has something to put there.
+    const int count = int(DBGridEh1->columns().size());
+    if (count == 0)
+        return;
+    for (int i = 0; i < count; ++i)
+        if (DBGridEh1->column(i).footerKind != FooterKind::None)
+            return;
+    GridColumn first = DBGridEh1->column(0);
+    first.footerKind = FooterKind::Text;
+    first.footerValue.clear();
+    DBGridEh1->setColumn(0, first);
+}
+
 void TfrmAssetWDdetailTJ::SpeedButton3Click()
 {
     TFrmTreeCodeMan picker(dm(), this);

@@ -36,4 +36,5 @@ public:
 protected:
     SqlStatement statement() const override;
     RowQuery rowQuery() const override;
+    void formShowing() override;
 };

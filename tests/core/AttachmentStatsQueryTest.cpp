@@ -105,8 +105,8 @@ protected:
             ASSERT_TRUE(t.dm().ExecSql("insert into t_FileREC (F_mainID, F_FileDate, F_FileType, F_FileName, "
                                        "F_empName, F_Address, F_memo1, F_memo2) values (:m, :d, :t, :n, :e, "
                                        ":a, :c, :l)",
-                {{"m", owner(d.asset)}, {"d", d.date}, {"t", u8(d.type)}, {"n", u8(d.name)},
-                    {"e", u8(d.emp)}, {"a", u8(d.address)}, {"c", u8(d.content)},
+                {{"m", owner(d.asset)}, {"d", d.date}, {"t", u8(d.type)}, {"n", u8(d.name)}, {"e", u8(d.emp)},
+                    {"a", u8(d.address)}, {"c", u8(d.content)},
                     {"l", QStringLiteral("D%1").arg(d.asset < 0 ? 9 : ++n)}}));
     }
 
@@ -144,8 +144,8 @@ TEST_P(AttachmentStatsQueryTest, WithoutFiltersTheRecordsOfCurrentAssetsAndOrpha
 {
     EXPECT_EQ(accessories({}), QStringList({"3", "1", "2", "9"})) << "not the disposed asset's";
     EXPECT_EQ(documents({}), QStringList({"3", "1", "2", "9"}));
-    for (const RowQuery& rq : {AccessoryStatsRows({}, OperState(), t.dialect()),
-             DocumentStatsRows({}, OperState(), t.dialect())}) {
+    for (const RowQuery& rq :
+        {AccessoryStatsRows({}, OperState(), t.dialect()), DocumentStatsRows({}, OperState(), t.dialect())}) {
         QSqlQuery q(t.db());
         ASSERT_TRUE(t.dm().run(q, rq.statement(), rq.params));
         int orphans = 0;
@@ -315,11 +315,12 @@ TEST_P(AttachmentStatsQueryTest, TypedValuesNeverEnterTheStatement)
         for (QString* field : {&asset->code, &asset->name, &asset->category, &asset->spec, &asset->gbCode,
                  &asset->useDept, &asset->useState, &asset->user})
             *field = QStringLiteral("x'y");
-    for (QString* field : {&a.code, &a.name, &a.spec, &a.address, &d.fileType, &d.fileName, &d.empName,
-             &d.address, &d.content})
+    for (QString* field :
+        {&a.code, &a.name, &a.spec, &a.address, &d.fileType, &d.fileName, &d.empName, &d.address, &d.content})
         *field = QStringLiteral("x'y");
     d.dates = {true, QDate(2024, 1, 1), true, QDate(2024, 12, 31)};
-    for (const RowQuery& rq : {AccessoryStatsRows(a, oper, t.dialect()), DocumentStatsRows(d, oper, t.dialect())}) {
+    for (const RowQuery& rq :
+        {AccessoryStatsRows(a, oper, t.dialect()), DocumentStatsRows(d, oper, t.dialect())}) {
         EXPECT_FALSE(rq.sql.contains("x'y") || rq.sql.contains(u8("术")) || rq.sql.contains("2024"))
             << rq.sql.toStdString();
         EXPECT_TRUE(numbers(rq, "F_ID").isEmpty());

@@ -31,8 +31,8 @@ protected:
         // BA1 holds "A1" but does not begin with it; A9 is disposed.
         const std::pair<const char*, int> assets[] = {{"A1", 0}, {"A10", 0}, {"BA1", 0}, {"A9", 1}};
         for (const auto& [code, disposed] : assets)
-            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_delFlag) values (:c, :f)",
-                {{"c", code}, {"f", disposed}}));
+            ASSERT_TRUE(t.dm().ExecSql(
+                "insert into t_assets (F_code, F_delFlag) values (:c, :f)", {{"c", code}, {"f", disposed}}));
         ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_mainID = F_ID", {}));
         struct Accessory
         {
@@ -42,10 +42,10 @@ protected:
         const Accessory accessories[]
             = {{"A10", 2, 10, 20}, {"A1", 1.5, 100, 150.25}, {"BA1", 4, 1, 4}, {"A9", 1000, 1, 1000}};
         for (const Accessory& a : accessories)
-            ASSERT_TRUE(t.dm().ExecSql(
-                "insert into t_setREC (F_mainID, F_code, F_amount, F_price, F_totalprice) "
-                "select F_mainID, :c, :a, :p, :t from t_assets where F_code = :c",
-                {{"c", a.asset}, {"a", a.amount}, {"p", a.price}, {"t", a.total}}));
+            ASSERT_TRUE(
+                t.dm().ExecSql("insert into t_setREC (F_mainID, F_code, F_amount, F_price, F_totalprice) "
+                               "select F_mainID, :c, :a, :p, :t from t_assets where F_code = :c",
+                    {{"c", a.asset}, {"a", a.amount}, {"p", a.price}, {"t", a.total}}));
     }
 
     static QStringList codes(const TfrmAssetPJdetailTJ& form)

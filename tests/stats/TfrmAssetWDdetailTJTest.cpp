@@ -2,6 +2,7 @@
 
 #include "CheckedDateEdit.h"
 #include "DataGrid.h"
+#include "DataGridFooter.h"
 #include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "TestDb.h"
@@ -32,8 +33,8 @@ protected:
         // BA1 holds "A1" but does not begin with it; A9 is disposed.
         const std::pair<const char*, int> assets[] = {{"A1", 0}, {"A10", 0}, {"BA1", 0}, {"A9", 1}};
         for (const auto& [code, disposed] : assets)
-            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_delFlag) values (:c, :f)",
-                {{"c", code}, {"f", disposed}}));
+            ASSERT_TRUE(t.dm().ExecSql(
+                "insert into t_assets (F_code, F_delFlag) values (:c, :f)", {{"c", code}, {"f", disposed}}));
         ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_mainID = F_ID", {}));
         const std::pair<const char*, QDate> documents[] = {{"A10", QDate(2024, 5, 2)},
             {"A1", QDate(2024, 3, 1)}, {"BA1", QDate(2024, 2, 1)}, {"A9", QDate(2024, 1, 1)}};
@@ -71,6 +72,11 @@ TEST_P(TfrmAssetWDdetailTJTest, OpensUntickedAndQueriesByCodeAndDate)
         "F_code,F_name,F_type,F_spec,F_useState,F_user,F_useDept,fl_fileDate,fl_fileType,Fl_fileName,"
         "fl_empName,fl_address,fl_memo1,fl_memo2");
     EXPECT_FALSE(form.dtpFromDate->isChecked() || form.dtpToDate->isChecked());
+    const auto* footer = form.DBGridEh1->findChild<DataGridFooter*>();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_TRUE(footer->isVisible()) << "a footer row without values";
+    for (int c = 0; c < form.DBGridEh1->columns().size(); ++c)
+        EXPECT_EQ(form.DBGridEh1->footerText(c), "") << c;
 
     form.tbQueryClick();
     EXPECT_EQ(names(form), QStringList({"A1", "A10", "BA1"})) << "the disposed asset's left out";
