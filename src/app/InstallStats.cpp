@@ -5,6 +5,8 @@
 #include "HostServices.h"
 #include "TfrmAssetBGcxtj.h"
 #include "TfrmAssetJYcxtj.h"
+#include "TfrmAssetPJdetailTJ.h"
+#include "TfrmAssetWDdetailTJ.h"
 #include "TfrmAssetWXcxtj.h"
 #include "WidgetHostServices.h"
 
@@ -25,4 +27,6 @@ void InstallStats(CommandHost& host, DataServices& dm)
     host.setCommand(Cmd::ChangeQuery, [&host, &dm] { runModal<TfrmAssetBGcxtj>(host, dm); });
     host.setCommand(Cmd::RepairStatistics, [&host, &dm] { runModal<TfrmAssetWXcxtj>(host, dm); });
     host.setCommand(Cmd::BorrowQuery, [&host, &dm] { runModal<TfrmAssetJYcxtj>(host, dm); });
+    host.setCommand(Cmd::AccessoryStatistics, [&host, &dm] { runModal<TfrmAssetPJdetailTJ>(host, dm); });
+    host.setCommand(Cmd::DocumentStatistics, [&host, &dm] { runModal<TfrmAssetWDdetailTJ>(host, dm); });
 }

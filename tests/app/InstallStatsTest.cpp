@@ -38,24 +38,29 @@ class InstallStatsTest : public DbTest
 {
 };
 
-TEST_P(InstallStatsTest, TheChangeQueryCommandOpensTheChangeQueryModally)
+TEST_P(InstallStatsTest, EachStatisticsCommandOpensItsListModally)
 {
     ScopedOperState oper {QStringLiteral("admin")};
     ScriptedHost host;
     RecordingCommandHost commands;
     InstallStats(commands, t.dm());
-    QString title;
-    bool modal = false;
-    host.dialogs << [&](QObject* dialog) {
-        auto* form = qobject_cast<QDialog*>(dialog);
-        title = form ? form->windowTitle() : QString();
-        modal = form && form->parentWidget() == &commands.window;
-        return 0;
-    };
-    ASSERT_TRUE(commands.runCommand(Cmd::ChangeQuery));
-    EXPECT_EQ(title, QString::fromUtf8("固定资产变更查询统计列表"));
-    EXPECT_TRUE(modal) << "over the main window";
-    EXPECT_TRUE(host.dialogs.isEmpty());
+    const std::pair<int, const char*> cases[] = {{Cmd::ChangeQuery, "固定资产变更查询统计列表"},
+        {Cmd::AccessoryStatistics, "固定资产附属配件统计列表"},
+        {Cmd::DocumentStatistics, "固定资产附属文档统计列表"}};
+    for (const auto& [command, caption] : cases) {
+        QString title;
+        bool modal = false;
+        host.dialogs << [&](QObject* dialog) {
+            auto* form = qobject_cast<QDialog*>(dialog);
+            title = form ? form->windowTitle() : QString();
+            modal = form && form->parentWidget() == &commands.window;
+            return 0;
+        };
+        ASSERT_TRUE(commands.runCommand(command)) << command;
+        EXPECT_EQ(title, QString::fromUtf8(caption));
+        EXPECT_TRUE(modal) << "over the main window";
+        EXPECT_TRUE(host.dialogs.isEmpty());
+    }
 }
 
 QX_INSTANTIATE_ENGINES(InstallStatsTest);
