@@ -1,6 +1,7 @@
 #include "AppStartup.h"
 
 #include "AssetRegister.h"
+#include "InstallMaintenance.h"
 #include "InstallStats.h"
 #include "Product.h"
 #include "TFrmMain.h"
@@ -42,8 +43,12 @@ int RunQuorvex(QApplication& app, const QString& appDir)
     };
     status(QStringLiteral("连接成功，正在登录 ....."));
     auto main = std::make_unique<TFrmMain>();
-    InstallAssetRegister(*main, *dm);
+    AssetRegister* reg = InstallAssetRegister(*main, *dm);
     InstallStats(*main, *dm);
+    InstallMaintenance(*main, *dm, [reg] {
+        reg->LoadTree();
+        reg->RefreshAssetList();
+    });
     status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     status(QStringLiteral("连接成功，正在登录 ....."));
