@@ -67,10 +67,11 @@ TEST(PruneBackups, KeepsTheNewestOfThePatternOnly)
     }
     const QStringList removed = DatabaseBackup::PruneBackups(dir.path(), 2);
     EXPECT_EQ(removed.size(), 2);
-    const QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
     EXPECT_EQ(left,
         QStringList(
-            {"dp2024.back", "dp20240102.back", "dp20240105.back", "dp20240101.back.1a2b.part", "notes.txt"}));
+            {"dp2024.back", "dp20240101.back.1a2b.part", "dp20240102.back", "dp20240105.back", "notes.txt"}));
 }
 
 struct PasswordCase
