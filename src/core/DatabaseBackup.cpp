@@ -83,55 +83,101 @@ bool AutoBackupDue(int mode, const QDate& day)
     }
 }
 
+namespace {
+
+// The bytes of the file, while the caller holds a read lock that keeps writers out.
+bool copyBytes(const QString& from, const QString& to, QString* error)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = in.isOpen() ? out.errorString() : in.errorString();
+        return false;
+    }
+    QByteArray buffer(8 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            *error = in.errorString();
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (out.write(buffer.constData(), n) != n) {
+            *error = out.errorString();
+            return false;
+        }
+    }
+}
+
+// The online backup API, page by page: for a database in WAL mode, whose file alone is not the
+// database.
+bool copyPages(sqlite3* src, const QString& to, QString* error)
+{
+    sqlite3* dst = nullptr;
+    bool ok = true;
+    // A copy needs no journal: until it is renamed into place nobody reads it.
+    if (sqlite3_open_v2(QFile::encodeName(to).constData(), &dst,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr)
+            != SQLITE_OK
+        || sqlite3_exec(dst, "pragma journal_mode = off; pragma synchronous = off", nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(dst));
+        ok = false;
+    }
+    sqlite3_backup* b = ok ? sqlite3_backup_init(dst, "main", src, "main") : nullptr;
+    if (ok && !b) {
+        *error = QString::fromUtf8(sqlite3_errmsg(dst));
+        ok = false;
+    }
+    if (b) {
+        // All pages in one step: one read transaction, so the copy is one state of the file.
+        int rc = SQLITE_OK;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            rc = sqlite3_backup_step(b, -1);
+            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                break;
+            QThread::msleep(100);
+        }
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE) {
+            *error = QString::fromUtf8(sqlite3_errstr(rc));
+            ok = false;
+        }
+    }
+    if (sqlite3_close(dst) != SQLITE_OK && ok) {
+        *error = QStringLiteral("cannot finish the copy");
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
 bool CopySqlite(const QString& from, const QString& to, QString* error)
 {
     sqlite3* src = nullptr;
-    sqlite3* dst = nullptr;
-    auto fail = [&](sqlite3* db, const char* fallback) {
-        *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromLatin1(fallback);
-        return false;
-    };
-    bool ok = true;
-    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr)
-        != SQLITE_OK)
-        ok = fail(src, "cannot open the source");
-    if (ok) {
-        sqlite3_busy_timeout(src, 10000);
-        // A copy needs no journal: until it is renamed into place nobody reads it.
-        if (sqlite3_open_v2(QFile::encodeName(to).constData(), &dst,
-                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr)
-                != SQLITE_OK
-            || sqlite3_exec(
-                   dst, "pragma journal_mode = off; pragma synchronous = off", nullptr, nullptr, nullptr)
-                != SQLITE_OK)
-            ok = fail(dst, "cannot create the copy");
+    bool ok = sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK;
+    sqlite3_busy_timeout(src, 10000);
+    // A read transaction holds the shared lock: no writer changes the file until it ends, so the
+    // file's bytes are one state of the database. Reading the schema also tells a database from
+    // anything else.
+    ok = ok
+        && sqlite3_exec(src, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr)
+            == SQLITE_OK;
+    if (!ok) {
+        *error = src ? QString::fromUtf8(sqlite3_errmsg(src)) : QStringLiteral("cannot open %1").arg(from);
+    } else {
+        sqlite3_stmt* mode = nullptr;
+        bool wal = false;
+        if (sqlite3_prepare_v2(src, "pragma journal_mode", -1, &mode, nullptr) == SQLITE_OK
+            && sqlite3_step(mode) == SQLITE_ROW)
+            wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal") == 0;
+        sqlite3_finalize(mode);
+        ok = wal ? copyPages(src, to, error) : copyBytes(from, to, error);
+        sqlite3_exec(src, "commit", nullptr, nullptr, nullptr);
     }
-    if (ok) {
-        sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
-        if (!b) {
-            ok = fail(dst, "cannot start the copy");
-        } else {
-            // All pages in one step: one read transaction, so the copy is one state of the file.
-            int rc = SQLITE_OK;
-            for (int attempt = 0; attempt < 100; ++attempt) {
-                rc = sqlite3_backup_step(b, -1);
-                if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-                    break;
-                QThread::msleep(100);
-            }
-            sqlite3_backup_finish(b);
-            if (rc != SQLITE_DONE) {
-                *error = QString::fromUtf8(sqlite3_errstr(rc));
-                if (sqlite3_errcode(src) != SQLITE_OK && sqlite3_errcode(src) != SQLITE_DONE)
-                    *error = QString::fromUtf8(sqlite3_errmsg(src));
-                ok = false;
-            }
-        }
-    }
-    if (ok && sqlite3_close(dst) != SQLITE_OK)
-        ok = fail(dst, "cannot finish the copy");
-    else if (!ok)
-        sqlite3_close(dst);
     sqlite3_close(src);
     if (!ok)
         QFile::remove(to);

@@ -9,7 +9,7 @@
 class DataServices;
 
 // Backup copies of the database and its compaction, on either engine. A SQLite database is
-// copied page by page through SQLite's online backup while others keep working; a PostgreSQL
+// copied under a read lock while others keep reading; a PostgreSQL
 // database is written by pg_dump in its custom format on this machine. Either way the file
 // appears under its name only when it is complete.
 namespace DatabaseBackup {
@@ -38,9 +38,9 @@ QStringList PruneBackups(const QString& folder, int keep);
 // today's file is, since at most one automatic backup is made a day).
 QString AutoBackupFile(DataServices& dm, const QDate& today);
 
-// Copies the SQLite database in file `from` into a new file `to`, page by page in one read
-// transaction (a consistent copy while others write). `to` must not exist. On failure error
-// gets SQLite's reason and `to` is removed.
+// Copies the SQLite database in file `from` into a new file `to` inside one read transaction, so
+// the copy is one state of the database while others keep working (their writes wait for it).
+// `to` must not exist. On failure error gets the reason and `to` is removed.
 bool CopySqlite(const QString& from, const QString& to, QString* error);
 
 // Makes sure the backup folder exists: asks "当前目录…不存在，是否创建！" and creates it with its
