@@ -85,29 +85,16 @@ bool AutoBackupDue(int mode, const QDate& day)
 
 namespace {
 
-// The bytes of the file, while the caller holds a read lock that keeps writers out.
+// The bytes of the file, while the caller holds a read lock that keeps writers out. QFile lets
+// the kernel copy them (copy_file_range) where it can.
 bool copyBytes(const QString& from, const QString& to, QString* error)
 {
     QFile in(from);
-    QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        *error = in.isOpen() ? out.errorString() : in.errorString();
+    if (!in.copy(to)) {
+        *error = in.errorString();
         return false;
     }
-    QByteArray buffer(8 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0) {
-            *error = in.errorString();
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (out.write(buffer.constData(), n) != n) {
-            *error = out.errorString();
-            return false;
-        }
-    }
+    return true;
 }
 
 // The online backup API, page by page: for a database in WAL mode, whose file alone is not the
