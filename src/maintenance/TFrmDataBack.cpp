@@ -91,7 +91,13 @@ TFrmDataBack::TFrmDataBack(const DataBackContext& context, QWidget* parent)
     layout->addWidget(pathBox);
     layout->addWidget(modeBox);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(460);
+    // Enter saves the settings; a backup or a restore is never started by a stray key.
+    BackData->setAutoDefault(false);
+    RecoverData->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+    Button1->setDefault(true);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmDataBack::SpeedButton1Click);
     connect(Button1, &QPushButton::clicked, this, &TFrmDataBack::Button1Click);
