@@ -43,6 +43,9 @@ public:
     QSqlDatabase db() const;
     Dialect dialect() const { return Dialect(m_engine); }
     const char* engineName() const { return m_engine == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+    // How to reach the database, SQLite file names relative to baseDir().
+    const ConnectionSettings& settings() const { return m_settings; }
+    const QString& baseDir() const { return m_base; }
 
 private:
     bool fill(QString* error);

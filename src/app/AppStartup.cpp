@@ -2,6 +2,7 @@
 
 #include "AssetRegister.h"
 #include "InstallAdmin.h"
+#include "InstallMaintenance.h"
 #include "InstallReminders.h"
 #include "InstallStats.h"
 #include "Product.h"
@@ -48,6 +49,10 @@ int RunQuorvex(QApplication& app, const QString& appDir)
     InstallStats(*main, *dm);
     InstallAdmin(*main, *dm);
     InstallReminders(*main, *reg, *dm, dm->ConfigFile);
+    InstallMaintenance(*main, *dm, [reg] {
+        reg->LoadTree();
+        reg->RefreshAssetList();
+    });
     status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     status(QStringLiteral("连接成功，正在登录 ....."));

@@ -19,7 +19,8 @@ void InstallAdmin(CommandHost& host, TdmData& dm)
     });
     host.setCommand(Cmd::CustomSettings, [&host, &dm] {
         // Renumbered codes show in the register at once.
-        TfrmZDYset form(dm, &dm.ConfigFile, [&host] { host.runCommand(Cmd::Refresh); }, host.commandWindow());
+        TfrmZDYset form(
+            dm, &dm.ConfigFile, [&host] { host.runCommand(Cmd::Refresh); }, host.commandWindow());
         DispFormPos(&form, 1);
         HostServices::instance().runDialog(&form);
     });

@@ -1,5 +1,6 @@
 #include "TdmData.h"
 
+#include "DatabaseBackup.h"
 #include "DatabaseHealth.h"
 #include "DbConnection.h"
 #include "HostServices.h"
@@ -7,6 +8,8 @@
 #include "Product.h"
 #include "SchemaManager.h"
 
+#include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
@@ -120,4 +123,34 @@ void TdmData::startSetupTool()
     const QString program = QFileInfo(local).isExecutable() ? local : Product::SetupToolName();
     // Not being able to start it is not reported: the program ends either way.
     HostServices::instance().startProgram(program, {QStringLiteral("--dir"), m_appDir});
+}
+
+void TdmData::Disconnect()
+{
+    attach(QSqlDatabase(), dialect());
+    DbConnection::close(connectionName());
+    Connected = false;
+}
+
+bool TdmData::Reconnect(QString* error)
+{
+    Disconnect();
+    if (!DbConnection::open(settings, m_appDir, connectionName(), DbConnection::Need::Existing, error))
+        return false;
+    attach(QSqlDatabase::database(connectionName(), false), Dialect(settings.engine));
+    Connected = true;
+    return true;
+}
+
+void TdmData::AutoBackup()
+{
+    const QString file = DatabaseBackup::AutoBackupFile(*this, QDate::currentDate());
+    if (file.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString why;
+    const bool ok = DatabaseBackup::Backup(settings, m_appDir, file, &why);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        ShowMess(QStringLiteral("备份失败，请与管理员联系！") + QLatin1Char('\n') + why, MessError);
 }

@@ -40,6 +40,15 @@ public:
     bool endRequested() const { return m_endRequested; }
     void requestEnd() { m_endRequested = true; }
 
+    // Closes the one connection (a restore replaces the database under it).
+    void Disconnect();
+    // Opens it again with the same settings; false with the reason.
+    bool Reconnect(QString* error);
+    // The automatic backup (today's file in the backup folder unless it is there already).
+    void AutoBackup();
+    // The automatic backup mode ([config] ibak), read when the main window is shown.
+    int BackupMode = 0;
+
     // Qt's name of the one connection.
     static QString connectionName();
 

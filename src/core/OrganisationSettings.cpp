@@ -14,8 +14,9 @@ CompanyDetails LoadCompany(DataServices& dm, bool* ok)
     CompanyDetails d;
     QSqlQuery q(dm.database());
     const bool read = dm.run(q,
-        QStringLiteral("select F_Code, F_Name, F_Manager, F_Phone, F_HandPhone, F_HomePage, F_Email, F_Enroler, "
-                       "F_Mem from SysInfo"),
+        QStringLiteral(
+            "select F_Code, F_Name, F_Manager, F_Phone, F_HandPhone, F_HomePage, F_Email, F_Enroler, "
+            "F_Mem from SysInfo"),
         {});
     if (ok)
         *ok = read;
@@ -32,20 +33,23 @@ bool SaveCompany(DataServices& dm, const CompanyDetails& d)
 {
     QSqlQuery q(dm.database());
     return dm.run(q,
-        QStringLiteral("update SysInfo set F_Code = :code, F_Name = :name, F_Manager = :manager, F_Phone = :phone, "
-                       "F_HandPhone = :mobile, F_HomePage = :homepage, F_Email = :email, F_Enroler = :legal, "
-                       "F_Mem = :profile"),
+        QStringLiteral(
+            "update SysInfo set F_Code = :code, F_Name = :name, F_Manager = :manager, F_Phone = :phone, "
+            "F_HandPhone = :mobile, F_HomePage = :homepage, F_Email = :email, F_Enroler = :legal, "
+            "F_Mem = :profile"),
         {{QStringLiteral("code"), d.name.trimmed()}, {QStringLiteral("name"), d.address.trimmed()},
             {QStringLiteral("manager"), d.manager.trimmed()}, {QStringLiteral("phone"), d.phone.trimmed()},
-            {QStringLiteral("mobile"), d.mobile.trimmed()}, {QStringLiteral("homepage"), d.homepage.trimmed()},
-            {QStringLiteral("email"), d.email.trimmed()}, {QStringLiteral("legal"), d.legalPerson.trimmed()},
+            {QStringLiteral("mobile"), d.mobile.trimmed()},
+            {QStringLiteral("homepage"), d.homepage.trimmed()}, {QStringLiteral("email"), d.email.trimmed()},
+            {QStringLiteral("legal"), d.legalPerson.trimmed()},
             {QStringLiteral("profile"), d.profile.trimmed()}});
 }
 
 QString HomepageUrl(const QString& text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.contains(QStringLiteral("://")) || t.startsWith(QStringLiteral("http:"), Qt::CaseInsensitive)
+    if (t.isEmpty() || t.contains(QStringLiteral("://"))
+        || t.startsWith(QStringLiteral("http:"), Qt::CaseInsensitive)
         || t.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive))
         return t;
     return QStringLiteral("http://") + t;
@@ -106,7 +110,8 @@ RenumberOutcome RenumberAssets(DataServices& dm, QString* error)
         return RenumberOutcome::Failed;
     }
     QSqlQuery q(dm.database());
-    if (!dm.run(q, QStringLiteral("select count(*) from t_assets where F_ID > 99999999"), {}, error) || !q.next())
+    if (!dm.run(q, QStringLiteral("select count(*) from t_assets where F_ID > 99999999"), {}, error)
+        || !q.next())
         return RenumberOutcome::Failed;
     if (q.value(0).toLongLong() > 0)
         return RenumberOutcome::IdentityTooLong;
@@ -118,7 +123,8 @@ RenumberOutcome RenumberAssets(DataServices& dm, QString* error)
     QSqlQuery set(dm.database());
     if (!dm.run(clear, QStringLiteral("update t_assets set F_codeKey = null"), {}, error)
         || !dm.run(set,
-            QStringLiteral("update t_assets set F_code = %1, F_codeKey = %1, %2").arg(padded, RowVersion::Advance),
+            QStringLiteral("update t_assets set F_code = %1, F_codeKey = %1, %2")
+                .arg(padded, RowVersion::Advance),
             {}, error))
         return RenumberOutcome::Failed;
     if (!tx.commit()) {

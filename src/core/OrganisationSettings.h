@@ -35,7 +35,8 @@ bool PlausibleEmail(const QString& text);
 
 // The custom captions and decimals (KeyValue places 1 to 15, in F_ID order) and the automatic
 // numbering switch, written in one transaction. False on failure.
-bool SaveCustomSettings(DataServices& dm, const QStringList& keyValues, bool autoCode, QString* error = nullptr);
+bool SaveCustomSettings(
+    DataServices& dm, const QStringList& keyValues, bool autoCode, QString* error = nullptr);
 
 enum class RenumberOutcome { Done, IdentityTooLong, Failed };
 // Gives every asset, disposed or not, its identity as an eight-digit code with leading zeros, in

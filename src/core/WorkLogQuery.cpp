@@ -24,8 +24,8 @@ SqlStatement Conditions(const Dialect& dialect, const WorkLogFilter& f)
         RecordFilterSql::AddSubstring(&s.sql, &s.params, dialect, {QStringLiteral("F_EmpName")},
             QStringLiteral("emp"), f.operatorName.trimmed());
     if (!f.operation.trimmed().isEmpty())
-        RecordFilterSql::AddPrefix(
-            &s.sql, &s.params, dialect, QStringLiteral("F_OperType"), QStringLiteral("oper"), f.operation.trimmed());
+        RecordFilterSql::AddPrefix(&s.sql, &s.params, dialect, QStringLiteral("F_OperType"),
+            QStringLiteral("oper"), f.operation.trimmed());
     return s;
 }
 
@@ -48,7 +48,8 @@ ClearOutcome Clear(DataServices& dm, const WorkLogFilter& filter, int listed, QS
         s.sql += QStringLiteral(
             " and (F_OperDate < :listedDay or (F_OperDate = :listedDay and F_OperTime <= :listedTime))");
         s.params.insert(QStringLiteral("listedDay"), filter.listedAt.date().toString(Qt::ISODate));
-        s.params.insert(QStringLiteral("listedTime"), filter.listedAt.time().toString(QStringLiteral("hh:mm:ss")));
+        s.params.insert(
+            QStringLiteral("listedTime"), filter.listedAt.time().toString(QStringLiteral("hh:mm:ss")));
     }
     DbTransaction tx(dm.database());
     if (!tx.ok()) {

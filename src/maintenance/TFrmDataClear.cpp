@@ -23,7 +23,8 @@ TFrmDataClear::TFrmDataClear(DataServices& dm, QWidget* parent)
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     banner->setFont(big);
-    auto* note = new QLabel(QStringLiteral("    清理掉不需要的数据，及测试数据，数据被清理将不能恢复，请做好备份"));
+    auto* note
+        = new QLabel(QStringLiteral("    清理掉不需要的数据，及测试数据，数据被清理将不能恢复，请做好备份"));
     note->setWordWrap(true);
 
     auto* group = new QGroupBox;
@@ -87,8 +88,9 @@ void TFrmDataClear::CheckBox1Click()
 
 void TFrmDataClear::Button1Click()
 {
-    if (ShowMess(QStringLiteral("数据清理，将删除所有列表框所选中的所有数据表的数据，\n建议您在清理之前，备份当前数据，"
-                                "真的要清除当前数据吗？"),
+    if (ShowMess(QStringLiteral(
+                     "数据清理，将删除所有列表框所选中的所有数据表的数据，\n建议您在清理之前，备份当前数据，"
+                     "真的要清除当前数据吗？"),
             MessQuestion)
         != MessYes)
         return;

@@ -109,7 +109,8 @@ void TFrmUserInfo::FormShow()
 
 void TFrmUserInfo::BitBtn1Click()
 {
-    for (QLineEdit* e : {edtCode, edtName, edtManager, edtPhone, edtMovePhone, edtHomepage, edtEmail, edtEnroler})
+    for (QLineEdit* e :
+        {edtCode, edtName, edtManager, edtPhone, edtMovePhone, edtHomepage, edtEmail, edtEnroler})
         e->clear();
     Mem->clear();
 }

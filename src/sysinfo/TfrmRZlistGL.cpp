@@ -30,12 +30,14 @@ TfrmRZlistGL::TfrmRZlistGL(DataServices& dm, QWidget* parent)
     addDateRange(QStringLiteral("操作日期："));
     cbbOperType = NamedCodeCombo(dm, "", "cbbOperType");
     cbbOperType->setItemSource([&dm](bool* ok) {
-        return dm.ComboItems(QStringLiteral("select distinct F_operType from LogRec where F_operType <> '' "), {}, ok);
+        return dm.ComboItems(
+            QStringLiteral("select distinct F_operType from LogRec where F_operType <> '' "), {}, ok);
     });
     addFilter(QStringLiteral("操作类型："), cbbOperType);
     cbbEmpName = NamedCodeCombo(dm, "", "cbbEmpName");
     cbbEmpName->setItemSource([&dm](bool* ok) {
-        return dm.ComboItems(QStringLiteral("select distinct F_empName from LogRec where F_EmpName <> '' "), {}, ok);
+        return dm.ComboItems(
+            QStringLiteral("select distinct F_empName from LogRec where F_EmpName <> '' "), {}, ok);
     });
     addFilter(QStringLiteral("操 作 员："), cbbEmpName);
 
@@ -93,7 +95,8 @@ void TfrmRZlistGL::tbDelClick()
         StatusPanels[2]->setText(QStringLiteral("记录数/0"));
         break;
     case WorkLogQuery::ClearOutcome::ListChanged:
-        ShowMess(QStringLiteral("工作日志在列出之后已有变化，没有清除任何记录。请重新查询后再清除。"), MessWarning);
+        ShowMess(QStringLiteral("工作日志在列出之后已有变化，没有清除任何记录。请重新查询后再清除。"),
+            MessWarning);
         break;
     case WorkLogQuery::ClearOutcome::Failed:
         ShowMess(DataServices::deleteFailText() + error, MessError);

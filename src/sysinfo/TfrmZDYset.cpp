@@ -43,20 +43,23 @@ TfrmZDYset::TfrmZDYset(DataServices& dm, IniFile* config, std::function<void()> 
 {
     setObjectName(QStringLiteral("frmZDYset"));
     setWindowTitle(QStringLiteral("自定义设置"));
-    auto* explain = new QLabel(QStringLiteral("固定资产信息中的自定义项目，根据你的需要，可以自定义字段名称 \n"
-                                              "字符项1--字符项6为文本型;  数值项1--数值项3为数值型;  \n"
-                                              "日期项1--日期项3为日期型"));
+    auto* explain
+        = new QLabel(QStringLiteral("固定资产信息中的自定义项目，根据你的需要，可以自定义字段名称 \n"
+                                    "字符项1--字符项6为文本型;  数值项1--数值项3为数值型;  \n"
+                                    "日期项1--日期项3为日期型"));
     explain->setFrameShape(QFrame::StyledPanel);
 
     PageControl1 = new QTabWidget;
     auto* custom = new QWidget;
     auto* grid = new QFormLayout(custom);
-    const char* const labels[] = {"字符项一：", "字符项二：", "字符项三：", "字符项四：", "字符项五：", "字符项六：",
-        "数值项一：", "数值项二：", "数值项三：", "日期项一：", "日期项二：", "日期项三："};
+    const char* const labels[] = {"字符项一：", "字符项二：", "字符项三：", "字符项四：", "字符项五：",
+        "字符项六：", "数值项一：", "数值项二：", "数值项三：", "日期项一：", "日期项二：", "日期项三："};
     for (int i = 0; i < 12; ++i) {
         auto* e = new QLineEdit;
         const int n = i < 6 ? i + 1 : i < 9 ? i - 5 : i - 8;
-        e->setObjectName((i < 6 ? QStringLiteral("edtZF%1") : i < 9 ? QStringLiteral("edtSZ%1") : QStringLiteral("edtRQ%1"))
+        e->setObjectName((i < 6 ? QStringLiteral("edtZF%1")
+                : i < 9         ? QStringLiteral("edtSZ%1")
+                                : QStringLiteral("edtRQ%1"))
                              .arg(n));
         Captions << e;
         grid->addRow(QString::fromUtf8(labels[i]), e);
@@ -181,7 +184,8 @@ void TfrmZDYset::btnZCcodeClick()
         ShowMess(QStringLiteral("生成资产编号成功！"), MessInfo);
         break;
     case OrganisationSettings::RenumberOutcome::IdentityTooLong:
-        ShowMess(QStringLiteral("有资产的内部编号超过八位，重新生成的资产编号会重复，没有重新生成任何编号。"), MessWarning);
+        ShowMess(QStringLiteral("有资产的内部编号超过八位，重新生成的资产编号会重复，没有重新生成任何编号。"),
+            MessWarning);
         break;
     case OrganisationSettings::RenumberOutcome::Failed:
         ShowMess(DataServices::failText() + error, MessError);

@@ -21,7 +21,8 @@ class TfrmZDYset : public QDialog
 public:
     // config: where the input method is kept; renumbered: run after the codes were renumbered
     // (the main window lists its assets again).
-    TfrmZDYset(DataServices& dm, IniFile* config, std::function<void()> renumbered = {}, QWidget* parent = nullptr);
+    TfrmZDYset(
+        DataServices& dm, IniFile* config, std::function<void()> renumbered = {}, QWidget* parent = nullptr);
 
     void FormShow();
     void Button2Click(); // "确定"

@@ -79,8 +79,10 @@ TEST_P(OrganisationSettingsTest, RenumberingGivesEightDigitsOrRefuses)
     ASSERT_EQ(OrganisationSettings::RenumberAssets(t.dm()), OrganisationSettings::RenumberOutcome::Done);
     EXPECT_EQ(codes(), QStringList({"00000001/00000001", "00000025/00000025"}));
 
-    ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_ID, F_code, F_codeKey) values (123456789, 'B', 'b')"));
-    EXPECT_EQ(OrganisationSettings::RenumberAssets(t.dm()), OrganisationSettings::RenumberOutcome::IdentityTooLong);
+    ASSERT_TRUE(
+        t.dm().ExecSql("insert into t_assets (F_ID, F_code, F_codeKey) values (123456789, 'B', 'b')"));
+    EXPECT_EQ(
+        OrganisationSettings::RenumberAssets(t.dm()), OrganisationSettings::RenumberOutcome::IdentityTooLong);
     EXPECT_EQ(codes(), QStringList({"00000001/00000001", "00000025/00000025", "B/b"}));
 }
 

@@ -1,7 +1,7 @@
+#include "WorkLogQuery.h"
 #include "DataClearing.h"
 #include "SqlValue.h"
 #include "TestDb.h"
-#include "WorkLogQuery.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -66,12 +66,12 @@ TEST_P(WorkLogQueryTest, FiltersAndOrder)
     };
     const Case cases[] = {
         {{}, {}, "", "",
-            {"O'Hara/23:59:59", u8("李四/09:30:00"), u8("张三丰/07:59:59"), u8("张三/08:00:01"), "admin/12:00:00"}},
+            {"O'Hara/23:59:59", u8("李四/09:30:00"), u8("张三丰/07:59:59"), u8("张三/08:00:01"),
+                "admin/12:00:00"}},
         {{}, {}, "", "登录", {u8("张三/08:00:01"), "admin/12:00:00"}}, // begins with, not contains
         {{}, {}, "张三", "", {u8("张三丰/07:59:59"), u8("张三/08:00:01")}}, // contains
         {{}, {}, "", "修改资产 5%", {}}, // literal, no wildcard
-        {{}, {}, "", "修改资产 50%", {u8("张三丰/07:59:59")}},
-        {{}, {}, "'", "", {"O'Hara/23:59:59"}},
+        {{}, {}, "", "修改资产 50%", {u8("张三丰/07:59:59")}}, {{}, {}, "'", "", {"O'Hara/23:59:59"}},
         {QDate(2024, 3, 1), QDate(2024, 3, 2), "", "",
             {u8("李四/09:30:00"), u8("张三丰/07:59:59"), u8("张三/08:00:01")}},
         {{}, QDate(2024, 3, 1), "", "", {"O'Hara/23:59:59", u8("李四/09:30:00")}}, // only the upper end

@@ -29,7 +29,8 @@ TEST_P(TFrmDataClearTest, TheFirstBoxCarriesTheRecordBoxesWithIt)
     form.CheckBoxes[0]->click();
     EXPECT_EQ(ticks(form), QList<bool>({true, true, true, true, true, true, true, false, true, false}));
     form.CheckBoxes[0]->click();
-    EXPECT_EQ(ticks(form), QList<bool>({false, false, false, false, false, false, false, false, true, false}));
+    EXPECT_EQ(
+        ticks(form), QList<bool>({false, false, false, false, false, false, false, false, true, false}));
     form.Button3->click();
     EXPECT_EQ(ticks(form), QList<bool>(10, true));
     form.Button4->click();

@@ -1,11 +1,14 @@
 #include "SetupActions.h"
 
 #include "DataServices.h"
+#include "DatabaseBackup.h"
 #include "DbConnection.h"
 #include "DemoData.h"
 #include "IniFile.h"
+#include "RestorePassword.h"
 #include "SchemaManager.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -118,6 +121,41 @@ bool writeConfig(const ConnectionSettings& s, const QString& dir, QString* messa
     // The file holds the connection password.
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     *message = QStringLiteral("配置已保存：") + path;
+    return true;
+}
+
+bool backup(
+    const ConnectionSettings& s, const QString& dir, const QString& folder, int keep, QString* message)
+{
+    if (folder.trimmed().isEmpty() || !QDir().mkpath(folder)) {
+        *message = QStringLiteral("目录 ") + folder + QStringLiteral(" 创建失败,请检测路径是否合法!");
+        return false;
+    }
+    const QString file = DatabaseBackup::BackupFileName(folder, QDate::currentDate());
+    QString why;
+    if (!DatabaseBackup::Backup(s, dir, file, &why)) {
+        *message = QStringLiteral("备份失败：") + why;
+        return false;
+    }
+    *message = QStringLiteral("数据备份成功：") + file;
+    if (keep > 0)
+        for (const QString& removed : DatabaseBackup::PruneBackups(folder, keep))
+            *message += QStringLiteral("\n已删除旧备份：") + removed;
+    return true;
+}
+
+bool setRestorePassword(const QString& dir, const QString& password, QString* message)
+{
+    const QString path = QDir(dir).filePath(QStringLiteral("Config.ini"));
+    IniFile ini(path);
+    if (!ini.readable()) {
+        *message = QStringLiteral("无法读取配置文件：") + path;
+        return false;
+    }
+    if (!RestorePassword::Store(ini, password, message))
+        return false;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    *message = QStringLiteral("恢复密码已设置：") + path;
     return true;
 }
 

@@ -21,6 +21,14 @@ bool fillDemo(const ConnectionSettings& s, const QString& dir, int assets, QStri
 // A root certificate path the driver could not be given is refused, the file left as it was.
 bool writeConfig(const ConnectionSettings& s, const QString& dir, QString* message);
 
+// Writes today's backup file (dp + yyyyMMdd + .back) of the database into folder, creating the
+// folder, then keeps only the newest `keep` backup files there (all when keep is 0).
+bool backup(
+    const ConnectionSettings& s, const QString& dir, const QString& folder, int keep, QString* message);
+
+// Stores the restore password's hash in dir/Config.ini.
+bool setRestorePassword(const QString& dir, const QString& password, QString* message);
+
 // Reads [DBconn] from dir/Config.ini (defaults when there is none). problem, when given, gets
 // what in the file was not understood (empty when nothing), so the tool can say so.
 ConnectionSettings readConfig(const QString& dir, QString* problem = nullptr);

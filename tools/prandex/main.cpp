@@ -10,12 +10,43 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 int fail(const QString& text)
 {
     QTextStream(stderr) << text << Qt::endl;
     return 1;
+}
+
+// One line from standard input; at a terminal it is asked for twice without echo.
+bool readPassword(QString* password, QString* problem)
+{
+    QTextStream in(stdin);
+    if (!::isatty(STDIN_FILENO)) {
+        *password = in.readLine();
+        return true;
+    }
+    QTextStream err(stderr);
+    termios saved {};
+    ::tcgetattr(STDIN_FILENO, &saved);
+    termios silent = saved;
+    silent.c_lflag &= ~tcflag_t(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    err << QStringLiteral("恢复密码：") << Qt::flush;
+    const QString first = in.readLine();
+    err << Qt::endl << QStringLiteral("再输入一次：") << Qt::flush;
+    const QString second = in.readLine();
+    err << Qt::endl;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (first != second) {
+        *problem = QStringLiteral("两次输入的恢复密码不一致。");
+        return false;
+    }
+    *password = first;
+    return true;
 }
 
 } // namespace
@@ -25,7 +56,8 @@ int main(int argc, char** argv)
     // The command line mode needs no display.
     bool batch = false;
     for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]) == "--batch")
+        if (QByteArray(argv[i]) == "--batch" || QByteArray(argv[i]).startsWith("--backup")
+            || QByteArray(argv[i]) == "--set-restore-password")
             batch = true;
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -68,8 +100,17 @@ int main(int argc, char** argv)
         QStringLiteral("batch"), QStringLiteral("No window: do what the flags say."));
     const QCommandLineOption connectOpt(
         QStringLiteral("connect"), QStringLiteral("Connection mode: choose the network database only."));
-    p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt,
-        writeOpt, testOpt, batchOpt, connectOpt, sslModeOpt, sslRootCertOpt});
+    const QCommandLineOption backupOpt(QStringLiteral("backup"),
+        QStringLiteral("Write today's backup (dpYYYYMMDD.back) into this folder; implies --batch."),
+        QStringLiteral("folder"));
+    const QCommandLineOption keepOpt(QStringLiteral("keep-backups"),
+        QStringLiteral("With --backup: keep only the newest n backup files of the folder."),
+        QStringLiteral("n"));
+    const QCommandLineOption restorePwOpt(QStringLiteral("set-restore-password"),
+        QStringLiteral("Set the restore password, read from standard input (asked for at a terminal)."));
+    p.addOptions(
+        {dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt, writeOpt,
+            testOpt, batchOpt, connectOpt, sslModeOpt, sslRootCertOpt, backupOpt, keepOpt, restorePwOpt});
     p.process(app);
 
     const QString dir = QDir(p.value(dirOpt)).absolutePath();
@@ -99,7 +140,7 @@ int main(int argc, char** argv)
     if (p.isSet(pwEnvOpt))
         s.password = qEnvironmentVariable(p.value(pwEnvOpt).toLocal8Bit().constData());
 
-    if (!p.isSet(batchOpt)) {
+    if (!p.isSet(batchOpt) && !p.isSet(backupOpt) && !p.isSet(restorePwOpt)) {
         WidgetHostServices host;
         HostServices::install(&host);
         TfrmSetup form(dir, p.isSet(connectOpt));
@@ -134,6 +175,24 @@ int main(int argc, char** argv)
     }
     if (p.isSet(writeOpt)) {
         if (!SetupActions::writeConfig(s, dir, &msg))
+            return fail(msg);
+        out << msg << Qt::endl;
+    }
+    if (p.isSet(restorePwOpt)) {
+        QString password;
+        if (!readPassword(&password, &msg) || !SetupActions::setRestorePassword(dir, password, &msg))
+            return fail(msg);
+        out << msg << Qt::endl;
+    }
+    if (p.isSet(backupOpt)) {
+        int keep = 0;
+        if (p.isSet(keepOpt)) {
+            bool ok = false;
+            keep = p.value(keepOpt).toInt(&ok);
+            if (!ok || keep <= 0)
+                return fail(QStringLiteral("bad number of backups to keep: ") + p.value(keepOpt));
+        }
+        if (!SetupActions::backup(s, dir, p.value(backupOpt), keep, &msg))
             return fail(msg);
         out << msg << Qt::endl;
     }

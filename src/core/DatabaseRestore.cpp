@@ -1,0 +1,349 @@
+#include "DatabaseRestore.h"
+
+#include "DatabaseBackup.h"
+#include "DbConnection.h"
+#include "PgTools.h"
+#include "SchemaManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+QString uniqueConnection()
+{
+    return QStringLiteral("qx_restore_") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+QString tooNew(int version)
+{
+    return QStringLiteral(
+        "所选备份由更新版本的程序建立（第 %1 版数据库），本程序只能恢复第 %2 版及以前的备份。")
+        .arg(version)
+        .arg(SchemaManager::CurrentVersion);
+}
+
+QString notOurs()
+{
+    return QStringLiteral("所选文件不是本程序的数据库备份（其中没有资产资料表）。");
+}
+
+// Makes a rename in a folder survive a power failure.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+DatabaseRestore::DatabaseRestore(const ConnectionSettings& settings, const QString& baseDir)
+    : m_settings(settings)
+    , m_baseDir(baseDir)
+{
+}
+
+DatabaseRestore::~DatabaseRestore()
+{
+    if (m_settings.engine == Engine::SQLite && !m_replaced)
+        QFile::remove(stageFile());
+}
+
+QString DatabaseRestore::liveFile() const
+{
+    return m_settings.sqliteFile(m_baseDir);
+}
+
+QString DatabaseRestore::stageFile() const
+{
+    return liveFile() + QStringLiteral(".restoring");
+}
+
+QString DatabaseRestore::safetyFile() const
+{
+    return liveFile() + QStringLiteral(".before-restore");
+}
+
+bool DatabaseRestore::check(const QString& backupFile, QString* error)
+{
+    m_checked = false;
+    m_backup = backupFile;
+    if (!QFileInfo(backupFile).isFile()) {
+        *error = QStringLiteral("找不到文件：") + backupFile;
+        return false;
+    }
+    m_checked = m_settings.engine == Engine::SQLite ? checkSqlite(backupFile, error)
+                                                    : checkPostgres(backupFile, error);
+    return m_checked;
+}
+
+bool DatabaseRestore::replace(QString* error, bool* inUse)
+{
+    if (inUse)
+        *inUse = false;
+    if (!m_checked) {
+        *error = QStringLiteral("the backup file was not checked");
+        return false;
+    }
+    return m_settings.engine == Engine::SQLite ? replaceSqlite(error, inUse) : replacePostgres(error, inUse);
+}
+
+void DatabaseRestore::finish()
+{
+    if (m_settings.engine == Engine::SQLite && m_replaced)
+        QFile::remove(safetyFile());
+}
+
+bool DatabaseRestore::putBack(QString* error)
+{
+    if (m_settings.engine != Engine::SQLite || !m_replaced)
+        return true;
+    if (!renameOver(safetyFile(), liveFile())) {
+        *error = QStringLiteral("the previous database is kept as %1").arg(safetyFile());
+        return false;
+    }
+    m_replaced = false;
+    return true;
+}
+
+// --- SQLite --------------------------------------------------------------------------------------
+
+bool DatabaseRestore::checkSqlite(const QString& backupFile, QString* error)
+{
+    // The checks run on a copy beside the live file: what passes them is exactly what is put in
+    // place, and the backup file itself is never written (an upgrade changes the copy only).
+    const QString stage = stageFile();
+    QFile::remove(stage);
+    QString why;
+    if (!DatabaseBackup::CopySqlite(backupFile, stage, &why)) {
+        *error = QStringLiteral("所选文件不是 SQLite 数据库或已损坏（%1）。").arg(why);
+        return false;
+    }
+    ConnectionSettings staged = m_settings;
+    staged.database = QFileInfo(stage).absoluteFilePath();
+    const QString conn = uniqueConnection();
+    bool ok = DbConnection::open(staged, m_baseDir, conn, DbConnection::Need::Server, &why);
+    if (!ok) {
+        *error = QStringLiteral("所选文件不是 SQLite 数据库或已损坏（%1）。").arg(why);
+    } else {
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        QSqlQuery q(db);
+        QStringList findings;
+        if (q.exec(QStringLiteral("pragma integrity_check"))) {
+            while (q.next())
+                findings << q.value(0).toString();
+        } else {
+            findings << q.lastError().text();
+        }
+        q.finish();
+        SchemaManager schema(db, Dialect(Engine::SQLite));
+        m_version = findings == QStringList {QStringLiteral("ok")} ? schema.version() : -1;
+        if (findings != QStringList {QStringLiteral("ok")}) {
+            *error = QStringLiteral("所选备份文件已损坏：") + findings.mid(0, 3).join(QLatin1Char('\n'));
+            ok = false;
+        } else if (m_version < 0) {
+            *error = notOurs();
+            ok = false;
+        } else if (m_version > SchemaManager::CurrentVersion) {
+            *error = tooNew(m_version);
+            ok = false;
+        } else if (m_version < SchemaManager::CurrentVersion && !schema.upgrade(&why)) {
+            *error = QStringLiteral("所选备份无法升级到本程序的数据库版本：") + why;
+            ok = false;
+        }
+    }
+    DbConnection::close(conn);
+    if (!ok)
+        QFile::remove(stage);
+    return ok;
+}
+
+bool DatabaseRestore::replaceSqlite(QString* error, bool* inUse)
+{
+    const QString live = liveFile();
+    const QString stage = stageFile();
+    const QString safety = safetyFile();
+    auto busy = [&](const QString& why) {
+        if (inUse)
+            *inUse = true;
+        *error = why;
+        return false;
+    };
+    // Holding the write lock across the swap keeps every other writer off the old file until it
+    // is gone from under its name; opening it also rolls back what a crashed writer left.
+    sqlite3* lock = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(live).constData(), &lock, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(lock));
+        sqlite3_close(lock);
+        return false;
+    }
+    sqlite3_busy_timeout(lock, 3000);
+    if (sqlite3_exec(lock, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(lock));
+        sqlite3_close(lock);
+        return busy(why);
+    }
+    bool ok = true;
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const QFileInfo side(live + QLatin1String(suffix));
+        if (side.exists() && side.size() > 0)
+            ok = busy(QStringLiteral("%1 is in use").arg(side.fileName()));
+    }
+    if (ok) {
+        QFile::remove(safety);
+        // A second name for the old file (no copying); a file system without hard links gets a copy.
+        if (::link(QFile::encodeName(live).constData(), QFile::encodeName(safety).constData()) != 0
+            && !QFile::copy(live, safety)) {
+            *error = QStringLiteral("cannot keep the previous database as %1").arg(safety);
+            ok = false;
+        }
+    }
+    // The restored file is used by the same people as the old one.
+    if (ok)
+        QFile::setPermissions(stage, QFileInfo(live).permissions());
+    if (ok && !renameOver(stage, live)) {
+        *error = QStringLiteral("cannot replace %1: %2").arg(live, QString::fromLocal8Bit(strerror(errno)));
+        QFile::remove(safety);
+        ok = false;
+    }
+    sqlite3_exec(lock, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(lock);
+    if (ok) {
+        syncFolder(QFileInfo(live).absolutePath());
+        m_replaced = true;
+    }
+    return ok;
+}
+
+// --- PostgreSQL ----------------------------------------------------------------------------------
+
+bool DatabaseRestore::checkPostgres(const QString& backupFile, QString* error)
+{
+    const int major = PgTools::serverMajor(m_settings, m_baseDir, error);
+    if (major == 0)
+        return false;
+    const PgTools::Tool tool = PgTools::forServer(QStringLiteral("pg_restore"), major, error);
+    if (tool.program.isEmpty())
+        return false;
+    const QProcessEnvironment env = PgTools::environment(m_settings, m_baseDir);
+    QByteArray toc;
+    QString why;
+    if (!PgTools::run(tool, {QStringLiteral("--list"), backupFile}, env, &why, &toc)) {
+        *error = QStringLiteral("所选文件不是本程序的备份文件（%1）。").arg(why);
+        return false;
+    }
+    static const QRegularExpression tableLine(QStringLiteral("^\\d+; \\d+ \\d+ TABLE \\S+ (\\S+) "));
+    QSet<QString> tables;
+    for (const QByteArray& line : toc.split('\n')) {
+        const QRegularExpressionMatch m = tableLine.match(QString::fromUtf8(line));
+        if (m.hasMatch())
+            tables.insert(m.captured(1).toLower());
+    }
+    if (!tables.contains(QStringLiteral("t_assets")) || !tables.contains(QStringLiteral("operlist"))) {
+        *error = notOurs();
+        return false;
+    }
+    m_version = 0;
+    if (tables.contains(QStringLiteral("qx_schema"))) {
+        QByteArray rows;
+        if (!PgTools::run(tool,
+                {QStringLiteral("--data-only"), QStringLiteral("--table=qx_schema"),
+                    QStringLiteral("--file=-"), backupFile},
+                env, &why, &rows)) {
+            *error = QStringLiteral("所选备份文件已损坏（%1）。").arg(why);
+            return false;
+        }
+        bool inCopy = false;
+        for (const QByteArray& line : rows.split('\n')) {
+            if (line.startsWith("COPY "))
+                inCopy = true;
+            else if (line == "\\.")
+                inCopy = false;
+            else if (inCopy)
+                m_version = qMax(m_version, line.trimmed().toInt());
+        }
+    }
+    if (m_version > SchemaManager::CurrentVersion) {
+        *error = tooNew(m_version);
+        return false;
+    }
+    // Reading the whole archive once finds a truncated or damaged file before the database is
+    // touched; the restore itself would only find it half-way (and roll back).
+    if (!PgTools::run(tool, {QStringLiteral("--file=") + QProcess::nullDevice(), backupFile}, env, &why)) {
+        *error = QStringLiteral("所选备份文件已损坏（%1）。").arg(why);
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseRestore::replacePostgres(QString* error, bool* inUse)
+{
+    const QString conn = uniqueConnection();
+    bool ok = DbConnection::open(m_settings, m_baseDir, conn, DbConnection::Need::Server, error);
+    if (ok) {
+        // The other workstations' sessions would hold the tables pg_restore drops.
+        QSqlQuery q(QSqlDatabase::database(conn, false));
+        ok = q.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                   "where datname = current_database() and pid <> pg_backend_pid()"));
+        if (!ok)
+            *error = q.lastError().text();
+    }
+    DbConnection::close(conn);
+    if (!ok)
+        return false;
+    QString why;
+    const int major = PgTools::serverMajor(m_settings, m_baseDir, &why);
+    const PgTools::Tool tool = PgTools::forServer(QStringLiteral("pg_restore"), major, &why);
+    if (tool.program.isEmpty()) {
+        *error = why;
+        return false;
+    }
+    QProcessEnvironment env = PgTools::environment(m_settings, m_baseDir);
+    // A session that comes back and holds a table makes the restore give up (and roll back)
+    // instead of waiting for it without end.
+    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=60000"));
+    const QStringList args {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+        QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+        QStringLiteral("--no-privileges"), QStringLiteral("--no-password"),
+        QStringLiteral("--dbname=") + PgTools::databaseArgument(m_settings.database), m_backup};
+    if (!PgTools::run(tool, args, env, &why)) {
+        if (inUse)
+            *inUse = why.contains(QLatin1String("lock timeout"));
+        *error = why;
+        return false;
+    }
+    if (m_version < SchemaManager::CurrentVersion) {
+        ok = DbConnection::open(m_settings, m_baseDir, conn, DbConnection::Need::Server, &why);
+        if (ok)
+            ok = SchemaManager(QSqlDatabase::database(conn, false), Dialect(Engine::PostgreSQL))
+                     .upgrade(&why);
+        DbConnection::close(conn);
+        if (!ok) {
+            *error = QStringLiteral("备份已恢复，但未能升级到本程序的数据库版本，请运行数据库配置工具升级：")
+                + why;
+            return false;
+        }
+    }
+    m_replaced = true;
+    return true;
+}

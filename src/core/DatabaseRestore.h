@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QString>
+
+// Replaces the live database with a backup file, so that afterwards it is either the old
+// database or the new one, never a mix.
+//
+// check() looks at the file first and touches nothing live: on SQLite it copies the file beside
+// the live database and checks that copy (a SQLite database, this program's tables, a version we
+// can upgrade, integrity); on PostgreSQL it reads the archive's table of contents. replace() then
+// swaps: SQLite renames the checked copy over the live file (keeping the old file as a safety
+// copy until finish()); PostgreSQL ends the other sessions of the database and runs pg_restore in
+// one transaction, which the server rolls back whole if anything fails or the program dies.
+// The caller closes its own connection before replace() and opens it again afterwards.
+class DatabaseRestore
+{
+public:
+    DatabaseRestore(const ConnectionSettings& settings, const QString& baseDir);
+    ~DatabaseRestore();
+
+    DatabaseRestore(const DatabaseRestore&) = delete;
+    DatabaseRestore& operator=(const DatabaseRestore&) = delete;
+
+    // False with the reason, for the operator, when the file is not a backup this program can
+    // restore. The live database is untouched either way.
+    bool check(const QString& backupFile, QString* error);
+    // Replaces the live database with the checked backup. False with the reason; the live
+    // database is then the old one. inUse is set when other users kept it from happening.
+    bool replace(QString* error, bool* inUse = nullptr);
+    // The program has reconnected: the safety copy of the old SQLite file goes.
+    void finish();
+    // The program could not reconnect: the old SQLite file is put back.
+    bool putBack(QString* error);
+
+    // The schema version found in the checked file.
+    int backupVersion() const { return m_version; }
+
+private:
+    bool checkSqlite(const QString& backupFile, QString* error);
+    bool checkPostgres(const QString& backupFile, QString* error);
+    bool replaceSqlite(QString* error, bool* inUse);
+    bool replacePostgres(QString* error, bool* inUse);
+    bool upgradeSqliteStage(QString* error);
+    QString liveFile() const;
+    QString stageFile() const;
+    QString safetyFile() const;
+
+    ConnectionSettings m_settings;
+    QString m_baseDir;
+    QString m_backup;
+    bool m_checked = false;
+    bool m_replaced = false;
+    int m_version = -1;
+};

@@ -1,0 +1,347 @@
+#include "DatabaseBackup.h"
+#include "DatabaseRestore.h"
+#include "DbConnection.h"
+#include "IniFile.h"
+#include "PgTools.h"
+#include "RestorePassword.h"
+#include "TestDb.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+struct DueCase
+{
+    int mode;
+    QDate day;
+    bool due;
+};
+
+class ScheduleTest : public ::testing::TestWithParam<DueCase>
+{
+};
+
+TEST_P(ScheduleTest, RunsOnTheDaysOfItsMode)
+{
+    const DueCase& c = GetParam();
+    EXPECT_EQ(DatabaseBackup::AutoBackupDue(c.mode, c.day), c.due)
+        << c.mode << " " << c.day.toString().toStdString();
+}
+
+// 2024-03-04 is a Monday, 2024-03-03 a Sunday, 2024-04-01 a Monday and the first.
+INSTANTIATE_TEST_SUITE_P(Modes, ScheduleTest,
+    ::testing::Values(DueCase {0, QDate(2024, 3, 4), false}, DueCase {0, QDate(2024, 4, 1), false},
+        DueCase {1, QDate(2024, 3, 3), true}, DueCase {1, QDate(2024, 3, 5), true},
+        DueCase {2, QDate(2024, 3, 4), true}, DueCase {2, QDate(2024, 3, 3), false},
+        DueCase {2, QDate(2024, 3, 1), false}, DueCase {3, QDate(2024, 3, 1), true},
+        DueCase {3, QDate(2024, 3, 2), false}, DueCase {3, QDate(2024, 3, 4), false},
+        DueCase {4, QDate(2024, 4, 1), false}, DueCase {-1, QDate(2024, 4, 1), false}));
+
+TEST(BackupFileName, IsDpAndTheDateInTheFolder)
+{
+    EXPECT_EQ(DatabaseBackup::BackupFileName(QStringLiteral("/srv/bak"), QDate(2012, 3, 5)),
+        QStringLiteral("/srv/bak/dp20120305.back"));
+    EXPECT_EQ(DatabaseBackup::BackupFileName(QStringLiteral("/srv/bak/"), QDate(2024, 12, 31)),
+        QStringLiteral("/srv/bak/dp20241231.back"));
+}
+
+TEST(PruneBackups, KeepsTheNewestOfThePatternOnly)
+{
+    QTemporaryDir dir;
+    const QStringList names {"dp20240105.back", "dp20231231.back", "dp20240101.back", "dp20240102.back",
+        "notes.txt", "dp2024.back", "dp20240101.back.1a2b.part"};
+    for (const QString& n : names) {
+        QFile f(dir.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QStringList removed = DatabaseBackup::PruneBackups(dir.path(), 2);
+    EXPECT_EQ(removed.size(), 2);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left,
+        QStringList(
+            {"dp2024.back", "dp20240101.back.1a2b.part", "dp20240102.back", "dp20240105.back", "notes.txt"}));
+}
+
+struct PasswordCase
+{
+    const char* typed;
+    bool accepted;
+};
+
+TEST(RestorePassword, OnlyTheStoredTextOpensTheRestore)
+{
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath(QStringLiteral("Config.ini")));
+    EXPECT_FALSE(RestorePassword::IsSet(ini));
+    EXPECT_FALSE(RestorePassword::Verify(ini, QString())) << "no password set is not the empty password";
+    QString why;
+    EXPECT_FALSE(RestorePassword::Store(ini, QStringLiteral("12345"), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(RestorePassword::IsSet(ini));
+
+    ASSERT_TRUE(RestorePassword::Store(ini, QStringLiteral("Kq7#x9"), &why)) << why.toStdString();
+    for (const PasswordCase& c : {PasswordCase {"Kq7#x9", true}, PasswordCase {"kq7#x9", false},
+             PasswordCase {"Kq7#x", false}, PasswordCase {"Kq7#x9 ", false}, PasswordCase {"", false}})
+        EXPECT_EQ(RestorePassword::Verify(ini, QString::fromUtf8(c.typed)), c.accepted) << c.typed;
+
+    // Only the hash is kept, and a reread file still knows it.
+    QFile f(ini.path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_FALSE(text.contains("Kq7#x9"));
+    EXPECT_TRUE(text.contains("$argon2id$"));
+    IniFile again(ini.path());
+    EXPECT_TRUE(RestorePassword::Verify(again, QStringLiteral("Kq7#x9")));
+}
+
+// A digest of every row of every table, independent of the order the engine returns them in.
+QByteArray contentDigest(const QSqlDatabase& db, Engine engine)
+{
+    QSqlQuery names(db);
+    EXPECT_TRUE(names.exec(engine == Engine::SQLite
+            ? QStringLiteral(
+                "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' "
+                "order by name")
+            : QStringLiteral(
+                "select tablename from pg_tables where schemaname = 'public' order by tablename")));
+    QCryptographicHash total(QCryptographicHash::Sha256);
+    int tables = 0;
+    while (names.next()) {
+        const QString table = names.value(0).toString();
+        QSqlQuery rows(db);
+        EXPECT_TRUE(rows.exec(QStringLiteral("select * from ") + table)) << table.toStdString();
+        QStringList lines;
+        while (rows.next()) {
+            QStringList values;
+            for (int c = 0; c < rows.record().count(); ++c)
+                values << (rows.isNull(c) ? QStringLiteral("<null>") : rows.value(c).toString());
+            lines << values.join(QChar(0x1f));
+        }
+        lines.sort();
+        total.addData(table.toUtf8());
+        total.addData(lines.join(QChar(0x1e)).toUtf8());
+        ++tables;
+    }
+    EXPECT_GT(tables, 10);
+    return total.result();
+}
+
+bool pgToolsMissing(Engine engine)
+{
+    return engine == Engine::PostgreSQL
+        && (PgTools::find(QStringLiteral("pg_dump")).program.isEmpty()
+            || PgTools::find(QStringLiteral("pg_restore")).program.isEmpty());
+}
+
+class BackupRestoreTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (pgToolsMissing(GetParam()))
+            GTEST_SKIP() << "pg_dump and pg_restore are not installed";
+        ASSERT_TRUE(folder.isValid());
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name, F_spec, F_price) "
+                                       "values (:c, :n, :s, :p)",
+                {{"c", QStringLiteral("A%1").arg(i)}, {"n", QStringLiteral("资产 '%1' \"名称\"").arg(i)},
+                    {"s", QString(200, QLatin1Char('x'))}, {"p", 1234.5 + i}}));
+    }
+    QString backupFile() const { return DatabaseBackup::BackupFileName(folder.path(), QDate(2024, 3, 4)); }
+    QByteArray digest() const { return contentDigest(t.db(), GetParam()); }
+    // The test's connection ends for the swap and comes back to the same database.
+    bool restore(const QString& file, QString* why)
+    {
+        DatabaseRestore r(t.settings(), t.dir());
+        if (!r.check(file, why))
+            return false;
+        t.closeConnection();
+        const bool ok = r.replace(why);
+        reopen();
+        r.finish();
+        return ok;
+    }
+    void reopen()
+    {
+        QString why;
+        ASSERT_TRUE(DbConnection::open(t.settings(), t.dir(), conn, DbConnection::Need::Existing, &why))
+            << why.toStdString();
+        t.dm().attach(QSqlDatabase::database(conn, false), t.dialect());
+    }
+    void TearDown() override
+    {
+        t.dm().attach(QSqlDatabase(), t.dialect());
+        DbConnection::close(conn);
+    }
+    QTemporaryDir folder;
+    QString conn = QStringLiteral("qx_reopened_") + QUuid::createUuid().toString(QUuid::Id128);
+};
+
+TEST_P(BackupRestoreTest, RestoringABackupGivesBackEveryTableAsItWas)
+{
+    const QByteArray before = digest();
+    QString why;
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList {"dp20240304.back"});
+
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_name = :n where F_code = 'A7'", {{"n", "changed"}}));
+    ASSERT_TRUE(t.dm().ExecSql("delete from t_assets where F_code = 'A8'"));
+    ASSERT_TRUE(t.dm().ExecSql("delete from OperList"));
+    ASSERT_NE(digest(), before);
+
+    ASSERT_TRUE(restore(backupFile(), &why)) << why.toStdString();
+    EXPECT_EQ(contentDigest(QSqlDatabase::database(conn, false), GetParam()), before);
+    if (GetParam() == Engine::SQLite) {
+        const QString live = t.settings().sqliteFile(t.dir());
+        EXPECT_FALSE(QFile::exists(live + ".restoring"));
+        EXPECT_FALSE(QFile::exists(live + ".before-restore")) << "the safety copy goes once reconnected";
+    }
+}
+
+TEST_P(BackupRestoreTest, CompactionKeepsTheData)
+{
+    const QByteArray before = digest();
+    QString why;
+    EXPECT_TRUE(DatabaseBackup::Compact(t.settings(), t.dir(), &why)) << why.toStdString();
+    EXPECT_EQ(digest(), before);
+}
+
+enum class BadFile { Empty, Text, Truncated, Corrupt, ForeignSqlite, Missing };
+
+void PrintTo(BadFile b, std::ostream* os)
+{
+    const char* names[] = {"Empty", "Text", "Truncated", "Corrupt", "ForeignSqlite", "Missing"};
+    *os << names[int(b)];
+}
+
+// Writes a file the restore must refuse, made from a good backup where it needs one.
+QString makeBadFile(BadFile kind, const QString& good, const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("bad.back"));
+    QFile in(good);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray data = in.readAll();
+    switch (kind) {
+    case BadFile::Empty:
+        data.clear();
+        break;
+    case BadFile::Text:
+        data = "[DBconn]\nserver=(Local)\n这不是备份文件\n";
+        break;
+    case BadFile::Truncated:
+        data.truncate(data.size() / 2);
+        break;
+    case BadFile::Corrupt:
+        for (qsizetype i = data.size() / 2; i < data.size() / 2 + 8192 && i < data.size(); ++i)
+            data[i] = char(0x5a ^ data[i]);
+        break;
+    case BadFile::ForeignSqlite: {
+        const QString conn = QStringLiteral("qx_foreign");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec("create table notes (id integer primary key, body text)"));
+            EXPECT_TRUE(q.exec("insert into notes (body) values ('another program')"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(conn);
+        return path;
+    }
+    case BadFile::Missing:
+        return path + QStringLiteral(".none");
+    }
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(data);
+    return path;
+}
+
+TEST_P(BackupRestoreTest, ARefusedFileLeavesTheLiveDatabaseAsItWas)
+{
+    QString why;
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_name = 'after the backup' where F_code = 'A1'"));
+    const QByteArray before = digest();
+    for (BadFile kind : {BadFile::Empty, BadFile::Text, BadFile::Truncated, BadFile::Corrupt,
+             BadFile::ForeignSqlite, BadFile::Missing}) {
+        SCOPED_TRACE(::testing::PrintToString(kind));
+        const QString bad = makeBadFile(kind, backupFile(), folder.path());
+        DatabaseRestore r(t.settings(), t.dir());
+        QString reason;
+        EXPECT_FALSE(r.check(bad, &reason));
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(r.replace(&why)) << "an unchecked file is never put in place";
+        QFile::remove(bad);
+    }
+    EXPECT_EQ(digest(), before);
+    if (GetParam() == Engine::SQLite) {
+        const QStringList left = QDir(t.dir()).entryList(QDir::Files);
+        EXPECT_EQ(left, QStringList {"Tervanix.db"});
+    }
+}
+
+// A folder the backup cannot write to: the failure is reported and nothing is left behind.
+TEST_P(BackupRestoreTest, AFolderThatCannotTakeTheFileGetsNoPartialFile)
+{
+    QString why;
+    // Under a regular file no folder can exist.
+    const QString blocker = folder.filePath(QStringLiteral("plain-file"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(DatabaseBackup::Backup(
+        t.settings(), t.dir(), DatabaseBackup::BackupFileName(blocker + "/sub", QDate(2024, 3, 4)), &why));
+    EXPECT_FALSE(why.isEmpty());
+
+    // Read-only: a folder without write permission, or for the superuser one of the kernel's.
+    QString readOnly = folder.filePath(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (::geteuid() == 0)
+        readOnly = QStringLiteral("/proc/self");
+    why.clear();
+    EXPECT_FALSE(DatabaseBackup::Backup(
+        t.settings(), t.dir(), DatabaseBackup::BackupFileName(readOnly, QDate(2024, 3, 4)), &why));
+    EXPECT_FALSE(why.isEmpty());
+    QFile::setPermissions(
+        folder.filePath("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // A full disk, as a file size limit: the write fails half-way (the tools inherit the limit).
+    struct rlimit old
+    {
+    };
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    why.clear();
+    const bool ok = DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList {"plain-file"});
+}
+
+QX_INSTANTIATE_ENGINES(BackupRestoreTest);
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "DatabaseBackup.h"
+#include "DbConnection.h"
+#include "IniFile.h"
+#include "RestorePassword.h"
+#include "ScriptedHost.h"
+#include "TFrmDataBack.h"
+#include "TestDb.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Rx82!q");
+
+class DataBackFormTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        config.open(QDir(t.dir()).filePath("Config.ini"));
+        ctx.dm = &t.dm();
+        ctx.config = &config;
+        ctx.settings = t.settings();
+        ctx.baseDir = t.dir();
+        ctx.autoMode = &mode;
+        ctx.disconnect = [this] {
+            ++disconnects;
+            t.dm().attach(QSqlDatabase(), t.dialect());
+            DbConnection::close(conn);
+            t.closeConnection();
+        };
+        ctx.reconnect = [this](QString* why) {
+            ++reconnects;
+            if (!DbConnection::open(t.settings(), t.dir(), conn, DbConnection::Need::Existing, why))
+                return false;
+            t.dm().attach(QSqlDatabase::database(conn, false), t.dialect());
+            return true;
+        };
+        ctx.quit = [this] { ++quits; };
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            t.dm().attach(QSqlDatabase(), t.dialect());
+        DbConnection::close(conn);
+    }
+    QString assetName() { return t.dm().QueryString("select F_name from t_assets where F_code = 'R1'"); }
+
+    ScriptedHost host;
+    IniFile config;
+    DataBackContext ctx;
+    int mode = 0;
+    int disconnects = 0, reconnects = 0, quits = 0;
+    QString conn = QStringLiteral("qx_form_") + QUuid::createUuid().toString(QUuid::Id128);
+    QTemporaryDir folder;
+};
+
+// The restore asks for the password first; without one set, or with a wrong one, no file is
+// chosen and nothing is touched.
+TEST_P(DataBackFormTest, NoFileIsChosenWithoutTheRestorePassword)
+{
+    TFrmDataBack form(ctx);
+    form.RecoverDataClick();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].first, RestorePassword::NotSetText());
+
+    QString why;
+    ASSERT_TRUE(RestorePassword::Store(config, kPassword, &why));
+    host.messages.clear();
+    host.inputs = QStringList {"rx82!q", "should never be offered as a file"};
+    form.RecoverDataClick();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].first, QStringLiteral("对不起,恢复密码错误，你没有恢复数据的权限！"));
+    EXPECT_EQ(host.inputs.size(), 1) << "the file chooser was opened";
+    EXPECT_EQ(disconnects, 0);
+    EXPECT_TRUE(form.RecoverData->isEnabled());
+}
+
+// A backup from the form, a change, and the restore through the form take the change back; the
+// program reconnects and keeps running on "no".
+TEST_P(DataBackFormTest, BackupThenRestoreThroughTheForm)
+{
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name) values ('R1', 'before')"));
+    QString why;
+    ASSERT_TRUE(RestorePassword::Store(config, kPassword, &why));
+    TFrmDataBack form(ctx);
+    form.edtBackPath->setText(folder.path());
+    form.BackDataClick();
+    const QString file = DatabaseBackup::BackupFileName(folder.path(), QDate::currentDate());
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(host.texts().last(), QStringLiteral("数据备份成功！"));
+
+    // The second of the day asks before it overwrites; "no" keeps the first.
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_name = 'after' where F_code = 'R1'"));
+    host.answers = {MessNo};
+    form.BackDataClick();
+    EXPECT_EQ(host.texts().last(), QStringLiteral("真的要覆盖以前备份吗？"));
+
+    host.inputs = QStringList {kPassword, file};
+    host.answers = {MessYes, MessNo};
+    form.RecoverDataClick();
+    EXPECT_EQ(host.texts().last(), QStringLiteral("数据恢复成功,重新启动当前程序吗？"))
+        << host.texts().join("\n").toStdString();
+    EXPECT_EQ(reconnects, 1);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(assetName(), QStringLiteral("before"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("数据备份及恢复"));
+    EXPECT_TRUE(form.RecoverData->isEnabled());
+}
+
+// Saving the settings creates the folder on "yes" and stores the mode and the folder.
+TEST_P(DataBackFormTest, SavingStoresTheModeAndTheFolder)
+{
+    const QString target = folder.filePath("new/bak");
+    TFrmDataBack form(ctx);
+    form.edtBackPath->setText(" " + target + " ");
+    form.RadioGroup1->button(2)->setChecked(true);
+    host.answers = {MessYes};
+    form.Button1Click();
+    EXPECT_TRUE(QDir(target).exists());
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(IniFile(config.path()).readInt("Config", "IBAK", 0), 2);
+    EXPECT_EQ(t.dm().QueryString("select F_BakPath from SysInfo"), target);
+    EXPECT_EQ(host.texts().last(), QStringLiteral("当前软件设置更改成功！"));
+}
+
+QX_INSTANTIATE_ENGINES(DataBackFormTest);
+
+} // namespace
