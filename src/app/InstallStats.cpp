@@ -4,8 +4,10 @@
 #include "CommandHost.h"
 #include "HostServices.h"
 #include "TfrmAssetBGcxtj.h"
+#include "TfrmAssetDetailTJ.h"
 #include "TfrmAssetJYcxtj.h"
 #include "TfrmAssetWXcxtj.h"
+#include "TfrmAssetZjtj.h"
 #include "WidgetHostServices.h"
 
 namespace {
@@ -25,4 +27,7 @@ void InstallStats(CommandHost& host, DataServices& dm)
     host.setCommand(Cmd::ChangeQuery, [&host, &dm] { runModal<TfrmAssetBGcxtj>(host, dm); });
     host.setCommand(Cmd::RepairStatistics, [&host, &dm] { runModal<TfrmAssetWXcxtj>(host, dm); });
     host.setCommand(Cmd::BorrowQuery, [&host, &dm] { runModal<TfrmAssetJYcxtj>(host, dm); });
+    host.setCommand(Cmd::DetailStatistics, [&host, &dm] { runModal<TfrmAssetDetailTJ>(host, dm); });
+    // 资产折旧 stands in the 编辑 menu but only reads: a statistics list like the others.
+    host.setCommand(Cmd::Depreciation, [&host, &dm] { runModal<TfrmAssetZjtj>(host, dm); });
 }
