@@ -28,16 +28,17 @@ protected:
             return;
         struct Asset
         {
-            const char *code, *name, *dept;
+            const char *code, *name, *dept, *method;
         };
-        const Asset assets[] = {{"A1", "电脑", "技术部"}, {"A2", "Desk, \"big\"", "财务部"}};
+        const Asset assets[] = {{"A1", "电脑", "技术部", "平均年限法"},
+            {"A2", "Desk, \"big\"", "财务部", "平均年限法"}, {"A3", "椅子", "财务部", "年数总和法"}};
         for (const Asset& a : assets)
             ASSERT_TRUE(
                 t.dm().ExecSql("insert into t_assets (F_code, F_name, F_useDept, F_type, F_method, "
                                "F_OriginValue, F_endValue, F_useYears, F_begDate) values (:c, :n, :d, "
                                ":t, :m, 12000, 0, 5, :b)",
                     {{"c", u8(a.code)}, {"n", u8(a.name)}, {"d", u8(a.dept)}, {"t", u8("\\\\电子\\电脑")},
-                        {"m", u8("平均年限法")}, {"b", QDate(2020, 1, 10)}}));
+                        {"m", u8(a.method)}, {"b", QDate(2020, 1, 10)}}));
         const struct
         {
             const char* name;
@@ -72,15 +73,17 @@ protected:
 TEST_P(DepreciationExportTest, AMonthIsTheHeadingOfTheGridAndOneQuotedLinePerAsset)
 {
     EXPECT_EQ(run("2021-03"),
-        QStringList({u8(kMonthHeading),
-            u8("\\\\电子\\电脑,A1,电脑,2020-01-10,12000,0,5,平均年限法,200,2800,9200"),
-            u8("\\\\电子\\电脑,A2,\"Desk, \"\"big\"\"\",2020-01-10,12000,0,5,平均年限法,200,2800,9200")}));
+        QStringList(
+            {u8(kMonthHeading), u8("\\\\电子\\电脑,A1,电脑,2020-01-10,12000,0,5,平均年限法,200,2800,9200"),
+                u8("\\\\电子\\电脑,A2,\"Desk, \"\"big\"\"\",2020-01-10,12000,0,5,平均年限法,200,2800,9200"),
+                u8("\\\\电子\\电脑,A3,椅子,2020-01-10,12000,0,5,年数总和法,266.666667,4533.333333,7466."
+                   "666667")}));
 }
 
 TEST_P(DepreciationExportTest, AYearHasTheTwelveMonthsAndTheTotal)
 {
     const QStringList lines = run("2021");
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0],
         u8("类别,资产编号,资产名称,入帐日期,资产原值,残值,使用年限,一月,二月,三月,四月,五月,六月,七月,八月,"
            "九月,"

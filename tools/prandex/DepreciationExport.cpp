@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <cmath>
 
 namespace {
 
@@ -114,10 +115,22 @@ bool DepreciationExport::write(const ConnectionSettings& s, const QString& dir, 
         *note = run.leftOutNote();
 
     TableDescription table;
+    QList<int> fields;
     int position = 0;
-    for (const GridColumn& c : request.wholeYear ? DepreciationColumns::year() : DepreciationColumns::month())
+    for (const GridColumn& c :
+        request.wholeYear ? DepreciationColumns::year() : DepreciationColumns::month()) {
         table.columns << TableColumn {DepreciationColumns::title(c), position++, c.field, c.displayFormat};
-    table.rows = rows.get();
+        fields << rows->fieldIndex(c.field);
+    }
+    table.rowCount = rows->count();
+    table.value = [&](int row, int column) {
+        const QVariant v = rows->value(row, fields[column]);
+        if (v.typeId() != QMetaType::Double)
+            return v;
+        // Figures to a millionth: an accounting system reads 18311.337, not the 18311.337000000003
+        // that binary arithmetic leaves behind; no amount of money is finer.
+        return QVariant(std::round(v.toDouble() * 1e6) / 1e6);
+    };
     if (!TableWriter::writeCsv(table, out, &err)) {
         *error = QStringLiteral("写出失败：") + err;
         return false;
