@@ -27,12 +27,12 @@ QList<GridColumn> DepreciationColumns::month()
     const char* money = "￥,0.00";
     return {categoryWithTotal(), column("F_code", "资产编号", 100), column("F_name", "资产名称", 130),
         column("F_begDate", "入帐日期", 80, "yyyy-MM-dd", FooterKind::None, 1),
-        column("F_OriginValue", "资产原值", 100, money, FooterKind::Sum, 2),
+        column("F_OriginValue", "资产原值", 120, money, FooterKind::Sum, 2),
         column("F_endValue", "残值", 90, money, FooterKind::Sum, 2),
         column("F_useYears", "使用年限", 70, "", FooterKind::Sum, 2), column("F_method", "折旧方法", 100),
         column("F_curZJ", "本月折旧", 90, money, FooterKind::Sum, 2),
-        column("F_leijiZJ", "累计折旧", 100, money, FooterKind::Sum, 2),
-        column("F_endZJ", "净值", 100, money, FooterKind::Sum, 2)};
+        column("F_leijiZJ", "累计折旧", 120, money, FooterKind::Sum, 2),
+        column("F_endZJ", "净值", 120, money, FooterKind::Sum, 2)};
 }
 
 QList<GridColumn> DepreciationColumns::year()
