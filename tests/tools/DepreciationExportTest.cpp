@@ -173,10 +173,12 @@ TEST_P(DepreciationExportTest, TheSetupToolPrintsTheCsvAndFailsWithAMessage)
         ASSERT_TRUE(p.waitForFinished(60000)) << c.args.join(' ').toStdString();
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
         EXPECT_EQ(p.exitCode(), c.exitCode) << c.args.join(' ').toStdString() << err.toStdString();
-        EXPECT_TRUE(out.startsWith(u8(c.outStart))) << out.toStdString();
-        if (!*c.outStart) {
-            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        if (*c.outStart) {
+            EXPECT_TRUE(out.startsWith(u8(c.outStart))) << out.toStdString() << err.toStdString();
+        } else {
+            EXPECT_TRUE(out.isEmpty()) << "nothing but the CSV on standard output: " << out.toStdString();
         }
         EXPECT_TRUE(err.contains(u8(c.errPart))) << err.toStdString();
     }
