@@ -4,10 +4,12 @@
 #include "CommandHost.h"
 #include "HostServices.h"
 #include "TfrmAssetBGcxtj.h"
+#include "TfrmAssetDetailTJ.h"
 #include "TfrmAssetJYcxtj.h"
 #include "TfrmAssetPJdetailTJ.h"
 #include "TfrmAssetWDdetailTJ.h"
 #include "TfrmAssetWXcxtj.h"
+#include "TfrmAssetZjtj.h"
 #include "WidgetHostServices.h"
 
 namespace {
@@ -29,4 +31,7 @@ void InstallStats(CommandHost& host, DataServices& dm)
     host.setCommand(Cmd::BorrowQuery, [&host, &dm] { runModal<TfrmAssetJYcxtj>(host, dm); });
     host.setCommand(Cmd::AccessoryStatistics, [&host, &dm] { runModal<TfrmAssetPJdetailTJ>(host, dm); });
     host.setCommand(Cmd::DocumentStatistics, [&host, &dm] { runModal<TfrmAssetWDdetailTJ>(host, dm); });
+    host.setCommand(Cmd::DetailStatistics, [&host, &dm] { runModal<TfrmAssetDetailTJ>(host, dm); });
+    // 资产折旧 stands in the 编辑 menu but only reads: a statistics list like the others.
+    host.setCommand(Cmd::Depreciation, [&host, &dm] { runModal<TfrmAssetZjtj>(host, dm); });
 }

@@ -199,27 +199,36 @@ QString TableWriter::csvField(const QString& text)
 
 bool TableWriter::writeCsv(const TableDescription& table, const QString& path, QString* error)
 {
-    const Cells cells(table);
-    int width = 0;
-    for (int c = 0; c < cells.columnCount(); ++c)
-        width = qMax(width, cells.column(c).position + 1);
-    QStringList line(width);
-    auto put = [&](QSaveFile& f) {
-        const QByteArray bytes = line.join(QLatin1Char(',')).toUtf8() + "\r\n";
-        line.fill(QString());
-        return f.write(bytes) == bytes.size();
-    };
-
     // Written beside the target and moved over it at the end: a failure leaves no half a file.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = f.errorString();
         return false;
     }
-    bool ok = f.write("\xEF\xBB\xBF") == 3;
+    if (f.write("\xEF\xBB\xBF") != 3 || !writeCsv(table, &f, error) || !f.commit()) {
+        *error = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool TableWriter::writeCsv(const TableDescription& table, QIODevice* device, QString* error)
+{
+    const Cells cells(table);
+    int width = 0;
+    for (int c = 0; c < cells.columnCount(); ++c)
+        width = qMax(width, cells.column(c).position + 1);
+    QStringList line(width);
+    auto put = [&]() {
+        const QByteArray bytes = line.join(QLatin1Char(',')).toUtf8() + "\r\n";
+        line.fill(QString());
+        return device->write(bytes) == bytes.size();
+    };
+
     for (int c = 0; c < cells.columnCount(); ++c)
         line[cells.column(c).position] = csvField(cells.column(c).heading);
-    ok = ok && put(f);
+    bool ok = put();
     const int rows = cells.rowCount();
     for (int r = 0; ok && r < rows; ++r) {
         for (int c = 0; c < cells.columnCount(); ++c) {
@@ -238,12 +247,9 @@ bool TableWriter::writeCsv(const TableDescription& table, const QString& path, Q
             }
             line[cells.column(c).position] = csvField(text);
         }
-        ok = put(f);
+        ok = put();
     }
-    if (!ok || !f.commit()) {
-        *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    if (!ok)
+        *error = device->errorString();
+    return ok;
 }

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <functional>
 
+class QIODevice;
 class RowSource;
 
 // One column of a written table.
@@ -42,6 +43,9 @@ public:
     // False with the reason in error.
     static bool writeXlsx(const TableDescription& table, const QString& path, QString* error);
     static bool writeCsv(const TableDescription& table, const QString& path, QString* error);
+    // The same CSV onto an open device (standard output of the command line), without the byte
+    // order mark, which a script reading the stream would take for part of the first heading.
+    static bool writeCsv(const TableDescription& table, QIODevice* device, QString* error);
     // CSV for a path ending in ".csv" (any case), else a workbook.
     static bool write(const TableDescription& table, const QString& path, QString* error);
 

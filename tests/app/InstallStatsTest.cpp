@@ -63,4 +63,24 @@ TEST_P(InstallStatsTest, EachStatisticsCommandOpensItsListModally)
     }
 }
 
+TEST_P(InstallStatsTest, TheDepreciationAndDetailCommandsOpenTheirStatistics)
+{
+    ScopedOperState oper {QStringLiteral("admin")};
+    ScriptedHost host;
+    RecordingCommandHost commands;
+    InstallStats(commands, t.dm());
+    const std::pair<int, const char*> cases[]
+        = {{Cmd::Depreciation, "固定资产折旧统计"}, {Cmd::DetailStatistics, "固定资产明细统计列表"}};
+    for (const auto& [code, caption] : cases) {
+        QString title;
+        host.dialogs << [&](QObject* dialog) {
+            auto* form = qobject_cast<QDialog*>(dialog);
+            title = form && form->parentWidget() == &commands.window ? form->windowTitle() : QString();
+            return 0;
+        };
+        ASSERT_TRUE(commands.runCommand(code)) << code;
+        EXPECT_EQ(title, QString::fromUtf8(caption)) << code;
+    }
+}
+
 QX_INSTANTIATE_ENGINES(InstallStatsTest);

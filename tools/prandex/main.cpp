@@ -1,5 +1,7 @@
 // The database setup tool. With --batch it works from the command line only; otherwise it
 // shows its window with the given values filled in. --connect is the network connection mode.
+// --depreciation and --depreciation-year print a depreciation result as CSV, without a window.
+#include "DepreciationExport.h"
 #include "HostServices.h"
 #include "SetupActions.h"
 #include "TfrmSetup.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
 
 #include <termios.h>
@@ -55,10 +58,12 @@ int main(int argc, char** argv)
 {
     // The command line mode needs no display.
     bool batch = false;
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]) == "--batch" || QByteArray(argv[i]).startsWith("--backup")
-            || QByteArray(argv[i]) == "--set-restore-password")
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--batch" || arg.startsWith("--depreciation") || arg.startsWith("--backup")
+            || arg == "--set-restore-password")
             batch = true;
+    }
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -108,16 +113,24 @@ int main(int argc, char** argv)
         QStringLiteral("n"));
     const QCommandLineOption restorePwOpt(QStringLiteral("set-restore-password"),
         QStringLiteral("Set the restore password, read from standard input (asked for at a terminal)."));
-    p.addOptions(
-        {dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt, writeOpt,
-            testOpt, batchOpt, connectOpt, sslModeOpt, sslRootCertOpt, backupOpt, keepOpt, restorePwOpt});
+    const QCommandLineOption monthOpt(QStringLiteral("depreciation"),
+        QStringLiteral("Print the depreciation of a month as CSV (no window)."), QStringLiteral("yyyy-MM"));
+    const QCommandLineOption yearOpt(QStringLiteral("depreciation-year"),
+        QStringLiteral("Print the depreciation table of a year as CSV (no window)."), QStringLiteral("yyyy"));
+    const QCommandLineOption operatorOpt(QStringLiteral("operator"),
+        QStringLiteral("Operator whose department restriction applies (default admin)."),
+        QStringLiteral("name"), QStringLiteral("admin"));
+    p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt,
+        writeOpt, testOpt, batchOpt, connectOpt, sslModeOpt, sslRootCertOpt, backupOpt, keepOpt, restorePwOpt,
+        monthOpt, yearOpt, operatorOpt});
     p.process(app);
 
     const QString dir = QDir(p.value(dirOpt)).absolutePath();
     QString problem;
     ConnectionSettings s = SetupActions::readConfig(dir, &problem);
     // The window says so in its log; the command line may be about to correct it.
-    if (p.isSet(batchOpt) && !problem.isEmpty())
+    const bool exporting = p.isSet(monthOpt) || p.isSet(yearOpt);
+    if ((p.isSet(batchOpt) || exporting) && !problem.isEmpty())
         QTextStream(stderr) << "Config.ini: " << problem << Qt::endl;
     if (p.isSet(driverOpt) && !Dialect::fromName(p.value(driverOpt), &s.engine))
         return fail(QStringLiteral("unknown driver: ") + p.value(driverOpt));
@@ -140,7 +153,18 @@ int main(int argc, char** argv)
     if (p.isSet(pwEnvOpt))
         s.password = qEnvironmentVariable(p.value(pwEnvOpt).toLocal8Bit().constData());
 
-    if (!p.isSet(batchOpt) && !p.isSet(backupOpt) && !p.isSet(restorePwOpt)) {
+    // Checked before anything is done, so a mistyped period changes nothing.
+    DepreciationExport::Request request;
+    request.operatorName = p.value(operatorOpt);
+    if (p.isSet(monthOpt) && p.isSet(yearOpt))
+        return fail(QStringLiteral("--depreciation and --depreciation-year cannot be given together."));
+    QString bad;
+    if (p.isSet(monthOpt) && !DepreciationExport::parseMonth(p.value(monthOpt), &request, &bad))
+        return fail(bad);
+    if (p.isSet(yearOpt) && !DepreciationExport::parseYear(p.value(yearOpt), &request, &bad))
+        return fail(bad);
+
+    if (!p.isSet(batchOpt) && !exporting && !p.isSet(backupOpt) && !p.isSet(restorePwOpt)) {
         WidgetHostServices host;
         HostServices::install(&host);
         TfrmSetup form(dir, p.isSet(connectOpt));
@@ -151,7 +175,9 @@ int main(int argc, char** argv)
         return rc;
     }
 
-    QTextStream out(stdout);
+    // Standard output carries the CSV alone when there is one; what the other flags report goes
+    // to the error stream then.
+    QTextStream out(exporting ? stderr : stdout);
     QString msg;
     if (p.isSet(testOpt)) {
         const bool ok = SetupActions::testConnection(s, dir, &msg);
@@ -195,6 +221,16 @@ int main(int argc, char** argv)
         if (!SetupActions::backup(s, dir, p.value(backupOpt), keep, &msg))
             return fail(msg);
         out << msg << Qt::endl;
+    }
+    if (exporting) {
+        QFile csv;
+        if (!csv.open(stdout, QIODevice::WriteOnly))
+            return fail(csv.errorString());
+        QString note;
+        if (!DepreciationExport::write(s, dir, request, &csv, &msg, &note))
+            return fail(msg);
+        if (!note.isEmpty())
+            QTextStream(stderr) << note << Qt::endl;
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "DepreciationEngine.h"
 #include "Dialect.h"
 #include "RecordFilterSql.h"
+#include "SchemaModel.h"
 #include "SqlValue.h"
 
 #include <QSqlField>
@@ -60,6 +61,28 @@ private:
 QSqlField field(const QString& name, QMetaType::Type type)
 {
     return QSqlField(name, QMetaType(type));
+}
+
+// A copied asset column keeps its kind, so a quantity sums and aligns as a number even when
+// every row holds NULL.
+QMetaType::Type assetColumnType(const QString& name)
+{
+    const SchemaTable* assets = SchemaModel::builtin().table(QStringLiteral("t_assets"));
+    const SchemaColumn* column = assets ? assets->column(name) : nullptr;
+    switch (column ? column->type : ColumnType::Text) {
+    case ColumnType::Int:
+    case ColumnType::Identity:
+    case ColumnType::Version:
+        return QMetaType::Int;
+    case ColumnType::Float:
+        return QMetaType::Double;
+    case ColumnType::DateTime:
+        return QMetaType::QDateTime;
+    case ColumnType::Bit:
+        return QMetaType::Bool;
+    default:
+        return QMetaType::QString;
+    }
 }
 
 } // namespace
@@ -142,7 +165,7 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
         record.append(field(name, type));
     }
     for (const QString& c : scope.extraColumns)
-        record.append(field(c, QMetaType::QString));
+        record.append(field(c, assetColumnType(c)));
     record.append(field(QStringLiteral("F_useMonths"), QMetaType::Int));
     if (kind == Kind::Month) {
         for (const char* c : {"F_curMonths", "F_ytMonths", "F_curYears"})

@@ -19,7 +19,8 @@ struct DepreciationScope
     // department restriction and the form's filters, every typed value a parameter.
     SqlCondition conditions;
     // Asset columns copied into the result besides the standard ones (F_code, F_name, F_type,
-    // F_useDept, F_begDate, F_OriginValue, F_endValue, F_method, F_useYears).
+    // F_useDept, F_begDate, F_OriginValue, F_endValue, F_method, F_useYears), each a number, a date
+    // or a text as the asset table declares it.
     QStringList extraColumns;
     // Disposed assets are depreciated like the others ("包含已报废"). Otherwise a disposed
     // asset counts only in the months before its disposal.
