@@ -5,7 +5,9 @@
 #include "HostServices.h"
 #include "TfrmAssetBGcxtj.h"
 #include "TfrmAssetJYcxtj.h"
+#include "TfrmAssetNDzjtj.h"
 #include "TfrmAssetWXcxtj.h"
+#include "TfrmCltStatCx.h"
 #include "WidgetHostServices.h"
 
 namespace {
@@ -25,4 +27,6 @@ void InstallStats(CommandHost& host, DataServices& dm)
     host.setCommand(Cmd::ChangeQuery, [&host, &dm] { runModal<TfrmAssetBGcxtj>(host, dm); });
     host.setCommand(Cmd::RepairStatistics, [&host, &dm] { runModal<TfrmAssetWXcxtj>(host, dm); });
     host.setCommand(Cmd::BorrowQuery, [&host, &dm] { runModal<TfrmAssetJYcxtj>(host, dm); });
+    host.setCommand(Cmd::YearlyDepreciation, [&host, &dm] { runModal<TfrmAssetNDzjtj>(host, dm); });
+    host.setCommand(Cmd::Statistics, [&host, &dm] { runModal<TfrmCltStatCx>(host, dm); });
 }

@@ -8,7 +8,8 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 
-std::unique_ptr<RowSource> DepreciationProgress::Run(QWidget* parent, const Start& start, QString* leftOutNote)
+std::unique_ptr<RowSource> DepreciationProgress::Run(
+    QWidget* parent, const Start& start, QString* leftOutNote)
 {
     if (leftOutNote)
         leftOutNote->clear();
