@@ -42,6 +42,14 @@ const QString LayoutName = QStringLiteral("cltstatcx");
 // The size the chart is laid out at for a picture or a page, whatever the window's size.
 const QSize ChartPage(1000, 700);
 
+// Neighbouring slices in hues told apart at a glance, rather than the theme's shades of one.
+const QColor SliceColors[] = {QColor(0xe6, 0x19, 0x4b), QColor(0x3c, 0xb4, 0x4b), QColor(0xff, 0xe1, 0x19),
+    QColor(0x43, 0x63, 0xd8), QColor(0xf5, 0x82, 0x31), QColor(0x91, 0x1e, 0xb4), QColor(0x46, 0xf0, 0xf0),
+    QColor(0xf0, 0x32, 0xe6), QColor(0xbc, 0xf6, 0x0c), QColor(0x00, 0x80, 0x80), QColor(0x9a, 0x63, 0x24),
+    QColor(0x80, 0x00, 0x00), QColor(0xaa, 0xff, 0xc3), QColor(0x80, 0x80, 0x00), QColor(0x00, 0x00, 0x75),
+    QColor(0x80, 0x80, 0x80)};
+constexpr double MinLabelledPercent = 2.0;
+
 QString Total(int rows)
 {
     return QStringLiteral("记录总数：") + QString::number(rows);
@@ -286,7 +294,9 @@ void TfrmCltStatCx::fillChart(ColumnStoreRowSource& groups, const QString& capti
         QPieSlice* slice = Series1->append(groups.value(r, name).toString(), value);
         slice->setLabel(
             QStringLiteral("%1 %2%").arg(slice->label(), QString::number(percent, 'f', 1)).trimmed());
-        slice->setLabelVisible(true);
+        slice->setColor(SliceColors[r % int(std::size(SliceColors))]);
+        // Slivers would write their labels over each other; the legend names every slice.
+        slice->setLabelVisible(percent >= MinLabelledPercent);
     }
     m_chart->setTitle(caption + QStringLiteral("/固定资产统计分析图"));
 }
