@@ -6,10 +6,12 @@
 #include "TfrmAssetBGcxtj.h"
 #include "TfrmAssetDetailTJ.h"
 #include "TfrmAssetJYcxtj.h"
+#include "TfrmAssetNDzjtj.h"
 #include "TfrmAssetPJdetailTJ.h"
 #include "TfrmAssetWDdetailTJ.h"
 #include "TfrmAssetWXcxtj.h"
 #include "TfrmAssetZjtj.h"
+#include "TfrmCltStatCx.h"
 #include "WidgetHostServices.h"
 
 namespace {
@@ -34,4 +36,6 @@ void InstallStats(CommandHost& host, DataServices& dm)
     host.setCommand(Cmd::DetailStatistics, [&host, &dm] { runModal<TfrmAssetDetailTJ>(host, dm); });
     // 资产折旧 stands in the 编辑 menu but only reads: a statistics list like the others.
     host.setCommand(Cmd::Depreciation, [&host, &dm] { runModal<TfrmAssetZjtj>(host, dm); });
+    host.setCommand(Cmd::YearlyDepreciation, [&host, &dm] { runModal<TfrmAssetNDzjtj>(host, dm); });
+    host.setCommand(Cmd::Statistics, [&host, &dm] { runModal<TfrmCltStatCx>(host, dm); });
 }

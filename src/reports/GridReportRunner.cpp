@@ -11,13 +11,19 @@ void GridReportRunner::preview(const QString& templateName, DataGrid* source, co
     run(false, templateName, source, variables);
 }
 
+void GridReportRunner::previewWithTexts(const QString& templateName, DataGrid* source,
+    const Variables& variables, const QHash<QString, QString>& texts)
+{
+    run(false, templateName, source, variables, texts);
+}
+
 void GridReportRunner::design(const QString& templateName, DataGrid* source, const Variables& variables)
 {
     run(true, templateName, source, variables);
 }
 
-void GridReportRunner::run(
-    bool design, const QString& templateName, DataGrid* source, const Variables& variables)
+void GridReportRunner::run(bool design, const QString& templateName, DataGrid* source,
+    const Variables& variables, const QHash<QString, QString>& texts)
 {
     RowSource* rows = source && source->isOpen() && source->model() ? source->model()->rows() : nullptr;
     std::optional<RowSourceCursor> cursor;
@@ -25,6 +31,7 @@ void GridReportRunner::run(
     job.templateName = templateName;
     job.folder = m_folder;
     job.variables = variables;
+    job.texts = texts;
     if (rows) {
         cursor.emplace(rows);
         job.sources.insert(QStringLiteral("frxDM"), &*cursor);

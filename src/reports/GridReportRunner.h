@@ -16,10 +16,13 @@ public:
     }
 
     void preview(const QString& templateName, DataGrid* source, const Variables& variables) override;
+    void previewWithTexts(const QString& templateName, DataGrid* source, const Variables& variables,
+        const QHash<QString, QString>& texts) override;
     void design(const QString& templateName, DataGrid* source, const Variables& variables) override;
 
 private:
-    void run(bool design, const QString& templateName, DataGrid* source, const Variables& variables);
+    void run(bool design, const QString& templateName, DataGrid* source, const Variables& variables,
+        const QHash<QString, QString>& texts = {});
 
     QString m_folder;
 };

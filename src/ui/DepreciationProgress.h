@@ -12,9 +12,10 @@ class RowSource;
 // takes longer than a second, a failure is reported with the database's message, and a
 // cancelled or failed run gives no rows (the form then shows none rather than a part).
 //
-//     auto rows = RunDepreciation(this, [&](DepreciationRun& run, const DepreciationRun::Progress& p,
-//                                           QString* error) { return run.runMonth(dm, scope, y, m, p, error);
-//                                           });
+//     auto rows = DepreciationProgress::Run(this,
+//         [&](DepreciationRun& run, const DepreciationRun::Progress& p, QString* error) {
+//             return run.runMonth(dm, scope, y, m, p, error);
+//         }, &note);
 //     StatusPanels[1]->setText(run note ...);
 class DepreciationProgress
 {

@@ -342,8 +342,9 @@ void QueryListForm::miPrintClick()
     ReportRunner* runner = ReportRunner::instance();
     if (!runner || m_settings.templateName.isEmpty() || DBGridEh1->rowCount() == 0)
         return;
-    runner->preview(
-        m_settings.templateName, DBGridEh1, [this](const QString& n) { return reportVariable(n); });
+    runner->previewWithTexts(
+        m_settings.templateName, DBGridEh1, [this](const QString& n) { return reportVariable(n); },
+        reportTexts());
 }
 
 void QueryListForm::miPrint1Click()

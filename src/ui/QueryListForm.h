@@ -5,6 +5,7 @@
 #include "SqlStatement.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QVariant>
 
@@ -92,6 +93,8 @@ public:
     // The engine's request for a report variable: "memoDate" and "sCurKHname"; invalid for
     // other names.
     virtual QVariant reportVariable(const QString& name) const;
+    // Texts "打印" gives named text objects of the template; none unless a list words one itself.
+    virtual QHash<QString, QString> reportTexts() const { return {}; }
     // The period text of the first date pair with word (empty without a date pair).
     QString dateRangeText(const QString& word) const;
     // The left page header of "打印格式二": the period text with the default word.

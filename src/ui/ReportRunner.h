@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -23,6 +24,14 @@ public:
     // "frxDM" bound to the rows of source in their current order, every field of its statement
     // readable. Callers only ask for it when source has rows.
     virtual void preview(const QString& templateName, DataGrid* source, const Variables& variables) = 0;
+    // The same, with texts for named text objects of the template (a date line a form words
+    // itself), shown exactly as given. A runner that places no texts shows the template's own.
+    virtual void previewWithTexts(const QString& templateName, DataGrid* source, const Variables& variables,
+        const QHash<QString, QString>& texts)
+    {
+        Q_UNUSED(texts)
+        preview(templateName, source, variables);
+    }
     // Opens the designer on the template, bound the same way; source may be empty.
     virtual void design(const QString& templateName, DataGrid* source, const Variables& variables) = 0;
 

@@ -83,4 +83,24 @@ TEST_P(InstallStatsTest, TheDepreciationAndDetailCommandsOpenTheirStatistics)
     }
 }
 
+TEST_P(InstallStatsTest, TheDepreciationStatisticsOpenModally)
+{
+    ScopedOperState oper {QStringLiteral("admin")};
+    ScriptedHost host;
+    RecordingCommandHost commands;
+    InstallStats(commands, t.dm());
+    const std::pair<int, const char*> cases[]
+        = {{Cmd::YearlyDepreciation, "固定资产年度折旧统计"}, {Cmd::Statistics, "资产统计分析图表"}};
+    for (const auto& [code, caption] : cases) {
+        QString title;
+        host.dialogs << [&](QObject* dialog) {
+            auto* form = qobject_cast<QDialog*>(dialog);
+            title = form && form->parentWidget() == &commands.window ? form->windowTitle() : QString();
+            return 0;
+        };
+        ASSERT_TRUE(commands.runCommand(code));
+        EXPECT_EQ(title, QString::fromUtf8(caption));
+    }
+}
+
 QX_INSTANTIATE_ENGINES(InstallStatsTest);

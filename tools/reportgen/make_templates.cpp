@@ -188,6 +188,15 @@ QList<int> widths(const QList<Column>& cols, int total, double size)
             w = 210;
         least.append(int(w * size / 9));
     }
+    // A table of many money columns (the yearly table's twelve months) cannot give each its
+    // one-line width: the least widths then share four fifths of the page, so the text columns
+    // keep room and the last column does not run off the edge.
+    int leastSum = 0;
+    for (int w : least)
+        leastSum += w;
+    if (leastSum > total * 4 / 5)
+        for (int& w : least)
+            w = w * (total * 4 / 5) / leastSum;
     QList<bool> pinned(cols.size(), false);
     QList<int> out(cols.size(), 0);
     for (bool again = true; again;) {
