@@ -1,11 +1,11 @@
 #include "TfrmAssetNDzjtj.h"
 
 #include "CaptionedFieldGrid.h"
+#include "CategoryPicker.h"
 #include "DepreciationProgress.h"
 #include "DepreciationRun.h"
 #include "FormParts.h"
 #include "OperState.h"
-#include "TFrmTreeCodeMan.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -74,10 +74,7 @@ TfrmAssetNDzjtj::TfrmAssetNDzjtj(DataServices& dm, QWidget* parent)
     addFilter(QStringLiteral("年    份："), dtpDate);
     addDeptPicker();
     edttype = NamedLineEdit("edttype");
-    SpeedButton3 = new QToolButton;
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setText(QStringLiteral("..."));
-    SpeedButton3->setFocusPolicy(Qt::NoFocus);
+    SpeedButton3 = CategoryPicker::Button();
     connect(SpeedButton3, &QToolButton::clicked, this, &TfrmAssetNDzjtj::SpeedButton3Click);
     addFilter(QStringLiteral("资产类别："), CaptionedFieldGrid::inRow({edttype, SpeedButton3}));
     addFilter(QStringLiteral("资产编号："), edtCode = NamedLineEdit("edtCode"));
@@ -93,9 +90,7 @@ void TfrmAssetNDzjtj::formShowing()
 
 void TfrmAssetNDzjtj::SpeedButton3Click()
 {
-    TFrmTreeCodeMan picker(dm(), this);
-    picker.SetTreeMode(TFrmTreeCodeMan::ModePick);
-    edttype->setText(picker.PickCategory(edttype->text()));
+    CategoryPicker::PickInto(dm(), this, edttype);
 }
 
 bool TfrmAssetNDzjtj::computeRows(std::unique_ptr<RowSource>* rows)

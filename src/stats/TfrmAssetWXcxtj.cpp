@@ -2,10 +2,10 @@
 
 #include "BorrowRepairQuery.h"
 #include "CaptionedFieldGrid.h"
+#include "CategoryPicker.h"
 #include "CodeListCombo.h"
 #include "FormParts.h"
 #include "OperState.h"
-#include "TFrmTreeCodeMan.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,10 +41,7 @@ TfrmAssetWXcxtj::TfrmAssetWXcxtj(DataServices& dm, QWidget* parent)
     addFilter(QStringLiteral("资产编号："), edtcode = NamedLineEdit("edtcode"));
     addFilter(QStringLiteral("资产名称："), edtName = NamedLineEdit("edtName"));
     edttype = NamedLineEdit("edttype");
-    SpeedButton3 = new QToolButton;
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setText(QStringLiteral("..."));
-    SpeedButton3->setFocusPolicy(Qt::NoFocus);
+    SpeedButton3 = CategoryPicker::Button();
     connect(SpeedButton3, &QToolButton::clicked, this, &TfrmAssetWXcxtj::SpeedButton3Click);
     addFilter(QStringLiteral("资产分类："), CaptionedFieldGrid::inRow({edttype, SpeedButton3}));
     addFilter(QStringLiteral("规格型号："), edtspec = NamedLineEdit("edtspec"));
@@ -83,9 +80,7 @@ void TfrmAssetWXcxtj::formShowing()
 
 void TfrmAssetWXcxtj::SpeedButton3Click()
 {
-    TFrmTreeCodeMan picker(dm(), this);
-    picker.SetTreeMode(TFrmTreeCodeMan::ModePick);
-    edttype->setText(picker.PickCategory(edttype->text()));
+    CategoryPicker::PickInto(dm(), this, edttype);
 }
 
 namespace {

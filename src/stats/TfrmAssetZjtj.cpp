@@ -1,12 +1,12 @@
 #include "TfrmAssetZjtj.h"
 
 #include "CaptionedFieldGrid.h"
+#include "CategoryPicker.h"
 #include "DepreciationColumns.h"
 #include "DepreciationProgress.h"
 #include "FormParts.h"
 #include "OperState.h"
 #include "RowSource.h"
-#include "TFrmTreeCodeMan.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -38,10 +38,7 @@ TfrmAssetZjtj::TfrmAssetZjtj(DataServices& dm, QWidget* parent)
     addFilter(QStringLiteral("月    份："), dtpDate);
     addDeptPicker();
     edttype = NamedLineEdit("edttype");
-    SpeedButton3 = new QToolButton;
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setText(QStringLiteral("..."));
-    SpeedButton3->setFocusPolicy(Qt::NoFocus);
+    SpeedButton3 = CategoryPicker::Button();
     connect(SpeedButton3, &QToolButton::clicked, this, &TfrmAssetZjtj::SpeedButton3Click);
     addFilter(QStringLiteral("资产类别："), CaptionedFieldGrid::inRow({edttype, SpeedButton3}));
     addFilter(QStringLiteral("资产编号："), edtCode = NamedLineEdit("edtCode"));
@@ -57,9 +54,7 @@ void TfrmAssetZjtj::formShowing()
 
 void TfrmAssetZjtj::SpeedButton3Click()
 {
-    TFrmTreeCodeMan picker(dm(), this);
-    picker.SetTreeMode(TFrmTreeCodeMan::ModePick);
-    edttype->setText(picker.PickCategory(edttype->text()));
+    CategoryPicker::PickInto(dm(), this, edttype);
 }
 
 QVariant TfrmAssetZjtj::reportVariable(const QString& name) const
