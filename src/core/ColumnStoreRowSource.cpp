@@ -15,6 +15,8 @@ namespace {
 constexpr qint64 MsPerDay = 86400000;
 // Beyond this many distinct texts a column stops looking for repeats: its values are mostly unique.
 constexpr qsizetype MaxDistinct = 4096;
+// Slots of the table of distinct texts: twice as many, so a probe stays short.
+constexpr size_t DistinctSlots = 8192;
 // Pool blocks hold 2^20 code units; a place is block << 20 | position.
 constexpr int BlockBits = 20;
 constexpr quint32 BlockUnits = 1u << BlockBits;
@@ -87,10 +89,35 @@ void ColumnStoreRowSource::appendPart(int firstField, const QVariant* values, in
         append(m_columns[size_t(firstField + f)], values[f]);
 }
 
+void ColumnStoreRowSource::appendReal(int field, double value)
+{
+    Column& c = m_columns[size_t(field)];
+    if (c.kind != Kind::Real || !c.wide) {
+        append(c, QVariant(value));
+        return;
+    }
+    c.nulls.push_back(false);
+    c.wideCells.push_back(doubleBits(value));
+    c.sum += value;
+}
+
+void ColumnStoreRowSource::appendWhole(int field, qint64 value)
+{
+    Column& c = m_columns[size_t(field)];
+    if (c.kind != Kind::Integer || c.wide || value < INT32_MIN || value > INT32_MAX) {
+        append(c, QVariant(value));
+        return;
+    }
+    c.nulls.push_back(false);
+    c.narrow.push_back(quint32(qint32(value)));
+    c.sum += double(value);
+}
+
 void ColumnStoreRowSource::finish()
 {
     for (Column& c : m_columns) {
-        c.distinct = {};
+        c.distinctHashes = {};
+        c.distinctPlaces = {};
         c.narrow.shrink_to_fit();
         c.wideCells.shrink_to_fit();
         c.variants.shrink_to_fit();
@@ -99,10 +126,23 @@ void ColumnStoreRowSource::finish()
 
 quint32 ColumnStoreRowSource::addText(Column& c, const QString& s)
 {
+    quint32 hash = 0;
+    size_t slot = 0;
+    const size_t mask = DistinctSlots - 1;
     if (c.dedupe) {
-        const auto it = c.distinct.constFind(s);
-        if (it != c.distinct.cend())
-            return it.value();
+        if (c.distinctPlaces.empty()) {
+            c.distinctHashes.assign(DistinctSlots, 0);
+            c.distinctPlaces.assign(DistinctSlots, 0);
+        }
+        hash = quint32(qHash(QStringView(s)));
+        for (slot = hash & mask; c.distinctPlaces[slot] != 0; slot = (slot + 1) & mask) {
+            if (c.distinctHashes[slot] != hash)
+                continue;
+            const quint32 known = c.distinctPlaces[slot] - 1;
+            const QStringView t = text(known);
+            if (t.size() == s.size() && std::memcmp(t.data(), s.constData(), size_t(s.size()) * 2) == 0)
+                return known;
+        }
     }
     const size_t need = size_t(s.size()) + 2;
     if (m_pool.empty() || m_pool.back().size() + need > BlockUnits) {
@@ -117,11 +157,14 @@ quint32 ColumnStoreRowSource::addText(Column& c, const QString& s)
     const auto* units = reinterpret_cast<const char16_t*>(s.utf16());
     block.insert(block.end(), units, units + s.size());
     if (c.dedupe) {
-        if (c.distinct.size() < MaxDistinct) {
-            c.distinct.insert(s, place);
+        if (c.distinctCount < MaxDistinct) {
+            c.distinctHashes[slot] = hash;
+            c.distinctPlaces[slot] = place + 1;
+            ++c.distinctCount;
         } else {
             c.dedupe = false;
-            c.distinct = {};
+            c.distinctHashes = {};
+            c.distinctPlaces = {};
         }
     }
     return place;
@@ -236,7 +279,10 @@ void ColumnStoreRowSource::append(Column& c, const QVariant& v)
         break;
     }
     case Kind::Text:
-        push(c, addText(c, v.toString()));
+        if (const QString* held = SqlValue::stringIn(v))
+            push(c, addText(c, *held));
+        else
+            push(c, addText(c, v.toString()));
         break;
     case Kind::DateTime: {
         // A date goes straight to its day: through QDateTime it would consult the time zone.

@@ -2,7 +2,6 @@
 
 #include "RowSource.h"
 
-#include <QHash>
 #include <vector>
 
 class QSqlQuery;
@@ -25,6 +24,10 @@ public:
     // A row given in parts: the values of count fields from firstField on; endRow() after the
     // last part.
     void appendPart(int firstField, const QVariant* values, int count);
+    // One cell of a number or a whole number, as appendPart() with such a value would add it,
+    // without making a QVariant of it (a computed result adds millions of them).
+    void appendReal(int field, double value);
+    void appendWhole(int field, qint64 value);
     void endRow() { ++m_count; }
     void finish();
 
@@ -48,8 +51,12 @@ private:
         std::vector<quint64> wideCells;
         std::vector<bool> nulls;
         std::vector<QVariant> variants;
-        // Distinct texts seen so far while few, so repeated values share their pool entry.
-        QHash<QString, quint32> distinct;
+        // Distinct texts seen so far while few, so repeated values share their pool entry: an
+        // open-addressing table of their hashes and pool places (place + 1; 0 is a free slot),
+        // which compares texts only when their hashes agree.
+        std::vector<quint32> distinctHashes;
+        std::vector<quint32> distinctPlaces;
+        qsizetype distinctCount = 0;
         bool dedupe = true;
         double sum = 0;
 

@@ -88,7 +88,7 @@ bool DataServices::readRows(
 {
     return readRowsUntil(
         sql, params,
-        [&row](const QVariant* values, int count) {
+        [&row](QVariant* values, int count) {
             row(values, count);
             return true;
         },

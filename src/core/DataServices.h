@@ -53,12 +53,13 @@ public:
     // Runs a statement and hands each row to row(values, count): whole numbers as qlonglong,
     // reals as double, texts as QString, NULL as a null QVariant. Meant for statements of very
     // many rows: on SQLite the connection is read directly, without the per-value work of
-    // QSqlQuery. No message.
-    using RowVisitor = std::function<void(const QVariant* values, int count)>;
+    // QSqlQuery. The values are the reader's until the next row; row may take them (move them
+    // out). No message.
+    using RowVisitor = std::function<void(QVariant* values, int count)>;
     bool readRows(
         const QString& sql, const SqlParams& params, const RowVisitor& row, QString* error = nullptr);
     // The same, for a reader that may stop early: row returns false to stop (still a success).
-    using StoppableRowVisitor = std::function<bool(const QVariant* values, int count)>;
+    using StoppableRowVisitor = std::function<bool(QVariant* values, int count)>;
     bool readRowsUntil(const QString& sql, const SqlParams& params, const StoppableRowVisitor& row,
         QString* error = nullptr);
     // The text of the last database error met by a service.

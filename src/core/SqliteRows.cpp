@@ -70,7 +70,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int c)
 } // namespace
 
 Result Read(const QSqlDatabase& db, const QString& sql, const QVariantMap& params,
-    const std::function<bool(const QVariant* values, int count)>& row, QString* error, int* code)
+    const std::function<bool(QVariant* values, int count)>& row, QString* error, int* code)
 {
     sqlite3* h = db.isOpen() ? handleOf(db) : nullptr;
     if (!h)

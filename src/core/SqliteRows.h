@@ -20,6 +20,6 @@ enum class Result { Done, Failed, NoHandle };
 // when db is not a SQLite connection of this process's SQLite; on Failed, error holds the
 // engine's text and code its extended result code.
 Result Read(const QSqlDatabase& db, const QString& sql, const QVariantMap& params,
-    const std::function<bool(const QVariant* values, int count)>& row, QString* error, int* code);
+    const std::function<bool(QVariant* values, int count)>& row, QString* error, int* code);
 
 } // namespace SqliteRows

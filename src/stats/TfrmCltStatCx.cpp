@@ -1,6 +1,5 @@
 #include "TfrmCltStatCx.h"
 
-#include "ColumnStoreRowSource.h"
 #include "DataGrid.h"
 #include "DataGridLayout.h"
 #include "DepreciationGroups.h"
@@ -11,6 +10,7 @@
 #include "OperState.h"
 #include "Product.h"
 #include "ReportRunner.h"
+#include "RowSource.h"
 #include "SqlValue.h"
 #include "TFrmDispFieldXZ.h"
 
@@ -245,11 +245,14 @@ void TfrmCltStatCx::query()
     const QString caption = ListBox1->currentItem()->text();
     const QDate month = dtpDate->date();
     const DepreciationScope scope = DepreciationGroups::scope(CurOper(), CheckBox1->isChecked());
+    const QString column = DepreciationGroups::columnOf(position);
+    if (column.isEmpty())
+        return; // a choice beyond the attributes the statistics can group by
     QString note;
-    std::unique_ptr<RowSource> rows = DepreciationProgress::Run(
+    std::unique_ptr<RowSource> groups = DepreciationProgress::Run(
         this,
         [&](DepreciationRun& run, const DepreciationRun::Progress& progress, QString* error) {
-            return run.runMonth(m_dm, scope, month.year(), month.month(), progress, error);
+            return run.runGroups(m_dm, scope, column, month.year(), month.month(), progress, error);
         },
         &note);
     StatusPanels[1]->setText(note);
@@ -260,8 +263,6 @@ void TfrmCltStatCx::query()
         c.caption = caption;
         DBGridEh1->setColumn(name, c);
     }
-    std::unique_ptr<ColumnStoreRowSource> groups
-        = rows ? DepreciationGroups::group(*rows, position) : nullptr;
     if (!groups) {
         // A failed or cancelled run shows nothing rather than the groups of an earlier one.
         DBGridEh1->close();
@@ -277,7 +278,7 @@ void TfrmCltStatCx::query()
     StatusPanels[2]->setText(Total(count));
 }
 
-void TfrmCltStatCx::fillChart(ColumnStoreRowSource& groups, const QString& caption)
+void TfrmCltStatCx::fillChart(RowSource& groups, const QString& caption)
 {
     if (groups.count() == 0)
         return; // the chart keeps what it showed

@@ -4,7 +4,7 @@
 #include <QList>
 #include <memory>
 
-class ColumnStoreRowSource;
+class RowSource;
 class DataGrid;
 class DataServices;
 class QAction;
@@ -70,7 +70,7 @@ protected:
 
 private:
     void query();
-    void fillChart(ColumnStoreRowSource& groups, const QString& caption);
+    void fillChart(RowSource& groups, const QString& caption);
     void applyFormats();
     void enableResultCommands(bool enabled);
 

@@ -70,17 +70,18 @@ protected:
     // position groups nothing.
     QStringList grouped(int position, const OperState& oper = Oper(), bool includeDisposed = false)
     {
+        const QString column = DepreciationGroups::columnOf(position);
+        if (column.isEmpty())
+            return {QStringLiteral("(none)")};
         DepreciationRun run;
         QString error;
-        EXPECT_EQ(run.runMonth(t.dm(), DepreciationGroups::scope(oper, includeDisposed), 2021, 3, {}, &error),
+        EXPECT_EQ(run.runGroups(
+                      t.dm(), DepreciationGroups::scope(oper, includeDisposed), column, 2021, 3, {}, &error),
             DepreciationRun::Outcome::Done)
             << error.toStdString();
-        std::unique_ptr<RowSource> rows = run.takeRows();
-        if (!rows)
-            return {QStringLiteral("(no run)")};
-        std::unique_ptr<ColumnStoreRowSource> groups = DepreciationGroups::group(*rows, position);
+        std::unique_ptr<RowSource> groups = run.takeRows();
         if (!groups)
-            return {QStringLiteral("(none)")};
+            return {QStringLiteral("(no run)")};
         QStringList out;
         for (int r = 0; r < groups->count(); ++r) {
             QStringList cells {groups->value(r, groups->fieldIndex("F_name")).toString()};

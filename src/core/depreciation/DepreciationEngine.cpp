@@ -3,6 +3,7 @@
 #include "DateText.h"
 
 #include <algorithm>
+#include <climits>
 
 DepreciationMethod DepreciationEngine::methodOf(const QString& text, bool isNull)
 {
@@ -36,18 +37,38 @@ DepreciationEngine::Skip DepreciationEngine::skipOf(const DepreciationAsset& ass
     return Skip::None;
 }
 
-bool DepreciationEngine::countsIn(const DepreciationAsset& asset, int year, int month)
+namespace {
+
+// A month of the calendar as one number, so months compare and step by arithmetic.
+int monthIndex(const QDate& date)
+{
+    int year = 0;
+    int month = 0;
+    date.getDate(&year, &month, nullptr);
+    return year * 12 + month;
+}
+
+// The first month in which a disposed asset no longer counts; INT_MAX when it always counts,
+// INT_MIN when it never does.
+int firstUncountedMonth(const DepreciationAsset& asset)
 {
     if (!asset.disposed)
-        return true;
+        return INT_MAX;
     if (!asset.disposedOn.isValid())
-        return false;
-    return year * 12 + month < asset.disposedOn.year() * 12 + asset.disposedOn.month();
+        return INT_MIN;
+    return monthIndex(asset.disposedOn);
+}
+
+} // namespace
+
+bool DepreciationEngine::countsIn(const DepreciationAsset& asset, int year, int month)
+{
+    return year * 12 + month < firstUncountedMonth(asset);
 }
 
 int DepreciationEngine::monthCount(const QDate& inUse, int year, int month)
 {
-    return (year - inUse.year()) * 12 + (month - inUse.month());
+    return year * 12 + month - monthIndex(inUse);
 }
 
 int DepreciationEngine::yearMonthsOf(int months)
@@ -71,16 +92,24 @@ double DepreciationEngine::power(double r, int n)
 
 DepreciationMonth DepreciationEngine::month(const DepreciationAsset& asset, int year, int month)
 {
+    if (!asset.inUse.isValid()) {
+        DepreciationMonth m;
+        m.net = asset.original;
+        return m;
+    }
+    return monthAt(asset, monthCount(asset.inUse, year, month), skipOf(asset) == Skip::None);
+}
+
+DepreciationMonth DepreciationEngine::monthAt(const DepreciationAsset& asset, int months, bool computed)
+{
     DepreciationMonth m;
     const double o = asset.original;
     const double e = asset.residual;
     m.net = o;
-    if (!asset.inUse.isValid())
-        return m;
-    m.months = monthCount(asset.inUse, year, month);
+    m.months = months;
     m.yearMonths = yearMonthsOf(m.months);
     m.lifeYear = lifeYearOf(m.months);
-    if (skipOf(asset) != Skip::None)
+    if (!computed)
         return m;
 
     // Whole numbers go into double before they multiply: a life of centuries must not overflow.
@@ -122,9 +151,12 @@ bool DepreciationEngine::yearCharges(
         return false;
     if (skipOf(asset) != Skip::None)
         return true;
-    for (int k = 1; k <= 12; ++k)
-        if (countsIn(asset, year, k))
-            (*charges)[size_t(k - 1)] = month(asset, year, k).charge;
+    // The start and the disposal are looked up once, not for each month.
+    const int january = year * 12 + 1;
+    const int firstUncounted = firstUncountedMonth(asset);
+    const int m0 = monthCount(asset.inUse, year, 1);
+    for (int k = 0; k < 12 && january + k < firstUncounted; ++k)
+        (*charges)[size_t(k)] = monthAt(asset, m0 + k, true).charge;
     return true;
 }
 

@@ -98,5 +98,7 @@ public:
     static double power(double r, int n);
 
 private:
+    // month() for a month count; computed false gives M, T and Y only.
+    static DepreciationMonth monthAt(const DepreciationAsset& asset, int months, bool computed);
     static DdbValues ddbUnclamped(int U, int Y, int M, int T, double O, double E);
 };

@@ -2,14 +2,17 @@
 
 #include "ColumnStoreRowSource.h"
 #include "DepreciationEngine.h"
+#include "DepreciationGroupSums.h"
 #include "Dialect.h"
 #include "RecordFilterSql.h"
+#include "RowPipeline.h"
 #include "SchemaModel.h"
 #include "SqlValue.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -19,14 +22,26 @@ const char* const CopiedColumns[] = {"F_code", "F_name", "F_type", "F_useDept", 
 constexpr int Copied = int(std::size(CopiedColumns));
 enum CopiedIndex { BegDate = 4, OriginValue = 5, EndValue = 6, Method = 7, UseYears = 8 };
 
+// What a grouped run reads: the engine's inputs, then the grouping column and the quantity.
+const char* const EngineColumns[] = {"F_begDate", "F_OriginValue", "F_endValue", "F_method", "F_useYears"};
+constexpr int EngineRead = int(std::size(EngineColumns));
+
+// Where the engine's inputs are in a row read.
+struct Inputs
+{
+    int begDate, originValue, endValue, method, useYears;
+};
+constexpr Inputs CopiedInputs {BegDate, OriginValue, EndValue, Method, UseYears};
+constexpr Inputs GroupInputs {0, 1, 2, 3, 4};
+
 constexpr qint64 ProgressEvery = 8192;
 
 // A date read fast: SQLite hands dates back as "yyyy-MM-dd[ hh:mm:ss]" text, a million of which
 // QDate::fromString would parse slower than they are read.
 QDate dateOf(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
+    if (const QString* held = SqlValue::stringIn(v)) {
+        const QString& s = *held;
         auto digit = [&s](int i) { return s.at(i).unicode() - '0'; };
         auto isDigit = [&s](int i) { return s.at(i).unicode() >= '0' && s.at(i).unicode() <= '9'; };
         if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') && isDigit(0)
@@ -45,11 +60,15 @@ public:
     {
         if (v.isNull())
             return DepreciationMethod::None;
-        const QString text = v.toString();
-        if (text == m_lastText)
+        const QString* held = SqlValue::stringIn(v);
+        const QString text = held ? QString() : v.toString();
+        const QString& t = held ? *held : text;
+        // Equal texts compared as plain code units: the same few method texts come every row.
+        if (t.size() == m_lastText.size()
+            && std::memcmp(t.constData(), m_lastText.constData(), size_t(t.size()) * 2) == 0)
             return m_last;
-        m_lastText = text;
-        m_last = DepreciationEngine::methodOf(text);
+        m_lastText = t;
+        m_last = DepreciationEngine::methodOf(t);
         return m_last;
     }
 
@@ -90,14 +109,14 @@ QMetaType::Type assetColumnType(const QString& name)
 DepreciationRun::DepreciationRun() = default;
 DepreciationRun::~DepreciationRun() = default;
 
-SqlStatement DepreciationRun::assetStatement(
-    const Dialect& dialect, const DepreciationScope& scope, const QDate& firstUncounted)
+namespace {
+
+// The assets of a scope with the given columns (each a column of the asset table, named by the
+// program), then F_delFlag and F_delDate, ordered by the code.
+SqlStatement statementOf(const QStringList& read, const DepreciationScope& scope, const QDate& firstUncounted)
 {
-    Q_UNUSED(dialect)
     QStringList columns;
-    for (const char* c : CopiedColumns)
-        columns << QStringLiteral("t.") + QLatin1String(c);
-    for (const QString& c : scope.extraColumns)
+    for (const QString& c : read)
         columns << QStringLiteral("t.") + c;
     columns << QStringLiteral("t.F_delFlag") << QStringLiteral("t.F_delDate");
     SqlStatement s;
@@ -116,6 +135,34 @@ SqlStatement DepreciationRun::assetStatement(
         s.params.insert(it.key(), it.value());
     s.sql += QStringLiteral(" order by t.F_code");
     return s;
+}
+
+QStringList columnsOf(const char* const* names, int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QLatin1String(names[i]);
+    return out;
+}
+
+bool isAssetColumn(const QString& name)
+{
+    const SchemaTable* assets = SchemaModel::builtin().table(QStringLiteral("t_assets"));
+    return assets && assets->column(name);
+}
+
+} // namespace
+
+SqlStatement DepreciationRun::assetStatement(const DepreciationScope& scope, const QDate& firstUncounted)
+{
+    return statementOf(columnsOf(CopiedColumns, Copied) + scope.extraColumns, scope, firstUncounted);
+}
+
+SqlStatement DepreciationRun::groupStatement(
+    const DepreciationScope& scope, const QString& groupColumn, const QDate& firstUncounted)
+{
+    return statementOf(columnsOf(EngineColumns, EngineRead) << groupColumn << QStringLiteral("F_amount"),
+        scope, firstUncounted);
 }
 
 SqlCondition DepreciationRun::listFilters(const Dialect& dialect, const OperState& oper, const QString& dept,
@@ -146,11 +193,26 @@ DepreciationRun::Outcome DepreciationRun::runYear(
     return run(dm, scope, Kind::Year, year, 1, progress, error);
 }
 
+DepreciationRun::Outcome DepreciationRun::runGroups(DataServices& dm, const DepreciationScope& scope,
+    const QString& groupColumn, int year, int month, const Progress& progress, QString* error)
+{
+    m_groupColumn = groupColumn;
+    return run(dm, scope, Kind::Groups, year, month, progress, error);
+}
+
 DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const DepreciationScope& scope, Kind kind,
     int year, int month, const Progress& progress, QString* error)
 {
     m_rows.reset();
     m_leftOut = 0;
+    for (const QString& c :
+        scope.extraColumns + QStringList(kind == Kind::Groups ? m_groupColumn : QString()))
+        if (!c.isEmpty() && !isAssetColumn(c)) {
+            // Column names become statement text: only the asset table's own are taken.
+            if (error)
+                *error = QStringLiteral("未知的资产字段：") + c;
+            return Outcome::Failed;
+        }
 
     QSqlRecord record;
     for (int i = 0; i < Copied; ++i) {
@@ -172,7 +234,7 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
             record.append(field(QLatin1String(c), QMetaType::Int));
         for (const char* c : {"F_curZJ", "F_leijiZJ", "F_endZJ"})
             record.append(field(QLatin1String(c), QMetaType::Double));
-    } else {
+    } else if (kind == Kind::Year) {
         for (int k = 1; k <= 12; ++k)
             record.append(field(QStringLiteral("F_%1").arg(k), QMetaType::Double));
         record.append(field(QStringLiteral("F_NDzj"), QMetaType::Double));
@@ -180,70 +242,72 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
     auto rows = std::make_unique<ColumnStoreRowSource>();
     rows->start(record);
 
-    const int passed = Copied + int(scope.extraColumns.size());
+    const bool grouped = kind == Kind::Groups;
+    const Inputs in = grouped ? GroupInputs : CopiedInputs;
+    const int passed = grouped ? EngineRead + 2 : Copied + int(scope.extraColumns.size());
     const int delFlag = passed;
     const int delDate = passed + 1;
     // The first day on which a disposal leaves no month of the period to count.
-    const QDate firstUncounted = kind == Kind::Month ? QDate(year, month, 1).addMonths(1) : QDate(year, 2, 1);
-    const SqlStatement statement = assetStatement(dm.dialect(), scope, firstUncounted);
+    const QDate firstUncounted = kind == Kind::Year ? QDate(year, 2, 1) : QDate(year, month, 1).addMonths(1);
+    const SqlStatement statement = grouped ? groupStatement(scope, m_groupColumn, firstUncounted)
+                                           : assetStatement(scope, firstUncounted);
+    DepreciationGroupSums groups;
 
-    std::vector<QVariant> out(size_t(record.count()));
+    // Reading and computing overlap: this thread reads, a second one computes and stores.
     MethodCache methods;
-    qint64 read = 0;
-    bool cancelled = false;
-    const bool ok = dm.readRowsUntil(
-        statement.sql, statement.params,
-        [&](const QVariant* values, int count) {
-            if (count < delDate + 1)
-                return false;
+    int leftOut = 0;
+    const int columns = delDate + 1;
+    RowPipeline pipe(
+        columns,
+        [&](QVariant* values, int) {
             DepreciationAsset a;
-            a.method = methods.of(values[Method]);
-            a.original = SqlValue::toDouble(values[OriginValue]);
-            a.residual = SqlValue::toDouble(values[EndValue]);
-            a.usefulYears = SqlValue::toInt(values[UseYears]);
-            a.inUse = dateOf(values[BegDate]);
+            a.method = methods.of(values[in.method]);
+            if (a.method == DepreciationMethod::None)
+                return;
+            a.original = SqlValue::toDouble(values[in.originValue]);
+            a.residual = SqlValue::toDouble(values[in.endValue]);
+            a.usefulYears = SqlValue::toInt(values[in.useYears]);
+            a.inUse = dateOf(values[in.begDate]);
             if (!scope.includeDisposed && SqlValue::toBool(values[delFlag])) {
                 a.disposed = true;
                 a.disposedOn = dateOf(values[delDate]);
             }
-            if (progress && read++ % ProgressEvery == 0 && !progress(read)) {
-                cancelled = true;
-                return false;
-            }
-            if (a.method == DepreciationMethod::None)
-                return true;
             if (DepreciationEngine::skipOf(a) != DepreciationEngine::Skip::None) {
-                ++m_leftOut;
-                return true;
+                ++leftOut;
+                return;
             }
-            out[size_t(passed)] = QVariant(qint64(a.usefulYears) * 12);
-            if (kind == Kind::Month) {
-                if (!DepreciationEngine::countsIn(a, year, month))
-                    return true;
+            // A disposal ahead of the period's first month leaves nothing to count.
+            if (!DepreciationEngine::countsIn(a, year, kind == Kind::Year ? 1 : month))
+                return;
+            if (grouped) {
                 const DepreciationMonth m = DepreciationEngine::month(a, year, month);
-                out[size_t(passed + 1)] = m.months;
-                out[size_t(passed + 2)] = m.yearMonths;
-                out[size_t(passed + 3)] = m.lifeYear;
-                out[size_t(passed + 4)] = m.charge;
-                out[size_t(passed + 5)] = m.accumulated;
-                out[size_t(passed + 6)] = m.net;
+                const double sums[DepreciationGroupSums::Sums] = {
+                    SqlValue::toDouble(values[EngineRead + 1]), a.original, a.residual, m.accumulated, m.net};
+                groups.add(values[EngineRead], sums);
+                return;
+            }
+            rows->appendWhole(passed, qint64(a.usefulYears) * 12);
+            if (kind == Kind::Month) {
+                const DepreciationMonth m = DepreciationEngine::month(a, year, month);
+                rows->appendWhole(passed + 1, m.months);
+                rows->appendWhole(passed + 2, m.yearMonths);
+                rows->appendWhole(passed + 3, m.lifeYear);
+                rows->appendReal(passed + 4, m.charge);
+                rows->appendReal(passed + 5, m.accumulated);
+                rows->appendReal(passed + 6, m.net);
             } else {
-                bool counted = false;
-                for (int k = 1; k <= 12 && !counted; ++k)
-                    counted = DepreciationEngine::countsIn(a, year, k);
-                if (!counted)
-                    return true;
                 std::array<double, 12> charges {};
                 if (DepreciationEngine::yearCharges(a, year, &charges)) {
                     double total = 0;
-                    for (size_t k = 0; k < 12; ++k) {
-                        out[size_t(passed + 1) + k] = charges[k];
-                        total += charges[k];
+                    for (int k = 0; k < 12; ++k) {
+                        rows->appendReal(passed + 1 + k, charges[size_t(k)]);
+                        total += charges[size_t(k)];
                     }
-                    out[size_t(passed + 13)] = total;
+                    rows->appendReal(passed + 13, total);
                 } else {
-                    for (size_t k = 0; k < 13; ++k)
-                        out[size_t(passed + 1) + k] = QVariant();
+                    const QVariant none;
+                    for (int k = 0; k < 13; ++k)
+                        rows->appendPart(passed + 1 + k, &none, 1);
                 }
             }
             // The copied columns go in as read, the date as a date (four bytes a row, not a text).
@@ -251,16 +315,32 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
             const QVariant begDate(a.inUse);
             rows->appendPart(BegDate, &begDate, 1);
             rows->appendPart(BegDate + 1, values + BegDate + 1, passed - BegDate - 1);
-            rows->appendPart(passed, out.data() + passed, int(out.size()) - passed);
             rows->endRow();
+        },
+        m_overlapped);
+
+    qint64 read = 0;
+    bool cancelled = false;
+    const bool ok = dm.readRowsUntil(
+        statement.sql, statement.params,
+        [&](QVariant* values, int count) {
+            if (count < columns)
+                return false;
+            if (progress && read++ % ProgressEvery == 0 && !progress(read)) {
+                cancelled = true;
+                return false;
+            }
+            pipe.push(values);
             return true;
         },
         error);
-    if (!ok)
-        return Outcome::Failed;
-    if (cancelled) {
-        m_leftOut = 0;
-        return Outcome::Cancelled;
+    if (!ok || cancelled)
+        return ok ? Outcome::Cancelled : Outcome::Failed;
+    pipe.finish();
+    m_leftOut = leftOut;
+    if (grouped) {
+        m_rows = groups.rows();
+        return Outcome::Done;
     }
     rows->finish();
     m_rows = std::move(rows);

@@ -56,6 +56,14 @@ public:
         const Progress& progress = {}, QString* error = nullptr);
     Outcome runYear(DataServices& dm, const DepreciationScope& scope, int year, const Progress& progress = {},
         QString* error = nullptr);
+    // A month run summed by one asset column (see DepreciationGroupSums for the rows); only the
+    // engine's inputs, that column and the quantity are read, no row is kept per asset.
+    Outcome runGroups(DataServices& dm, const DepreciationScope& scope, const QString& groupColumn, int year,
+        int month, const Progress& progress = {}, QString* error = nullptr);
+
+    // Whether reading and computing run on two threads at once (the default); without, one
+    // thread does both, for measuring what the overlap gains.
+    void setOverlapped(bool overlapped) { m_overlapped = overlapped; }
 
     // The rows of the last run that was Done (null otherwise, and after the first call).
     std::unique_ptr<RowSource> takeRows();
@@ -63,10 +71,11 @@ public:
     // The status note on the left-out assets; empty when there were none.
     QString leftOutNote() const;
 
-    // The statement a run reads, for measuring a bare scan of the same rows and columns.
+    // The statements the runs read, for measuring a bare scan of the same rows and columns.
     // firstUncounted: the first day from which a dated disposal no longer counts.
-    static SqlStatement assetStatement(
-        const Dialect& dialect, const DepreciationScope& scope, const QDate& firstUncounted);
+    static SqlStatement assetStatement(const DepreciationScope& scope, const QDate& firstUncounted);
+    static SqlStatement groupStatement(
+        const DepreciationScope& scope, const QString& groupColumn, const QDate& firstUncounted);
 
     // The filters of the month and year statistics: the department begins with dept, the
     // category contains type, the code contains code (each only when not empty after
@@ -75,10 +84,12 @@ public:
         const QString& type, const QString& code);
 
 private:
-    enum class Kind { Month, Year };
+    enum class Kind { Month, Year, Groups };
     Outcome run(DataServices& dm, const DepreciationScope& scope, Kind kind, int year, int month,
         const Progress& progress, QString* error);
 
-    std::unique_ptr<ColumnStoreRowSource> m_rows;
+    std::unique_ptr<RowSource> m_rows;
+    QString m_groupColumn;
+    bool m_overlapped = true;
     int m_leftOut = 0;
 };
