@@ -14,6 +14,7 @@
 #include "SqlValue.h"
 #include "TFrmDispFieldXZ.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QChart>
 #include <QChartView>
@@ -31,6 +32,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -165,6 +167,11 @@ TfrmCltStatCx::TfrmCltStatCx(DataServices& dm, QWidget* parent)
 
     connect(btnCX, &QPushButton::clicked, this, &TfrmCltStatCx::btnCXClick);
     connect(ListBox1, &QListWidget::itemClicked, this, &TfrmCltStatCx::ListBox1Click);
+    // Moving through the choices with the arrow keys groups by each as a click does.
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
+        if (m_shown && !ListBox1->signalsBlocked() && QApplication::mouseButtons() == Qt::NoButton)
+            ListBox1Click();
+    });
     connect(btnDY, &QPushButton::clicked, this, &TfrmCltStatCx::btnDYClick);
     connect(Button1, &QPushButton::clicked, this, &TfrmCltStatCx::Button1Click);
     connect(btnPicture, &QPushButton::clicked, this, &TfrmCltStatCx::btnPictureClick);
@@ -187,6 +194,7 @@ void TfrmCltStatCx::FormShow()
 {
     QStringList captions;
     DepreciationGroups::captions(m_dm, &captions);
+    const QSignalBlocker quiet(ListBox1);
     ListBox1->clear();
     ListBox1->addItems(captions);
     if (!captions.isEmpty())

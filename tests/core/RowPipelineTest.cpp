@@ -1,9 +1,9 @@
 #include "RowPipeline.h"
 
 #include <QString>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -33,7 +33,8 @@ TEST(RowPipelineTest, EveryRowArrivesOnceInOrderWithItsValues)
         {
             RowPipeline pipe(2, [&](QVariant* values, int count) {
                 const int n = values[1].toInt();
-                valuesMatch = valuesMatch && count == 2 && values[0].toString() == QStringLiteral("资产%1").arg(n);
+                valuesMatch
+                    = valuesMatch && count == 2 && values[0].toString() == QStringLiteral("资产%1").arg(n);
                 seen.push_back(n);
             });
             pushRows(pipe, rows);
