@@ -113,6 +113,17 @@ void ColumnStoreRowSource::appendWhole(int field, qint64 value)
     c.sum += double(value);
 }
 
+void ColumnStoreRowSource::appendDay(int field, const QDate& day)
+{
+    Column& c = m_columns[size_t(field)];
+    if (c.kind != Kind::DateTime || c.wide || !day.isValid()) {
+        append(c, QVariant(day));
+        return;
+    }
+    c.nulls.push_back(false);
+    c.narrow.push_back(quint32(day.toJulianDay()));
+}
+
 void ColumnStoreRowSource::finish()
 {
     for (Column& c : m_columns) {

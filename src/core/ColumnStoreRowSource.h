@@ -28,6 +28,7 @@ public:
     // without making a QVariant of it (a computed result adds millions of them).
     void appendReal(int field, double value);
     void appendWhole(int field, qint64 value);
+    void appendDay(int field, const QDate& day);
     void endRow() { ++m_count; }
     void finish();
 

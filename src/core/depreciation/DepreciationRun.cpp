@@ -312,9 +312,21 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
             }
             // The copied columns go in as read, the date as a date (four bytes a row, not a text).
             rows->appendPart(0, values, BegDate);
-            const QVariant begDate(a.inUse);
-            rows->appendPart(BegDate, &begDate, 1);
-            rows->appendPart(BegDate + 1, values + BegDate + 1, passed - BegDate - 1);
+            rows->appendDay(BegDate, a.inUse);
+            // The values the engine read go in from what it read, saving a second look at them;
+            // NULL stays NULL.
+            for (const int i : {OriginValue, EndValue}) {
+                if (values[i].isNull())
+                    rows->appendPart(i, values + i, 1);
+                else
+                    rows->appendReal(i, i == OriginValue ? a.original : a.residual);
+            }
+            if (values[UseYears].isNull())
+                rows->appendPart(UseYears, values + UseYears, 1);
+            else
+                rows->appendWhole(UseYears, a.usefulYears);
+            rows->appendPart(Method, values + Method, 1);
+            rows->appendPart(UseYears + 1, values + UseYears + 1, passed - UseYears - 1);
             rows->endRow();
         },
         m_overlapped);
