@@ -418,11 +418,22 @@ bool TemplateXml::read(const QString& path, ReportTemplate* out, QString* error,
 
 bool TemplateXml::write(const ReportTemplate& report, const QString& path, QString* error)
 {
+    const QByteArray bytes = toBytes(report);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toBytes(report)) < 0 || !f.commit()) {
+    bool ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    // A full disk can take part of the bytes without reporting an error, and commit() would then
+    // put the short file in place of the good one: only a complete file may replace it.
+    const bool complete = ok && f.flush() && f.size() == bytes.size();
+    if (ok && !complete) {
+        f.cancelWriting();
+        ok = false;
+    }
+    if (!ok || !f.commit()) {
+        const QString why = complete || f.error() != QFileDevice::NoError
+            ? f.errorString()
+            : QStringLiteral("磁盘空间不足或文件无法写完");
         if (error)
-            *error = QStringLiteral("报表模板 %1 无法保存：%2")
-                         .arg(QDir::toNativeSeparators(path), f.errorString());
+            *error = QStringLiteral("报表模板 %1 无法保存：%2").arg(QDir::toNativeSeparators(path), why);
         return false;
     }
     return true;
