@@ -364,9 +364,9 @@ ElementRef TemplateEditor::insertElement(int band, const ReportElement& element)
     if (e.name.trimmed().isEmpty())
         e.name = uniqueName(next, elementStem(e.kind));
     // The checks of the property panel hold for inserted elements too.
-    for (ElementProperty p : {ElementProperty::Name, ElementProperty::X, ElementProperty::Y, ElementProperty::Width,
-             ElementProperty::Height, ElementProperty::Content, ElementProperty::FontSize,
-             ElementProperty::Symbology}) {
+    for (ElementProperty p : {ElementProperty::Name, ElementProperty::X, ElementProperty::Y,
+             ElementProperty::Width, ElementProperty::Height, ElementProperty::Content,
+             ElementProperty::FontSize, ElementProperty::Symbology}) {
         ReportElement probe = e;
         if (p == ElementProperty::Name)
             probe.name.clear();
@@ -418,7 +418,8 @@ bool TemplateEditor::moveElements(const QList<ElementRef>& refs, const QPoint& d
     return true;
 }
 
-QList<ElementRef> TemplateEditor::moveElementsToBand(const QList<ElementRef>& refs, int band, const QPoint& delta)
+QList<ElementRef> TemplateEditor::moveElementsToBand(
+    const QList<ElementRef>& refs, int band, const QPoint& delta)
 {
     if (!checkRefs(refs) || !checkBand(band))
         return {};
@@ -724,7 +725,8 @@ bool TemplateEditor::checkPage(const ReportTemplate& t)
 {
     if (t.pageWidth < MinPaper || t.pageHeight < MinPaper || t.pageWidth > MaxExtent * 2
         || t.pageHeight > MaxExtent * 2)
-        return refuse(QStringLiteral("纸张的宽和高必须在 %1 到 %2 毫米之间").arg(mm(MinPaper), mm(MaxExtent * 2)));
+        return refuse(
+            QStringLiteral("纸张的宽和高必须在 %1 到 %2 毫米之间").arg(mm(MinPaper), mm(MaxExtent * 2)));
     if (t.marginLeft < 0 || t.marginTop < 0 || t.marginRight < 0 || t.marginBottom < 0)
         return refuse(QStringLiteral("页边距不能为负数"));
     const QSize page = t.pageSize();
@@ -922,7 +924,8 @@ QVariant TemplateEditor::pageValue(const ReportTemplate& t, PageProperty propert
 
 QStringList TemplateEditor::symbologies()
 {
-    return {QStringLiteral("code128"), QStringLiteral("qr"), QStringLiteral("ean13"), QStringLiteral("code39")};
+    return {
+        QStringLiteral("code128"), QStringLiteral("qr"), QStringLiteral("ean13"), QStringLiteral("code39")};
 }
 
 QString TemplateEditor::bandCaption(ReportBand::Kind kind)

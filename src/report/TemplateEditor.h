@@ -64,16 +64,18 @@ public:
         KeepAspect,
         Symbology
     };
-    enum class BandProperty { Name, Height, Source, Condition, Columns, ColumnWidth, ColumnGap, NewPage, MaxRows };
-    enum class PageProperty {
-        Width,
+    enum class BandProperty {
+        Name,
         Height,
-        Landscape,
-        MarginLeft,
-        MarginTop,
-        MarginRight,
-        MarginBottom
+        Source,
+        Condition,
+        Columns,
+        ColumnWidth,
+        ColumnGap,
+        NewPage,
+        MaxRows
     };
+    enum class PageProperty { Width, Height, Landscape, MarginLeft, MarginTop, MarginRight, MarginBottom };
     // Edges and centres that align lines up with the first element of a selection.
     enum class Align { Left, Right, Top, Bottom, HCenter, VCenter };
     enum class SameSize { Width, Height, Both };

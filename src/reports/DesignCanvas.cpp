@@ -236,8 +236,8 @@ QList<QRect> DesignCanvas::handleRects(const QRect& r) const
 {
     const int h = HandleSize;
     const QList<QPoint> points = {r.topLeft(), QPoint(r.center().x(), r.top()), r.topRight(),
-        QPoint(r.right(), r.center().y()), r.bottomRight(), QPoint(r.center().x(), r.bottom()), r.bottomLeft(),
-        QPoint(r.left(), r.center().y())};
+        QPoint(r.right(), r.center().y()), r.bottomRight(), QPoint(r.center().x(), r.bottom()),
+        r.bottomLeft(), QPoint(r.left(), r.center().y())};
     QList<QRect> out;
     for (const QPoint& p : points)
         out.append(QRect(p.x() - h / 2, p.y() - h / 2, h, h));
@@ -323,8 +323,8 @@ void DesignCanvas::paintBand(QPainter& p, int band)
             p.drawLine(toScreen(band, {0, y}), toScreen(band, {t.bodyWidth(), y}));
     }
     if (b.columns > 1) {
-        const int width = b.columnWidth > 0 ? b.columnWidth
-                                            : (t.bodyWidth() - (b.columns - 1) * b.columnGap) / b.columns;
+        const int width
+            = b.columnWidth > 0 ? b.columnWidth : (t.bodyWidth() - (b.columns - 1) * b.columnGap) / b.columns;
         p.setPen(QPen(QColor(0x40, 0x80, 0xc0), 1, Qt::DashLine));
         p.drawLine(toScreen(band, {width, 0}), toScreen(band, {width, b.height}));
     }
@@ -353,7 +353,8 @@ void DesignCanvas::paintBand(QPainter& p, int band)
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < b.elements.size(); ++i)
         if (b.elements[i].kind == ReportElement::Kind::Text && b.elements[i].frame != ReportElement::All)
-            p.drawRect(screenRect({band, i}, m_drag == Drag::Move && isSelected({band, i}) ? m_delta : QPoint()));
+            p.drawRect(
+                screenRect({band, i}, m_drag == Drag::Move && isSelected({band, i}) ? m_delta : QPoint()));
 }
 
 void DesignCanvas::paintEvent(QPaintEvent*)
@@ -391,7 +392,8 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         if (m_drag == Drag::Resize) {
             const ReportElement* e = m_editor->element(r);
             const QRect g = resized(e->geometry, m_delta);
-            s = QRect(toScreen(r.band, g.topLeft()), toScreen(r.band, g.topLeft() + QPoint(g.width(), g.height())));
+            s = QRect(
+                toScreen(r.band, g.topLeft()), toScreen(r.band, g.topLeft() + QPoint(g.width(), g.height())));
         }
         p.setPen(QPen(QColor(0x00, 0x60, 0xd0), 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);

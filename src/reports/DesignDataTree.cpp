@@ -68,8 +68,10 @@ void DesignDataTree::fill(const QHash<QString, DataSource*>& sources, const QStr
     auto* system = new QTreeWidgetItem(this, {QStringLiteral("系统变量")});
     system->setFlags(Qt::ItemIsEnabled);
     const QList<QPair<QString, QString>> builtins = {{QStringLiteral("Page"), QStringLiteral("页码")},
-        {QStringLiteral("TotalPages"), QStringLiteral("总页数")}, {QStringLiteral("Date"), QStringLiteral("打印日期")},
-        {QStringLiteral("Time"), QStringLiteral("打印时间")}, {QStringLiteral("Line"), QStringLiteral("行号")}};
+        {QStringLiteral("TotalPages"), QStringLiteral("总页数")},
+        {QStringLiteral("Date"), QStringLiteral("打印日期")},
+        {QStringLiteral("Time"), QStringLiteral("打印时间")},
+        {QStringLiteral("Line"), QStringLiteral("行号")}};
     for (const auto& b : builtins) {
         auto* item = new QTreeWidgetItem(system, {QStringLiteral("%1（%2）").arg(b.first, b.second)});
         item->setData(0, ExpressionRole, b.first);

@@ -124,7 +124,8 @@ QWidget* DesignPropertyPanel::buildElementPage()
     for (const auto& g : geometry) {
         QDoubleSpinBox* box = g.first;
         const EP p = g.second;
-        connect(box, &QDoubleSpinBox::valueChanged, this, [this, box, p] { setElement(p, toUnits(box->value())); });
+        connect(box, &QDoubleSpinBox::valueChanged, this,
+            [this, box, p] { setElement(p, toUnits(box->value())); });
     }
     f->addRow(QStringLiteral("左"), m_x);
     f->addRow(QStringLiteral("上"), m_y);
@@ -133,14 +134,16 @@ QWidget* DesignPropertyPanel::buildElementPage()
 
     m_content = new QLineEdit;
     m_content->setPlaceholderText(QStringLiteral("文字，表达式写在 [ ] 中"));
-    connect(m_content, &QLineEdit::editingFinished, this, [this] { setElement(EP::Content, m_content->text()); });
+    connect(
+        m_content, &QLineEdit::editingFinished, this, [this] { setElement(EP::Content, m_content->text()); });
     f->addRow(QStringLiteral("内容"), m_content);
 
     m_format = new QComboBox;
     m_format->setEditable(true);
     m_format->addItems(formatPatterns());
     m_format->setInsertPolicy(QComboBox::NoInsert);
-    connect(m_format, &QComboBox::activated, this, [this] { setElement(EP::Format, m_format->currentText()); });
+    connect(
+        m_format, &QComboBox::activated, this, [this] { setElement(EP::Format, m_format->currentText()); });
     connect(m_format->lineEdit(), &QLineEdit::editingFinished, this,
         [this] { setElement(EP::Format, m_format->currentText()); });
     f->addRow(QStringLiteral("格式"), m_format);
@@ -235,7 +238,8 @@ QWidget* DesignPropertyPanel::buildBandPage()
     f->addRow(QStringLiteral("数据源"), m_source);
     m_condition = new QLineEdit;
     m_condition->setPlaceholderText(QStringLiteral("如 frxDM.F_useDept"));
-    connect(m_condition, &QLineEdit::editingFinished, this, [this] { setBand(BP::Condition, m_condition->text()); });
+    connect(m_condition, &QLineEdit::editingFinished, this,
+        [this] { setBand(BP::Condition, m_condition->text()); });
     f->addRow(QStringLiteral("分组条件"), m_condition);
     m_columns = new QSpinBox;
     m_columns->setRange(1, 50);
@@ -278,7 +282,8 @@ QWidget* DesignPropertyPanel::buildPagePage()
     f->addRow(QStringLiteral("纸张"), m_paper);
     m_pageWidth = millimetres(2000);
     m_pageHeight = millimetres(2000);
-    connect(m_pageWidth, &QDoubleSpinBox::valueChanged, this, [this](double v) { setPage(PP::Width, toUnits(v)); });
+    connect(m_pageWidth, &QDoubleSpinBox::valueChanged, this,
+        [this](double v) { setPage(PP::Width, toUnits(v)); });
     connect(m_pageHeight, &QDoubleSpinBox::valueChanged, this,
         [this](double v) { setPage(PP::Height, toUnits(v)); });
     f->addRow(QStringLiteral("宽"), m_pageWidth);
@@ -295,7 +300,8 @@ QWidget* DesignPropertyPanel::buildPagePage()
         m_margins[i] = millimetres(500);
         const PP p = sides[i];
         QDoubleSpinBox* box = m_margins[i];
-        connect(box, &QDoubleSpinBox::valueChanged, this, [this, p, box] { setPage(p, toUnits(box->value())); });
+        connect(
+            box, &QDoubleSpinBox::valueChanged, this, [this, p, box] { setPage(p, toUnits(box->value())); });
         f->addRow(QString::fromUtf8(names[i]), box);
     }
     return page;
@@ -328,7 +334,8 @@ void DesignPropertyPanel::setElement(TemplateEditor::ElementProperty property, c
 {
     if (m_filling || m_canvas->selection().isEmpty())
         return;
-    const QVariant now = TemplateEditor::elementValue(*m_editor->element(m_canvas->selection().first()), property);
+    const QVariant now
+        = TemplateEditor::elementValue(*m_editor->element(m_canvas->selection().first()), property);
     if (m_canvas->selection().size() == 1 && now == value)
         return;
     report(m_editor->setElementProperty(m_canvas->selection(), property, value));
@@ -359,7 +366,8 @@ void DesignPropertyPanel::alignmentChosen()
 void DesignPropertyPanel::frameChosen()
 {
     int frame = 0;
-    const int bits[4] = {ReportElement::Left, ReportElement::Top, ReportElement::Right, ReportElement::Bottom};
+    const int bits[4]
+        = {ReportElement::Left, ReportElement::Top, ReportElement::Right, ReportElement::Bottom};
     for (int i = 0; i < 4; ++i)
         if (m_frame[i]->isChecked())
             frame |= bits[i];
@@ -426,7 +434,8 @@ void DesignPropertyPanel::refreshElement()
     m_underline->setChecked(e.font.underline);
     m_hAlign->setCurrentIndex(qMax(0, m_hAlign->findData(int(e.alignment & Qt::AlignHorizontal_Mask))));
     m_vAlign->setCurrentIndex(qMax(0, m_vAlign->findData(int(e.alignment & Qt::AlignVertical_Mask))));
-    const int bits[4] = {ReportElement::Left, ReportElement::Top, ReportElement::Right, ReportElement::Bottom};
+    const int bits[4]
+        = {ReportElement::Left, ReportElement::Top, ReportElement::Right, ReportElement::Bottom};
     for (int i = 0; i < 4; ++i)
         m_frame[i]->setChecked(e.frame & bits[i]);
     m_lineWidth->setValue(toMm(e.lineWidth));

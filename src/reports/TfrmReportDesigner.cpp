@@ -165,9 +165,10 @@ QToolBar* TfrmReportDesigner::buildToolBar()
     auto* alignMenu = new QMenu(this);
     using A = TemplateEditor::Align;
     using S = TemplateEditor::SameSize;
-    const QList<QPair<QString, A>> aligns = {{QStringLiteral("左对齐"), A::Left}, {QStringLiteral("右对齐"), A::Right},
-        {QStringLiteral("顶端对齐"), A::Top}, {QStringLiteral("底端对齐"), A::Bottom},
-        {QStringLiteral("水平居中"), A::HCenter}, {QStringLiteral("垂直居中"), A::VCenter}};
+    const QList<QPair<QString, A>> aligns
+        = {{QStringLiteral("左对齐"), A::Left}, {QStringLiteral("右对齐"), A::Right},
+            {QStringLiteral("顶端对齐"), A::Top}, {QStringLiteral("底端对齐"), A::Bottom},
+            {QStringLiteral("水平居中"), A::HCenter}, {QStringLiteral("垂直居中"), A::VCenter}};
     for (const auto& a : aligns) {
         const A how = a.second;
         QAction* act = alignMenu->addAction(a.first);
@@ -232,13 +233,15 @@ void TfrmReportDesigner::selectionChanged()
 void TfrmReportDesigner::updateTitle()
 {
     const QString name = QFileInfo(m_file.path()).completeBaseName();
-    setWindowTitle(QStringLiteral("报表设计器 - %1%2").arg(name, m_editor.isModified() ? QStringLiteral(" *") : QString()));
+    setWindowTitle(QStringLiteral("报表设计器 - %1%2")
+                       .arg(name, m_editor.isModified() ? QStringLiteral(" *") : QString()));
 }
 
 void TfrmReportDesigner::updateActions()
 {
     m_undo->setEnabled(m_editor.canUndo());
-    m_undo->setText(m_editor.canUndo() ? QStringLiteral("撤销%1").arg(m_editor.undoText()) : QStringLiteral("撤销"));
+    m_undo->setText(
+        m_editor.canUndo() ? QStringLiteral("撤销%1").arg(m_editor.undoText()) : QStringLiteral("撤销"));
     m_redo->setEnabled(m_editor.canRedo());
     const bool any = !m_canvas->selection().isEmpty();
     m_cut->setEnabled(any);
@@ -364,7 +367,8 @@ void TfrmReportDesigner::removeBand()
         return;
     const ReportBand& b = m_editor.report().bands[band];
     if (!b.elements.isEmpty()
-        && ShowMess(QStringLiteral("带区 %1 中有 %2 个对象，确实要删除吗？").arg(b.name).arg(b.elements.size()),
+        && ShowMess(
+               QStringLiteral("带区 %1 中有 %2 个对象，确实要删除吗？").arg(b.name).arg(b.elements.size()),
                MessQuestion)
             != MessYes)
         return;
@@ -437,8 +441,8 @@ bool TfrmReportDesigner::save()
 
 bool TfrmReportDesigner::saveAs()
 {
-    QString path = HostServices::instance().chooseSaveFile(
-        QStringLiteral("报表模板另存为"), m_file.path(), QStringLiteral("报表模板 (*%1)").arg(TemplateXml::extension()));
+    QString path = HostServices::instance().chooseSaveFile(QStringLiteral("报表模板另存为"), m_file.path(),
+        QStringLiteral("报表模板 (*%1)").arg(TemplateXml::extension()));
     if (path.isEmpty())
         return false;
     if (!path.endsWith(TemplateXml::extension(), Qt::CaseInsensitive))

@@ -1,5 +1,5 @@
-#include "ReportBuild.h"
 #include "TemplateEditor.h"
+#include "ReportBuild.h"
 #include "TemplateXml.h"
 
 #include <functional>
@@ -26,10 +26,12 @@ ReportTemplate Labels()
 {
     ReportTemplate t;
     t.name = QStringLiteral("frAssetBq");
-    t.bands = {MakeBand(ReportBand::Kind::ReportTitle, 100, {TextAt(0, 0, 1000, 80, QStringLiteral("标签"), "Title")}),
+    t.bands = {MakeBand(ReportBand::Kind::ReportTitle, 100,
+                   {TextAt(0, 0, 1000, 80, QStringLiteral("标签"), "Title")}),
         MakeBand(ReportBand::Kind::MasterData, 400,
             {TextAt(200, 50, 600, 50, QStringLiteral("名称：[frxDM.F_name]"), "Name"),
-                TextAt(230, 130, 500, 60, QStringLiteral("编号：[frxDM.F_code]"), "Code"), Barcode(20, 85, 150, 190)},
+                TextAt(230, 130, 500, 60, QStringLiteral("编号：[frxDM.F_code]"), "Code"),
+                Barcode(20, 85, 150, 190)},
             QStringLiteral("frxDM"))};
     return t;
 }
@@ -81,17 +83,26 @@ const EditCase EditCases[] = {
             EXPECT_EQ(At(t, {1, 3}).content, QStringLiteral("[frxDM.F_user]"));
             EXPECT_EQ(At(t, {1, 3}).name, QStringLiteral("Text1"));
         }},
-    {"remove two objects", [](TemplateEditor& e) { return e.removeElements({QrRef, NameRef}); },
+    {"remove two objects",
+        [](TemplateEditor& e) {
+            return e.removeElements({QrRef, NameRef});
+        },
         [](const ReportTemplate& t) {
             ASSERT_EQ(t.bands[1].elements.size(), 1);
             EXPECT_EQ(t.bands[1].elements[0].name, QStringLiteral("Code"));
         }},
-    {"move stops at the band's corner", [](TemplateEditor& e) { return e.moveElements({NameRef, QrRef}, {-50, 10}); },
+    {"move stops at the band's corner",
+        [](TemplateEditor& e) {
+            return e.moveElements({NameRef, QrRef}, {-50, 10});
+        },
         [](const ReportTemplate& t) {
             EXPECT_EQ(At(t, QrRef).geometry.topLeft(), QPoint(0, 95));
             EXPECT_EQ(At(t, NameRef).geometry.topLeft(), QPoint(180, 60));
         }},
-    {"move into another band", [](TemplateEditor& e) { return e.moveElementsToBand({CodeRef}, 0, {0, -100}).size() == 1; },
+    {"move into another band",
+        [](TemplateEditor& e) {
+            return e.moveElementsToBand({CodeRef}, 0, {0, -100}).size() == 1;
+        },
         [](const ReportTemplate& t) {
             ASSERT_EQ(t.bands[0].elements.size(), 2);
             EXPECT_EQ(t.bands[0].elements[1].name, QStringLiteral("Code"));
@@ -100,20 +111,26 @@ const EditCase EditCases[] = {
         }},
     {"resize", [](TemplateEditor& e) { return e.setGeometry({CodeRef}, {QRect(10, 20, 300, 40)}); },
         [](const ReportTemplate& t) { EXPECT_EQ(At(t, CodeRef).geometry, QRect(10, 20, 300, 40)); }},
-    {"font size of two", [](TemplateEditor& e) { return e.setElementProperty({NameRef, CodeRef}, EP::FontSize, 14.5); },
+    {"font size of two",
+        [](TemplateEditor& e) {
+            return e.setElementProperty({NameRef, CodeRef}, EP::FontSize, 14.5);
+        },
         [](const ReportTemplate& t) {
             EXPECT_EQ(At(t, NameRef).font.pointSize, 14.5);
             EXPECT_EQ(At(t, CodeRef).font.pointSize, 14.5);
         }},
     {"bold", [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::Bold, true); },
         [](const ReportTemplate& t) { EXPECT_TRUE(At(t, NameRef).font.bold); }},
-    {"frame", [](TemplateEditor& e) { return e.setElementProperty({CodeRef}, EP::Frame, int(ReportElement::All)); },
+    {"frame",
+        [](TemplateEditor& e) { return e.setElementProperty({CodeRef}, EP::Frame, int(ReportElement::All)); },
         [](const ReportTemplate& t) { EXPECT_EQ(At(t, CodeRef).frame, ReportElement::All); }},
     {"alignment",
         [](TemplateEditor& e) {
             return e.setElementProperty({CodeRef}, EP::Alignment, int(Qt::AlignRight | Qt::AlignBottom));
         },
-        [](const ReportTemplate& t) { EXPECT_EQ(At(t, CodeRef).alignment, int(Qt::AlignRight | Qt::AlignBottom)); }},
+        [](const ReportTemplate& t) {
+            EXPECT_EQ(At(t, CodeRef).alignment, int(Qt::AlignRight | Qt::AlignBottom));
+        }},
     {"word wrap and stretch",
         [](TemplateEditor& e) {
             return e.setElementProperty({CodeRef}, EP::WordWrap, true)
@@ -125,25 +142,50 @@ const EditCase EditCases[] = {
             return e.setElementProperty({CodeRef}, EP::Content, QStringLiteral("[frxDM.F_price]"))
                 && e.setElementProperty({CodeRef}, EP::Format, QStringLiteral("￥,0.00##;-￥,0.00##"));
         },
-        [](const ReportTemplate& t) { EXPECT_EQ(At(t, CodeRef).format, QStringLiteral("￥,0.00##;-￥,0.00##")); }},
-    {"barcode kind", [](TemplateEditor& e) { return e.setElementProperty({QrRef}, EP::Symbology, QStringLiteral("QR")); },
+        [](const ReportTemplate& t) {
+            EXPECT_EQ(At(t, CodeRef).format, QStringLiteral("￥,0.00##;-￥,0.00##"));
+        }},
+    {"barcode kind",
+        [](TemplateEditor& e) { return e.setElementProperty({QrRef}, EP::Symbology, QStringLiteral("QR")); },
         [](const ReportTemplate& t) { EXPECT_EQ(At(t, QrRef).symbology, QStringLiteral("qr")); }},
-    {"rename", [](TemplateEditor& e) { return e.setElementProperty({CodeRef}, EP::Name, QStringLiteral("memCode")); },
+    {"rename",
+        [](TemplateEditor& e) {
+            return e.setElementProperty({CodeRef}, EP::Name, QStringLiteral("memCode"));
+        },
         [](const ReportTemplate& t) { EXPECT_EQ(At(t, CodeRef).name, QStringLiteral("memCode")); }},
-    {"align left to the first", [](TemplateEditor& e) { return e.align({CodeRef, NameRef}, TemplateEditor::Align::Left); },
+    {"align left to the first",
+        [](TemplateEditor& e) {
+            return e.align({CodeRef, NameRef}, TemplateEditor::Align::Left);
+        },
         [](const ReportTemplate& t) { EXPECT_EQ(At(t, NameRef).geometry.x(), 230); }},
-    {"align bottoms", [](TemplateEditor& e) { return e.align({CodeRef, NameRef}, TemplateEditor::Align::Bottom); },
-        [](const ReportTemplate& t) { EXPECT_EQ(At(t, NameRef).geometry.bottom(), At(t, CodeRef).geometry.bottom()); }},
-    {"centre across", [](TemplateEditor& e) { return e.align({NameRef, CodeRef}, TemplateEditor::Align::HCenter); },
+    {"align bottoms",
+        [](TemplateEditor& e) {
+            return e.align({CodeRef, NameRef}, TemplateEditor::Align::Bottom);
+        },
+        [](const ReportTemplate& t) {
+            EXPECT_EQ(At(t, NameRef).geometry.bottom(), At(t, CodeRef).geometry.bottom());
+        }},
+    {"centre across",
+        [](TemplateEditor& e) {
+            return e.align({NameRef, CodeRef}, TemplateEditor::Align::HCenter);
+        },
         [](const ReportTemplate& t) { EXPECT_EQ(At(t, CodeRef).geometry.x(), 250); }},
-    {"same size", [](TemplateEditor& e) { return e.sameSize({CodeRef, NameRef}, TemplateEditor::SameSize::Both); },
+    {"same size",
+        [](TemplateEditor& e) {
+            return e.sameSize({CodeRef, NameRef}, TemplateEditor::SameSize::Both);
+        },
         [](const ReportTemplate& t) { EXPECT_EQ(At(t, NameRef).geometry, QRect(200, 50, 500, 60)); }},
-    {"same width only", [](TemplateEditor& e) { return e.sameSize({CodeRef, NameRef}, TemplateEditor::SameSize::Width); },
+    {"same width only",
+        [](TemplateEditor& e) {
+            return e.sameSize({CodeRef, NameRef}, TemplateEditor::SameSize::Width);
+        },
         [](const ReportTemplate& t) { EXPECT_EQ(At(t, NameRef).geometry.size(), QSize(500, 50)); }},
     {"cut", [](TemplateEditor& e) { return !e.cut({QrRef}).isEmpty(); },
         [](const ReportTemplate& t) { EXPECT_EQ(t.bands[1].elements.size(), 2); }},
     {"paste a copy beside its original",
-        [](TemplateEditor& e) { return e.paste(e.copy({QrRef, CodeRef}), 0, {10, 10}).size() == 2; },
+        [](TemplateEditor& e) {
+            return e.paste(e.copy({QrRef, CodeRef}), 0, {10, 10}).size() == 2;
+        },
         [](const ReportTemplate& t) {
             ASSERT_EQ(t.bands[0].elements.size(), 3);
             const ReportElement& qr = t.bands[0].elements[1];
@@ -241,46 +283,68 @@ void PrintTo(const RefusedCase& c, std::ostream* os)
 }
 
 const RefusedCase RefusedCases[] = {
-    {"negative width", [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::Width, -5); }, "宽度"},
-    {"zero height of a text", [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::Height, 0); }, "高度"},
+    {"negative width", [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::Width, -5); },
+        "宽度"},
+    {"zero height of a text",
+        [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::Height, 0); }, "高度"},
     {"width that is not a number",
-        [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::Width, QStringLiteral("abc")); }, "数字"},
+        [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::Width, QStringLiteral("abc")); },
+        "数字"},
     {"broken expression",
-        [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::Content, QStringLiteral("[1 +]")); },
+        [](TemplateEditor& e) {
+            return e.setElementProperty({NameRef}, EP::Content, QStringLiteral("[1 +]"));
+        },
         "表达式有误"},
     {"unknown barcode kind",
-        [](TemplateEditor& e) { return e.setElementProperty({QrRef}, EP::Symbology, QStringLiteral("pdf999")); },
+        [](TemplateEditor& e) {
+            return e.setElementProperty({QrRef}, EP::Symbology, QStringLiteral("pdf999"));
+        },
         "pdf999"},
-    {"font size zero", [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::FontSize, 0); }, "字号"},
+    {"font size zero", [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::FontSize, 0); },
+        "字号"},
     {"a name another object has",
         [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::Name, QStringLiteral("qrcode")); },
         "已被使用"},
     {"one name for two objects",
-        [](TemplateEditor& e) { return e.setElementProperty({NameRef, CodeRef}, EP::Name, QStringLiteral("x")); },
+        [](TemplateEditor& e) {
+            return e.setElementProperty({NameRef, CodeRef}, EP::Name, QStringLiteral("x"));
+        },
         "逐个"},
-    {"a stale selection", [](TemplateEditor& e) { return e.removeElements({{1, 7}}); }, "不存在"},
-    {"nothing selected", [](TemplateEditor& e) { return e.moveElements({}, {5, 5}); }, "选择"},
-    {"aligning one object", [](TemplateEditor& e) { return e.align({NameRef}, TemplateEditor::Align::Top); }, "两个"},
-    {"band taller than the page", [](TemplateEditor& e) { return e.setBandProperty(1, BP::Height, 5000); }, "带区高度"},
+    {"a stale selection",
+        [](TemplateEditor& e) {
+            return e.removeElements({{1, 7}});
+        },
+        "不存在"},
+    {"nothing selected",
+        [](TemplateEditor& e) {
+            return e.moveElements({}, {5, 5});
+        },
+        "选择"},
+    {"aligning one object", [](TemplateEditor& e) { return e.align({NameRef}, TemplateEditor::Align::Top); },
+        "两个"},
+    {"band taller than the page", [](TemplateEditor& e) { return e.setBandProperty(1, BP::Height, 5000); },
+        "带区高度"},
     {"data band without source",
         [](TemplateEditor& e) { return e.setBandProperty(1, BP::Source, QStringLiteral("  ")); }, "数据源"},
     {"broken group expression",
-        [](TemplateEditor& e) { return e.setBandProperty(1, BP::Condition, QStringLiteral("frxDM.(")); }, "分组条件"},
+        [](TemplateEditor& e) { return e.setBandProperty(1, BP::Condition, QStringLiteral("frxDM.(")); },
+        "分组条件"},
     {"no columns", [](TemplateEditor& e) { return e.setBandProperty(1, BP::Columns, 0); }, "列数"},
     {"columns wider than the page",
         [](TemplateEditor& e) {
             return e.setBandProperty(1, BP::Columns, 3) && e.setBandProperty(1, BP::ColumnWidth, 800);
         },
         "版心宽度"},
-    {"margins eating the page", [](TemplateEditor& e) { return e.setPageProperty(PP::MarginLeft, 1950); }, "页边距"},
+    {"margins eating the page", [](TemplateEditor& e) { return e.setPageProperty(PP::MarginLeft, 1950); },
+        "页边距"},
     {"labels larger than the paper",
         [](TemplateEditor& e) {
             return e.applyLabelSheet({QStringLiteral("大标签"), 2100, 2970, 100, 100, 3, 5, 900, 500, 0, 0});
         },
         "超出了纸张"},
     {"tiny paper", [](TemplateEditor& e) { return e.setPaper(50, 2970, false); }, "纸张"},
-    {"paste of foreign text",
-        [](TemplateEditor& e) { return !e.paste(QByteArray("<html/>"), 1).isEmpty(); }, "剪贴板"},
+    {"paste of foreign text", [](TemplateEditor& e) { return !e.paste(QByteArray("<html/>"), 1).isEmpty(); },
+        "剪贴板"},
     {"paste of a whole template",
         [](TemplateEditor& e) { return !e.paste(TemplateXml::toBytes(Labels()), 1).isEmpty(); }, "剪贴板"},
 };
@@ -299,7 +363,8 @@ TEST_P(RefusedEdits, LeaveTheTemplateAsItWasAndSayWhy)
     before = TemplateXml::toBytes(editor.report());
 
     EXPECT_FALSE(c.apply(editor));
-    EXPECT_TRUE(editor.lastError().contains(QString::fromUtf8(c.message))) << editor.lastError().toStdString();
+    EXPECT_TRUE(editor.lastError().contains(QString::fromUtf8(c.message)))
+        << editor.lastError().toStdString();
     EXPECT_EQ(TemplateXml::toBytes(editor.report()), before);
 }
 

@@ -1,5 +1,5 @@
-#include "ReportBuild.h"
 #include "TemplateFile.h"
+#include "ReportBuild.h"
 #include "TemplateXml.h"
 
 #include <QDir>
@@ -65,7 +65,8 @@ private:
 TEST(TemplateFile, SavedTemplateReadsBackEqualIntoAFolderItCreates)
 {
     QTemporaryDir dir;
-    const QString path = TemplateXml::pathFor(dir.filePath(QStringLiteral("Qr")), QStringLiteral("frAssetBq"));
+    const QString path
+        = TemplateXml::pathFor(dir.filePath(QStringLiteral("Qr")), QStringLiteral("frAssetBq"));
     TemplateFile file(path);
     QString error;
     ASSERT_TRUE(file.save(Sample(QStringLiteral("固定资产标签")), &error)) << error.toStdString();

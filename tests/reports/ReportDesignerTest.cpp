@@ -51,7 +51,10 @@ protected:
         j.sources.insert(QStringLiteral("frxDM"), &rows);
         return j;
     }
-    QString path(const QString& name) const { return TemplateXml::pathFor(dir.filePath(QStringLiteral("Qr")), name); }
+    QString path(const QString& name) const
+    {
+        return TemplateXml::pathFor(dir.filePath(QStringLiteral("Qr")), name);
+    }
     void write(const QString& name, const ReportTemplate& t)
     {
         QDir().mkpath(dir.filePath(QStringLiteral("Qr")));
@@ -140,7 +143,8 @@ TEST_F(ReportDesignerTest, AFieldDroppedOnABandAndALabelSheetPrintInThePreview)
 {
     write(QStringLiteral("frAssetBq"), Labels());
     design(job(QStringLiteral("frAssetBq")), [this](TfrmReportDesigner& form) {
-        const ElementRef code = form.canvas()->dropExpression(0, QPoint(200, 150), QStringLiteral("frxDM.F_code"));
+        const ElementRef code
+            = form.canvas()->dropExpression(0, QPoint(200, 150), QStringLiteral("frxDM.F_code"));
         ASSERT_TRUE(code.isValid());
         EXPECT_EQ(form.editor().element(code)->content, QStringLiteral("[frxDM.F_code]"));
         QComboBox* paper = form.properties()->paperBox();
@@ -180,7 +184,8 @@ TEST_F(ReportDesignerTest, ClosingWithUnsavedChangesAsksAndSavesOnYes)
     write(QStringLiteral("frAssetBq"), Labels());
     for (const int answer : {int(MessNo), int(MessYes)}) {
         SCOPED_TRACE(answer);
-        TfrmReportDesigner form(Labels(), job(QStringLiteral("frAssetBq")), path(QStringLiteral("frAssetBq")));
+        TfrmReportDesigner form(
+            Labels(), job(QStringLiteral("frAssetBq")), path(QStringLiteral("frAssetBq")));
         form.reject();
         EXPECT_TRUE(host.messages.isEmpty()) << "nothing changed, nothing asked";
         ASSERT_TRUE(form.insert(TfrmReportDesigner::Tool::PageNumbers).isValid());
