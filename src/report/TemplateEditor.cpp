@@ -4,6 +4,7 @@
 #include "ExpressionText.h"
 #include "TemplateXml.h"
 
+#include <QColor>
 #include <QSet>
 #include <algorithm>
 
@@ -587,6 +588,20 @@ bool TemplateEditor::applyElement(ReportElement& e, ElementProperty property, co
     case ElementProperty::KeepAspect:
         e.keepAspect = value.toBool();
         return true;
+    case ElementProperty::Color:
+    case ElementProperty::Fill: {
+        const QString text
+            = value.typeId() == QMetaType::QColor ? value.value<QColor>().name() : value.toString().trimmed();
+        const QColor c(text);
+        if (property == ElementProperty::Fill && text.isEmpty()) {
+            e.fill = QColor();
+            return true;
+        }
+        if (!c.isValid())
+            return refuse(QStringLiteral("不认识的颜色：%1").arg(text));
+        (property == ElementProperty::Color ? e.color : e.fill) = c;
+        return true;
+    }
     case ElementProperty::Symbology: {
         const QString kind = value.toString().trimmed().toLower();
         if (!symbologies().contains(kind))
@@ -872,6 +887,10 @@ QVariant TemplateEditor::elementValue(const ReportElement& e, ElementProperty pr
         return e.keepAspect;
     case ElementProperty::Symbology:
         return e.symbology;
+    case ElementProperty::Color:
+        return e.color.name();
+    case ElementProperty::Fill:
+        return e.fill.isValid() ? e.fill.name() : QString();
     }
     return {};
 }

@@ -62,7 +62,9 @@ public:
         Stretch,
         File,
         KeepAspect,
-        Symbology
+        Symbology,
+        Color, // "#rrggbb" or a colour name
+        Fill // the same, or empty for none
     };
     enum class BandProperty {
         Name,

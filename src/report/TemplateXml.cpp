@@ -109,6 +109,16 @@ private:
             fail(QStringLiteral("%1 的 %2 不是数字：%3").arg(m_xml.name(), attr, v));
         return ok ? n : fallback;
     }
+    QColor colour(const QString& attr, const QColor& fallback)
+    {
+        const QStringView v = m_xml.attributes().value(attr);
+        if (v.isNull())
+            return fallback;
+        const QColor c(v.toString());
+        if (!c.isValid())
+            fail(QStringLiteral("%1 的 %2 不是颜色：%3").arg(m_xml.name(), attr, v));
+        return c.isValid() ? c : fallback;
+    }
     bool flag(const QString& attr, bool fallback) { return integer(attr, fallback ? 1 : 0) != 0; }
     QString text(const QString& attr, const QString& fallback = {})
     {
@@ -236,6 +246,8 @@ private:
             if (frame.contains(QLatin1Char(FrameLetters[i])))
                 e->frame |= 1 << i;
         e->lineWidth = integer(QStringLiteral("lineWidth"), e->lineWidth);
+        e->color = colour(QStringLiteral("color"), e->color);
+        e->fill = colour(QStringLiteral("fill"), QColor());
         e->wordWrap = flag(QStringLiteral("wrap"), false);
         e->stretch = flag(QStringLiteral("stretch"), false);
         e->file = text(QStringLiteral("file"));
@@ -300,6 +312,10 @@ void writeElement(QXmlStreamWriter& w, const ReportElement& e)
             frame += QLatin1Char(FrameLetters[i]);
     opt("frame", frame);
     num("lineWidth", e.lineWidth, d.lineWidth);
+    if (e.color != d.color)
+        w.writeAttribute(QStringLiteral("color"), e.color.name());
+    if (e.fill.isValid())
+        w.writeAttribute(QStringLiteral("fill"), e.fill.name());
     num("wrap", e.wordWrap, 0);
     num("stretch", e.stretch, 0);
     opt("file", e.file);

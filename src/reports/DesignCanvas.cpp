@@ -502,7 +502,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
     update();
 }
 
-void DesignCanvas::finishMove(const QPoint& screen)
+void DesignCanvas::finishMove()
 {
     if (m_delta.isNull())
         return;
@@ -519,7 +519,6 @@ void DesignCanvas::finishMove(const QPoint& screen)
     int to = bandAtY(landing.y(), &strip);
     if (strip && to >= 0)
         to = -1;
-    Q_UNUSED(screen);
     if (oneBand && to >= 0 && to != from) {
         const QPoint delta(m_delta.x(), m_delta.y() + bandTop(from) - bandTop(to));
         const QList<ElementRef> moved = m_editor->moveElementsToBand(m_selection, to, delta);
@@ -539,7 +538,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
     unsetCursor();
     switch (drag) {
     case Drag::Move:
-        finishMove(event->position().toPoint());
+        finishMove();
         break;
     case Drag::Resize:
         if (!m_delta.isNull()) {

@@ -78,7 +78,7 @@ private:
     int snap(int value) const;
     QRect resized(const QRect& r, const QPoint& delta) const;
     bool isSelected(const ElementRef& ref) const;
-    void finishMove(const QPoint& screen);
+    void finishMove();
     void paintBand(QPainter& p, int band);
 
     TemplateEditor* m_editor;

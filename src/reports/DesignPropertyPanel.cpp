@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -183,6 +184,10 @@ QWidget* DesignPropertyPanel::buildElementPage()
         connect(m_frame[i], &QCheckBox::toggled, this, &DesignPropertyPanel::frameChosen);
     }
     f->addRow(QStringLiteral("边框"), row({m_frame[0], m_frame[1], m_frame[2], m_frame[3]}));
+    m_color = colourBox(EP::Color, false);
+    m_fill = colourBox(EP::Fill, true);
+    f->addRow(QStringLiteral("颜色"), m_color);
+    f->addRow(QStringLiteral("底色"), m_fill);
     m_lineWidth = millimetres(10);
     m_lineWidth->setSingleStep(0.1);
     connect(m_lineWidth, &QDoubleSpinBox::valueChanged, this,
@@ -387,6 +392,39 @@ void DesignPropertyPanel::paperChosen(int index)
     report(ok);
 }
 
+QComboBox* DesignPropertyPanel::colourBox(TemplateEditor::ElementProperty property, bool allowNone)
+{
+    auto* box = new QComboBox;
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    if (allowNone)
+        box->addItem(QStringLiteral("无"), QString());
+    const QList<QPair<const char*, const char*>> colours = {{"黑色", "#000000"}, {"深灰", "#404040"},
+        {"灰色", "#808080"}, {"浅灰", "#e0e0e0"}, {"白色", "#ffffff"}, {"红色", "#ff0000"},
+        {"蓝色", "#0000ff"}, {"绿色", "#008000"}, {"浅黄", "#ffffe0"}, {"浅蓝", "#ddeeff"}};
+    for (const auto& c : colours) {
+        QPixmap swatch(12, 12);
+        swatch.fill(QColor(QLatin1String(c.second)));
+        box->addItem(QIcon(swatch), QString::fromUtf8(c.first), QString::fromLatin1(c.second));
+    }
+    connect(box, &QComboBox::activated, this,
+        [this, box, property](int index) { setElement(property, box->itemData(index)); });
+    connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box, property] {
+        const int known = box->findText(box->currentText());
+        setElement(property, known >= 0 ? box->itemData(known) : QVariant(box->currentText()));
+    });
+    return box;
+}
+
+void DesignPropertyPanel::showColour(QComboBox* box, const QString& value)
+{
+    const int known = box->findData(value);
+    if (known >= 0)
+        box->setCurrentIndex(known);
+    else
+        box->setCurrentText(value);
+}
+
 void DesignPropertyPanel::chooseFile()
 {
     const QString file = HostServices::instance().chooseOpenFile(
@@ -439,6 +477,8 @@ void DesignPropertyPanel::refreshElement()
     for (int i = 0; i < 4; ++i)
         m_frame[i]->setChecked(e.frame & bits[i]);
     m_lineWidth->setValue(toMm(e.lineWidth));
+    showColour(m_color, TemplateEditor::elementValue(e, EP::Color).toString());
+    showColour(m_fill, TemplateEditor::elementValue(e, EP::Fill).toString());
     m_wrap->setChecked(e.wordWrap);
     m_stretch->setChecked(e.stretch);
     m_file->setText(e.file);
@@ -455,6 +495,7 @@ void DesignPropertyPanel::refreshElement()
     m_elementForm->setRowVisible(m_hAlign->parentWidget(), text);
     m_elementForm->setRowVisible(m_frame[0]->parentWidget(), text || e.kind == K::Picture);
     m_elementForm->setRowVisible(m_wrap->parentWidget(), text);
+    m_elementForm->setRowVisible(m_fill, e.kind != K::Line && e.kind != K::Barcode);
     m_elementForm->setRowVisible(m_fileRow, e.kind == K::Picture);
     m_elementForm->setRowVisible(m_keepAspect, e.kind == K::Picture);
     m_elementForm->setRowVisible(m_symbology, e.kind == K::Barcode);

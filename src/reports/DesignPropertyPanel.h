@@ -57,6 +57,9 @@ private:
     void frameChosen();
     void paperChosen(int index);
     void chooseFile();
+    // An editable colour box: a named colour chosen from its list, or "#rrggbb" typed.
+    QComboBox* colourBox(TemplateEditor::ElementProperty property, bool allowNone);
+    static void showColour(QComboBox* box, const QString& value);
     void refreshElement();
     void refreshBand();
     void refreshPage();
@@ -90,6 +93,8 @@ private:
     QWidget* m_fileRow = nullptr;
     QCheckBox* m_keepAspect = nullptr;
     QComboBox* m_symbology = nullptr;
+    QComboBox* m_color = nullptr;
+    QComboBox* m_fill = nullptr;
 
     QLineEdit* m_bandName = nullptr;
     QDoubleSpinBox* m_bandHeight = nullptr;

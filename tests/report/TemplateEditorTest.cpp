@@ -145,6 +145,20 @@ const EditCase EditCases[] = {
         [](const ReportTemplate& t) {
             EXPECT_EQ(At(t, CodeRef).format, QStringLiteral("￥,0.00##;-￥,0.00##"));
         }},
+    {"colours",
+        [](TemplateEditor& e) {
+            return e.setElementProperty({NameRef, CodeRef}, EP::Color, QStringLiteral("#c00000"))
+                && e.setElementProperty({CodeRef}, EP::Fill, QColor(Qt::yellow));
+        },
+        [](const ReportTemplate& t) {
+            EXPECT_EQ(At(t, NameRef).color, QColor(0xc0, 0, 0));
+            EXPECT_FALSE(At(t, NameRef).fill.isValid());
+            EXPECT_EQ(At(t, CodeRef).fill, QColor(Qt::yellow));
+            // And they survive the file.
+            ReportTemplate back;
+            ASSERT_TRUE(TemplateXml::fromBytes(TemplateXml::toBytes(t), &back, nullptr, nullptr));
+            EXPECT_EQ(back, t);
+        }},
     {"barcode kind",
         [](TemplateEditor& e) { return e.setElementProperty({QrRef}, EP::Symbology, QStringLiteral("QR")); },
         [](const ReportTemplate& t) { EXPECT_EQ(At(t, QrRef).symbology, QStringLiteral("qr")); }},
@@ -300,6 +314,9 @@ const RefusedCase RefusedCases[] = {
             return e.setElementProperty({QrRef}, EP::Symbology, QStringLiteral("pdf999"));
         },
         "pdf999"},
+    {"not a colour",
+        [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::Color, QStringLiteral("#12")); },
+        "颜色"},
     {"font size zero", [](TemplateEditor& e) { return e.setElementProperty({NameRef}, EP::FontSize, 0); },
         "字号"},
     {"a name another object has",
