@@ -30,6 +30,8 @@ public:
     // first data band (or the first band); -1 without bands.
     int currentBand() const;
     void setCurrentBand(int band);
+    // The band clicked on (its strip or its empty area), -1 after a click beside every band.
+    int chosenBand() const { return m_band; }
 
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);

@@ -348,7 +348,7 @@ void DesignPropertyPanel::setElement(TemplateEditor::ElementProperty property, c
 
 void DesignPropertyPanel::setBand(TemplateEditor::BandProperty property, const QVariant& value)
 {
-    const int band = m_canvas->currentBand();
+    const int band = m_canvas->chosenBand();
     if (m_filling || band < 0)
         return;
     if (TemplateEditor::bandValue(m_editor->report().bands[band], property) == value)
@@ -441,7 +441,7 @@ void DesignPropertyPanel::refresh()
     if (!m_canvas->selection().isEmpty()) {
         m_stack->setCurrentIndex(0);
         refreshElement();
-    } else if (m_canvas->currentBand() >= 0 && m_canvas->currentBand() < m_editor->report().bands.size()) {
+    } else if (m_canvas->chosenBand() >= 0 && m_canvas->chosenBand() < m_editor->report().bands.size()) {
         m_stack->setCurrentIndex(1);
         refreshBand();
     } else {
@@ -503,7 +503,7 @@ void DesignPropertyPanel::refreshElement()
 
 void DesignPropertyPanel::refreshBand()
 {
-    const ReportBand& b = m_editor->report().bands[m_canvas->currentBand()];
+    const ReportBand& b = m_editor->report().bands[m_canvas->chosenBand()];
     m_title->setText(QStringLiteral("带区：%1（%2）").arg(b.name, TemplateEditor::bandCaption(b.kind)));
     m_bandName->setText(b.name);
     m_bandHeight->setValue(toMm(b.height));
@@ -528,8 +528,20 @@ void DesignPropertyPanel::refreshPage()
     m_title->setText(QStringLiteral("页面"));
     int paper = 0;
     for (int i = 0; i < int(std::size(Papers)); ++i)
-        if (Papers[i].width == t.pageWidth && Papers[i].height == t.pageHeight)
+        if (Papers[i].width == t.pageWidth && Papers[i].height == t.pageHeight && !t.landscape)
             paper = m_paper->findData(i);
+    const ReportBand* data = nullptr;
+    for (const ReportBand& b : t.bands)
+        if (!data && b.isData())
+            data = &b;
+    const QList<LabelSheet> sheets = TemplateEditor::labelSheets();
+    for (int i = 0; data && i < sheets.size(); ++i) {
+        const LabelSheet& s = sheets[i];
+        if (s.pageWidth == t.pageWidth && s.pageHeight == t.pageHeight && s.left == t.marginLeft
+            && s.top == t.marginTop && s.columns == data->columns && s.labelWidth == data->columnWidth
+            && s.labelHeight + s.gapY == data->height)
+            paper = m_paper->findData(SheetBase + i);
+    }
     m_paper->setCurrentIndex(paper);
     m_pageWidth->setValue(toMm(t.pageWidth));
     m_pageHeight->setValue(toMm(t.pageHeight));

@@ -291,9 +291,18 @@ ElementRef TfrmReportDesigner::insert(Tool tool)
         }
     }
     ReportElement e;
-    const int n = m_editor.report().bands[band].elements.size();
-    const QPoint at(50 * (n % 8), 0);
-    auto size = [&](int w, int h) { e.geometry = QRect(at, QSize(w, h)); };
+    const ReportBand& target = m_editor.report().bands[band];
+    int below = 0;
+    for (const ReportElement& other : target.elements)
+        below = qMax(below, other.geometry.y() + other.geometry.height());
+    // A new object goes under the band's content while it fits there, else to the top left,
+    // a little further right each time so that new objects do not hide each other.
+    auto size = [&](int w, int h) {
+        const int y = ((below + 10 + 9) / 10) * 10;
+        const int n = target.elements.size();
+        e.geometry = y + h <= target.height ? QRect(QPoint(0, y), QSize(w, h))
+                                            : QRect(QPoint(50 * (n % 8), 0), QSize(w, h));
+    };
     switch (tool) {
     case Tool::Text:
         e.content = QStringLiteral("文本");

@@ -156,6 +156,8 @@ TEST_F(ReportDesignerTest, AFieldDroppedOnABandAndALabelSheetPrintInThePreview)
         paper->setCurrentIndex(sheet);
         emit paper->activated(sheet);
         EXPECT_EQ(form.editor().report().bands[0].columns, 2);
+        EXPECT_EQ(form.properties()->currentPage(), 2);
+        EXPECT_EQ(paper->currentIndex(), sheet) << "the page shows its label sheet, not plain A4";
 
         host.dialogs << [](QObject* dialog) {
             auto* preview = qobject_cast<TfrmReportPreview*>(dialog);
