@@ -2,6 +2,7 @@
 
 #include "ReportFont.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -26,6 +27,8 @@ struct PageItem
     int alignment = 0;
     int frame = 0; // ReportElement::Frame sides
     int lineWidth = 2;
+    QColor color = QColor(Qt::black);
+    QColor fill; // none when invalid
     // Barcode: the data and the symbology; check box: its state.
     QString data;
     QString symbology;

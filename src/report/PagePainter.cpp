@@ -9,11 +9,11 @@
 
 namespace {
 
-void frame(QPainter& p, const QRectF& r, int sides, int width)
+void frame(QPainter& p, const QRectF& r, int sides, int width, const QColor& colour)
 {
     if (!sides)
         return;
-    p.setPen(QPen(Qt::black, width));
+    p.setPen(QPen(colour, width));
     if (sides & ReportElement::Left)
         p.drawLine(r.topLeft(), r.bottomLeft());
     if (sides & ReportElement::Top)
@@ -27,10 +27,12 @@ void frame(QPainter& p, const QRectF& r, int sides, int width)
 void text(QPainter& p, const PageItem& it)
 {
     const QRectF r(it.rect);
+    if (it.fill.isValid())
+        p.fillRect(r, it.fill);
     p.save();
     p.setClipRect(r.adjusted(-1, -1, 1, 1));
     p.setFont(it.font.toQFont());
-    p.setPen(Qt::black);
+    p.setPen(it.color);
     const double block = double(it.lines.size()) * it.lineHeight;
     double y = r.top() + PageItem::PadY;
     if (it.alignment & Qt::AlignVCenter)
@@ -46,25 +48,27 @@ void text(QPainter& p, const PageItem& it)
         y += it.lineHeight;
     }
     p.restore();
-    frame(p, r, it.frame, it.lineWidth);
+    frame(p, r, it.frame, it.lineWidth, it.color);
 }
 
 void picture(QPainter& p, const PageItem& it)
 {
     QRectF target(it.rect);
+    if (it.fill.isValid())
+        p.fillRect(target, it.fill);
     if (it.keepAspect && !it.image.isNull()) {
         QSizeF s = QSizeF(it.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
         target = QRectF(target.center() - QPointF(s.width() / 2, s.height() / 2), s);
     }
     p.drawImage(target, it.image);
-    frame(p, QRectF(it.rect), it.frame, it.lineWidth);
+    frame(p, QRectF(it.rect), it.frame, it.lineWidth, it.color);
 }
 
 void check(QPainter& p, const PageItem& it)
 {
     const double side = qMin(it.rect.width(), it.rect.height());
     const QRectF box(it.rect.x(), it.rect.y() + (it.rect.height() - side) / 2, side, side);
-    p.setPen(QPen(Qt::black, it.lineWidth));
+    p.setPen(QPen(it.color, it.lineWidth));
     p.setBrush(Qt::NoBrush);
     p.drawRect(box);
     if (it.checked) {
@@ -93,13 +97,13 @@ void PagePainter::paint(QPainter& p, const ReportPage& page)
             text(p, it);
             break;
         case PageItem::Kind::Line:
-            p.setPen(QPen(Qt::black, it.lineWidth));
+            p.setPen(QPen(it.color, it.lineWidth));
             p.drawLine(QPointF(it.rect.x(), it.rect.y()),
                 QPointF(it.rect.x() + it.rect.width(), it.rect.y() + it.rect.height()));
             break;
         case PageItem::Kind::Rect:
-            p.setPen(QPen(Qt::black, it.lineWidth));
-            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(it.color, it.lineWidth));
+            p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
             p.drawRect(QRectF(it.rect));
             break;
         case PageItem::Kind::Picture:

@@ -259,6 +259,8 @@ Paginator::Laid Paginator::layout(const Band& band)
         it.rect = re.geometry;
         it.frame = re.frame;
         it.lineWidth = re.lineWidth;
+        it.color = re.color;
+        it.fill = re.fill;
         switch (re.kind) {
         case ReportElement::Kind::Text: {
             it.kind = PageItem::Kind::Text;

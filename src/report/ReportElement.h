@@ -3,6 +3,7 @@
 #include "ReportFont.h"
 #include "XmlNode.h"
 
+#include <QColor>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -26,6 +27,9 @@ struct ReportElement
     int alignment = 0x0001 | 0x0080; // Qt::AlignLeft | Qt::AlignVCenter
     int frame = NoFrame;
     int lineWidth = 2; // frames, lines and rectangles, in logical units
+    // Text, lines and frames are drawn in color; fill (when valid) paints the box behind them.
+    QColor color = QColor(Qt::black);
+    QColor fill;
     bool wordWrap = false;
     bool stretch = false; // the element (and its band) grows to show all its lines
     // Picture: a file, relative to the template's folder unless absolute.

@@ -109,6 +109,16 @@ private:
             fail(QStringLiteral("%1 的 %2 不是数字：%3").arg(m_xml.name(), attr, v));
         return ok ? n : fallback;
     }
+    QColor colour(const QString& attr, const QColor& fallback)
+    {
+        const QStringView v = m_xml.attributes().value(attr);
+        if (v.isNull())
+            return fallback;
+        const QColor c(v.toString());
+        if (!c.isValid())
+            fail(QStringLiteral("%1 的 %2 不是颜色：%3").arg(m_xml.name(), attr, v));
+        return c.isValid() ? c : fallback;
+    }
     bool flag(const QString& attr, bool fallback) { return integer(attr, fallback ? 1 : 0) != 0; }
     QString text(const QString& attr, const QString& fallback = {})
     {
@@ -236,6 +246,8 @@ private:
             if (frame.contains(QLatin1Char(FrameLetters[i])))
                 e->frame |= 1 << i;
         e->lineWidth = integer(QStringLiteral("lineWidth"), e->lineWidth);
+        e->color = colour(QStringLiteral("color"), e->color);
+        e->fill = colour(QStringLiteral("fill"), QColor());
         e->wordWrap = flag(QStringLiteral("wrap"), false);
         e->stretch = flag(QStringLiteral("stretch"), false);
         e->file = text(QStringLiteral("file"));
@@ -300,6 +312,10 @@ void writeElement(QXmlStreamWriter& w, const ReportElement& e)
             frame += QLatin1Char(FrameLetters[i]);
     opt("frame", frame);
     num("lineWidth", e.lineWidth, d.lineWidth);
+    if (e.color != d.color)
+        w.writeAttribute(QStringLiteral("color"), e.color.name());
+    if (e.fill.isValid())
+        w.writeAttribute(QStringLiteral("fill"), e.fill.name());
     num("wrap", e.wordWrap, 0);
     num("stretch", e.stretch, 0);
     opt("file", e.file);
@@ -418,11 +434,22 @@ bool TemplateXml::read(const QString& path, ReportTemplate* out, QString* error,
 
 bool TemplateXml::write(const ReportTemplate& report, const QString& path, QString* error)
 {
+    const QByteArray bytes = toBytes(report);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toBytes(report)) < 0 || !f.commit()) {
+    bool ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    // A full disk can take part of the bytes without reporting an error, and commit() would then
+    // put the short file in place of the good one: only a complete file may replace it.
+    const bool complete = ok && f.flush() && f.size() == bytes.size();
+    if (ok && !complete) {
+        f.cancelWriting();
+        ok = false;
+    }
+    if (!ok || !f.commit()) {
+        const QString why = complete || f.error() != QFileDevice::NoError
+            ? f.errorString()
+            : QStringLiteral("磁盘空间不足或文件无法写完");
         if (error)
-            *error = QStringLiteral("报表模板 %1 无法保存：%2")
-                         .arg(QDir::toNativeSeparators(path), f.errorString());
+            *error = QStringLiteral("报表模板 %1 无法保存：%2").arg(QDir::toNativeSeparators(path), why);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "HostServices.h"
 #include "TemplateXml.h"
+#include "TfrmReportDesigner.h"
 #include "TfrmReportPreview.h"
 
 #include <QCoreApplication>
@@ -25,24 +26,10 @@ bool loadTemplate(const ReportJob& job, ReportTemplate* report, QStringList* not
     return false;
 }
 
-// The job as the preview runs it: the variables answer the named texts first.
-ReportJob withTextVariables(const ReportJob& job)
-{
-    if (job.texts.isEmpty())
-        return job;
-    ReportJob placed = job;
-    placed.variables = [texts = job.texts, outer = job.variables](const QString& name) {
-        if (texts.contains(name))
-            return QVariant(texts.value(name));
-        return outer ? outer(name) : QVariant();
-    };
-    return placed;
-}
-
 void showPreview(QWidget* parent, const ReportJob& job, ReportTemplate report, const QStringList& notes)
 {
     PlaceJobTexts(job, &report);
-    TfrmReportPreview form(report, withTextVariables(job), folderOf(job), parent);
+    TfrmReportPreview form(report, WithTextVariables(job), folderOf(job), parent);
     form.addNotes(notes);
     HostServices::instance().runDialog(&form);
 }
@@ -61,6 +48,19 @@ void PlaceJobTexts(const ReportJob& job, ReportTemplate* report)
             }
         }
     }
+}
+
+ReportJob WithTextVariables(const ReportJob& job)
+{
+    if (job.texts.isEmpty())
+        return job;
+    ReportJob placed = job;
+    placed.variables = [texts = job.texts, outer = job.variables](const QString& name) {
+        if (texts.contains(name))
+            return QVariant(texts.value(name));
+        return outer ? outer(name) : QVariant();
+    };
+    return placed;
 }
 
 QString ReportFolder()
@@ -89,6 +89,8 @@ void DesignReport(QWidget* parent, const ReportJob& job)
         return;
     if (!job.keepVariables)
         report.useFormVariables();
-    ShowMess(QStringLiteral("报表设计器尚未提供，将以预览方式打开该报表。"), MessInfo);
-    showPreview(parent, job, report, notes);
+    TfrmReportDesigner form(report, job, TemplateXml::pathFor(folderOf(job), job.templateName), parent);
+    if (!notes.isEmpty())
+        ShowMess(notes.join(QLatin1Char('\n')), MessInfo);
+    HostServices::instance().runDialog(&form);
 }

@@ -29,6 +29,9 @@ class ReportTemplate;
 // Gives the named text objects of report the job's texts (ReportJob::texts).
 void PlaceJobTexts(const ReportJob& job, ReportTemplate* report);
 
+// The job as the preview runs it: the variables answer the job's texts first.
+ReportJob WithTextVariables(const ReportJob& job);
+
 // The folder of the shipped templates: "Qr" beside the program.
 QString ReportFolder();
 
@@ -37,7 +40,8 @@ QString ReportFolder();
 // why; a missing one gives an empty report.
 void PreviewReport(QWidget* parent, const ReportJob& job);
 
-// Opens the template for design with the form variables "sCurKHname" and "memoDate" in place of
-// its own (unless the job keeps them). No check for rows. Until the designer is provided, says so and shows
-// the preview.
+// Opens the template in the designer (modal) with the form variables "sCurKHname" and "memoDate"
+// in place of its own (unless the job keeps them) and the job's sources bound. No check for rows.
+// A missing file starts an empty A4 portrait page with 10 mm margins; a damaged one opens
+// nothing and says which file and why, so it is never overwritten by an empty one.
 void DesignReport(QWidget* parent, const ReportJob& job);

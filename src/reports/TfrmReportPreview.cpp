@@ -193,7 +193,7 @@ QToolBar* TfrmReportPreview::buildToolBar()
     m_nextAction = add(QStringLiteral("下页"), QKeySequence(), [this] { nextPage(); });
     m_lastAction = add(QStringLiteral("末页"), QKeySequence(), [this] { lastPage(); });
     bar->addSeparator();
-    add(QStringLiteral("设计"), QKeySequence(), [this] { design(); });
+    m_designAction = add(QStringLiteral("设计"), QKeySequence(), [this] { design(); });
     add(QStringLiteral("关闭"), QKeySequence(), [this] { reject(); });
     return bar;
 }
@@ -700,6 +700,11 @@ void TfrmReportPreview::setPageLayout(const QPageLayout& layout)
     m_report.marginBottom = qRound(margins.bottom() * 10);
     m_printer.setPageLayout(layout);
     rebuild(m_current);
+}
+
+void TfrmReportPreview::setDesignAllowed(bool allowed)
+{
+    m_designAction->setVisible(allowed);
 }
 
 void TfrmReportPreview::design()

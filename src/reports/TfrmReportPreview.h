@@ -72,6 +72,8 @@ public:
     // Changes the paper and margins for this preview and lays the report out again.
     void setPageLayout(const QPageLayout& layout);
     void design();
+    // The designer's own preview hides "设计": the design is already open behind it.
+    void setDesignAllowed(bool allowed);
 
     ReportDocument& document() { return *m_doc; }
     ReportPageView* view() const { return m_view; }
@@ -127,4 +129,5 @@ private:
     QAction* m_priorAction = nullptr;
     QAction* m_nextAction = nullptr;
     QAction* m_lastAction = nullptr;
+    QAction* m_designAction = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "ScriptedHost.h"
 #include "TemplateXml.h"
 #include "TestDb.h"
+#include "TfrmReportDesigner.h"
 #include "TfrmReportPreview.h"
 #include "VectorSource.h"
 
@@ -125,12 +126,19 @@ TEST_F(ReportPreviewTest, APreviewWithoutRowsOpensNothingButTheDesignStillDoes)
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(host.messages.isEmpty());
 
-    // The design asks no rows; until the designer comes it says so and previews the template.
+    // The design asks no rows: the designer opens on the template.
     host.dialogs.clear();
-    host.dialogs << look([](TfrmReportPreview& form) { EXPECT_EQ(form.currentPage(), 0); });
+    host.dialogs << [this](QObject* dialog) {
+        auto* form = qobject_cast<TfrmReportDesigner*>(dialog);
+        EXPECT_NE(form, nullptr);
+        if (form)
+            EXPECT_EQ(form->editor().report().bands.size(), ListTemplate().bands.size());
+        ++opened;
+        return 0;
+    };
     DesignReport(nullptr, job(QStringLiteral("frList"), &none));
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(host.texts(), QStringList(QStringLiteral("报表设计器尚未提供，将以预览方式打开该报表。")));
+    EXPECT_TRUE(host.messages.isEmpty()) << host.texts().join('\n').toStdString();
 }
 
 TEST_F(ReportPreviewTest, ADamagedOrForeignTemplateOpensNothingAndNamesTheFile)
