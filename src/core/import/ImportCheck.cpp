@@ -19,8 +19,8 @@ QSet<QString> RegisterCodeKeys(DataServices& dm, bool* ok)
 {
     QSet<QString> keys;
     // Rows an older writer stored without a key count by their code's key.
-    *ok = dm.readRows(QStringLiteral("select F_codeKey, F_code from t_assets"), {},
-        [&keys](const QVariant* values, int) {
+    *ok = dm.readRows(
+        QStringLiteral("select F_codeKey, F_code from t_assets"), {}, [&keys](const QVariant* values, int) {
             QVariant key = values[0];
             if (key.isNull())
                 key = AssetCodeKey(SqlValue::text(values[1]));
@@ -54,7 +54,8 @@ ImportCheckResult Run(const ImportPreview& preview, bool assets, const QSet<QStr
         bool converted = true;
         for (int c = 0; c < columns; ++c) {
             const ImportField& f = preview.fields().at(c);
-            const ImportConversion::Result v = ImportConversion::convert(preview.cell(r, c), f.type, f.length);
+            const ImportConversion::Result v
+                = ImportConversion::convert(preview.cell(r, c), f.type, f.length);
             if (!v.ok()) {
                 issue(c, v.reason);
                 converted = false;

@@ -16,9 +16,8 @@ QList<ImportField> Load(DataServices& dm, const QString& table, bool* ok)
     QList<ImportField> fields;
     const SchemaTable* schema = SchemaModel::builtin().table(table);
     QSqlQuery q(dm.database());
-    const bool opened = dm.OpenQuery(
-        QStringLiteral("select S_Field, F_FieldName, F_Field from cfg_import "
-                       "where F_tablename = :Table and F_iFlag = 1"),
+    const bool opened = dm.OpenQuery(QStringLiteral("select S_Field, F_FieldName, F_Field from cfg_import "
+                                                    "where F_tablename = :Table and F_iFlag = 1"),
         q, {{QStringLiteral("Table"), table}});
     if (ok)
         *ok = opened;

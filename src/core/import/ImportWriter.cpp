@@ -33,8 +33,8 @@ namespace {
 // An insert of rows rows of columns values each, with positional placeholders.
 QString insertSql(const QString& table, const QStringList& columns, int rows)
 {
-    const QString one
-        = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString one = QLatin1Char('(')
+        + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     return QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')))
         + QStringList(rows, one).join(QLatin1Char(','));
 }
@@ -121,8 +121,9 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
         for (const QVariant& v : std::as_const(pending))
             q.addBindValue(dialect.bindable(v));
         if (!q.exec()) {
-            result.error = IsUniqueViolation(q.lastError()) ? QStringLiteral("资产编号重复，有编号已在资产资料中")
-                                                            : q.lastError().text();
+            result.error = IsUniqueViolation(q.lastError())
+                ? QStringLiteral("资产编号重复，有编号已在资产资料中")
+                : q.lastError().text();
             return false;
         }
         result.inserted += pendingRows;

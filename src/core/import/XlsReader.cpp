@@ -35,7 +35,8 @@ std::unique_ptr<SpreadsheetReader> XlsReader::open(const QString& path, QString*
     }
     for (unsigned int i = 0; i < count; ++i) {
         const char* sheet = nullptr;
-        if (freexl_get_worksheet_name(reader->m_handle, static_cast<unsigned short>(i), &sheet) != FREEXL_OK) {
+        if (freexl_get_worksheet_name(reader->m_handle, static_cast<unsigned short>(i), &sheet)
+            != FREEXL_OK) {
             *error = damagedText(path);
             return nullptr;
         }
