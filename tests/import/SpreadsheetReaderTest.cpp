@@ -1,5 +1,5 @@
-#include "SheetTable.h"
 #include "SpreadsheetReader.h"
+#include "SheetTable.h"
 #include "XlsxReader.h"
 
 #include <QDir>

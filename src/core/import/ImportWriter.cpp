@@ -102,6 +102,11 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
         return true;
     };
 
+    // The statements outlive the transaction: PostgreSQL frees a prepared statement only outside
+    // a failed transaction.
+    QSqlQuery full(dm.database());
+    QSqlQuery tail(dm.database());
+    QSqlQuery cleanup(dm.database());
     DbTransaction tx(dm.database());
     if (!tx.ok()) {
         result.error = DataServices::failText();
@@ -109,8 +114,6 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
     }
     // Batches stay below the smallest limit of bound values an engine has (999 in older SQLite).
     const int batch = qMax(1, 999 / int(columns.size()));
-    QSqlQuery full(dm.database());
-    QSqlQuery tail(dm.database());
     if (!full.prepare(insertSql(table, columns, batch))) {
         result.error = full.lastError().text();
         return result;
@@ -158,10 +161,9 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
     full.finish();
     tail.finish();
     if (assets) {
-        QSqlQuery q(dm.database());
         for (const QString& sql : CleanupStatements()) {
             QString why;
-            if (!dm.run(q, sql, {}, &why)) {
+            if (!dm.run(cleanup, sql, {}, &why)) {
                 result.error = why;
                 return result;
             }
