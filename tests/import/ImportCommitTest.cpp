@@ -52,8 +52,8 @@ protected:
     }
     ImportCommitResult commit(const std::function<bool(int, int)>& progress = {})
     {
-        return ImportWriter::Commit(
-            t.dm(), QStringLiteral("t_Assets"), preview, QStringLiteral("管理员"), QDate(2024, 5, 6), progress);
+        return ImportWriter::Commit(t.dm(), QStringLiteral("t_Assets"), preview, QStringLiteral("管理员"),
+            QDate(2024, 5, 6), progress);
     }
     int count() { return t.dm().QueryInt(QStringLiteral("select count(*) from t_assets")); }
     std::string reasons(const ImportCheckResult& r)
@@ -111,11 +111,12 @@ TEST_P(ImportCommitTest, BadValuesAndRepeatedCodesAreListedBeforeAnythingIsWritt
            ",,x,,\n"));
     const ImportCheckResult r = check();
     EXPECT_EQ(reasons(r),
-        std::string("3/F_buyDate/2012-02-30/不是日期|3/F_OriginValue/一千/不是数字|3/F_UseYears/0/折旧年限不能为零"
-          "|3/F_code/a1/资产编号与表中第 2 行重复"
-          "|4/F_code/REG-1/资产编号已在资产资料中"
-          "|6/F_name//资产名称不能为空"
-          "|7/F_OriginValue/x/不是数字"));
+        std::string(
+            "3/F_buyDate/2012-02-30/不是日期|3/F_OriginValue/一千/不是数字|3/F_UseYears/0/折旧年限不能为零"
+            "|3/F_code/a1/资产编号与表中第 2 行重复"
+            "|4/F_code/REG-1/资产编号已在资产资料中"
+            "|6/F_name//资产名称不能为空"
+            "|7/F_OriginValue/x/不是数字"));
     EXPECT_EQ(r.blankRows, QList<int>({3})) << "the row without code and name is named, not refused";
     EXPECT_EQ(count(), 1);
 
@@ -132,7 +133,8 @@ TEST_P(ImportCommitTest, BadValuesAndRepeatedCodesAreListedBeforeAnythingIsWritt
     ASSERT_TRUE(done.ok) << done.error.toStdString();
     EXPECT_EQ(done.inserted, 3);
     EXPECT_EQ(count(), 4);
-    EXPECT_EQ(t.dm().QueryString(QStringLiteral("select F_buyDate from t_assets where F_code = 'A2'")).left(10),
+    EXPECT_EQ(
+        t.dm().QueryString(QStringLiteral("select F_buyDate from t_assets where F_code = 'A2'")).left(10),
         u("2012-02-29"));
 }
 
