@@ -26,8 +26,8 @@ void ImportPreviewModel::setIssues(const QList<ImportIssue>& issues)
         reason += (reason.isEmpty() ? QString() : QStringLiteral("；")) + i.reason;
     }
     if (rowCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
-            {Qt::BackgroundRole, Qt::ToolTipRole});
+        Q_EMIT dataChanged(
+            index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 int ImportPreviewModel::rowCount(const QModelIndex& parent) const

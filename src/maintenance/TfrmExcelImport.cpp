@@ -172,8 +172,9 @@ TfrmExcelImport::TfrmExcelImport(DataServices& dm, QWidget* parent)
     });
     auto* box4 = new QVBoxLayout(page4);
     box4->addWidget(DBGridEh3, 1);
-    box4->addWidget(label(QStringLiteral("以上是将要导入的数据，可以直接修改；右键菜单可以批量修改所选行的当前列，"
-                                         "或删除所选行。红色的单元格不能导入，请按下面的列表改正。")));
+    box4->addWidget(
+        label(QStringLiteral("以上是将要导入的数据，可以直接修改；右键菜单可以批量修改所选行的当前列，"
+                             "或删除所选行。红色的单元格不能导入，请按下面的列表改正。")));
     box4->addWidget(lblBlankRows);
     box4->addWidget(gridIssues);
 
@@ -276,7 +277,8 @@ void TfrmExcelImport::Button4Click()
         break;
     case 1:
         if (m_sheet.dataCount() == 0) {
-            ShowMess(QStringLiteral("工作表“%1”没有数据行，请选择其他工作表或标题行。").arg(ComboBox1->currentText()),
+            ShowMess(QStringLiteral("工作表“%1”没有数据行，请选择其他工作表或标题行。")
+                         .arg(ComboBox1->currentText()),
                 MessInfo);
             return;
         }
@@ -327,14 +329,15 @@ void TfrmExcelImport::ComboBox1Change()
         return;
     beginWork(0);
     QString error;
-    const bool loaded
-        = m_sheet.load(*m_reader, ComboBox1->currentIndex(), [this](int) { return progress(0); }, &error);
+    const bool loaded = m_sheet.load(
+        *m_reader, ComboBox1->currentIndex(), [this](int) { return progress(0); }, &error);
     endWork();
     if (!loaded) {
         if (!error.isEmpty())
             ShowMess(error, MessWarning);
     } else if (m_sheet.rowCount() == 0) {
-        ShowMess(QStringLiteral("工作表“%1”是空的，请选择其他工作表。").arg(ComboBox1->currentText()), MessInfo);
+        ShowMess(
+            QStringLiteral("工作表“%1”是空的，请选择其他工作表。").arg(ComboBox1->currentText()), MessInfo);
     }
     // A title above the table is passed over when a lower row holds the mapping's captions.
     bool ok = false;
@@ -470,8 +473,8 @@ bool TfrmExcelImport::finish()
         return false;
     }
     beginWork(m_preview.rowCount());
-    const ImportCommitResult r = ImportWriter::Commit(m_dm, m_table, m_preview, m_dm.operName(), m_today,
-        [this](int done, int) { return progress(done); });
+    const ImportCommitResult r = ImportWriter::Commit(
+        m_dm, m_table, m_preview, m_dm.operName(), m_today, [this](int done, int) { return progress(done); });
     endWork();
     if (r.cancelled) {
         ShowMess(QStringLiteral("导入已停止，没有写入任何数据。"), MessInfo);
@@ -538,7 +541,8 @@ void TfrmExcelImport::N1Click()
         return;
     TDLGeditCurList ask(this);
     ask.setWindowTitle(QStringLiteral("批量修改当前列"));
-    const QString value = ask.AskColumnValue(m_preview.cell(DBGridEh3->currentIndex().row(), column).display());
+    const QString value
+        = ask.AskColumnValue(m_preview.cell(DBGridEh3->currentIndex().row(), column).display());
     if (value.isEmpty())
         return;
     for (int r : rows)

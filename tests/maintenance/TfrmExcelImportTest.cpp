@@ -74,7 +74,8 @@ TEST_P(TfrmExcelImportTest, PagesStepForwardAndBackAndAMissingFileKeepsTheFirstP
     EXPECT_EQ(form.step(), 0);
     EXPECT_EQ(host.texts().value(0), u("请选择要导入的excel源文件！"));
 
-    form.edtXlsFileName->setText(QStringLiteral("  ") + writeCsv(u("标题\n编码,名称\nA1,甲\n")) + QStringLiteral(" "));
+    form.edtXlsFileName->setText(
+        QStringLiteral("  ") + writeCsv(u("标题\n编码,名称\nA1,甲\n")) + QStringLiteral(" "));
     form.Button4->click();
     EXPECT_EQ(visibleTab(form), 1);
     EXPECT_EQ(form.ComboBox1->count(), 1);
@@ -98,7 +99,8 @@ TEST_P(TfrmExcelImportTest, FinishRefusesWhileCellsAreBadAndImportsOnceCorrected
     ASSERT_TRUE(t.dm().ExecSql(QStringLiteral("insert into t_assets (F_code, F_codeKey, F_name, F_mainID) "
                                               "values ('R1', 'r1', 'x', 1)")));
     TfrmExcelImport form(t.dm());
-    form.edtXlsFileName->setText(writeCsv(u("编码,名称,原值\nA1,甲,100\nR1,乙,x\n,,\n,,5\nA4,丁,\"1,000\"\n")));
+    form.edtXlsFileName->setText(
+        writeCsv(u("编码,名称,原值\nA1,甲,100\nR1,乙,x\n,,\n,,5\nA4,丁,\"1,000\"\n")));
     form.Button4->click();
     form.Button4->click();
     form.Button4->click();
@@ -123,7 +125,8 @@ TEST_P(TfrmExcelImportTest, FinishRefusesWhileCellsAreBadAndImportsOnceCorrected
     host.inputs = {QStringLiteral("250")};
     form.N1Click();
     EXPECT_EQ(form.preview().cell(1, origin).text, QStringLiteral("250"));
-    form.DBGridEh3->model()->setData(form.DBGridEh3->model()->index(1, 0), QStringLiteral("A2"), Qt::EditRole);
+    form.DBGridEh3->model()->setData(
+        form.DBGridEh3->model()->index(1, 0), QStringLiteral("A2"), Qt::EditRole);
     EXPECT_EQ(form.gridIssues->rowCount(), 0);
 
     // The row without values goes; "取消"-like answers keep it.

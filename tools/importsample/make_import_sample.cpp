@@ -55,7 +55,8 @@ int main(int argc, char** argv)
     QList<QVariantList> rows(2);
     while (!in.atEnd()) {
         const QStringList f = in.readLine().split(QLatin1Char('\t'));
-        if (f.size() < header.size() || f.at(tableAt).compare(QLatin1String("t_Assets"), Qt::CaseInsensitive) != 0
+        if (f.size() < header.size()
+            || f.at(tableAt).compare(QLatin1String("t_Assets"), Qt::CaseInsensitive) != 0
             || f.at(flagAt).trimmed() != QLatin1String("1"))
             continue;
         const QString field = f.at(fieldAt).trimmed();
@@ -66,7 +67,8 @@ int main(int argc, char** argv)
             if (v.isEmpty() && column && column->type == ColumnType::DateTime)
                 v = r == 0 ? QStringLiteral("2024-03-05") : QStringLiteral("2024年6月1日");
             // Numbers as numbers, the way a person types them into a spreadsheet.
-            const bool numeric = column && (column->type == ColumnType::Float || column->type == ColumnType::Int);
+            const bool numeric
+                = column && (column->type == ColumnType::Float || column->type == ColumnType::Int);
             bool isNumber = false;
             const double number = QString(v).remove(QLatin1Char(',')).toDouble(&isNumber);
             rows[r] << (numeric && isNumber ? QVariant(number) : QVariant(v));
