@@ -35,7 +35,8 @@ namespace {
 // The workbook: a title row, the mapping's captions as headings, then rows of typed cells.
 bool writeWorkbook(const QString& path, const QList<ImportField>& fields, int rows)
 {
-    lxw_workbook_options options = {LXW_TRUE, nullptr, LXW_FALSE, nullptr, nullptr};
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_TRUE;
     const QByteArray name = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new_opt(name.constData(), &options);
     lxw_worksheet* ws = workbook_add_worksheet(wb, "资产");
@@ -125,8 +126,8 @@ bool runBench(Engine engine, int rows, const QString& dir, bool keep)
         std::printf("cannot write the workbook\n");
         return false;
     }
-    std::printf("%s: workbook of %d rows, %.1f MB\n", bench.engineName(), rows,
-        QFileInfo(path).size() / 1048576.0);
+    std::printf(
+        "%s: workbook of %d rows, %.1f MB\n", bench.engineName(), rows, QFileInfo(path).size() / 1048576.0);
 
     long tokens = 0;
     bareScan(path, &tokens); // warms the file cache
@@ -161,7 +162,8 @@ bool runBench(Engine engine, int rows, const QString& dir, bool keep)
         DbTransaction tx(bench.db());
         QSqlQuery q(bench.db());
         q.prepare(QStringLiteral("insert into t_assets (%1) values (%2)")
-                      .arg(columns.join(QLatin1Char(',')), QStringList(columns.size(), QStringLiteral("?")).join(',')));
+                      .arg(columns.join(QLatin1Char(',')),
+                          QStringList(columns.size(), QStringLiteral("?")).join(',')));
         for (const QVariantList& row : std::as_const(values)) {
             for (const QVariant& v : row)
                 q.addBindValue(v);

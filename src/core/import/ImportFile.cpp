@@ -1,5 +1,6 @@
 #include "ImportFile.h"
 
+#include "DataServices.h"
 #include "ImportCheck.h"
 #include "ImportField.h"
 #include "ImportPreview.h"
@@ -76,13 +77,15 @@ Outcome Run(DataServices& dm, const Request& request)
     for (const ImportIssue& i : check.issues) {
         out.refused << QStringLiteral("%1\t%2\t%3\t%4")
                            .arg(preview.sheetRowNumber(i.row))
-                           .arg(fields.at(i.column).caption.simplified(), i.value.simplified().left(200), i.reason);
+                           .arg(fields.at(i.column).caption.simplified().remove(QLatin1Char(' ')),
+                               i.value.simplified().left(200), i.reason);
     }
     if (!out.refused.isEmpty()) {
         out.error = QStringLiteral("有 %1 个单元格的值不能导入，没有导入任何数据。").arg(out.refused.size());
         return out;
     }
-    const ImportCommitResult r = ImportWriter::Commit(dm, request.table, preview, request.operName, request.today);
+    const ImportCommitResult r
+        = ImportWriter::Commit(dm, request.table, preview, request.operName, request.today);
     if (!r.ok) {
         out.error = QStringLiteral("导入失败：") + r.error;
         return out;
