@@ -2,6 +2,7 @@
 
 #include "AssetRegister.h"
 #include "InstallAdmin.h"
+#include "InstallImport.h"
 #include "InstallMaintenance.h"
 #include "InstallReminders.h"
 #include "InstallStats.h"
@@ -53,6 +54,7 @@ int RunQuorvex(QApplication& app, const QString& appDir)
         reg->LoadTree();
         reg->RefreshAssetList();
     });
+    InstallImport(*main, *dm, [reg] { reg->RefreshAssetList(); });
     status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     status(QStringLiteral("连接成功，正在登录 ....."));

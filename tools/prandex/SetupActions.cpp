@@ -4,6 +4,7 @@
 #include "DatabaseBackup.h"
 #include "DbConnection.h"
 #include "DemoData.h"
+#include "ImportFile.h"
 #include "IniFile.h"
 #include "RestorePassword.h"
 #include "SchemaManager.h"
@@ -141,6 +142,34 @@ bool backup(
     if (keep > 0)
         for (const QString& removed : DatabaseBackup::PruneBackups(folder, keep))
             *message += QStringLiteral("\n已删除旧备份：") + removed;
+    return true;
+}
+
+bool importFile(const ConnectionSettings& s, const QString& dir, const QString& path, const QString& sheet,
+    int headingRow, QStringList* refused, QString* message)
+{
+    ConnectionGuard guard;
+    QString err;
+    if (!DbConnection::open(s, dir, kConn, DbConnection::Need::Existing, &err)) {
+        *message = QStringLiteral("无法连接数据库：") + err;
+        return false;
+    }
+    DataServices dm(QSqlDatabase::database(kConn, false), Dialect(s.engine));
+    ImportFile::Request request;
+    request.path = path;
+    request.sheet = sheet;
+    request.headingRow = headingRow;
+    request.operName = QStringLiteral("Prandex");
+    request.today = QDate::currentDate();
+    const ImportFile::Outcome r = ImportFile::Run(dm, request);
+    *refused = r.refused;
+    if (!r.ok) {
+        *message = r.error;
+        return false;
+    }
+    *message = QStringLiteral("已导入 %1 行资产资料。").arg(r.inserted);
+    if (r.skippedBlank > 0)
+        *message += QStringLiteral("\n%1 行既没有编码也没有名称，没有导入。").arg(r.skippedBlank);
     return true;
 }
 

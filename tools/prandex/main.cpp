@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--batch" || arg.startsWith("--depreciation") || arg.startsWith("--backup")
-            || arg == "--set-restore-password")
+            || arg == "--set-restore-password" || arg.startsWith("--import"))
             batch = true;
     }
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -120,6 +120,16 @@ int main(int argc, char** argv)
     const QCommandLineOption operatorOpt(QStringLiteral("operator"),
         QStringLiteral("Operator whose department restriction applies (default admin)."),
         QStringLiteral("name"), QStringLiteral("admin"));
+    const QCommandLineOption importOpt(QStringLiteral("import"),
+        QStringLiteral("Import a spreadsheet (.xlsx, .xls, .csv) into the asset register with the stored "
+                       "mapping; refused cells are printed and nothing is imported then; implies --batch."),
+        QStringLiteral("file"));
+    const QCommandLineOption sheetOpt(QStringLiteral("sheet"),
+        QStringLiteral("With --import: the sheet to read (default the first)."), QStringLiteral("name"));
+    const QCommandLineOption headingOpt(QStringLiteral("heading-row"),
+        QStringLiteral("With --import: the row holding the headings (default the one with the captions)."),
+        QStringLiteral("n"));
+    p.addOptions({importOpt, sheetOpt, headingOpt});
     p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt,
         writeOpt, testOpt, batchOpt, connectOpt, sslModeOpt, sslRootCertOpt, backupOpt, keepOpt, restorePwOpt,
         monthOpt, yearOpt, operatorOpt});
@@ -164,7 +174,16 @@ int main(int argc, char** argv)
     if (p.isSet(yearOpt) && !DepreciationExport::parseYear(p.value(yearOpt), &request, &bad))
         return fail(bad);
 
-    if (!p.isSet(batchOpt) && !exporting && !p.isSet(backupOpt) && !p.isSet(restorePwOpt)) {
+    int headingRow = 0;
+    if (p.isSet(headingOpt)) {
+        bool ok = false;
+        headingRow = p.value(headingOpt).toInt(&ok);
+        if (!ok || headingRow <= 0)
+            return fail(QStringLiteral("bad heading row: ") + p.value(headingOpt));
+    }
+
+    if (!p.isSet(batchOpt) && !exporting && !p.isSet(backupOpt) && !p.isSet(restorePwOpt)
+        && !p.isSet(importOpt)) {
         WidgetHostServices host;
         HostServices::install(&host);
         TfrmSetup form(dir, p.isSet(connectOpt));
@@ -219,6 +238,18 @@ int main(int argc, char** argv)
                 return fail(QStringLiteral("bad number of backups to keep: ") + p.value(keepOpt));
         }
         if (!SetupActions::backup(s, dir, p.value(backupOpt), keep, &msg))
+            return fail(msg);
+        out << msg << Qt::endl;
+    }
+    if (p.isSet(importOpt)) {
+        QStringList refused;
+        const bool ok = SetupActions::importFile(
+            s, dir, p.value(importOpt), p.value(sheetOpt), headingRow, &refused, &msg);
+        if (!refused.isEmpty())
+            out << QStringLiteral("行\t列\t值\t原因") << Qt::endl;
+        for (const QString& line : std::as_const(refused))
+            out << line << Qt::endl;
+        if (!ok)
             return fail(msg);
         out << msg << Qt::endl;
     }

@@ -1,0 +1,184 @@
+#include "ImportWriter.h"
+
+#include "AssetCard.h"
+#include "AssetCodeKey.h"
+#include "DataServices.h"
+#include "DbError.h"
+#include "DbTransaction.h"
+#include "ImportCheck.h"
+#include "ImportConversion.h"
+#include "ImportPreview.h"
+#include "RowVersion.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+
+namespace ImportWriter {
+
+const QStringList& CleanupStatements()
+{
+    static const QStringList statements = {
+        QStringLiteral("delete from t_Assets where isNull(F_code,'') = '' and isNull(F_name,'') = '' "),
+        QStringLiteral("update t_Assets set F_mainID = F_ID, ") + RowVersion::Advance
+            + QStringLiteral(" where F_mainID is null "),
+        QStringLiteral("update t_Assets set F_endvalue = 0, ") + RowVersion::Advance
+            + QStringLiteral(" where F_endvalue is null "),
+    };
+    return statements;
+}
+
+namespace {
+
+// An insert of rows rows of columns values each, with positional placeholders.
+QString insertSql(const QString& table, const QStringList& columns, int rows)
+{
+    const QString one = QLatin1Char('(')
+        + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')))
+        + QStringList(rows, one).join(QLatin1Char(','));
+}
+
+} // namespace
+
+ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPreview& preview,
+    const QString& operName, const QDate& today, const std::function<bool(int, int)>& progress)
+{
+    ImportCommitResult result;
+    const bool assets = ImportCheck::IsAssetTable(table);
+    const QList<ImportField>& fields = preview.fields();
+    QStringList columns;
+    for (const ImportField& f : fields)
+        columns << f.field;
+    const int codeColumn = assets ? preview.columnOf(QStringLiteral("F_code")) : -1;
+    const int nameColumn = assets ? preview.columnOf(QStringLiteral("F_name")) : -1;
+    const int originColumn = assets ? preview.columnOf(QStringLiteral("F_OriginValue")) : -1;
+    const int rateColumn = assets ? preview.columnOf(QStringLiteral("F_Rate")) : -1;
+    int endColumn = assets ? preview.columnOf(QStringLiteral("F_EndValue")) : -1;
+    if (assets) {
+        if (endColumn < 0) {
+            endColumn = int(columns.size());
+            columns << QStringLiteral("F_EndValue");
+        }
+        columns << QStringLiteral("F_codeKey") << QStringLiteral("F_editDate") << QStringLiteral("F_empName")
+                << QStringLiteral("F_delFlag");
+    }
+    const Dialect& dialect = dm.dialect();
+
+    // The rows' values, converted; false with result.error set when a value does not convert.
+    QVariantList values(columns.size());
+    auto rowValues = [&](int r, bool* skip) -> bool {
+        for (int c = 0; c < fields.size(); ++c) {
+            const ImportConversion::Result v
+                = ImportConversion::convert(preview.cell(r, c), fields.at(c).type, fields.at(c).length);
+            if (!v.ok()) {
+                result.error = QStringLiteral("第 %1 行“%2”：%3")
+                                   .arg(preview.sheetRowNumber(r))
+                                   .arg(fields.at(c).caption.simplified(), v.reason);
+                return false;
+            }
+            values[c] = v.value;
+        }
+        *skip = false;
+        if (!assets)
+            return true;
+        const QString code = codeColumn >= 0 ? values[codeColumn].toString() : QString();
+        const QString name = nameColumn >= 0 ? values[nameColumn].toString() : QString();
+        if (code.isEmpty() && name.isEmpty()) {
+            *skip = true;
+            return true;
+        }
+        if (endColumn >= fields.size())
+            values[endColumn] = QVariant();
+        if (values[endColumn].isNull() && rateColumn >= 0 && !values[rateColumn].isNull()) {
+            const double origin = originColumn >= 0 ? values[originColumn].toDouble() : 0.0;
+            values[endColumn] = AssetResidualValue(origin, values[rateColumn].toDouble());
+        }
+        int next = int(columns.size()) - 4;
+        values[next++] = AssetCodeKey(code);
+        values[next++] = today;
+        values[next++] = operName;
+        values[next++] = false;
+        return true;
+    };
+
+    // The statements outlive the transaction: PostgreSQL frees a prepared statement only outside
+    // a failed transaction.
+    QSqlQuery full(dm.database());
+    QSqlQuery tail(dm.database());
+    QSqlQuery cleanup(dm.database());
+    DbTransaction tx(dm.database());
+    if (!tx.ok()) {
+        result.error = DataServices::failText();
+        return result;
+    }
+    // Batches stay below the smallest limit of bound values an engine has (999 in older SQLite).
+    const int batch = qMax(1, 999 / int(columns.size()));
+    if (!full.prepare(insertSql(table, columns, batch))) {
+        result.error = full.lastError().text();
+        return result;
+    }
+    QVariantList pending;
+    int pendingRows = 0;
+    auto send = [&](QSqlQuery& q) -> bool {
+        for (const QVariant& v : std::as_const(pending))
+            q.addBindValue(dialect.bindable(v));
+        if (!q.exec()) {
+            result.error = IsUniqueViolation(q.lastError())
+                ? QStringLiteral("资产编号重复，有编号已在资产资料中")
+                : q.lastError().text();
+            return false;
+        }
+        result.inserted += pendingRows;
+        pending.clear();
+        pendingRows = 0;
+        return true;
+    };
+    const int rows = preview.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        bool skip = false;
+        if (!rowValues(r, &skip))
+            return result;
+        if (skip)
+            continue;
+        pending += values;
+        if (++pendingRows == batch) {
+            if (!send(full))
+                return result;
+            if (progress && !progress(r + 1, rows)) {
+                result.cancelled = true;
+                return result;
+            }
+        }
+    }
+    if (pendingRows > 0) {
+        if (!tail.prepare(insertSql(table, columns, pendingRows)) || !send(tail)) {
+            if (result.error.isEmpty())
+                result.error = tail.lastError().text();
+            return result;
+        }
+    }
+    full.finish();
+    tail.finish();
+    if (assets) {
+        for (const QString& sql : CleanupStatements()) {
+            QString why;
+            if (!dm.run(cleanup, sql, {}, &why)) {
+                result.error = why;
+                return result;
+            }
+        }
+    }
+    if (progress && !progress(rows, rows)) {
+        result.cancelled = true;
+        return result;
+    }
+    if (!tx.commit()) {
+        result.error = tx.commitError().text();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace ImportWriter

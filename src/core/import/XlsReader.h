@@ -1,0 +1,23 @@
+#pragma once
+
+#include "SpreadsheetReader.h"
+
+#include <QString>
+
+// A workbook of the older binary kind (.xls, BIFF), read through FreeXL. Dates come as date
+// cells where the cell's format says so; texts in UTF-8 whatever the file's code page.
+class XlsReader : public SpreadsheetReader
+{
+public:
+    ~XlsReader() override;
+    static std::unique_ptr<SpreadsheetReader> open(const QString& path, QString* error);
+
+    QStringList sheetNames() const override { return m_sheets; }
+    bool readSheet(int sheet, const RowHandler& row, QString* error) override;
+
+private:
+    XlsReader() = default;
+    QString m_path;
+    const void* m_handle = nullptr;
+    QStringList m_sheets;
+};

@@ -1,0 +1,204 @@
+#include "AssetCodeKey.h"
+#include "ImportCheck.h"
+#include "ImportField.h"
+#include "ImportPreview.h"
+#include "ImportWriter.h"
+#include "ScriptedHost.h"
+#include "SheetTable.h"
+#include "SpreadsheetReader.h"
+#include "TestDb.h"
+#include "Workstation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+// The path from a sheet to the register: mapping, preview, checks and the one-transaction commit.
+class ImportCommitTest : public DbTest
+{
+protected:
+    // Loads CSV lines (UTF-8) as the sheet and builds the preview through the stored mapping.
+    void load(const QString& csv)
+    {
+        const QString path = dir.filePath(QStringLiteral("in.csv"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(csv.toUtf8());
+        f.close();
+        QString error;
+        auto reader = SpreadsheetReader::open(path, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        ASSERT_TRUE(sheet.load(*reader, 0, {}, &error)) << error.toStdString();
+        bool ok = false;
+        fields = ImportMapping::Load(t.dm(), QStringLiteral("t_Assets"), &ok);
+        ASSERT_TRUE(ok);
+        ImportMapping::Preselect(fields, sheet.headings());
+        preview.build(&sheet, fields);
+    }
+    ImportCheckResult check()
+    {
+        bool ok = false;
+        const QSet<QString> keys = ImportCheck::RegisterCodeKeys(t.dm(), &ok);
+        EXPECT_TRUE(ok);
+        return ImportCheck::Run(preview, true, keys);
+    }
+    ImportCommitResult commit(const std::function<bool(int, int)>& progress = {})
+    {
+        return ImportWriter::Commit(t.dm(), QStringLiteral("t_Assets"), preview, QStringLiteral("管理员"),
+            QDate(2024, 5, 6), progress);
+    }
+    int count() { return t.dm().QueryInt(QStringLiteral("select count(*) from t_assets")); }
+    std::string reasons(const ImportCheckResult& r)
+    {
+        QStringList out;
+        for (const ImportIssue& i : r.issues)
+            out << QStringLiteral("%1/%2/%3/%4")
+                       .arg(preview.sheetRowNumber(i.row))
+                       .arg(preview.fields().at(i.column).field, i.value, i.reason);
+        return out.join(QLatin1Char('|')).toStdString();
+    }
+
+    QTemporaryDir dir;
+    SheetTable sheet;
+    QList<ImportField> fields;
+    ImportPreview preview;
+    ScriptedHost host;
+};
+
+TEST_P(ImportCommitTest, MappingFollowsTheSchemaOrderAndPreselectsByCaptionOrColumn)
+{
+    load(u("名称,F_Rate,编码,购入日期,无关\nx,5,A,2012-3-5,q\n"));
+    ASSERT_EQ(fields.size(), 36);
+    EXPECT_EQ(fields.at(0).field, u("F_code"));
+    EXPECT_EQ(fields.at(0).source, u("编码")) << "the caption \"编    码\" without its blanks";
+    EXPECT_EQ(fields.at(1).source, u("名称"));
+    EXPECT_EQ(fields.at(2).source, QString()) << "no heading for 资产分类: nothing kept";
+    const int rate = preview.columnOf(u("F_Rate"));
+    EXPECT_EQ(fields.at(rate).source, u("F_Rate")) << "the column's own name";
+    EXPECT_EQ(fields.at(rate).type, ColumnType::Int);
+    EXPECT_EQ(preview.rowCount(), 1);
+}
+
+TEST_P(ImportCommitTest, NothingMappedGivesNoRows)
+{
+    load(u("甲,乙\n1,2\n"));
+    EXPECT_FALSE(preview.anyMapped());
+    EXPECT_EQ(preview.rowCount(), 0);
+}
+
+TEST_P(ImportCommitTest, BadValuesAndRepeatedCodesAreListedBeforeAnythingIsWritten)
+{
+    // A code saved at another workstation after this one opened the register.
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    ASSERT_TRUE(other.dm().ExecSql(QStringLiteral("insert into t_assets (F_code, F_codeKey, F_name) "
+                                                  "values (:c, :k, 'x')"),
+        {{QStringLiteral("c"), u("Reg-1")}, {QStringLiteral("k"), AssetCodeKey(u("Reg-1"))}}));
+    load(u("编码,名称,原值,购入日期,预计使用年限\n"
+           "A1,甲,1000,2012-03-05,5\n"
+           "a1,乙,一千,2012-02-30,0\n"
+           "REG-1,丙,,,\n"
+           ",,,,4\n"
+           "B2,,5,,\n"
+           ",,x,,\n"));
+    const ImportCheckResult r = check();
+    EXPECT_EQ(reasons(r),
+        std::string(
+            "3/F_buyDate/2012-02-30/不是日期|3/F_OriginValue/一千/不是数字|3/F_UseYears/0/折旧年限不能为零"
+            "|3/F_code/a1/资产编号与表中第 2 行重复"
+            "|4/F_code/REG-1/资产编号已在资产资料中"
+            "|6/F_name//资产名称不能为空"
+            "|7/F_OriginValue/x/不是数字"));
+    EXPECT_EQ(r.blankRows, QList<int>({3})) << "the row without code and name is named, not refused";
+    EXPECT_EQ(count(), 1);
+
+    // Corrected in the preview, the rows pass.
+    preview.setText(1, preview.columnOf(u("F_code")), u("A2"));
+    preview.setText(1, preview.columnOf(u("F_OriginValue")), u("1,000"));
+    preview.setText(1, preview.columnOf(u("F_buyDate")), u("2012年2月29日"));
+    preview.setText(1, preview.columnOf(u("F_UseYears")), u("3"));
+    preview.removeRows({2, 5});
+    preview.setText(3, preview.columnOf(u("F_name")), u("丁"));
+    const ImportCheckResult again = check();
+    EXPECT_EQ(reasons(again), "");
+    const ImportCommitResult done = commit();
+    ASSERT_TRUE(done.ok) << done.error.toStdString();
+    EXPECT_EQ(done.inserted, 3);
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(
+        t.dm().QueryString(QStringLiteral("select F_buyDate from t_assets where F_code = 'A2'")).left(10),
+        u("2012-02-29"));
+}
+
+TEST_P(ImportCommitTest, RowsAreWrittenAsTheCardWritesThemAndTheCleanUpRuns)
+{
+    // Rows the clean-up repairs: a blank one and a card without link or residual value.
+    ASSERT_TRUE(t.dm().ExecSql(QStringLiteral("insert into t_assets (F_code, F_name) values ('', NULL), "
+                                              "('OLD', 'old')")));
+    load(u("编码,名称,原值,净残值率(%),净值,数    量\n"
+           "C1,机床,\"10,000\",5,,2\n"
+           "C2,车床,2000,,,\n"
+           "C3,钻床,3000,4,77,\n"
+           ",,,,,9\n"));
+    ASSERT_EQ(reasons(check()), "");
+    const ImportCommitResult r = commit();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.inserted, 3);
+    EXPECT_EQ(count(), 4) << "the blank rows, stored and imported, are gone";
+    auto value = [this](const char* column, const char* code) {
+        return t.dm().QueryString(
+            QStringLiteral("select %1 from t_assets where F_code = :c").arg(QLatin1String(column)),
+            {{QStringLiteral("c"), u(code)}});
+    };
+    EXPECT_EQ(value("F_EndValue", "C1"), u("500")) << "residual value from the rate, as the card computes it";
+    EXPECT_EQ(value("F_EndValue", "C2"), u("0")) << "no rate: 0 by the clean-up";
+    EXPECT_EQ(value("F_EndValue", "C3"), u("77")) << "a residual value given is kept";
+    EXPECT_EQ(value("F_EndValue", "OLD"), u("0"));
+    EXPECT_EQ(value("F_codeKey", "C1"), AssetCodeKey(u("C1")).toString());
+    EXPECT_EQ(value("F_empName", "C1"), u("管理员"));
+    EXPECT_EQ(value("F_editDate", "C1").left(10), u("2024-05-06"));
+    EXPECT_EQ(value("F_delFlag", "C1"), u("0"));
+    EXPECT_EQ(value("F_amount", "C1"), u("2"));
+    EXPECT_EQ(t.dm().QueryInt(QStringLiteral("select count(*) from t_assets where F_mainID = F_ID")), 4);
+    EXPECT_EQ(t.dm().QueryInt(QStringLiteral("select count(*) from t_assets where F_rowver is null")), 0);
+}
+
+TEST_P(ImportCommitTest, AFailureInTheMiddleOrACancelLeavesTheRegisterAsItWas)
+{
+    ASSERT_TRUE(t.dm().ExecSql(QStringLiteral("insert into t_assets (F_code, F_name) values (NULL, NULL)")));
+    // Enough rows for several batches; a repeated code the checks were not asked about sits in a
+    // late one, so the database refuses the import after earlier batches went in.
+    QString csv = u("编码,名称\n");
+    for (int i = 0; i < 200; ++i)
+        csv += QStringLiteral("K%1,n\n").arg(i);
+    csv += u("k7,repeat\n");
+    load(csv);
+    const ImportCommitResult failed = commit();
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_GT(failed.inserted, 0) << "earlier batches had been sent";
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(t.dm().QueryInt(QStringLiteral("select count(*) from t_assets where F_mainID is null")), 1)
+        << "nor did the clean-up run";
+
+    preview.removeRows({200});
+    int calls = 0;
+    const ImportCommitResult cancelled = commit([&calls](int, int) { return ++calls < 2; });
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_EQ(count(), 1);
+
+    const ImportCommitResult done = commit();
+    ASSERT_TRUE(done.ok) << done.error.toStdString();
+    EXPECT_EQ(count(), 200) << "the stored blank row is removed by the clean-up";
+}
+
+QX_INSTANTIATE_ENGINES(ImportCommitTest);

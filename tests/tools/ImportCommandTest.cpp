@@ -1,0 +1,56 @@
+#include "SetupActions.h"
+#include "TestDb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class ImportCommandTest : public DbTest
+{
+protected:
+    QString csv(const char* text)
+    {
+        const QString path = folder.filePath(QStringLiteral("move.csv"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text);
+        return path;
+    }
+    int count() { return t.dm().QueryInt(QStringLiteral("select count(*) from t_assets")); }
+    QTemporaryDir folder;
+};
+
+// The command line import lists every refused cell and imports nothing until none is left.
+TEST_P(ImportCommandTest, RefusedCellsAreListedAndNothingIsImportedUntilCorrected)
+{
+    QStringList refused;
+    QString msg;
+    const QString bad = csv("某单位资产\n编码,名称,启用日期,原值\nA1,甲,2012年3月5日,100\nA2,乙,明天,1e\n"
+                            "a1,丙,,\n");
+    EXPECT_FALSE(SetupActions::importFile(t.settings(), t.dir(), bad, {}, 0, &refused, &msg));
+    EXPECT_EQ(refused,
+        QStringList(
+            {QString::fromUtf8("4\t启用日期\t明天\t不是日期"), QString::fromUtf8("4\t原值\t1e\t不是数字"),
+                QString::fromUtf8("5\t编码\ta1\t资产编号与表中第 3 行重复")}));
+    EXPECT_TRUE(msg.contains(QString::fromUtf8("有 3 个单元格"))) << msg.toStdString();
+    EXPECT_EQ(count(), 0);
+
+    EXPECT_FALSE(
+        SetupActions::importFile(t.settings(), t.dir(), bad, QStringLiteral("nosuch"), 0, &refused, &msg));
+    EXPECT_TRUE(msg.contains(QString::fromUtf8("没有工作表"))) << msg.toStdString();
+    EXPECT_FALSE(SetupActions::importFile(t.settings(), t.dir(), bad, {}, 1, &refused, &msg))
+        << "the title row names no mapped column";
+
+    const QString good
+        = csv("某单位资产\n编码,名称,启用日期,原值\nA1,甲,2012年3月5日,100\nA2,乙,,\"1,000\"\n,,,5\n");
+    ASSERT_TRUE(SetupActions::importFile(t.settings(), t.dir(), good, {}, 2, &refused, &msg))
+        << msg.toStdString();
+    EXPECT_TRUE(refused.isEmpty());
+    EXPECT_TRUE(msg.startsWith(QString::fromUtf8("已导入 2 行资产资料。"))) << msg.toStdString();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(
+        t.dm().QueryString(QStringLiteral("select F_begDate from t_assets where F_code = 'A1'")).left(10),
+        QStringLiteral("2012-03-05"));
+}
+
+QX_INSTANTIATE_ENGINES(ImportCommandTest);
