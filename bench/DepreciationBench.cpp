@@ -5,7 +5,7 @@
 // reader, nothing computed), and the peak resident memory of each phase is printed.
 //
 //   depreciation_bench [--assets 200000,1000000] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
-//                      [--phase month|year|groups] [--single-thread]
+//                      [--phase month|year|groups]
 #include "BenchRegister.h"
 #include "DataServices.h"
 #include "DepreciationRun.h"
@@ -106,7 +106,7 @@ bool measure(DataServices& dm, const char* label, const SqlStatement& statement,
     return true;
 }
 
-bool runEngine(Engine engine, int assets, const QString& dir, bool keep, const QString& phase, bool overlap)
+bool runEngine(Engine engine, int assets, const QString& dir, bool keep, const QString& phase)
 {
     BenchDatabase bench(engine, assets, dir, keep);
     if (!bench.open())
@@ -121,7 +121,6 @@ bool runEngine(Engine engine, int assets, const QString& dir, bool keep, const Q
     bool ok = !wanted("month")
         || measure(dm, "month run", DepreciationRun::assetStatement(plain, QDate(2021, 4, 1)), 1.5, [&] {
                DepreciationRun run;
-               run.setOverlapped(overlap);
                const bool done = run.runMonth(dm, plain, year, month) == DepreciationRun::Outcome::Done;
                return done && (kept = run.takeRows());
            });
@@ -129,7 +128,6 @@ bool runEngine(Engine engine, int assets, const QString& dir, bool keep, const Q
              || measure(dm, "yearly table", DepreciationRun::assetStatement(plain, QDate(2021, 2, 1)), 2.0,
                  [&] {
                      DepreciationRun run;
-                     run.setOverlapped(overlap);
                      const bool done = run.runYear(dm, plain, year) == DepreciationRun::Outcome::Done;
                      return done && (kept = run.takeRows());
                  }))
@@ -140,7 +138,6 @@ bool runEngine(Engine engine, int assets, const QString& dir, bool keep, const Q
                  DepreciationRun::groupStatement(plain, dept, QDate(2021, 4, 1)), 1.5,
                  [&] {
                      DepreciationRun run;
-                     run.setOverlapped(overlap);
                      if (run.runGroups(dm, plain, dept, year, month) != DepreciationRun::Outcome::Done)
                          return false;
                      kept = run.takeRows();
@@ -158,7 +155,6 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     AddDatabaseOptions(parser);
     parser.addOption({"assets", "Register sizes, comma separated.", "N,...", "200000,1000000"});
-    parser.addOption({"single-thread", "Read and compute on one thread (no overlap)."});
     parser.addOption({"phase", "Measure one phase only: month, year or groups.", "PHASE"});
     parser.process(app);
     const QString engine = parser.value("engine");
@@ -169,12 +165,12 @@ int main(int argc, char** argv)
     for (const QString& n : parser.value("assets").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int assets = n.toInt();
         if (engine == "sqlite" || engine == "both")
-            ok = runEngine(Engine::SQLite, assets, parser.value("dir"), parser.isSet("keep"),
-                     parser.value("phase"), !parser.isSet("single-thread"))
+            ok = runEngine(
+                     Engine::SQLite, assets, parser.value("dir"), parser.isSet("keep"), parser.value("phase"))
                 && ok;
         if (engine == "postgres" || engine == "both")
             ok = runEngine(Engine::PostgreSQL, assets, parser.value("dir"), parser.isSet("keep"),
-                     parser.value("phase"), !parser.isSet("single-thread"))
+                     parser.value("phase"))
                 && ok;
     }
     return ok ? 0 : 1;

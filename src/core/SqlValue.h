@@ -19,8 +19,8 @@ double toDouble(const QVariant& v);
 bool toBool(const QVariant& v);
 // Date of a value (text "yyyy-MM-dd[ hh:mm:ss]", QDate or QDateTime); invalid when none.
 QDate toDate(const QVariant& v);
-// The string a value holds, read in place: no copy and no reference count touched (which
-// matters when another thread made the value); null when it holds no string.
+// The string a value holds, read in place (no copy, no reference count touched: a million rows
+// feel it); null when it holds no string.
 inline const QString* stringIn(const QVariant& v)
 {
     return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;

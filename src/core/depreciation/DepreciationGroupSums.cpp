@@ -22,7 +22,7 @@ double shown(double v)
 
 void DepreciationGroupSums::add(const QVariant& label, const double (&values)[Sums])
 {
-    // The label is read in place: it may have been made on another thread.
+    // The label is read in place; only a new spelling is copied.
     const QString* held = SqlValue::stringIn(label);
     const QString other = held ? QString() : SqlValue::text(label);
     const QString& spelling = held ? *held : other;
@@ -37,11 +37,10 @@ void DepreciationGroupSums::add(const QVariant& label, const double (&values)[Su
             g = same.value();
         } else {
             g = m_groups.size();
-            m_groups.push_back({QString(spelling.constData(), spelling.size()), {}});
+            m_groups.push_back({spelling, {}});
             m_byFolded.insert(folded, g);
         }
-        // A copy of its own: the spelling's text may belong to another thread.
-        m_bySpelling.insert(QString(spelling.constData(), spelling.size()), g);
+        m_bySpelling.insert(spelling, g);
     }
     for (int i = 0; i < Sums; ++i)
         m_groups[g].sums[i] += values[i];

@@ -5,7 +5,6 @@
 #include "DepreciationGroupSums.h"
 #include "Dialect.h"
 #include "RecordFilterSql.h"
-#include "RowPipeline.h"
 #include "SchemaModel.h"
 #include "SqlValue.h"
 
@@ -253,83 +252,79 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
                                            : assetStatement(scope, firstUncounted);
     DepreciationGroupSums groups;
 
-    // Reading and computing overlap: this thread reads, a second one computes and stores.
     MethodCache methods;
     int leftOut = 0;
     const int columns = delDate + 1;
-    RowPipeline pipe(
-        columns,
-        [&](QVariant* values, int) {
-            DepreciationAsset a;
-            a.method = methods.of(values[in.method]);
-            if (a.method == DepreciationMethod::None)
-                return;
-            a.original = SqlValue::toDouble(values[in.originValue]);
-            a.residual = SqlValue::toDouble(values[in.endValue]);
-            a.usefulYears = SqlValue::toInt(values[in.useYears]);
-            a.inUse = dateOf(values[in.begDate]);
-            if (!scope.includeDisposed && SqlValue::toBool(values[delFlag])) {
-                a.disposed = true;
-                a.disposedOn = dateOf(values[delDate]);
-            }
-            if (DepreciationEngine::skipOf(a) != DepreciationEngine::Skip::None) {
-                ++leftOut;
-                return;
-            }
-            // A disposal ahead of the period's first month leaves nothing to count.
-            if (!DepreciationEngine::countsIn(a, year, kind == Kind::Year ? 1 : month))
-                return;
-            if (grouped) {
-                const DepreciationMonth m = DepreciationEngine::month(a, year, month);
-                const double sums[DepreciationGroupSums::Sums] = {
-                    SqlValue::toDouble(values[EngineRead + 1]), a.original, a.residual, m.accumulated, m.net};
-                groups.add(values[EngineRead], sums);
-                return;
-            }
-            rows->appendWhole(passed, qint64(a.usefulYears) * 12);
-            if (kind == Kind::Month) {
-                const DepreciationMonth m = DepreciationEngine::month(a, year, month);
-                rows->appendWhole(passed + 1, m.months);
-                rows->appendWhole(passed + 2, m.yearMonths);
-                rows->appendWhole(passed + 3, m.lifeYear);
-                rows->appendReal(passed + 4, m.charge);
-                rows->appendReal(passed + 5, m.accumulated);
-                rows->appendReal(passed + 6, m.net);
-            } else {
-                std::array<double, 12> charges {};
-                if (DepreciationEngine::yearCharges(a, year, &charges)) {
-                    double total = 0;
-                    for (int k = 0; k < 12; ++k) {
-                        rows->appendReal(passed + 1 + k, charges[size_t(k)]);
-                        total += charges[size_t(k)];
-                    }
-                    rows->appendReal(passed + 13, total);
-                } else {
-                    const QVariant none;
-                    for (int k = 0; k < 13; ++k)
-                        rows->appendPart(passed + 1 + k, &none, 1);
+    auto consume = [&](QVariant* values) {
+        DepreciationAsset a;
+        a.method = methods.of(values[in.method]);
+        if (a.method == DepreciationMethod::None)
+            return;
+        a.original = SqlValue::toDouble(values[in.originValue]);
+        a.residual = SqlValue::toDouble(values[in.endValue]);
+        a.usefulYears = SqlValue::toInt(values[in.useYears]);
+        a.inUse = dateOf(values[in.begDate]);
+        if (!scope.includeDisposed && SqlValue::toBool(values[delFlag])) {
+            a.disposed = true;
+            a.disposedOn = dateOf(values[delDate]);
+        }
+        if (DepreciationEngine::skipOf(a) != DepreciationEngine::Skip::None) {
+            ++leftOut;
+            return;
+        }
+        // A disposal ahead of the period's first month leaves nothing to count.
+        if (!DepreciationEngine::countsIn(a, year, kind == Kind::Year ? 1 : month))
+            return;
+        if (grouped) {
+            const DepreciationMonth m = DepreciationEngine::month(a, year, month);
+            const double sums[DepreciationGroupSums::Sums]
+                = {SqlValue::toDouble(values[EngineRead + 1]), a.original, a.residual, m.accumulated, m.net};
+            groups.add(values[EngineRead], sums);
+            return;
+        }
+        rows->appendWhole(passed, qint64(a.usefulYears) * 12);
+        if (kind == Kind::Month) {
+            const DepreciationMonth m = DepreciationEngine::month(a, year, month);
+            rows->appendWhole(passed + 1, m.months);
+            rows->appendWhole(passed + 2, m.yearMonths);
+            rows->appendWhole(passed + 3, m.lifeYear);
+            rows->appendReal(passed + 4, m.charge);
+            rows->appendReal(passed + 5, m.accumulated);
+            rows->appendReal(passed + 6, m.net);
+        } else {
+            std::array<double, 12> charges {};
+            if (DepreciationEngine::yearCharges(a, year, &charges)) {
+                double total = 0;
+                for (int k = 0; k < 12; ++k) {
+                    rows->appendReal(passed + 1 + k, charges[size_t(k)]);
+                    total += charges[size_t(k)];
                 }
+                rows->appendReal(passed + 13, total);
+            } else {
+                const QVariant none;
+                for (int k = 0; k < 13; ++k)
+                    rows->appendPart(passed + 1 + k, &none, 1);
             }
-            // The copied columns go in as read, the date as a date (four bytes a row, not a text).
-            rows->appendPart(0, values, BegDate);
-            rows->appendDay(BegDate, a.inUse);
-            // The values the engine read go in from what it read, saving a second look at them;
-            // NULL stays NULL.
-            for (const int i : {OriginValue, EndValue}) {
-                if (values[i].isNull())
-                    rows->appendPart(i, values + i, 1);
-                else
-                    rows->appendReal(i, i == OriginValue ? a.original : a.residual);
-            }
-            if (values[UseYears].isNull())
-                rows->appendPart(UseYears, values + UseYears, 1);
+        }
+        // The copied columns go in as read, the date as a date (four bytes a row, not a text).
+        rows->appendPart(0, values, BegDate);
+        rows->appendDay(BegDate, a.inUse);
+        // The values the engine read go in from what it read, saving a second look at them;
+        // NULL stays NULL.
+        for (const int i : {OriginValue, EndValue}) {
+            if (values[i].isNull())
+                rows->appendPart(i, values + i, 1);
             else
-                rows->appendWhole(UseYears, a.usefulYears);
-            rows->appendPart(Method, values + Method, 1);
-            rows->appendPart(UseYears + 1, values + UseYears + 1, passed - UseYears - 1);
-            rows->endRow();
-        },
-        m_overlapped);
+                rows->appendReal(i, i == OriginValue ? a.original : a.residual);
+        }
+        if (values[UseYears].isNull())
+            rows->appendPart(UseYears, values + UseYears, 1);
+        else
+            rows->appendWhole(UseYears, a.usefulYears);
+        rows->appendPart(Method, values + Method, 1);
+        rows->appendPart(UseYears + 1, values + UseYears + 1, passed - UseYears - 1);
+        rows->endRow();
+    };
 
     qint64 read = 0;
     bool cancelled = false;
@@ -342,13 +337,12 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
                 cancelled = true;
                 return false;
             }
-            pipe.push(values);
+            consume(values);
             return true;
         },
         error);
     if (!ok || cancelled)
         return ok ? Outcome::Cancelled : Outcome::Failed;
-    pipe.finish();
     m_leftOut = leftOut;
     if (grouped) {
         m_rows = groups.rows();

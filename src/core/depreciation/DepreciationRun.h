@@ -61,10 +61,6 @@ public:
     Outcome runGroups(DataServices& dm, const DepreciationScope& scope, const QString& groupColumn, int year,
         int month, const Progress& progress = {}, QString* error = nullptr);
 
-    // Whether reading and computing run on two threads at once (the default); without, one
-    // thread does both, for measuring what the overlap gains.
-    void setOverlapped(bool overlapped) { m_overlapped = overlapped; }
-
     // The rows of the last run that was Done (null otherwise, and after the first call).
     std::unique_ptr<RowSource> takeRows();
     int leftOut() const { return m_leftOut; }
@@ -90,6 +86,5 @@ private:
 
     std::unique_ptr<RowSource> m_rows;
     QString m_groupColumn;
-    bool m_overlapped = true;
     int m_leftOut = 0;
 };
