@@ -333,6 +333,11 @@ bool TemplateEditor::applyBand(ReportBand& b, BandProperty property, const QVari
             return false;
         b.maxRows = n;
         return true;
+    case BandProperty::KeepTogether:
+        if (b.kind != ReportBand::Kind::MasterData && b.kind != ReportBand::Kind::GroupHeader)
+            return refuse(QStringLiteral("只有主数据带区和分组头可以保持在一起"));
+        b.keepTogether = value.toBool();
+        return true;
     }
     return refuse(QStringLiteral("不认识的带区属性"));
 }
@@ -916,6 +921,8 @@ QVariant TemplateEditor::bandValue(const ReportBand& b, BandProperty property)
         return b.newPage;
     case BandProperty::MaxRows:
         return b.maxRows;
+    case BandProperty::KeepTogether:
+        return b.keepTogether;
     }
     return {};
 }

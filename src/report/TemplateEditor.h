@@ -75,7 +75,8 @@ public:
         ColumnWidth,
         ColumnGap,
         NewPage,
-        MaxRows
+        MaxRows,
+        KeepTogether
     };
     enum class PageProperty { Width, Height, Landscape, MarginLeft, MarginTop, MarginRight, MarginBottom };
     // Edges and centres that align lines up with the first element of a selection.

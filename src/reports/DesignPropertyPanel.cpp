@@ -263,6 +263,11 @@ QWidget* DesignPropertyPanel::buildBandPage()
     m_newPage = new QCheckBox(QStringLiteral("每条记录另起一页"));
     connect(m_newPage, &QCheckBox::toggled, this, [this](bool on) { setBand(BP::NewPage, on); });
     f->addRow(QString(), m_newPage);
+    m_keepTogether = new QCheckBox(QStringLiteral("保持在一起"));
+    m_keepTogether->setToolTip(
+        QStringLiteral("主数据：记录与其明细印在同一页；分组头：与其后的记录印在同一页"));
+    connect(m_keepTogether, &QCheckBox::toggled, this, [this](bool on) { setBand(BP::KeepTogether, on); });
+    f->addRow(QString(), m_keepTogether);
     m_maxRows = new QSpinBox;
     m_maxRows->setRange(0, 1000000);
     m_maxRows->setSpecialValueText(QStringLiteral("全部"));
@@ -516,6 +521,9 @@ void DesignPropertyPanel::refreshBand()
     m_columnGap->setValue(toMm(b.columnGap));
     m_newPage->setChecked(b.newPage);
     m_maxRows->setValue(b.maxRows);
+    m_keepTogether->setChecked(b.keepTogether);
+    m_keepTogether->setEnabled(
+        b.kind == ReportBand::Kind::MasterData || b.kind == ReportBand::Kind::GroupHeader);
     for (QWidget* w : {static_cast<QWidget*>(m_columns), static_cast<QWidget*>(m_columnWidth),
              static_cast<QWidget*>(m_columnGap), static_cast<QWidget*>(m_newPage),
              static_cast<QWidget*>(m_maxRows)})

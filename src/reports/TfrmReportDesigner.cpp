@@ -7,6 +7,7 @@
 #include "HostServices.h"
 #include "TemplateXml.h"
 #include "TfrmReportPreview.h"
+#include "ToolBarAction.h"
 #include "WidgetHostServices.h"
 
 #include <QApplication>
@@ -111,12 +112,7 @@ QToolBar* TfrmReportDesigner::buildToolBar()
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto add = [&](const QString& text, const QKeySequence& key, auto slot) {
-        QAction* a = bar->addAction(text);
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WindowShortcut);
-            a->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
-        }
+        QAction* a = AddToolBarAction(bar, text, key);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
