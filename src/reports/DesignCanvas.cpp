@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace {
 
@@ -615,6 +616,16 @@ void DesignCanvas::dragMoveEvent(QDragMoveEvent* event)
         event->acceptProposedAction();
     else
         event->ignore();
+}
+
+void DesignCanvas::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
+        event->ignore();
+        return;
+    }
+    emit zoomStep(event->angleDelta().y() > 0 ? 1 : -1);
+    event->accept();
 }
 
 void DesignCanvas::dropEvent(QDropEvent* event)

@@ -186,6 +186,8 @@ QWidget* DesignPropertyPanel::buildElementPage()
     f->addRow(QStringLiteral("边框"), row({m_frame[0], m_frame[1], m_frame[2], m_frame[3]}));
     m_color = colourBox(EP::Color, false);
     m_fill = colourBox(EP::Fill, true);
+    m_color->setObjectName(QStringLiteral("cbColor"));
+    m_fill->setObjectName(QStringLiteral("cbFill"));
     f->addRow(QStringLiteral("颜色"), m_color);
     f->addRow(QStringLiteral("底色"), m_fill);
     m_lineWidth = millimetres(10);
@@ -412,8 +414,22 @@ QComboBox* DesignPropertyPanel::colourBox(TemplateEditor::ElementProperty proper
         swatch.fill(QColor(QLatin1String(c.second)));
         box->addItem(QIcon(swatch), QString::fromUtf8(c.first), QString::fromLatin1(c.second));
     }
-    connect(box, &QComboBox::activated, this,
-        [this, box, property](int index) { setElement(property, box->itemData(index)); });
+    // The last entry asks for any colour.
+    box->addItem(QStringLiteral("其他颜色…"), QStringLiteral("?"));
+    connect(box, &QComboBox::activated, this, [this, box, property](int index) {
+        if (box->itemData(index).toString() != QLatin1String("?")) {
+            setElement(property, box->itemData(index));
+            return;
+        }
+        if (m_canvas->selection().isEmpty())
+            return;
+        const QString chosen = HostServices::instance().chooseColour(QStringLiteral("选择颜色"),
+            TemplateEditor::elementValue(*m_editor->element(m_canvas->selection().first()), property)
+                .toString());
+        if (!chosen.isEmpty())
+            setElement(property, chosen);
+        refresh();
+    });
     connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box, property] {
         const int known = box->findText(box->currentText());
         setElement(property, known >= 0 ? box->itemData(known) : QVariant(box->currentText()));

@@ -94,6 +94,11 @@ void TfrmReportDesigner::buildUi()
 
     connect(m_canvas, &DesignCanvas::selectionChanged, this, &TfrmReportDesigner::selectionChanged);
     connect(m_canvas, &DesignCanvas::refused, this, &TfrmReportDesigner::showRefusal);
+    connect(m_canvas, &DesignCanvas::zoomStep, this, [this](int steps) {
+        const int index = qBound(0, m_zoomBox->currentIndex() + steps, m_zoomBox->count() - 1);
+        m_zoomBox->setCurrentIndex(index);
+        zoomChosen(index);
+    });
     connect(m_panel, &DesignPropertyPanel::refused, this, &TfrmReportDesigner::showRefusal);
     connect(m_tree, &DesignDataTree::chosen, this, [this](const QString& expression) {
         const int band = m_canvas->currentBand();
