@@ -294,7 +294,7 @@ QHash<QString, double> runPhase(const char* phase, Engine engine, const QString&
     return figures;
 }
 
-bool runBench(Engine engine, int rows, const QString& dir)
+bool runBench(Engine engine, int rows, const QString& dir, bool keep)
 {
     if (engine == Engine::PostgreSQL && qEnvironmentVariableIsEmpty("QUORVEX_TEST_PG")) {
         std::printf("PostgreSQL: skipped (QUORVEX_TEST_PG not set)\n");
@@ -303,6 +303,7 @@ bool runBench(Engine engine, int rows, const QString& dir)
     QTemporaryDir tmp(dir.isEmpty() ? QDir::tempPath() + QStringLiteral("/import_bench_XXXXXX")
                                     : QDir(dir).filePath(QStringLiteral("import_bench_XXXXXX")));
     const QString path = tmp.filePath(QStringLiteral("import.xlsx"));
+    tmp.setAutoRemove(!keep);
     {
         BenchDatabase bench(engine, 0, dir, false);
         if (!bench.open())
@@ -315,7 +316,8 @@ bool runBench(Engine engine, int rows, const QString& dir)
         }
     }
     const char* name = engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
-    std::printf("%s: workbook of %d rows, %.1f MB\n", name, rows, QFileInfo(path).size() / 1048576.0);
+    std::printf("%s: workbook of %d rows, %.1f MB%s%s\n", name, rows, QFileInfo(path).size() / 1048576.0,
+        keep ? ", kept as " : "", keep ? qPrintable(path) : "");
     std::fflush(stdout);
     const QHash<QString, double> floor = runPhase("floor", engine, path, dir);
     const QHash<QString, double> import = runPhase("import", engine, path, dir);
@@ -359,8 +361,8 @@ int main(int argc, char** argv)
     const int rows = qMax(1, parser.value("rows").toInt());
     bool ok = true;
     if (engine != QLatin1String("postgres"))
-        ok = runBench(Engine::SQLite, rows, parser.value("dir")) && ok;
+        ok = runBench(Engine::SQLite, rows, parser.value("dir"), parser.isSet("keep")) && ok;
     if (engine != QLatin1String("sqlite"))
-        ok = runBench(Engine::PostgreSQL, rows, parser.value("dir")) && ok;
+        ok = runBench(Engine::PostgreSQL, rows, parser.value("dir"), parser.isSet("keep")) && ok;
     return ok ? 0 : 1;
 }

@@ -98,8 +98,8 @@ private:
     }
 
     // The sectors of a chain, joined. In the file itself the sectors follow the header.
-    static QByteArray chain(quint32 start, const QList<quint32>& table, int sectorSize, const QByteArray& from,
-        bool afterHeader)
+    static QByteArray chain(
+        quint32 start, const QList<quint32>& table, int sectorSize, const QByteArray& from, bool afterHeader)
     {
         QByteArray out;
         quint32 sid = start;
@@ -186,8 +186,10 @@ QList<QHash<quint32, QString>> Read(const QString& path, int sheetCount)
                 break;
             // FORMULA: row, column, format, then the cached result; an error has 2 in its first
             // byte, the error code in its third and 0xFFFF in its last two.
-            if (type == 0x0006 && length >= 14 && quint8(book[data + 6]) == 0x02 && u16(book, data + 12) == 0xFFFF)
-                sheets[s].insert(key(u16(book, data), u16(book, data + 2)), errorText(quint8(book[data + 8])));
+            if (type == 0x0006 && length >= 14 && quint8(book[data + 6]) == 0x02
+                && u16(book, data + 12) == 0xFFFF)
+                sheets[s].insert(
+                    key(u16(book, data), u16(book, data + 2)), errorText(quint8(book[data + 8])));
             p = data + length;
         }
     }

@@ -331,6 +331,28 @@ bool XlsxReader::readSheet(int sheet, const RowHandler& row, QString* error)
     int rowNumber = 0;
     bool inData = false;
     QVarLengthArray<char16_t, 64> value;
+    // Inline strings are written out at each cell, but a register repeats most of its texts
+    // (departments, units, places, methods): a repeated text is kept once, as shared strings
+    // are. A column stops being looked at once it has shown many different texts (codes).
+    QList<QHash<QString, QString>> seen;
+    QList<bool> full;
+    auto shareRepeated = [&seen, &full](int column, const QString& text) -> QString {
+        if (column >= 1024 || text.size() > 64)
+            return text;
+        if (seen.size() <= column) {
+            seen.resize(column + 1);
+            full.resize(column + 1);
+        }
+        QHash<QString, QString>& known = seen[column];
+        const auto found = known.constFind(text);
+        if (found != known.cend())
+            return *found;
+        if (!full.at(column)) {
+            known.insert(text, text);
+            full[column] = known.size() >= 4096;
+        }
+        return text;
+    };
     enum class Type : quint8 { Number, Shared, Inline, Bool, Error, IsoDate };
     while (part.next()) {
         if (xml.isStartElement()) {
@@ -403,7 +425,7 @@ bool XlsxReader::readSheet(int sheet, const RowHandler& row, QString* error)
                     break;
                 }
                 case Type::Inline:
-                    cell = SheetCell::ofText(text.isNull() ? v.toString() : text);
+                    cell = SheetCell::ofText(shareRepeated(column, text.isNull() ? v.toString() : text));
                     break;
                 case Type::Bool:
                     cell = SheetCell::ofBool(v.trimmed() == QLatin1String("1"));
@@ -436,7 +458,9 @@ bool XlsxReader::readSheet(int sheet, const RowHandler& row, QString* error)
             } else if (name == QLatin1String("row") && inData) {
                 const int r = xml.attributes().value(QLatin1String("r")).toInt();
                 rowNumber = r > 0 ? r : rowNumber + 1;
-                cells.clear();
+                // A new list of the widest row's size: the last one went to the handler, and
+                // clearing it would allocate one as large as it had grown.
+                cells = SheetRow();
                 cells.reserve(widest);
             } else if (name == QLatin1String("sheetData")) {
                 inData = true;
@@ -446,7 +470,7 @@ bool XlsxReader::readSheet(int sheet, const RowHandler& row, QString* error)
                 widest = qMax(widest, cells.size());
                 if (!cells.isEmpty() && !row(rowNumber, cells))
                     return true;
-                cells.clear();
+                cells = SheetRow();
             } else if (xml.name() == QLatin1String("sheetData")) {
                 inData = false;
             }
