@@ -74,6 +74,9 @@ void ColumnStoreRowSource::start(const QSqlRecord& record)
     m_count = 0;
     m_pool.clear();
     m_order.clear();
+    m_derived.reset();
+    m_derivedFrom = 0;
+    m_derivedSums.clear();
 }
 
 void ColumnStoreRowSource::append(const QVariant* values)
@@ -133,6 +136,36 @@ void ColumnStoreRowSource::finish()
         c.wideCells.shrink_to_fit();
         c.variants.shrink_to_fit();
     }
+}
+
+void ColumnStoreRowSource::setDerived(
+    int firstField, std::unique_ptr<const DerivedFields> fields, std::vector<double> sums)
+{
+    m_derivedFrom = firstField;
+    m_derived = std::move(fields);
+    m_derivedSums = std::move(sums);
+}
+
+QVariant ColumnStoreRowSource::stored(quint32 row, int field) const
+{
+    if (row >= quint32(m_count) || field < 0 || field >= int(m_columns.size()))
+        return {};
+    return cell(m_columns[size_t(field)], row);
+}
+
+void ColumnStoreRowSource::fill(int field)
+{
+    if (!isDerived(field))
+        return;
+    Column& c = m_columns[size_t(field)];
+    if (c.filled)
+        return;
+    for (quint32 r = 0; r < quint32(m_count); ++r)
+        append(c, m_derived->value(*this, r, field));
+    c.narrow.shrink_to_fit();
+    c.wideCells.shrink_to_fit();
+    c.variants.shrink_to_fit();
+    c.filled = true;
 }
 
 quint32 ColumnStoreRowSource::addText(Column& c, const QString& s)
@@ -344,7 +377,10 @@ QVariant ColumnStoreRowSource::value(int row, int field)
 {
     if (row < 0 || row >= m_count || field < 0 || field >= int(m_columns.size()))
         return {};
-    return cell(m_columns[size_t(field)], physical(row));
+    const Column& c = m_columns[size_t(field)];
+    if (isDerived(field) && !c.filled)
+        return m_derived->value(*this, physical(row), field);
+    return cell(c, physical(row));
 }
 
 int ColumnStoreRowSource::compare(const Column& c, quint32 a, quint32 b) const
@@ -390,6 +426,8 @@ bool ColumnStoreRowSource::sort(const QList<SortKey>& keys)
         m_order.clear();
         return true;
     }
+    for (const SortKey& k : valid)
+        fill(k.first);
     std::vector<quint32> order(static_cast<size_t>(m_count));
     for (quint32 i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -444,6 +482,10 @@ QVariant ColumnStoreRowSource::sum(int field)
 {
     if (field < 0 || field >= int(m_columns.size()))
         return {};
+    if (isDerived(field))
+        return size_t(field - m_derivedFrom) < m_derivedSums.size()
+            ? QVariant(m_derivedSums[size_t(field - m_derivedFrom)])
+            : QVariant();
     const Column& c = m_columns[size_t(field)];
     if (c.kind == Kind::Integer || c.kind == Kind::Real)
         return c.sum;
@@ -458,6 +500,7 @@ int ColumnStoreRowSource::find(int field, const QVariant& value, int from)
 {
     if (field < 0 || field >= int(m_columns.size()))
         return -1;
+    fill(field);
     const Column& c = m_columns[size_t(field)];
     const bool numeric = c.kind == Kind::Integer || c.kind == Kind::Real;
     bool isNumber = false;
@@ -482,6 +525,7 @@ int ColumnStoreRowSource::findPrefix(int field, const QString& prefix, int from)
 {
     if (field < 0 || field >= int(m_columns.size()) || m_count == 0)
         return -1;
+    fill(field);
     const Column& c = m_columns[size_t(field)];
     const int start = qBound(0, from, m_count - 1);
     for (int i = 0; i < m_count; ++i) {

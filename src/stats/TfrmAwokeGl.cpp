@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -171,6 +172,21 @@ TfrmAwokeGl* TfrmAwokeGl::ShowAtStart(DataServices& dm, IniFile& config, QWidget
     }
     form->show();
     return form;
+}
+
+void TfrmAwokeGl::stepBehind()
+{
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        // Changing the flag hides the window; it comes back where it was.
+        const QRect place = geometry();
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        setGeometry(place);
+        show();
+    }
+    // A window manager keeps a window above the one it belongs to: it belongs to none now.
+    if (QWindow* window = windowHandle())
+        window->setTransientParent(nullptr);
+    lower();
 }
 
 void TfrmAwokeGl::addGridMenu(DataGrid* grid, const QString& key)

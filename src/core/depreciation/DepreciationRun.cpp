@@ -103,6 +103,76 @@ QMetaType::Type assetColumnType(const QString& name)
     }
 }
 
+// The figures of a month or year result, worked out from the stored inputs of a row (the same
+// values the run computed them from, so they cannot drift from the sums) rather than stored:
+// a year's thirteen numbers a row would take more than the rest of the row.
+class Figures : public ColumnStoreRowSource::DerivedFields
+{
+public:
+    Figures(bool yearly, int year, int month, int first)
+        : m_yearly(yearly)
+        , m_year(year)
+        , m_month(month)
+        , m_first(first)
+    {
+    }
+
+    QVariant value(const ColumnStoreRowSource& rows, quint32 stored, int field) const override
+    {
+        DepreciationAsset a;
+        a.method = DepreciationMethod(methods[stored]);
+        a.original = SqlValue::toDouble(rows.stored(stored, OriginValue));
+        a.residual = SqlValue::toDouble(rows.stored(stored, EndValue));
+        a.usefulYears = SqlValue::toInt(rows.stored(stored, UseYears));
+        a.inUse = SqlValue::toDate(rows.stored(stored, BegDate));
+        const int k = field - m_first;
+        if (k == 0)
+            return QVariant(qint64(a.usefulYears) * 12);
+        if (!m_yearly) {
+            const DepreciationMonth m = DepreciationEngine::month(a, m_year, m_month);
+            switch (k) {
+            case 1:
+                return QVariant(qint64(m.months));
+            case 2:
+                return QVariant(qint64(m.yearMonths));
+            case 3:
+                return QVariant(qint64(m.lifeYear));
+            case 4:
+                return QVariant(m.charge);
+            case 5:
+                return QVariant(m.accumulated);
+            case 6:
+                return QVariant(m.net);
+            default:
+                return {};
+            }
+        }
+        if (const qint32 day = disposals[stored]) {
+            a.disposed = true;
+            a.disposedOn = QDate::fromJulianDay(day);
+        }
+        std::array<double, 12> charges {};
+        if (k > 13 || !DepreciationEngine::yearCharges(a, m_year, &charges))
+            return {};
+        if (k <= 12)
+            return QVariant(charges[size_t(k - 1)]);
+        double total = 0;
+        for (const double c : charges)
+            total += c;
+        return QVariant(total);
+    }
+
+    // Per stored row: the method the engine found, and (yearly) the disposal day, 0 for none.
+    std::vector<quint8> methods;
+    std::vector<qint32> disposals;
+
+private:
+    bool m_yearly;
+    int m_year;
+    int m_month;
+    int m_first;
+};
+
 } // namespace
 
 DepreciationRun::DepreciationRun() = default;
@@ -120,8 +190,11 @@ SqlStatement statementOf(const QStringList& read, const DepreciationScope& scope
     columns << QStringLiteral("t.F_delFlag") << QStringLiteral("t.F_delDate");
     SqlStatement s;
     s.sql = QStringLiteral("select ") + columns.join(QLatin1Char(','))
-        + QStringLiteral(" from t_assets t where t.F_method is not null and t.F_method not like :notCharged");
-    s.params.insert(QStringLiteral("notCharged"), QStringLiteral("%不计提%"));
+        + QStringLiteral(" from t_assets t where 1 = 1");
+    const SqlCondition charged
+        = DepreciationRun::chargedCondition(QStringLiteral("t.F_method"), QStringLiteral("zjMethod"));
+    s.sql += charged.sql;
+    s.params.insert(charged.params);
     if (!scope.includeDisposed) {
         // A dated disposal from this day on leaves months to count; the engine takes it from here.
         s.sql += QStringLiteral(
@@ -162,6 +235,47 @@ SqlStatement DepreciationRun::groupStatement(
 {
     return statementOf(columnsOf(EngineColumns, EngineRead) << groupColumn << QStringLiteral("F_amount"),
         scope, firstUncounted);
+}
+
+namespace {
+
+// "like" with the fragment between wildcards: the fragments hold no wildcard of their own.
+QString likeFragment(const QString& column, const QString& name)
+{
+    return column + QStringLiteral(" like :") + name;
+}
+
+} // namespace
+
+SqlCondition DepreciationRun::chargedCondition(const QString& column, const QString& prefix)
+{
+    SqlCondition c;
+    c.sql = QStringLiteral(" and ") + column + QStringLiteral(" is not null");
+    int n = 0;
+    for (const DepreciationEngine::MethodFragment& f : DepreciationEngine::methodFragments()) {
+        if (f.method != DepreciationMethod::None)
+            continue;
+        const QString name = prefix + QString::number(n++);
+        c.sql += QStringLiteral(" and not (") + likeFragment(column, name) + QLatin1Char(')');
+        c.params.insert(name, QLatin1Char('%') + QString::fromUtf8(f.text) + QLatin1Char('%'));
+    }
+    return c;
+}
+
+SqlCondition DepreciationRun::depreciatingCondition(const QString& column, const QString& prefix)
+{
+    SqlCondition c = chargedCondition(column, prefix);
+    QStringList any;
+    int n = int(c.params.size());
+    for (const DepreciationEngine::MethodFragment& f : DepreciationEngine::methodFragments()) {
+        if (!DepreciationEngine::depreciates(f.method))
+            continue;
+        const QString name = prefix + QString::number(n++);
+        any << likeFragment(column, name);
+        c.params.insert(name, QLatin1Char('%') + QString::fromUtf8(f.text) + QLatin1Char('%'));
+    }
+    c.sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return c;
 }
 
 SqlCondition DepreciationRun::listFilters(const Dialect& dialect, const OperState& oper, const QString& dept,
@@ -251,6 +365,8 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
     const SqlStatement statement = grouped ? groupStatement(scope, m_groupColumn, firstUncounted)
                                            : assetStatement(scope, firstUncounted);
     DepreciationGroupSums groups;
+    auto figures = std::make_unique<Figures>(kind == Kind::Year, year, month, passed);
+    std::vector<double> sums(size_t(record.count() - passed), 0.0);
 
     MethodCache methods;
     int leftOut = 0;
@@ -277,35 +393,35 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
             return;
         if (grouped) {
             const DepreciationMonth m = DepreciationEngine::month(a, year, month);
-            const double sums[DepreciationGroupSums::Sums]
+            const double groupSums[DepreciationGroupSums::Sums]
                 = {SqlValue::toDouble(values[EngineRead + 1]), a.original, a.residual, m.accumulated, m.net};
-            groups.add(values[EngineRead], sums);
+            groups.add(values[EngineRead], groupSums);
             return;
         }
-        rows->appendWhole(passed, qint64(a.usefulYears) * 12);
+        // The figures are not stored: the result works them out again from the stored inputs
+        // when they are shown (Figures). Only their sums are kept, added up in row order.
+        sums[0] += double(qint64(a.usefulYears) * 12);
         if (kind == Kind::Month) {
             const DepreciationMonth m = DepreciationEngine::month(a, year, month);
-            rows->appendWhole(passed + 1, m.months);
-            rows->appendWhole(passed + 2, m.yearMonths);
-            rows->appendWhole(passed + 3, m.lifeYear);
-            rows->appendReal(passed + 4, m.charge);
-            rows->appendReal(passed + 5, m.accumulated);
-            rows->appendReal(passed + 6, m.net);
+            sums[1] += double(m.months);
+            sums[2] += double(m.yearMonths);
+            sums[3] += double(m.lifeYear);
+            sums[4] += m.charge;
+            sums[5] += m.accumulated;
+            sums[6] += m.net;
         } else {
             std::array<double, 12> charges {};
             if (DepreciationEngine::yearCharges(a, year, &charges)) {
                 double total = 0;
                 for (int k = 0; k < 12; ++k) {
-                    rows->appendReal(passed + 1 + k, charges[size_t(k)]);
+                    sums[size_t(1 + k)] += charges[size_t(k)];
                     total += charges[size_t(k)];
                 }
-                rows->appendReal(passed + 13, total);
-            } else {
-                const QVariant none;
-                for (int k = 0; k < 13; ++k)
-                    rows->appendPart(passed + 1 + k, &none, 1);
+                sums[13] += total;
             }
+            figures->disposals.push_back(a.disposed ? qint32(a.disposedOn.toJulianDay()) : 0);
         }
+        figures->methods.push_back(quint8(a.method));
         // The copied columns go in as read, the date as a date (four bytes a row, not a text).
         rows->appendPart(0, values, BegDate);
         rows->appendDay(BegDate, a.inUse);
@@ -348,7 +464,10 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
         m_rows = groups.rows();
         return Outcome::Done;
     }
+    figures->methods.shrink_to_fit();
+    figures->disposals.shrink_to_fit();
     rows->finish();
+    rows->setDerived(passed, std::move(figures), std::move(sums));
     m_rows = std::move(rows);
     return Outcome::Done;
 }
