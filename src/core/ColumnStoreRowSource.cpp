@@ -127,6 +127,18 @@ void ColumnStoreRowSource::appendDay(int field, const QDate& day)
     c.narrow.push_back(quint32(day.toJulianDay()));
 }
 
+void ColumnStoreRowSource::appendText(int field, const QVariant& value)
+{
+    Column& c = m_columns[size_t(field)];
+    const QString* text = SqlValue::stringIn(value);
+    if (!text || c.kind != Kind::Text) {
+        append(c, value);
+        return;
+    }
+    c.nulls.push_back(false);
+    push(c, addText(c, *text));
+}
+
 void ColumnStoreRowSource::finish()
 {
     for (Column& c : m_columns) {
@@ -189,17 +201,20 @@ quint32 ColumnStoreRowSource::addText(Column& c, const QString& s)
         }
     }
     const size_t need = size_t(s.size()) + 2;
-    if (m_pool.empty() || m_pool.back().size() + need > BlockUnits) {
-        m_pool.emplace_back();
-        m_pool.back().reserve(qMax<size_t>(need, BlockUnits));
+    if (m_pool.empty() || m_pool.back().size + need > m_pool.back().capacity) {
+        PoolBlock b;
+        b.capacity = qMax<size_t>(need, BlockUnits);
+        b.units = std::make_unique_for_overwrite<char16_t[]>(b.capacity);
+        m_pool.push_back(std::move(b));
     }
-    std::vector<char16_t>& block = m_pool.back();
-    const quint32 place = (quint32(m_pool.size() - 1) << BlockBits) | quint32(block.size());
+    PoolBlock& block = m_pool.back();
+    const quint32 place = (quint32(m_pool.size() - 1) << BlockBits) | quint32(block.size);
     const quint32 len = quint32(s.size());
-    block.push_back(char16_t(len & 0xFFFF));
-    block.push_back(char16_t(len >> 16));
-    const auto* units = reinterpret_cast<const char16_t*>(s.utf16());
-    block.insert(block.end(), units, units + s.size());
+    char16_t* at = block.units.get() + block.size;
+    at[0] = char16_t(len & 0xFFFF);
+    at[1] = char16_t(len >> 16);
+    std::memcpy(at + 2, s.constData(), size_t(len) * 2);
+    block.size += need;
     if (c.dedupe) {
         if (c.distinctCount < MaxDistinct) {
             c.distinctHashes[slot] = hash;
@@ -216,10 +231,10 @@ quint32 ColumnStoreRowSource::addText(Column& c, const QString& s)
 
 QStringView ColumnStoreRowSource::text(quint32 place) const
 {
-    const std::vector<char16_t>& block = m_pool[place >> BlockBits];
+    const char16_t* block = m_pool[place >> BlockBits].units.get();
     const size_t at = place & (BlockUnits - 1);
     const quint32 len = quint32(block[at]) | (quint32(block[at + 1]) << 16);
-    return QStringView(block.data() + at + 2, qsizetype(len));
+    return QStringView(block + at + 2, qsizetype(len));
 }
 
 void ColumnStoreRowSource::toVariants(Column& c)

@@ -41,6 +41,9 @@ public:
     void appendReal(int field, double value);
     void appendWhole(int field, qint64 value);
     void appendDay(int field, const QDate& day);
+    // One cell of a column read as text, as appendPart() would add it; a text goes straight to
+    // the pool.
+    void appendText(int field, const QVariant& value);
     void endRow() { ++m_count; }
     void finish();
     // Makes the fields from firstField on derived (nothing is appended to them). sums holds
@@ -102,7 +105,13 @@ private:
     std::vector<Column> m_columns;
     // Texts as their length (two code units) followed by the code units, in blocks that never
     // move once written (a growing single buffer would briefly need twice the memory).
-    std::vector<std::vector<char16_t>> m_pool;
+    struct PoolBlock
+    {
+        std::unique_ptr<char16_t[]> units;
+        size_t size = 0;
+        size_t capacity = 0;
+    };
+    std::vector<PoolBlock> m_pool;
     std::vector<quint32> m_order;
     std::unique_ptr<const DerivedFields> m_derived;
     int m_derivedFrom = 0;

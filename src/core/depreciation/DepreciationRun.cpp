@@ -11,7 +11,9 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <array>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -51,7 +53,40 @@ QDate dateOf(const QVariant& v)
     return SqlValue::toDate(v);
 }
 
-// Methods are few distinct texts: each is looked up once.
+// The numbers the fast reader hands out, read without QVariant's general conversion; anything
+// else (a text in a number column, a whole number beyond int) goes through it as before.
+double realOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
+    if (v.typeId() == QMetaType::LongLong)
+        return double(*static_cast<const qlonglong*>(v.constData()));
+    return SqlValue::toDouble(v);
+}
+
+int wholeOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::LongLong) {
+        const qlonglong i = *static_cast<const qlonglong*>(v.constData());
+        if (i >= INT_MIN && i <= INT_MAX)
+            return int(i);
+    }
+    return SqlValue::toInt(v);
+}
+
+bool flagOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::LongLong) {
+        const qlonglong i = *static_cast<const qlonglong*>(v.constData());
+        if (i >= INT_MIN && i <= INT_MAX)
+            return i != 0;
+    }
+    return SqlValue::toBool(v);
+}
+
+// Methods are few distinct texts: each is looked up once, and later rows find theirs among the
+// texts met so far by comparing code units (rows come by code, so the methods of neighbouring
+// rows differ as often as not).
 class MethodCache
 {
 public:
@@ -62,18 +97,24 @@ public:
         const QString* held = SqlValue::stringIn(v);
         const QString text = held ? QString() : v.toString();
         const QString& t = held ? *held : text;
-        // Equal texts compared as plain code units: the same few method texts come every row.
-        if (t.size() == m_lastText.size()
-            && std::memcmp(t.constData(), m_lastText.constData(), size_t(t.size()) * 2) == 0)
-            return m_last;
-        m_lastText = t;
-        m_last = DepreciationEngine::methodOf(t);
-        return m_last;
+        for (const Known& k : m_known)
+            if (t.size() == k.text.size()
+                && std::memcmp(t.constData(), k.text.constData(), size_t(t.size()) * 2) == 0)
+                return k.method;
+        const DepreciationMethod method = DepreciationEngine::methodOf(t);
+        // Beyond a few texts a column of free text would make the search longer than the lookup.
+        if (m_known.size() < 16)
+            m_known.push_back({t, method});
+        return method;
     }
 
 private:
-    QString m_lastText = QStringLiteral("\x01");
-    DepreciationMethod m_last = DepreciationMethod::None;
+    struct Known
+    {
+        QString text;
+        DepreciationMethod method;
+    };
+    std::vector<Known> m_known;
 };
 
 QSqlField field(const QString& name, QMetaType::Type type)
@@ -376,11 +417,11 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
         a.method = methods.of(values[in.method]);
         if (a.method == DepreciationMethod::None)
             return;
-        a.original = SqlValue::toDouble(values[in.originValue]);
-        a.residual = SqlValue::toDouble(values[in.endValue]);
-        a.usefulYears = SqlValue::toInt(values[in.useYears]);
+        a.original = realOf(values[in.originValue]);
+        a.residual = realOf(values[in.endValue]);
+        a.usefulYears = wholeOf(values[in.useYears]);
         a.inUse = dateOf(values[in.begDate]);
-        if (!scope.includeDisposed && SqlValue::toBool(values[delFlag])) {
+        if (!scope.includeDisposed && flagOf(values[delFlag])) {
             a.disposed = true;
             a.disposedOn = dateOf(values[delDate]);
         }
@@ -423,7 +464,8 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
         }
         figures->methods.push_back(quint8(a.method));
         // The copied columns go in as read, the date as a date (four bytes a row, not a text).
-        rows->appendPart(0, values, BegDate);
+        for (int i = 0; i < BegDate; ++i)
+            rows->appendText(i, values[i]);
         rows->appendDay(BegDate, a.inUse);
         // The values the engine read go in from what it read, saving a second look at them;
         // NULL stays NULL.
@@ -437,7 +479,7 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
             rows->appendPart(UseYears, values + UseYears, 1);
         else
             rows->appendWhole(UseYears, a.usefulYears);
-        rows->appendPart(Method, values + Method, 1);
+        rows->appendText(Method, values[Method]);
         rows->appendPart(UseYears + 1, values + UseYears + 1, passed - UseYears - 1);
         rows->endRow();
     };
