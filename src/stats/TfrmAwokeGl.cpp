@@ -177,11 +177,14 @@ TfrmAwokeGl* TfrmAwokeGl::ShowAtStart(DataServices& dm, IniFile& config, QWidget
 void TfrmAwokeGl::stepBehind()
 {
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-        // Changing the flag hides the window; it comes back where it was.
-        const QRect place = geometry();
+        // Changing the flag hides the window; it comes back where it was (the window manager
+        // would place it anew).
+        const QPoint at = pos();
+        const QSize size = this->size();
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        setGeometry(place);
+        resize(size);
         show();
+        move(at);
     }
     // A window manager keeps a window above the one it belongs to: it belongs to none now.
     if (QWindow* window = windowHandle())
