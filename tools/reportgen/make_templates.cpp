@@ -748,7 +748,7 @@ int main(int argc, char** argv)
         ListSpec s {QStringLiteral("frAssetNDzjtj"), QStringLiteral("固定资产年度折旧统计表"),
             QStringLiteral("assetndzjtj"), gridList(QStringLiteral("assetndzjtj")), true, 6,
             QStringLiteral(" ")};
-        s.sumSize = 5;
+        s.sumSize = 4.5;
         all.append(listReport(s));
     }
     all.append(listReport({QStringLiteral("frAssetPJdetail"), QStringLiteral("固定资产附属配件统计列表"),
