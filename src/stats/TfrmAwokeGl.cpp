@@ -176,19 +176,15 @@ TfrmAwokeGl* TfrmAwokeGl::ShowAtStart(DataServices& dm, IniFile& config, QWidget
 
 void TfrmAwokeGl::stepBehind()
 {
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-        // Changing the flag hides the window; it comes back where it was (the window manager
-        // would place it anew).
-        const QPoint at = pos();
-        const QSize size = this->size();
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        resize(size);
-        show();
-        move(at);
-    }
-    // A window manager keeps a window above the one it belongs to: it belongs to none now.
-    if (QWindow* window = windowHandle())
+    // The flags change on the window as it stands: setting them on the widget would hide it and
+    // the window manager would place it anew.
+    const Qt::WindowFlags flags = windowFlags() & ~Qt::WindowStaysOnTopHint;
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle()) {
+        window->setFlags(flags);
+        // A window manager keeps a window above the one it belongs to: it belongs to none now.
         window->setTransientParent(nullptr);
+    }
     lower();
 }
 
