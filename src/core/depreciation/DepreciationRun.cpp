@@ -160,47 +160,14 @@ public:
 
     QVariant value(const ColumnStoreRowSource& rows, quint32 stored, int field) const override
     {
-        DepreciationAsset a;
-        a.method = DepreciationMethod(methods[stored]);
-        a.original = SqlValue::toDouble(rows.stored(stored, OriginValue));
-        a.residual = SqlValue::toDouble(rows.stored(stored, EndValue));
-        a.usefulYears = SqlValue::toInt(rows.stored(stored, UseYears));
-        a.inUse = SqlValue::toDate(rows.stored(stored, BegDate));
+        // A row is read cell by cell (a grid line, an exported line): its figures are worked
+        // out once.
+        if (stored != m_row) {
+            fill(rows, stored);
+            m_row = stored;
+        }
         const int k = field - m_first;
-        if (k == 0)
-            return QVariant(qint64(a.usefulYears) * 12);
-        if (!m_yearly) {
-            const DepreciationMonth m = DepreciationEngine::month(a, m_year, m_month);
-            switch (k) {
-            case 1:
-                return QVariant(qint64(m.months));
-            case 2:
-                return QVariant(qint64(m.yearMonths));
-            case 3:
-                return QVariant(qint64(m.lifeYear));
-            case 4:
-                return QVariant(m.charge);
-            case 5:
-                return QVariant(m.accumulated);
-            case 6:
-                return QVariant(m.net);
-            default:
-                return {};
-            }
-        }
-        if (const qint32 day = disposals[stored]) {
-            a.disposed = true;
-            a.disposedOn = QDate::fromJulianDay(day);
-        }
-        std::array<double, 12> charges {};
-        if (k > 13 || !DepreciationEngine::yearCharges(a, m_year, &charges))
-            return {};
-        if (k <= 12)
-            return QVariant(charges[size_t(k - 1)]);
-        double total = 0;
-        for (const double c : charges)
-            total += c;
-        return QVariant(total);
+        return k >= 0 && size_t(k) < m_values.size() ? m_values[size_t(k)] : QVariant();
     }
 
     // Per stored row: the method the engine found, and (yearly) the disposal day, 0 for none.
@@ -208,10 +175,49 @@ public:
     std::vector<qint32> disposals;
 
 private:
+    void fill(const ColumnStoreRowSource& rows, quint32 stored) const
+    {
+        DepreciationAsset a;
+        a.method = DepreciationMethod(methods[stored]);
+        a.original = SqlValue::toDouble(rows.stored(stored, OriginValue));
+        a.residual = SqlValue::toDouble(rows.stored(stored, EndValue));
+        a.usefulYears = SqlValue::toInt(rows.stored(stored, UseYears));
+        a.inUse = SqlValue::toDate(rows.stored(stored, BegDate));
+        m_values.fill(QVariant());
+        m_values[0] = QVariant(qint64(a.usefulYears) * 12);
+        if (!m_yearly) {
+            const DepreciationMonth m = DepreciationEngine::month(a, m_year, m_month);
+            m_values[1] = QVariant(qint64(m.months));
+            m_values[2] = QVariant(qint64(m.yearMonths));
+            m_values[3] = QVariant(qint64(m.lifeYear));
+            m_values[4] = QVariant(m.charge);
+            m_values[5] = QVariant(m.accumulated);
+            m_values[6] = QVariant(m.net);
+            return;
+        }
+        if (const qint32 day = disposals[stored]) {
+            a.disposed = true;
+            a.disposedOn = QDate::fromJulianDay(day);
+        }
+        std::array<double, 12> charges {};
+        if (!DepreciationEngine::yearCharges(a, m_year, &charges))
+            return; // a method text naming no method: the months and the total stay empty
+        double total = 0;
+        for (size_t k = 0; k < charges.size(); ++k) {
+            m_values[k + 1] = QVariant(charges[k]);
+            total += charges[k];
+        }
+        m_values[13] = QVariant(total);
+    }
+
     bool m_yearly;
     int m_year;
     int m_month;
     int m_first;
+    // The figures of the row read last: F_useMonths, then the month's six or the year's
+    // thirteen.
+    mutable quint32 m_row = UINT32_MAX;
+    mutable std::array<QVariant, 14> m_values;
 };
 
 } // namespace
