@@ -12,11 +12,14 @@ void InstallReminders(TFrmMain& main, AssetRegister& reg, DataServices& dm, IniF
         TfrmAwokeGl* form = TfrmAwokeGl::ShowAtStart(dm, config, &main);
         if (!form)
             return;
-        QObject::connect(form, &TfrmAwokeGl::assetChosen, &reg, [&main, &reg](const QVariant& mainId) {
+        QObject::connect(form, &TfrmAwokeGl::assetChosen, &reg, [&main, &reg, form](const QVariant& mainId) {
             if (!reg.ShowAsset(mainId)) {
                 ShowMess(QStringLiteral("资产列表中没有这项资产，它可能已被删除或报废。"), MessInfo);
                 return;
             }
+            // The asset is what the person looks at now: the reminders no longer cover it.
+            form->stepBehind();
+            main.raise();
             main.activateWindow();
         });
     });

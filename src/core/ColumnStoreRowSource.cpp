@@ -74,6 +74,9 @@ void ColumnStoreRowSource::start(const QSqlRecord& record)
     m_count = 0;
     m_pool.clear();
     m_order.clear();
+    m_derived.reset();
+    m_derivedFrom = 0;
+    m_derivedSums.clear();
 }
 
 void ColumnStoreRowSource::append(const QVariant* values)
@@ -124,6 +127,18 @@ void ColumnStoreRowSource::appendDay(int field, const QDate& day)
     c.narrow.push_back(quint32(day.toJulianDay()));
 }
 
+void ColumnStoreRowSource::appendText(int field, const QVariant& value)
+{
+    Column& c = m_columns[size_t(field)];
+    const QString* text = SqlValue::stringIn(value);
+    if (!text || c.kind != Kind::Text) {
+        append(c, value);
+        return;
+    }
+    c.nulls.push_back(false);
+    push(c, addText(c, *text));
+}
+
 void ColumnStoreRowSource::finish()
 {
     for (Column& c : m_columns) {
@@ -133,6 +148,36 @@ void ColumnStoreRowSource::finish()
         c.wideCells.shrink_to_fit();
         c.variants.shrink_to_fit();
     }
+}
+
+void ColumnStoreRowSource::setDerived(
+    int firstField, std::unique_ptr<const DerivedFields> fields, std::vector<double> sums)
+{
+    m_derivedFrom = firstField;
+    m_derived = std::move(fields);
+    m_derivedSums = std::move(sums);
+}
+
+QVariant ColumnStoreRowSource::stored(quint32 row, int field) const
+{
+    if (row >= quint32(m_count) || field < 0 || field >= int(m_columns.size()))
+        return {};
+    return cell(m_columns[size_t(field)], row);
+}
+
+void ColumnStoreRowSource::fill(int field)
+{
+    if (!isDerived(field))
+        return;
+    Column& c = m_columns[size_t(field)];
+    if (c.filled)
+        return;
+    for (quint32 r = 0; r < quint32(m_count); ++r)
+        append(c, m_derived->value(*this, r, field));
+    c.narrow.shrink_to_fit();
+    c.wideCells.shrink_to_fit();
+    c.variants.shrink_to_fit();
+    c.filled = true;
 }
 
 quint32 ColumnStoreRowSource::addText(Column& c, const QString& s)
@@ -156,17 +201,20 @@ quint32 ColumnStoreRowSource::addText(Column& c, const QString& s)
         }
     }
     const size_t need = size_t(s.size()) + 2;
-    if (m_pool.empty() || m_pool.back().size() + need > BlockUnits) {
-        m_pool.emplace_back();
-        m_pool.back().reserve(qMax<size_t>(need, BlockUnits));
+    if (m_pool.empty() || m_pool.back().size + need > m_pool.back().capacity) {
+        PoolBlock b;
+        b.capacity = qMax<size_t>(need, BlockUnits);
+        b.units = std::make_unique_for_overwrite<char16_t[]>(b.capacity);
+        m_pool.push_back(std::move(b));
     }
-    std::vector<char16_t>& block = m_pool.back();
-    const quint32 place = (quint32(m_pool.size() - 1) << BlockBits) | quint32(block.size());
+    PoolBlock& block = m_pool.back();
+    const quint32 place = (quint32(m_pool.size() - 1) << BlockBits) | quint32(block.size);
     const quint32 len = quint32(s.size());
-    block.push_back(char16_t(len & 0xFFFF));
-    block.push_back(char16_t(len >> 16));
-    const auto* units = reinterpret_cast<const char16_t*>(s.utf16());
-    block.insert(block.end(), units, units + s.size());
+    char16_t* at = block.units.get() + block.size;
+    at[0] = char16_t(len & 0xFFFF);
+    at[1] = char16_t(len >> 16);
+    std::memcpy(at + 2, s.constData(), size_t(len) * 2);
+    block.size += need;
     if (c.dedupe) {
         if (c.distinctCount < MaxDistinct) {
             c.distinctHashes[slot] = hash;
@@ -183,10 +231,10 @@ quint32 ColumnStoreRowSource::addText(Column& c, const QString& s)
 
 QStringView ColumnStoreRowSource::text(quint32 place) const
 {
-    const std::vector<char16_t>& block = m_pool[place >> BlockBits];
+    const char16_t* block = m_pool[place >> BlockBits].units.get();
     const size_t at = place & (BlockUnits - 1);
     const quint32 len = quint32(block[at]) | (quint32(block[at + 1]) << 16);
-    return QStringView(block.data() + at + 2, qsizetype(len));
+    return QStringView(block + at + 2, qsizetype(len));
 }
 
 void ColumnStoreRowSource::toVariants(Column& c)
@@ -344,7 +392,10 @@ QVariant ColumnStoreRowSource::value(int row, int field)
 {
     if (row < 0 || row >= m_count || field < 0 || field >= int(m_columns.size()))
         return {};
-    return cell(m_columns[size_t(field)], physical(row));
+    const Column& c = m_columns[size_t(field)];
+    if (isDerived(field) && !c.filled)
+        return m_derived->value(*this, physical(row), field);
+    return cell(c, physical(row));
 }
 
 int ColumnStoreRowSource::compare(const Column& c, quint32 a, quint32 b) const
@@ -390,6 +441,8 @@ bool ColumnStoreRowSource::sort(const QList<SortKey>& keys)
         m_order.clear();
         return true;
     }
+    for (const SortKey& k : valid)
+        fill(k.first);
     std::vector<quint32> order(static_cast<size_t>(m_count));
     for (quint32 i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -444,6 +497,10 @@ QVariant ColumnStoreRowSource::sum(int field)
 {
     if (field < 0 || field >= int(m_columns.size()))
         return {};
+    if (isDerived(field))
+        return size_t(field - m_derivedFrom) < m_derivedSums.size()
+            ? QVariant(m_derivedSums[size_t(field - m_derivedFrom)])
+            : QVariant();
     const Column& c = m_columns[size_t(field)];
     if (c.kind == Kind::Integer || c.kind == Kind::Real)
         return c.sum;
@@ -458,6 +515,7 @@ int ColumnStoreRowSource::find(int field, const QVariant& value, int from)
 {
     if (field < 0 || field >= int(m_columns.size()))
         return -1;
+    fill(field);
     const Column& c = m_columns[size_t(field)];
     const bool numeric = c.kind == Kind::Integer || c.kind == Kind::Real;
     bool isNumber = false;
@@ -482,6 +540,7 @@ int ColumnStoreRowSource::findPrefix(int field, const QString& prefix, int from)
 {
     if (field < 0 || field >= int(m_columns.size()) || m_count == 0)
         return -1;
+    fill(field);
     const Column& c = m_columns[size_t(field)];
     const int start = qBound(0, from, m_count - 1);
     for (int i = 0; i < m_count; ++i) {

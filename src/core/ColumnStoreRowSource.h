@@ -2,6 +2,7 @@
 
 #include "RowSource.h"
 
+#include <memory>
 #include <vector>
 
 class QSqlQuery;
@@ -15,6 +16,17 @@ class QSqlQuery;
 class ColumnStoreRowSource : public RowSource
 {
 public:
+    // Fields whose cells are worked out from a row's stored cells when they are read, rather
+    // than stored: a computed result that keeps only its inputs. Each value must be what
+    // appendPart() would have stored for the row (the same kind, NULL where it would be NULL).
+    class DerivedFields
+    {
+    public:
+        virtual ~DerivedFields() = default;
+        // The value of derived field `field` (an index of the record) in stored row `stored`.
+        virtual QVariant value(const ColumnStoreRowSource& rows, quint32 stored, int field) const = 0;
+    };
+
     // Reads every row of an executed query. False when reading fails; error says why.
     bool load(QSqlQuery& query, QString* error);
     // Rows made by the program rather than read: start() with the fields, append() one value per
@@ -29,8 +41,18 @@ public:
     void appendReal(int field, double value);
     void appendWhole(int field, qint64 value);
     void appendDay(int field, const QDate& day);
+    // One cell of a column read as text, as appendPart() would add it; a text goes straight to
+    // the pool.
+    void appendText(int field, const QVariant& value);
     void endRow() { ++m_count; }
     void finish();
+    // Makes the fields from firstField on derived (nothing is appended to them). sums holds
+    // their footer sums, one a field, added up in the order the rows were appended as the
+    // stored cells would have been (NULLs left out).
+    void setDerived(int firstField, std::unique_ptr<const DerivedFields> fields, std::vector<double> sums);
+    // The value of a field in the order the rows were appended, for a DerivedFields reading its
+    // inputs.
+    QVariant stored(quint32 row, int field) const;
 
     int count() const override { return m_count; }
     QVariant value(int row, int field) override;
@@ -59,6 +81,8 @@ private:
         std::vector<quint32> distinctPlaces;
         qsizetype distinctCount = 0;
         bool dedupe = true;
+        // A derived field whose cells have been worked out and stored, for sorting and finding.
+        bool filled = false;
         double sum = 0;
 
         quint64 bits(quint32 phys) const { return wide ? wideCells[phys] : narrow[phys]; }
@@ -73,11 +97,23 @@ private:
     quint32 addText(Column& c, const QString& s);
     int compare(const Column& c, quint32 a, quint32 b) const;
     quint32 physical(int row) const { return m_order.empty() ? quint32(row) : m_order[size_t(row)]; }
+    bool isDerived(int field) const { return m_derived && field >= m_derivedFrom; }
+    // Stores the cells of a derived field, once, before a sort or a search reads them.
+    void fill(int field);
 
     int m_count = 0;
     std::vector<Column> m_columns;
     // Texts as their length (two code units) followed by the code units, in blocks that never
     // move once written (a growing single buffer would briefly need twice the memory).
-    std::vector<std::vector<char16_t>> m_pool;
+    struct PoolBlock
+    {
+        std::unique_ptr<char16_t[]> units;
+        size_t size = 0;
+        size_t capacity = 0;
+    };
+    std::vector<PoolBlock> m_pool;
     std::vector<quint32> m_order;
+    std::unique_ptr<const DerivedFields> m_derived;
+    int m_derivedFrom = 0;
+    std::vector<double> m_derivedSums;
 };

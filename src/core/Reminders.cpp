@@ -1,6 +1,7 @@
 #include "Reminders.h"
 
 #include "ChangeRecordQuery.h"
+#include "DepreciationRun.h"
 #include "DeptRestriction.h"
 #include "Dialect.h"
 #include "OperState.h"
@@ -50,21 +51,20 @@ SqlStatement LifeEndRows(int days, const QDate& today, const OperState& oper, co
     // depreciation statistics count them): life ends with the last day of that last month.
     const QString end = dialect.monthEnd(QStringLiteral("F_begDate"), QStringLiteral("F_UseYears * 12"));
     const SqlCondition dept = DeptRestriction::Condition(oper);
+    // The methods as the depreciation engine recognises them.
+    const SqlCondition methods
+        = DepreciationRun::depreciatingCondition(QStringLiteral("F_Method"), QStringLiteral("Method"));
     SqlStatement s {
-        QStringLiteral("select * from (select F_ID, F_mainID, F_code, F_name, F_spec, F_useDept, F_user, "
-                       "F_begDate, F_UseYears, F_Method, %1 as F_lifeEnd, %2 as F_num from t_assets "
-                       "where isNull(F_delFlag,0) = 0 and F_UseYears > 0 and F_begDate >= :FirstDate "
-                       "and (F_Method like :Straight or F_Method like :Digits or F_Method like :Declining) "
-                       "and not (F_Method like :NotCharged)%3) qx_a "
-                       "where F_num between 0 and :Days order by F_num, F_code")
-            .arg(end, dialect.dayDifference(kToday, end), dept.sql),
+        QStringLiteral(
+            "select * from (select F_ID, F_mainID, F_code, F_name, F_spec, F_useDept, F_user, "
+            "F_begDate, F_UseYears, F_Method, %1 as F_lifeEnd, %2 as F_num from t_assets "
+            "where isNull(F_delFlag,0) = 0 and F_UseYears > 0 and F_begDate >= :FirstDate%3%4) qx_a "
+            "where F_num between 0 and :Days order by F_num, F_code")
+            .arg(end, dialect.dayDifference(kToday, end), methods.sql, dept.sql),
         baseParams(days, today)};
     s.params.insert(dept.params);
+    s.params.insert(methods.params);
     s.params.insert(QStringLiteral("FirstDate"), QStringLiteral("1901-08-14"));
-    s.params.insert(QStringLiteral("Straight"), QStringLiteral("%平均%"));
-    s.params.insert(QStringLiteral("Digits"), QStringLiteral("%总和%"));
-    s.params.insert(QStringLiteral("Declining"), QStringLiteral("%双倍余额%"));
-    s.params.insert(QStringLiteral("NotCharged"), QStringLiteral("%不计提%"));
     return s;
 }
 

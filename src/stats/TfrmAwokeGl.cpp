@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -171,6 +172,20 @@ TfrmAwokeGl* TfrmAwokeGl::ShowAtStart(DataServices& dm, IniFile& config, QWidget
     }
     form->show();
     return form;
+}
+
+void TfrmAwokeGl::stepBehind()
+{
+    // The flags change on the window as it stands: setting them on the widget would hide it and
+    // the window manager would place it anew.
+    const Qt::WindowFlags flags = windowFlags() & ~Qt::WindowStaysOnTopHint;
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle()) {
+        window->setFlags(flags);
+        // A window manager keeps a window above the one it belongs to: it belongs to none now.
+        window->setTransientParent(nullptr);
+    }
+    lower();
 }
 
 void TfrmAwokeGl::addGridMenu(DataGrid* grid, const QString& key)

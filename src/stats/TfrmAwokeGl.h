@@ -27,6 +27,9 @@ public:
     // it and staying above the other windows, deleted when closed; closed again at once when
     // nothing is due. Returns the window while it stays open, nullptr otherwise.
     static TfrmAwokeGl* ShowAtStart(DataServices& dm, IniFile& config, QWidget* parent);
+    // Once the main window shows an asset chosen here: the window stops staying on top (and
+    // above its parent) and goes behind the other windows, still open with its lists.
+    void stepBehind();
 
     // Reads the three lists for the spinner's day count; a database failure is reported and
     // leaves its list empty.

@@ -215,16 +215,23 @@ void TfrmCltStatCx::applyFormats()
     {
         const char* field;
         const QString& format;
+        bool summed;
     };
-    const Format formats[] = {{"F_amount", oper.AmountFormat}, {"F_OriginValue", oper.TotalFormat},
-        {"F_endValue", oper.TotalFormat}, {"F_leijiZJ", oper.TotalFormat}, {"F_endZJ", oper.TotalFormat},
-        {"F_rate", oper.AmountFormat}};
+    // Every column that adds up shows its sum, also under a layout saved without it (the first
+    // layouts showed none under the quantity and the accumulated depreciation); a sum of rates
+    // means nothing.
+    const Format formats[]
+        = {{"F_amount", oper.AmountFormat, true}, {"F_OriginValue", oper.TotalFormat, true},
+            {"F_endValue", oper.TotalFormat, true}, {"F_leijiZJ", oper.TotalFormat, true},
+            {"F_endZJ", oper.TotalFormat, true}, {"F_rate", oper.AmountFormat, false}};
     for (const Format& f : formats) {
         const int i = DBGridEh1->columnIndex(QLatin1String(f.field));
         if (i < 0)
             continue;
         GridColumn c = DBGridEh1->column(i);
         c.displayFormat = f.format;
+        if (f.summed && c.footerKind == FooterKind::None)
+            c.footerKind = FooterKind::Sum;
         DBGridEh1->setColumn(i, c);
     }
 }

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -256,14 +257,32 @@ void QueryListForm::tbQueryClick()
     if (!prepareResult()) {
         DBGridEh1->close();
     } else if (computeRows(&computed)) {
-        if (computed)
+        if (computed) {
             DBGridEh1->openRows(std::move(computed));
-        else
+            fitFooterSums();
+        } else
             DBGridEh1->close();
     } else {
         DBGridEh1->open(m_dm, rowQuery());
     }
     StatusPanels[2]->setText(QStringLiteral("记录数/") + QString::number(DBGridEh1->rowCount()));
+}
+
+void QueryListForm::fitFooterSums()
+{
+    // A sum is the widest figure of its column and is cut short in a column laid out for the
+    // rows: the column grows to show it whole (the footer keeps four pixels either side).
+    const QFontMetrics metrics = DBGridEh1->fontMetrics();
+    for (int i = 0; i < DBGridEh1->columnCount(); ++i) {
+        GridColumn c = DBGridEh1->column(i);
+        if (c.footerKind != FooterKind::Sum || !c.visible)
+            continue;
+        const int needed = metrics.horizontalAdvance(DBGridEh1->footerText(i)) + 12;
+        if (needed > c.width) {
+            c.width = needed;
+            DBGridEh1->setColumn(i, c);
+        }
+    }
 }
 
 void QueryListForm::tbFirstClick()

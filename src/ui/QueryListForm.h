@@ -155,6 +155,8 @@ protected:
     // Enables or disables what needs a result: navigation, print, design, export and the
     // commands added with needsResult. Print and design stay off without a runner or template.
     virtual void enableResultCommands(bool enabled);
+    // Widens each column whose footer sum does not fit in it.
+    void fitFooterSums();
 
     // A captioned field in the next free place of the filter group; span counts places.
     void addFilter(const QString& caption, QWidget* field, int span = 1);

@@ -6,6 +6,7 @@
 #include "Workstation.h"
 
 #include <QDate>
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,6 +227,121 @@ TEST_P(DepreciationRunTest, RunsOnTwoConnectionsKeepTheirOwnRows)
     ASSERT_TRUE(a && b);
     EXPECT_EQ(Codes(*a), QStringList({"A1", "A3"}));
     EXPECT_EQ(Codes(*b), QStringList({"A2", "A8", u8("B'%_1")}));
+}
+
+namespace {
+
+// Every value of every row, keyed by the code, so two readings in different orders compare.
+QMap<QString, QVariantList> Values(RowSource& rows)
+{
+    QMap<QString, QVariantList> out;
+    const int code = rows.fieldIndex(QStringLiteral("F_code"));
+    for (int r = 0; r < rows.count(); ++r) {
+        QVariantList row;
+        for (int f = 0; f < rows.record().count(); ++f)
+            row << rows.value(r, f);
+        out.insert(rows.value(r, code).toString(), row);
+    }
+    return out;
+}
+
+QVariantList Sums(RowSource& rows)
+{
+    QVariantList out;
+    for (int f = 0; f < rows.record().count(); ++f)
+        out << rows.sum(f);
+    return out;
+}
+
+} // namespace
+
+// The figures are worked out from the inputs the result keeps: sorting, finding and the sums
+// treat them as the stored columns they stand for.
+TEST_P(DepreciationRunTest, ComputedColumnsSortFindAndSumLikeStoredOnes)
+{
+    Result r = month(t.dm(), 2021, 3);
+    ASSERT_TRUE(r.rows);
+    RowSource& rows = *r.rows;
+    const QMap<QString, QVariantList> before = Values(rows);
+    const QVariantList sums = Sums(rows);
+    const int charge = rows.fieldIndex("F_curZJ");
+    const int lifeYear = rows.fieldIndex("F_curYears");
+    // Whole-number figures come as whole numbers, money as reals, as the grid formats them.
+    EXPECT_EQ(Field(rows, "A1", "F_curMonths").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(Field(rows, "A1", "F_curZJ").typeId(), QMetaType::Double);
+
+    struct Case
+    {
+        QList<RowSource::SortKey> keys;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        // ties keep the statement's order (by the code) in both directions
+        {{{charge, false}}, {u8("B'%_1"), "A1", "A8", "A3", "A2"}},
+        {{{charge, true}}, {"A2", "A3", "A1", "A8", u8("B'%_1")}},
+        {{{lifeYear, false}, {charge, true}}, {"A2", "A3", "A1", "A8", u8("B'%_1")}},
+        {{{rows.fieldIndex("F_method"), false}, {charge, false}},
+            {u8("B'%_1"), "A2", "A1", "A8", "A3"}}, // by pinyin: 工作量 年数 平均 平均 双倍
+        {{}, {"A1", "A2", "A3", "A8", u8("B'%_1")}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(rows.sort(c.keys));
+        EXPECT_EQ(Codes(rows), c.codes) << c.codes.join(',').toStdString();
+        EXPECT_EQ(Values(rows), before);
+        EXPECT_EQ(Sums(rows), sums);
+    }
+    ASSERT_TRUE(rows.sort({{charge, true}}));
+    EXPECT_EQ(rows.find(charge, 240.0, 0), 1);
+    EXPECT_EQ(rows.find(charge, 200.0, 3), 3);
+    EXPECT_EQ(rows.find(charge, 201.0, 0), -1);
+    EXPECT_EQ(rows.findPrefix(rows.fieldIndex("F_leijiZJ"), "45", 0), 0);
+    EXPECT_NEAR(sums[charge].toDouble(), 906.666667, 1e-5);
+    EXPECT_DOUBLE_EQ(sums[rows.fieldIndex("F_curMonths")].toDouble(), 70);
+
+    DepreciationRun run;
+    ASSERT_EQ(run.runYear(t.dm(), {}, 2021), DepreciationRun::Outcome::Done);
+    std::unique_ptr<RowSource> year = run.takeRows();
+    const int total = year->fieldIndex("F_NDzj");
+    ASSERT_TRUE(year->sort({{total, false}}));
+    // the method naming no method has an empty total: first
+    EXPECT_EQ(Codes(*year), QStringList({u8("B'%_1"), "A8", "A1", "A3", "A2"}));
+    EXPECT_NEAR(year->sum(total).toDouble(), 2400 + 1000 + 3040 + 3266.666667, 1e-5);
+    EXPECT_NEAR(year->sum(year->fieldIndex("F_6")).toDouble(), 200 + 240 + 266.666667, 1e-5);
+    EXPECT_EQ(year->find(year->fieldIndex("F_1"), 400.0, 0), 3);
+}
+
+// A result is the snapshot its figures were computed from: another workstation's edits after
+// the run change none of its rows, texts or figures, sorted or not.
+TEST_P(DepreciationRunTest, EditsAfterARunLeaveItsRowsAsTheyWere)
+{
+    Result m = month(t.dm(), 2021, 3);
+    DepreciationRun run;
+    ASSERT_EQ(run.runYear(t.dm(), {}, 2021), DepreciationRun::Outcome::Done);
+    std::unique_ptr<RowSource> y = run.takeRows();
+    ASSERT_TRUE(m.rows && y);
+    const QMap<QString, QVariantList> month = Values(*m.rows);
+    const QMap<QString, QVariantList> year = Values(*y);
+    const QVariantList monthSums = Sums(*m.rows);
+    const QVariantList yearSums = Sums(*y);
+
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    ASSERT_TRUE(other.dm().ExecSql(
+        "update t_assets set F_name = 'renamed', F_code = 'Z1', F_OriginValue = 99999, F_useYears = 2, "
+        "F_method = :m, F_begDate = :b, F_useDept = 'x' where F_code = 'A1'",
+        {{"m", u8("双倍余额递减法")}, {"b", QDate(2021, 1, 5)}}));
+    ASSERT_TRUE(other.dm().ExecSql("delete from t_assets where F_code = 'A2'"));
+
+    EXPECT_EQ(Values(*m.rows), month);
+    EXPECT_EQ(Values(*y), year);
+    for (RowSource* rows : {m.rows.get(), y.get()}) {
+        ASSERT_TRUE(
+            rows->sort({{rows->fieldIndex("F_useMonths"), true}, {rows->fieldIndex("F_name"), false}}));
+        EXPECT_EQ(Values(*rows), rows == y.get() ? year : month);
+        EXPECT_EQ(Sums(*rows), rows == y.get() ? yearSums : monthSums);
+    }
+    EXPECT_NEAR(SqlValue::toDouble(Field(*m.rows, "A1", "F_curZJ")), 200, 1e-9);
+    EXPECT_EQ(Field(*m.rows, "A1", "F_name").toString(), "A1");
 }
 
 TEST_P(DepreciationRunTest, ACancelOrADatabaseErrorLeavesNoResult)

@@ -1,4 +1,5 @@
 #include "Reminders.h"
+#include "DepreciationEngine.h"
 #include "OperState.h"
 #include "TestDb.h"
 
@@ -176,6 +177,24 @@ TEST_P(RemindersTest, AssetsWhoseLifeEndsWithinTheDaysAreListedWithTheLastDayOfT
     while (q.next())
         ends << q.value("F_lifeEnd").toDate().toString(Qt::ISODate);
     EXPECT_EQ(ends, QStringList({"2024-02-29", "2024-02-29", "2024-02-29", "2024-03-31"}));
+}
+
+// The life-end list picks assets by method exactly as the depreciation engine tells methods
+// apart, for texts that name one, two or none of them.
+TEST_P(RemindersTest, LifeEndListsTheMethodsTheEngineDepreciates)
+{
+    const char* const methods[] = {"平均年限法", "年数总和法", "双倍余额递减法", "不计提折旧", "工作量法",
+        "平均年限法（不计提）", "总和平均", "双倍余额", "pingjun", "平均%", ""};
+    QStringList expected;
+    int n = 0;
+    for (const char* m : methods) {
+        const QString code = QStringLiteral("M%1").arg(n++, 2, 10, QLatin1Char('0'));
+        asset(code.toUtf8().constData(), "技术部", QDate(2023, 2, 10), 1, u8(m));
+        if (DepreciationEngine::depreciates(DepreciationEngine::methodOf(u8(m))))
+            expected << code + QStringLiteral("=9");
+    }
+    EXPECT_EQ(expected.size(), 6);
+    EXPECT_EQ(read(Reminders::LifeEndRows(9, kToday, OperState(), t.dialect()), "F_code"), expected);
 }
 
 QX_INSTANTIATE_ENGINES(RemindersTest);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -116,6 +117,30 @@ TEST_P(TfrmAssetNDzjtjTest, AYearListsTwelveMonthsUnderOneHeadingWithTheirTotals
     for (const auto& [field, text] : footers)
         EXPECT_EQ(footer(form, field), u8(text)) << field;
     EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// A layout narrower than its sums: after a run each summed column is wide enough for its sum,
+// and a column wide enough already keeps its width.
+TEST_P(TfrmAssetNDzjtjTest, ColumnsWidenToShowTheirSums)
+{
+    TfrmAssetNDzjtj form(t.dm());
+    form.show();
+    form.dtpDate->setDate(QDate(2024, 6, 28));
+    for (const char* field : {"F_OriginValue", "F_4", "F_NDzj"}) {
+        GridColumn c = form.DBGridEh1->column(form.DBGridEh1->columnIndex(field));
+        c.width = 20;
+        form.DBGridEh1->setColumn(form.DBGridEh1->columnIndex(field), c);
+    }
+    const int nameWidth = form.DBGridEh1->column(form.DBGridEh1->columnIndex("F_name")).width;
+    form.tbQueryClick();
+    const QFontMetrics metrics = form.DBGridEh1->fontMetrics();
+    for (const char* field : {"F_OriginValue", "F_4", "F_NDzj"}) {
+        const int i = form.DBGridEh1->columnIndex(field);
+        EXPECT_GE(
+            form.DBGridEh1->column(i).width - 8, metrics.horizontalAdvance(form.DBGridEh1->footerText(i)))
+            << field;
+    }
+    EXPECT_EQ(form.DBGridEh1->column(form.DBGridEh1->columnIndex("F_name")).width, nameWidth);
 }
 
 TEST_P(TfrmAssetNDzjtjTest, FiltersNarrowTheYearAndTheReportNamesIt)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +88,24 @@ TEST_P(TfrmAwokeGlTest, AtStartUpTheWindowStaysOnlyWhenSwitchedOnAndSomethingIsD
         }
     }
     EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// After the main window moved to a chosen asset the reminders step behind it and stay open.
+TEST_P(TfrmAwokeGlTest, SteppingBehindKeepsTheWindowOpenButNoLongerOnTop)
+{
+    clientDueIn(0);
+    config.writeBool(QStringLiteral("set"), QStringLiteral("awokeflag"), true);
+    TfrmAwokeGl* form = TfrmAwokeGl::ShowAtStart(t.dm(), config, &main);
+    ASSERT_NE(form, nullptr);
+    const QRect place = form->geometry();
+    form->stepBehind();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_NE(form->windowHandle(), nullptr);
+    EXPECT_EQ(form->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(form->geometry(), place);
+    EXPECT_EQ(form->DBGridEh1->rowCount(), 1) << "the lists stay";
+    form->close();
 }
 
 TEST_P(TfrmAwokeGlTest, ClosingWritesTheSwitchAndTheDayCount)

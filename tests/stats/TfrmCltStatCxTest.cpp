@@ -104,6 +104,10 @@ protected:
 
 TEST_P(TfrmCltStatCxTest, EachGroupingFillsTheListAndThePie)
 {
+    // A layout saved by an earlier version, without sums under the quantity and the
+    // accumulated depreciation: the sums show all the same.
+    ASSERT_TRUE(t.dm().ExecSql("update cfg_Grid set F_FooterType = 0 where F_name = 'cltstatcx' and "
+                               "F_FieldName in ('F_amount', 'F_leijiZJ')"));
     TfrmCltStatCx form(t.dm());
     form.show();
     EXPECT_EQ(form.ListBox1->count(), 7);
@@ -136,6 +140,9 @@ TEST_P(TfrmCltStatCxTest, EachGroupingFillsTheListAndThePie)
     // 财务部 with the disposed asset: 1400 of 6000 written off.
     EXPECT_EQ(form.DBGridEh1->text(0, form.DBGridEh1->columnIndex("F_rate")), u8("23.33"));
     EXPECT_EQ(form.DBGridEh1->footerText(form.DBGridEh1->columnIndex("F_OriginValue")), u8("￥15,000.00"));
+    EXPECT_EQ(form.DBGridEh1->footerText(form.DBGridEh1->columnIndex("F_amount")), u8("4"));
+    EXPECT_EQ(form.DBGridEh1->footerText(form.DBGridEh1->columnIndex("F_leijiZJ")), u8("￥3,500.00"));
+    EXPECT_EQ(form.DBGridEh1->footerText(form.DBGridEh1->columnIndex("F_rate")), QString());
     EXPECT_TRUE(host.messages.isEmpty());
 }
 

@@ -339,6 +339,9 @@ struct ListSpec
     QString groupCaption;
     QString titleObject;
     QString summary = QStringLiteral("合计：[COUNT()] 项");
+    // The sums in a smaller plain type (0: as the rows): a sum has more digits than any row, and
+    // in columns as narrow as the yearly table's months it would break over two lines.
+    double sumSize = 0;
 };
 
 ReportTemplate listReport(const ListSpec& s)
@@ -370,6 +373,11 @@ ReportTemplate listReport(const ListSpec& s)
     }
     ReportBand sum
         = totalsRow(ReportBand::Kind::ReportSummary, QStringLiteral("合计：[COUNT()] 项"), cols, w, s.size);
+    if (s.sumSize > 0)
+        for (int i = 1; i < sum.elements.size(); ++i) {
+            sum.elements[i].font.pointSize = s.sumSize;
+            sum.elements[i].font.bold = false;
+        }
     sum.name = QStringLiteral("ReportSummary1");
     t.bands.append(sum);
     t.bands.append(pageFooter(t));
@@ -736,9 +744,13 @@ int main(int argc, char** argv)
     all.append(listReport(
         {QStringLiteral("frAssetZJtj"), QStringLiteral("固定资产折旧统计表"), QStringLiteral("assetzjtj"),
             gridList(QStringLiteral("assetzjtj")), true, 9, QStringLiteral("统计月份：[memoDate]")}));
-    all.append(listReport({QStringLiteral("frAssetNDzjtj"), QStringLiteral("固定资产年度折旧统计表"),
-        QStringLiteral("assetndzjtj"), gridList(QStringLiteral("assetndzjtj")), true, 6,
-        QStringLiteral(" ")}));
+    {
+        ListSpec s {QStringLiteral("frAssetNDzjtj"), QStringLiteral("固定资产年度折旧统计表"),
+            QStringLiteral("assetndzjtj"), gridList(QStringLiteral("assetndzjtj")), true, 6,
+            QStringLiteral(" ")};
+        s.sumSize = 4.5;
+        all.append(listReport(s));
+    }
     all.append(listReport({QStringLiteral("frAssetPJdetail"), QStringLiteral("固定资产附属配件统计列表"),
         QStringLiteral("assetpjdetailtj"),
         {"F_code", "F_name", "F_type", "F_useDept", "F_user", "s_code", "s_name", "S_spec", "s_address",

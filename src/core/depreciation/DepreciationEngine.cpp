@@ -5,16 +5,30 @@
 #include <algorithm>
 #include <climits>
 
+const std::array<DepreciationEngine::MethodFragment, 4>& DepreciationEngine::methodFragments()
+{
+    static const std::array<MethodFragment, 4> fragments {{
+        {"不计提", DepreciationMethod::None},
+        {"双倍余额", DepreciationMethod::DoubleDeclining},
+        {"总和", DepreciationMethod::SumOfYears},
+        {"平均", DepreciationMethod::StraightLine},
+    }};
+    return fragments;
+}
+
 DepreciationMethod DepreciationEngine::methodOf(const QString& text, bool isNull)
 {
-    if (isNull || text.contains(QStringLiteral("不计提")))
+    if (isNull)
         return DepreciationMethod::None;
-    if (text.contains(QStringLiteral("双倍余额")))
-        return DepreciationMethod::DoubleDeclining;
-    if (text.contains(QStringLiteral("总和")))
-        return DepreciationMethod::SumOfYears;
-    if (text.contains(QStringLiteral("平均")))
-        return DepreciationMethod::StraightLine;
+    static const auto texts = [] {
+        std::array<QString, 4> out;
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = QString::fromUtf8(methodFragments()[i].text);
+        return out;
+    }();
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (text.contains(texts[i]))
+            return methodFragments()[i].method;
     return DepreciationMethod::Other;
 }
 

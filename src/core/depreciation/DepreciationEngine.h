@@ -56,8 +56,18 @@ struct DdbValues
 class DepreciationEngine
 {
 public:
-    // The method a stored text names, found by its fragment ("不计提" first, then "双倍余额",
-    // "总和", "平均"); isNull: the column holds no text at all.
+    // A fragment of a stored method text and the method a text holding it names.
+    struct MethodFragment
+    {
+        const char* text; // UTF-8
+        DepreciationMethod method;
+    };
+    // The fragments in the order they are looked for ("不计提" first, then "双倍余额", "总和",
+    // "平均"): the first one a text holds names its method. Statements that pick assets by their
+    // method are made from these, so they and the engine cannot disagree.
+    static const std::array<MethodFragment, 4>& methodFragments();
+    // The method a stored text names, found by its fragment (methodFragments()); a text holding
+    // none names DepreciationMethod::Other. isNull: the column holds no text at all.
     static DepreciationMethod methodOf(const QString& text, bool isNull = false);
     static bool depreciates(DepreciationMethod method);
 

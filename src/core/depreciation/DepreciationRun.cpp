@@ -11,7 +11,9 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <array>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -51,7 +53,40 @@ QDate dateOf(const QVariant& v)
     return SqlValue::toDate(v);
 }
 
-// Methods are few distinct texts: each is looked up once.
+// The numbers the fast reader hands out, read without QVariant's general conversion; anything
+// else (a text in a number column, a whole number beyond int) goes through it as before.
+double realOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
+    if (v.typeId() == QMetaType::LongLong)
+        return double(*static_cast<const qlonglong*>(v.constData()));
+    return SqlValue::toDouble(v);
+}
+
+int wholeOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::LongLong) {
+        const qlonglong i = *static_cast<const qlonglong*>(v.constData());
+        if (i >= INT_MIN && i <= INT_MAX)
+            return int(i);
+    }
+    return SqlValue::toInt(v);
+}
+
+bool flagOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::LongLong) {
+        const qlonglong i = *static_cast<const qlonglong*>(v.constData());
+        if (i >= INT_MIN && i <= INT_MAX)
+            return i != 0;
+    }
+    return SqlValue::toBool(v);
+}
+
+// Methods are few distinct texts: each is looked up once, and later rows find theirs among the
+// texts met so far by comparing code units (rows come by code, so the methods of neighbouring
+// rows differ as often as not).
 class MethodCache
 {
 public:
@@ -62,18 +97,24 @@ public:
         const QString* held = SqlValue::stringIn(v);
         const QString text = held ? QString() : v.toString();
         const QString& t = held ? *held : text;
-        // Equal texts compared as plain code units: the same few method texts come every row.
-        if (t.size() == m_lastText.size()
-            && std::memcmp(t.constData(), m_lastText.constData(), size_t(t.size()) * 2) == 0)
-            return m_last;
-        m_lastText = t;
-        m_last = DepreciationEngine::methodOf(t);
-        return m_last;
+        for (const Known& k : m_known)
+            if (t.size() == k.text.size()
+                && std::memcmp(t.constData(), k.text.constData(), size_t(t.size()) * 2) == 0)
+                return k.method;
+        const DepreciationMethod method = DepreciationEngine::methodOf(t);
+        // Beyond a few texts a column of free text would make the search longer than the lookup.
+        if (m_known.size() < 16)
+            m_known.push_back({t, method});
+        return method;
     }
 
 private:
-    QString m_lastText = QStringLiteral("\x01");
-    DepreciationMethod m_last = DepreciationMethod::None;
+    struct Known
+    {
+        QString text;
+        DepreciationMethod method;
+    };
+    std::vector<Known> m_known;
 };
 
 QSqlField field(const QString& name, QMetaType::Type type)
@@ -103,6 +144,82 @@ QMetaType::Type assetColumnType(const QString& name)
     }
 }
 
+// The figures of a month or year result, worked out from the stored inputs of a row (the same
+// values the run computed them from, so they cannot drift from the sums) rather than stored:
+// a year's thirteen numbers a row would take more than the rest of the row.
+class Figures : public ColumnStoreRowSource::DerivedFields
+{
+public:
+    Figures(bool yearly, int year, int month, int first)
+        : m_yearly(yearly)
+        , m_year(year)
+        , m_month(month)
+        , m_first(first)
+    {
+    }
+
+    QVariant value(const ColumnStoreRowSource& rows, quint32 stored, int field) const override
+    {
+        // A row is read cell by cell (a grid line, an exported line): its figures are worked
+        // out once.
+        if (stored != m_row) {
+            fill(rows, stored);
+            m_row = stored;
+        }
+        const int k = field - m_first;
+        return k >= 0 && size_t(k) < m_values.size() ? m_values[size_t(k)] : QVariant();
+    }
+
+    // Per stored row: the method the engine found, and (yearly) the disposal day, 0 for none.
+    std::vector<quint8> methods;
+    std::vector<qint32> disposals;
+
+private:
+    void fill(const ColumnStoreRowSource& rows, quint32 stored) const
+    {
+        DepreciationAsset a;
+        a.method = DepreciationMethod(methods[stored]);
+        a.original = SqlValue::toDouble(rows.stored(stored, OriginValue));
+        a.residual = SqlValue::toDouble(rows.stored(stored, EndValue));
+        a.usefulYears = SqlValue::toInt(rows.stored(stored, UseYears));
+        a.inUse = SqlValue::toDate(rows.stored(stored, BegDate));
+        m_values.fill(QVariant());
+        m_values[0] = QVariant(qint64(a.usefulYears) * 12);
+        if (!m_yearly) {
+            const DepreciationMonth m = DepreciationEngine::month(a, m_year, m_month);
+            m_values[1] = QVariant(qint64(m.months));
+            m_values[2] = QVariant(qint64(m.yearMonths));
+            m_values[3] = QVariant(qint64(m.lifeYear));
+            m_values[4] = QVariant(m.charge);
+            m_values[5] = QVariant(m.accumulated);
+            m_values[6] = QVariant(m.net);
+            return;
+        }
+        if (const qint32 day = disposals[stored]) {
+            a.disposed = true;
+            a.disposedOn = QDate::fromJulianDay(day);
+        }
+        std::array<double, 12> charges {};
+        if (!DepreciationEngine::yearCharges(a, m_year, &charges))
+            return; // a method text naming no method: the months and the total stay empty
+        double total = 0;
+        for (size_t k = 0; k < charges.size(); ++k) {
+            m_values[k + 1] = QVariant(charges[k]);
+            total += charges[k];
+        }
+        m_values[13] = QVariant(total);
+    }
+
+    bool m_yearly;
+    int m_year;
+    int m_month;
+    int m_first;
+    // The figures of the row read last: F_useMonths, then the month's six or the year's
+    // thirteen.
+    mutable quint32 m_row = UINT32_MAX;
+    mutable std::array<QVariant, 14> m_values;
+};
+
 } // namespace
 
 DepreciationRun::DepreciationRun() = default;
@@ -120,8 +237,11 @@ SqlStatement statementOf(const QStringList& read, const DepreciationScope& scope
     columns << QStringLiteral("t.F_delFlag") << QStringLiteral("t.F_delDate");
     SqlStatement s;
     s.sql = QStringLiteral("select ") + columns.join(QLatin1Char(','))
-        + QStringLiteral(" from t_assets t where t.F_method is not null and t.F_method not like :notCharged");
-    s.params.insert(QStringLiteral("notCharged"), QStringLiteral("%不计提%"));
+        + QStringLiteral(" from t_assets t where 1 = 1");
+    const SqlCondition charged
+        = DepreciationRun::chargedCondition(QStringLiteral("t.F_method"), QStringLiteral("zjMethod"));
+    s.sql += charged.sql;
+    s.params.insert(charged.params);
     if (!scope.includeDisposed) {
         // A dated disposal from this day on leaves months to count; the engine takes it from here.
         s.sql += QStringLiteral(
@@ -162,6 +282,47 @@ SqlStatement DepreciationRun::groupStatement(
 {
     return statementOf(columnsOf(EngineColumns, EngineRead) << groupColumn << QStringLiteral("F_amount"),
         scope, firstUncounted);
+}
+
+namespace {
+
+// "like" with the fragment between wildcards: the fragments hold no wildcard of their own.
+QString likeFragment(const QString& column, const QString& name)
+{
+    return column + QStringLiteral(" like :") + name;
+}
+
+} // namespace
+
+SqlCondition DepreciationRun::chargedCondition(const QString& column, const QString& prefix)
+{
+    SqlCondition c;
+    c.sql = QStringLiteral(" and ") + column + QStringLiteral(" is not null");
+    int n = 0;
+    for (const DepreciationEngine::MethodFragment& f : DepreciationEngine::methodFragments()) {
+        if (f.method != DepreciationMethod::None)
+            continue;
+        const QString name = prefix + QString::number(n++);
+        c.sql += QStringLiteral(" and not (") + likeFragment(column, name) + QLatin1Char(')');
+        c.params.insert(name, QLatin1Char('%') + QString::fromUtf8(f.text) + QLatin1Char('%'));
+    }
+    return c;
+}
+
+SqlCondition DepreciationRun::depreciatingCondition(const QString& column, const QString& prefix)
+{
+    SqlCondition c = chargedCondition(column, prefix);
+    QStringList any;
+    int n = int(c.params.size());
+    for (const DepreciationEngine::MethodFragment& f : DepreciationEngine::methodFragments()) {
+        if (!DepreciationEngine::depreciates(f.method))
+            continue;
+        const QString name = prefix + QString::number(n++);
+        any << likeFragment(column, name);
+        c.params.insert(name, QLatin1Char('%') + QString::fromUtf8(f.text) + QLatin1Char('%'));
+    }
+    c.sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return c;
 }
 
 SqlCondition DepreciationRun::listFilters(const Dialect& dialect, const OperState& oper, const QString& dept,
@@ -251,6 +412,8 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
     const SqlStatement statement = grouped ? groupStatement(scope, m_groupColumn, firstUncounted)
                                            : assetStatement(scope, firstUncounted);
     DepreciationGroupSums groups;
+    auto figures = std::make_unique<Figures>(kind == Kind::Year, year, month, passed);
+    std::vector<double> sums(size_t(record.count() - passed), 0.0);
 
     MethodCache methods;
     int leftOut = 0;
@@ -260,11 +423,11 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
         a.method = methods.of(values[in.method]);
         if (a.method == DepreciationMethod::None)
             return;
-        a.original = SqlValue::toDouble(values[in.originValue]);
-        a.residual = SqlValue::toDouble(values[in.endValue]);
-        a.usefulYears = SqlValue::toInt(values[in.useYears]);
+        a.original = realOf(values[in.originValue]);
+        a.residual = realOf(values[in.endValue]);
+        a.usefulYears = wholeOf(values[in.useYears]);
         a.inUse = dateOf(values[in.begDate]);
-        if (!scope.includeDisposed && SqlValue::toBool(values[delFlag])) {
+        if (!scope.includeDisposed && flagOf(values[delFlag])) {
             a.disposed = true;
             a.disposedOn = dateOf(values[delDate]);
         }
@@ -277,37 +440,38 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
             return;
         if (grouped) {
             const DepreciationMonth m = DepreciationEngine::month(a, year, month);
-            const double sums[DepreciationGroupSums::Sums]
+            const double groupSums[DepreciationGroupSums::Sums]
                 = {SqlValue::toDouble(values[EngineRead + 1]), a.original, a.residual, m.accumulated, m.net};
-            groups.add(values[EngineRead], sums);
+            groups.add(values[EngineRead], groupSums);
             return;
         }
-        rows->appendWhole(passed, qint64(a.usefulYears) * 12);
+        // The figures are not stored: the result works them out again from the stored inputs
+        // when they are shown (Figures). Only their sums are kept, added up in row order.
+        sums[0] += double(qint64(a.usefulYears) * 12);
         if (kind == Kind::Month) {
             const DepreciationMonth m = DepreciationEngine::month(a, year, month);
-            rows->appendWhole(passed + 1, m.months);
-            rows->appendWhole(passed + 2, m.yearMonths);
-            rows->appendWhole(passed + 3, m.lifeYear);
-            rows->appendReal(passed + 4, m.charge);
-            rows->appendReal(passed + 5, m.accumulated);
-            rows->appendReal(passed + 6, m.net);
+            sums[1] += double(m.months);
+            sums[2] += double(m.yearMonths);
+            sums[3] += double(m.lifeYear);
+            sums[4] += m.charge;
+            sums[5] += m.accumulated;
+            sums[6] += m.net;
         } else {
             std::array<double, 12> charges {};
             if (DepreciationEngine::yearCharges(a, year, &charges)) {
                 double total = 0;
                 for (int k = 0; k < 12; ++k) {
-                    rows->appendReal(passed + 1 + k, charges[size_t(k)]);
+                    sums[size_t(1 + k)] += charges[size_t(k)];
                     total += charges[size_t(k)];
                 }
-                rows->appendReal(passed + 13, total);
-            } else {
-                const QVariant none;
-                for (int k = 0; k < 13; ++k)
-                    rows->appendPart(passed + 1 + k, &none, 1);
+                sums[13] += total;
             }
+            figures->disposals.push_back(a.disposed ? qint32(a.disposedOn.toJulianDay()) : 0);
         }
+        figures->methods.push_back(quint8(a.method));
         // The copied columns go in as read, the date as a date (four bytes a row, not a text).
-        rows->appendPart(0, values, BegDate);
+        for (int i = 0; i < BegDate; ++i)
+            rows->appendText(i, values[i]);
         rows->appendDay(BegDate, a.inUse);
         // The values the engine read go in from what it read, saving a second look at them;
         // NULL stays NULL.
@@ -321,7 +485,7 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
             rows->appendPart(UseYears, values + UseYears, 1);
         else
             rows->appendWhole(UseYears, a.usefulYears);
-        rows->appendPart(Method, values + Method, 1);
+        rows->appendText(Method, values[Method]);
         rows->appendPart(UseYears + 1, values + UseYears + 1, passed - UseYears - 1);
         rows->endRow();
     };
@@ -348,7 +512,10 @@ DepreciationRun::Outcome DepreciationRun::run(DataServices& dm, const Depreciati
         m_rows = groups.rows();
         return Outcome::Done;
     }
+    figures->methods.shrink_to_fit();
+    figures->disposals.shrink_to_fit();
     rows->finish();
+    rows->setDerived(passed, std::move(figures), std::move(sums));
     m_rows = std::move(rows);
     return Outcome::Done;
 }

@@ -73,6 +73,13 @@ public:
     static SqlStatement groupStatement(
         const DepreciationScope& scope, const QString& groupColumn, const QDate& firstUncounted);
 
+    // Conditions (each beginning with " and ") on a method column, made from the engine's
+    // fragments, every fragment bound under a name beginning with prefix: charged, the assets
+    // the statistics list (a method text that does not say "不计提"); depreciating, the assets
+    // under one of the three methods.
+    static SqlCondition chargedCondition(const QString& column, const QString& prefix);
+    static SqlCondition depreciatingCondition(const QString& column, const QString& prefix);
+
     // The filters of the month and year statistics: the department begins with dept, the
     // category contains type, the code contains code (each only when not empty after
     // trimming, literally), and the operator's restriction.
