@@ -91,7 +91,8 @@ bool AppPaths::makeDataDir(QString* why) const
             *why = QStringLiteral("无法建立文件夹：") + QDir::toNativeSeparators(m_dataDir);
         return false;
     }
-    QFile::setPermissions(m_dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        m_dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
 }
 
@@ -120,6 +121,21 @@ bool AppPaths::reportOverridden(const QString& templateName) const
 QString AppPaths::reportFolderFor(const QString& templateName) const
 {
     return reportOverridden(templateName) ? userReportFolder() : shippedReportFolder();
+}
+
+bool AppPaths::removeEditedReport(const QString& templateName, QString* why) const
+{
+    if (!reportOverridden(templateName)) {
+        *why = QStringLiteral("没有修改过的模板：") + templateName;
+        return false;
+    }
+    const QString file = QDir(userReportFolder()).filePath(templateName + QStringLiteral(".qxr"));
+    QFile f(file);
+    if (!f.remove()) {
+        *why = QDir::toNativeSeparators(file) + QStringLiteral("：") + f.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString AppPaths::documentFile(const QString& name) const

@@ -58,6 +58,10 @@ public:
     // True when the operator's edited copy stands in for a shipped template of that name.
     bool reportOverridden(const QString& templateName) const;
 
+    // Drops the operator's edited copy, so the shipped template is used again. False with the
+    // reason; beside the executable there is no shipped copy to go back to, and nothing is done.
+    bool removeEditedReport(const QString& templateName, QString* why) const;
+
     // A shipped document (help page, readme) by file name.
     QString documentFile(const QString& name) const;
     QString importSample() const;

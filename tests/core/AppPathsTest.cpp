@@ -155,6 +155,13 @@ TEST(AppPaths, AnEditedTemplateStandsInForTheShippedOneOfItsName)
     EXPECT_TRUE(p.reportOverridden("frAssetCard"));
     // A template that ships nowhere yet is looked for where it would be shipped.
     EXPECT_EQ(p.reportFolderFor("frNew"), p.shippedReportFolder());
+    // Going back to the shipped template drops the operator's copy only.
+    QString why;
+    EXPECT_FALSE(p.removeEditedReport("frAssetList", &why));
+    EXPECT_FALSE(why.isEmpty());
+    ASSERT_TRUE(p.removeEditedReport("frAssetCard", &why)) << why.toStdString();
+    EXPECT_EQ(p.reportFolderFor("frAssetCard"), p.shippedReportFolder());
+    EXPECT_EQ(fileBytes(p.shippedReportFolder() + "/frAssetCard.qxr"), "<shipped/>");
 
     // Beside the executable the two folders are one: nothing stands in for anything.
     Layout b(false);
@@ -162,6 +169,8 @@ TEST(AppPaths, AnEditedTemplateStandsInForTheShippedOneOfItsName)
     writeFile(build.userReportFolder() + "/frAssetCard.qxr", "<t/>");
     EXPECT_FALSE(build.reportOverridden("frAssetCard"));
     EXPECT_EQ(build.reportFolderFor("frAssetCard"), build.shippedReportFolder());
+    EXPECT_FALSE(build.removeEditedReport("frAssetCard", &why));
+    EXPECT_TRUE(QFile::exists(build.userReportFolder() + "/frAssetCard.qxr"));
 }
 
 TEST(AppPaths, TheSetupToolBesideTheProgramElseByItsNameOnThePath)
@@ -191,7 +200,8 @@ TEST(AppPaths, ANewDatabaseIsOfferedOnlyForTheOperatorsOwnMissingFile)
         {"the default name, no file yet", Engine::SQLite, "Tervanix", true},
         {"a relative file in a subfolder", Engine::SQLite, "db/assets.sqlite", true},
         {"the file is there", Engine::SQLite, "Existing", false},
-        {"an absolute path elsewhere (a share not mounted)", Engine::SQLite, l.root.filePath("mnt/x.db"), false},
+        {"an absolute path elsewhere (a share not mounted)", Engine::SQLite, l.root.filePath("mnt/x.db"),
+            false},
         {"a relative path out of the data folder", Engine::SQLite, "../../x.db", false},
         {"a blank name", Engine::SQLite, "  ", false},
         {"a network database", Engine::PostgreSQL, "Tervanix", false},

@@ -28,8 +28,8 @@ struct Installed
         QDir().mkpath(root.filePath("usr/share/quorvex"));
         tool = root.filePath("usr/bin/Prandex");
         QFile::link(QString::fromLocal8Bit(QX_PRANDEX), tool);
-        paths = AppPaths::resolve(
-            root.filePath("usr/bin"), root.filePath("home/.local/share/quorvex"), root.filePath("etc/Config.ini"));
+        paths = AppPaths::resolve(root.filePath("usr/bin"), root.filePath("home/.local/share/quorvex"),
+            root.filePath("etc/Config.ini"));
     }
     QString database() const { return QDir(paths.dataDir()).filePath("Tervanix.db"); }
 
@@ -64,7 +64,8 @@ TEST(FirstStart, ANewOperatorGetsHisOwnDatabaseMadeByTheSetupToolAndTheProgramCo
     EXPECT_EQ(SchemaManager(dm.database(), dm.dialect()).version(), SchemaManager::CurrentVersion);
     EXPECT_EQ(dm.QueryInt("select count(*) from OperList where F_Name = 'admin'"), 1);
     EXPECT_TRUE(host.started.isEmpty());
-    EXPECT_EQ(QFileInfo(inst.paths.dataDir()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    EXPECT_EQ(
+        QFileInfo(inst.paths.dataDir()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 }
 
 TEST(FirstStart, NoStartsTheSetupToolOnTheOperatorsFolderAndCreatesNothing)
@@ -89,7 +90,8 @@ TEST(FirstStart, AFailedCreateIsReportedWithTheToolsWordsAndTheProgramEnds)
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("#!/bin/sh\necho 'disk full'\nexit 1\n");
     script.close();
-    QFile::setPermissions(inst.tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        inst.tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ScriptedHost host;
     host.answers = {MessYes};
     TdmData dm(inst.paths);
