@@ -47,7 +47,8 @@ TEST(ReportManager, InstalledTheEditedTemplatesAreMarkedAndCanGoBackToTheShipped
     TFrmReportGl form;
     const int row = int(AssetReports::AssetCard);
     EXPECT_FALSE(form.btnRestore->isHidden());
-    EXPECT_EQ(form.ListBox1->item(row)->text(), AssetReports::title(AssetReports::AssetCard) + QStringLiteral("（已修改）"));
+    EXPECT_EQ(form.ListBox1->item(row)->text(),
+        AssetReports::title(AssetReports::AssetCard) + QStringLiteral("（已修改）"));
     EXPECT_EQ(form.ListBox1->item(0)->text(), AssetReports::title(AssetReports::Labels));
     form.ListBox1->setCurrentRow(0);
     EXPECT_FALSE(form.btnRestore->isEnabled());
@@ -70,7 +71,8 @@ TEST(ReportManager, BesideTheExecutableTheListIsAsItWasAndThereIsNothingToGoBack
 {
     QTemporaryDir dir;
     CurrentPaths current(AppPaths::resolve(dir.path()));
-    writeFile(QDir(dir.path()).filePath("Qr/" + AssetReports::templateName(AssetReports::AssetCard) + ".qxr"));
+    writeFile(
+        QDir(dir.path()).filePath("Qr/" + AssetReports::templateName(AssetReports::AssetCard) + ".qxr"));
     TFrmReportGl form;
     EXPECT_TRUE(form.btnRestore->isHidden());
     for (int r = 0; r < AssetReports::ReportCount; ++r)
