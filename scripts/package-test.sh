@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and tests it as an administrator and a new clerk would meet it:
-#  1. unpacks it into a scratch root with dpkg --root and checks where every file lands;
+#  1. unpacks it into a scratch root with dpkg --root and checks where every file lands, then
+#     installs it into a clean Debian 12 made with mmdebstrap from Debian's packages (the
+#     dependencies resolve; the programs start there);
 #  2. installs it on this machine with apt-get (dependencies and recommendations included);
 #  3. makes a new user, starts the program with its menu entry's Exec command under Xvfb, lets it
 #     create the user's own database, logs in as admin, opens 帮助 > 帮助文件 and takes a
@@ -28,7 +30,7 @@ fi
 # What the test drives the desktop with; none of it is needed by the package itself. netsurf is a
 # small browser for xdg-open to show the manual in.
 apt-get install -y -qq --no-install-recommends xvfb xauth xdotool imagemagick netsurf-gtk \
-  desktop-file-utils dpkg-dev file >/dev/null
+  desktop-file-utils dpkg-dev file mmdebstrap >/dev/null
 
 step "Building the package"
 cmake --build "$BUILD" -j4
@@ -64,6 +66,18 @@ man -l "$SCRATCH/usr/share/man/man1/Prandex.1" 2>/dev/null | grep -q -- '--set-r
   || fail "the man page misses a flag"
 dpkg --root="$SCRATCH" --force-depends -r quorvex >/dev/null
 [ ! -e "$SCRATCH/usr/bin/quorvex" ] || fail "removal left the program"
+
+step "Installing into a clean Debian 12"
+CHROOT=$(mktemp -d)
+rmdir "$CHROOT"
+cp "$DEB" /tmp/quorvex-under-test.deb
+mmdebstrap --quiet --variant=apt --format=directory bookworm "$CHROOT" \
+  "deb http://deb.debian.org/debian bookworm main" \
+  --customize-hook='copy-in /tmp/quorvex-under-test.deb /tmp' \
+  --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/quorvex-under-test.deb >/dev/null' \
+  --customize-hook='chroot "$1" sh -ec "quorvex --version -platform offscreen; QT_QPA_PLATFORM=offscreen Prandex --batch --create --driver sqlite --database /tmp/t.db; test -s /tmp/t.db"' \
+  || fail "the package does not install or run on a clean Debian 12"
+rm -rf "$CHROOT" /tmp/quorvex-under-test.deb
 
 step "Installing on this machine"
 apt-get install -y -qq "$DEB" >/dev/null

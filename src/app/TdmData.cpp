@@ -54,6 +54,10 @@ void TdmData::DataModuleCreate()
             splashLabel(text);
     };
 
+    // The operator's folder is where the login and the settings forms write, whatever database
+    // the shared configuration names.
+    if (m_paths.installed())
+        m_paths.makeDataDir(nullptr);
     m_paths.openConfig(&ConfigFile);
     QString why;
     if (!ConnectionSettings::read(ConfigFile, &settings, &why)) {

@@ -128,6 +128,8 @@ TEST(FirstStart, TheSetupToolReadsTheMachinesSharedConnectionLikeTheProgram)
     TdmData dm(inst.paths);
     dm.DataModuleCreate();
     EXPECT_FALSE(dm.Connected);
+    // The operator's folder is there for what the login and the forms write.
+    EXPECT_TRUE(QFileInfo(inst.paths.dataDir()).isDir());
     EXPECT_EQ(dm.settings.server, tool.server);
     EXPECT_EQ(dm.settings.port, tool.port);
     EXPECT_EQ(dm.settings.database, tool.database);
