@@ -95,7 +95,11 @@ useradd -m -s /bin/bash "$USERNAME"
 HOMEDIR=$(getent passwd "$USERNAME" | cut -d: -f6)
 cleanup_user() {
   if [ "${KEEP_USER:-0}" != 1 ]; then
+    # Whatever the session left running was started by this script as that user.
+    for pid in $(ps -o pid= -u "$USERNAME" 2>/dev/null); do kill "$pid" 2>/dev/null || true; done
+    sleep 1
     userdel -r "$USERNAME" 2>/dev/null || true
+    rm -rf "/tmp/runtime-$USERNAME"
   fi
   rm -rf "$SCRATCH"
 }
