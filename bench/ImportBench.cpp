@@ -5,9 +5,12 @@
 //   import:  reading, mapping, conversion, checks and the one-transaction commit, next to that scan
 //            plus a bare prepared insert of the same rows (values already in memory) in one
 //            transaction on the same engine;
-// with the peak resident memory of the import.
+// with the peak resident memory of the import. Each phase runs in a process of its own (this
+// program again, with --phase and --file), so that the import's peak is its own and not what the
+// floor's phase left allocated.
 //
 //   import_bench [--rows 100000] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
+//   import_bench --phase floor|import --file WORKBOOK --engine sqlite|postgres
 #include "BenchRegister.h"
 #include "DataServices.h"
 #include "DbTransaction.h"
@@ -21,6 +24,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -31,6 +36,30 @@
 using namespace Bench;
 
 namespace {
+
+// The workbook's categories, stored in the register before the import: named by their names, as
+// a register kept in a spreadsheet usually names them.
+constexpr int kCategories = 60;
+QString categoryName(int i)
+{
+    return QStringLiteral("类别%1").arg(i);
+}
+
+bool storeCategories(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral(
+            "insert into t_treecode (F_code, F_name, F_likecode, F_flag) values (?, ?, ?, 'type')")))
+        return false;
+    for (int i = 0; i < kCategories; ++i) {
+        q.addBindValue(QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+        q.addBindValue(categoryName(i));
+        q.addBindValue(QStringLiteral("\\\\") + categoryName(i));
+        if (!q.exec())
+            return false;
+    }
+    return true;
+}
 
 // The workbook: a title row, the mapping's captions as headings, then rows of typed cells.
 bool writeWorkbook(const QString& path, const QList<ImportField>& fields, int rows)
@@ -66,6 +95,8 @@ bool writeWorkbook(const QString& path, const QList<ImportField>& fields, int ro
                 QString text;
                 if (f.field.compare(QLatin1String("F_code"), Qt::CaseInsensitive) == 0)
                     text = QStringLiteral("IMP%1").arg(r, 7, 10, QLatin1Char('0'));
+                else if (f.field.compare(QLatin1String("F_type"), Qt::CaseInsensitive) == 0)
+                    text = categoryName(r % kCategories);
                 else
                     text = QStringLiteral("%1 %2").arg(f.caption.simplified()).arg(r % 101);
                 worksheet_write_string(ws, row, col, text.toUtf8().constData(), nullptr);
@@ -106,34 +137,32 @@ double bareScan(const QString& path, long* tokens)
     return seconds(t);
 }
 
-bool runBench(Engine engine, int rows, const QString& dir, bool keep)
+QList<ImportField> loadMapping(DataServices& dm, const char* engineName)
 {
-    BenchDatabase bench(engine, 0, dir, keep);
+    bool ok = false;
+    const QList<ImportField> mapping = ImportMapping::Load(dm, QStringLiteral("t_Assets"), &ok);
+    if (!ok || mapping.size() != 36) {
+        std::printf("%s: mapping of %d columns\n", engineName, int(mapping.size()));
+        return {};
+    }
+    return mapping;
+}
+
+// The floor: the bare token scan, then the bare insert of the same rows (values already in
+// memory) in one transaction, rolled back. Prints "scan S tokens N" and "insert S".
+bool floorPhase(Engine engine, const QString& path, const QString& dir)
+{
+    BenchDatabase bench(engine, 0, dir, false);
     if (!bench.open())
         return bench.skipped();
     DataServices dm(bench.db(), bench.dialect());
-    const QString table = QStringLiteral("t_Assets");
-    bool ok = false;
-    const QList<ImportField> mapping = ImportMapping::Load(dm, table, &ok);
-    if (!ok || mapping.size() != 36) {
-        std::printf("%s: mapping of %d columns\n", bench.engineName(), int(mapping.size()));
+    const QList<ImportField> mapping = loadMapping(dm, bench.engineName());
+    if (mapping.isEmpty())
         return false;
-    }
-    QTemporaryDir tmp(dir.isEmpty() ? QDir::tempPath() + QStringLiteral("/import_bench_XXXXXX")
-                                    : QDir(dir).filePath(QStringLiteral("import_bench_XXXXXX")));
-    const QString path = tmp.filePath(QStringLiteral("import.xlsx"));
-    if (!writeWorkbook(path, mapping, rows)) {
-        std::printf("cannot write the workbook\n");
-        return false;
-    }
-    std::printf(
-        "%s: workbook of %d rows, %.1f MB\n", bench.engineName(), rows, QFileInfo(path).size() / 1048576.0);
-
     long tokens = 0;
     bareScan(path, &tokens); // warms the file cache
     const double scan = bareScan(path, &tokens);
 
-    // The bare insert: the same values, already converted, in one transaction.
     QList<QVariantList> values;
     {
         QString error;
@@ -168,18 +197,41 @@ bool runBench(Engine engine, int rows, const QString& dir, bool keep)
             for (const QVariant& v : row)
                 q.addBindValue(v);
             if (!q.exec()) {
-                std::printf("bare insert failed\n");
+                std::printf("bare insert failed: %s\n", qPrintable(q.lastError().text()));
                 return false;
             }
         }
-        // Rolled back: the register stays empty for the import.
+        // Rolled back: nothing stays.
     }
     const double bareInsert = seconds(t);
-    values.clear();
+    std::printf("scan %.3f tokens %ld\ninsert %.3f\n", scan, tokens, bareInsert);
+    return true;
+}
 
+// The import as the wizard runs it, in a register holding the workbook's categories. Prints
+// "read S", "import S" and "peak KB before KB".
+bool importPhase(Engine engine, const QString& path, const QString& dir)
+{
+    BenchDatabase bench(engine, 0, dir, false);
+    if (!bench.open())
+        return bench.skipped();
+    DataServices dm(bench.db(), bench.dialect());
+    const QString table = QStringLiteral("t_Assets");
+    const QList<ImportField> mapping = loadMapping(dm, bench.engineName());
+    {
+        // A register kept in --dir by an earlier run starts empty again.
+        QSqlQuery q(bench.db());
+        q.exec(QStringLiteral("delete from t_assets"));
+        q.exec(QStringLiteral("delete from t_treecode"));
+    }
+    if (mapping.isEmpty() || !storeCategories(bench.db())) {
+        std::printf("cannot prepare the register\n");
+        return false;
+    }
     resetPeak();
     const long before = currentKb();
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     QString error;
     auto reader = SpreadsheetReader::open(path, &error);
     SheetTable sheet;
@@ -196,31 +248,92 @@ bool runBench(Engine engine, int rows, const QString& dir, bool keep)
     ImportMapping::Preselect(fields, sheet.headings());
     ImportPreview preview;
     preview.build(&sheet, fields);
-    const QSet<QString> keys = ImportCheck::RegisterCodeKeys(dm, &ok);
-    const ImportCheckResult check = ImportCheck::Run(preview, true, keys);
-    if (!check.issues.isEmpty()) {
+    bool ok = false;
+    const ImportRegister known = ImportCheck::LoadRegister(dm, &ok);
+    const ImportCheckResult check = ImportCheck::Run(preview, true, known);
+    if (!ok || !check.issues.isEmpty()) {
         std::printf("%d refused cells, first: %s\n", int(check.issues.size()),
-            qPrintable(check.issues.first().reason));
+            check.issues.isEmpty() ? "" : qPrintable(check.issues.first().reason));
         return false;
     }
     const ImportCommitResult r
-        = ImportWriter::Commit(dm, table, preview, QStringLiteral("bench"), QDate::currentDate());
+        = ImportWriter::Commit(dm, table, preview, QStringLiteral("bench"), QDate::currentDate(), {}, &check);
     const double whole = seconds(t);
     const long peak = peakKb();
-    if (!r.ok || r.inserted != rows) {
+    if (!r.ok || r.inserted != preview.rowCount()) {
         std::printf("import failed: %s (%d rows)\n", qPrintable(r.error), r.inserted);
         return false;
     }
-    std::printf("%-10s read   %7.2f s   bare token scan (%ld tokens) %7.2f s   ratio %.2f (target 1.5)\n",
-        bench.engineName(), read, tokens, scan, read / scan);
-    std::printf("%-10s import %7.2f s   scan + bare insert %7.2f s   ratio %.2f (target 3)\n",
-        bench.engineName(), whole, scan + bareInsert, whole / (scan + bareInsert));
-    std::printf("%-10s peak memory %.0f MB (%.0f MB before the import; target 500)\n", bench.engineName(),
-        peak / 1024.0, before / 1024.0);
+    std::printf("read %.3f\nimport %.3f\npeak %ld before %ld\n", read, whole, peak, before);
+    return true;
+}
+
+// Runs one phase in a process of its own; its figures by name, empty on a failure (printed).
+QHash<QString, double> runPhase(const char* phase, Engine engine, const QString& path, const QString& dir)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args = {QStringLiteral("--phase"), QLatin1String(phase), QStringLiteral("--file"), path,
+        QStringLiteral("--engine"),
+        engine == Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgres")};
+    if (!dir.isEmpty())
+        args << QStringLiteral("--dir") << dir;
+    p.start(QCoreApplication::applicationFilePath(), args);
+    p.waitForFinished(-1);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QHash<QString, double> figures;
+    static const QRegularExpression pair(QStringLiteral("(\\w+) ([-0-9.]+)"));
+    for (auto it = pair.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        figures.insert(m.captured(1), m.captured(2).toDouble());
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::printf("phase %s failed:\n%s", phase, qPrintable(out));
+        return {};
+    }
+    return figures;
+}
+
+bool runBench(Engine engine, int rows, const QString& dir, bool keep)
+{
+    if (engine == Engine::PostgreSQL && qEnvironmentVariableIsEmpty("QUORVEX_TEST_PG")) {
+        std::printf("PostgreSQL: skipped (QUORVEX_TEST_PG not set)\n");
+        return true;
+    }
+    QTemporaryDir tmp(dir.isEmpty() ? QDir::tempPath() + QStringLiteral("/import_bench_XXXXXX")
+                                    : QDir(dir).filePath(QStringLiteral("import_bench_XXXXXX")));
+    const QString path = tmp.filePath(QStringLiteral("import.xlsx"));
+    tmp.setAutoRemove(!keep);
+    {
+        BenchDatabase bench(engine, 0, dir, false);
+        if (!bench.open())
+            return bench.skipped();
+        DataServices dm(bench.db(), bench.dialect());
+        const QList<ImportField> mapping = loadMapping(dm, bench.engineName());
+        if (mapping.isEmpty() || !writeWorkbook(path, mapping, rows)) {
+            std::printf("cannot write the workbook\n");
+            return false;
+        }
+    }
+    const char* name = engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
+    std::printf("%s: workbook of %d rows, %.1f MB%s%s\n", name, rows, QFileInfo(path).size() / 1048576.0,
+        keep ? ", kept as " : "", keep ? qPrintable(path) : "");
     std::fflush(stdout);
-    // The next run starts from an empty register again.
-    QSqlQuery q(bench.db());
-    q.exec(QStringLiteral("delete from t_assets"));
+    const QHash<QString, double> floor = runPhase("floor", engine, path, dir);
+    const QHash<QString, double> import = runPhase("import", engine, path, dir);
+    if (floor.isEmpty() || import.isEmpty())
+        return false;
+    const double scan = floor.value(QStringLiteral("scan"));
+    const double floorAll = scan + floor.value(QStringLiteral("insert"));
+    const double read = import.value(QStringLiteral("read"));
+    const double whole = import.value(QStringLiteral("import"));
+    std::printf("%-10s read   %7.2f s   bare token scan (%.0f tokens) %7.2f s   ratio %.2f (target 1.5)\n",
+        name, read, floor.value(QStringLiteral("tokens")), scan, read / scan);
+    std::printf("%-10s import %7.2f s   scan + bare insert %7.2f s   ratio %.2f (target 3)\n", name, whole,
+        floorAll, whole / floorAll);
+    std::printf("%-10s peak memory of the import process %.0f MB (%.0f MB before the import; target 500)\n",
+        name, import.value(QStringLiteral("peak")) / 1024.0, import.value(QStringLiteral("before")) / 1024.0);
+    std::fflush(stdout);
     return true;
 }
 
@@ -232,8 +345,19 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     AddDatabaseOptions(parser);
     parser.addOption({"rows", "Rows of the workbook.", "N", "100000"});
+    parser.addOption({"phase", "Run one phase only (floor or import) on --file.", "PHASE"});
+    parser.addOption({"file", "The workbook of a phase.", "FILE"});
     parser.process(app);
     const QString engine = parser.value("engine");
+    const QString phase = parser.value("phase");
+    if (!phase.isEmpty()) {
+        const Engine e = engine == QLatin1String("postgres") ? Engine::PostgreSQL : Engine::SQLite;
+        const bool ok = phase == QLatin1String("floor")
+            ? floorPhase(e, parser.value("file"), parser.value("dir"))
+            : importPhase(e, parser.value("file"), parser.value("dir"));
+        std::fflush(stdout);
+        return ok ? 0 : 1;
+    }
     const int rows = qMax(1, parser.value("rows").toInt());
     bool ok = true;
     if (engine != QLatin1String("postgres"))

@@ -36,6 +36,11 @@ void HostServices::openDocument(const QString& path, std::function<void()> faile
         failed();
 }
 
+QString HostServices::chooseColour(const QString&, const QString&)
+{
+    return {};
+}
+
 HostServices& HostServices::instance()
 {
     return g_current ? *g_current : static_cast<HostServices&>(g_silent);

@@ -30,6 +30,8 @@ public:
     virtual QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) = 0;
     virtual QString chooseFolder(const QString& title, const QString& dir) = 0;
+    // A colour as "#rrggbb", starting from initial; empty when cancelled (the default).
+    virtual QString chooseColour(const QString& title, const QString& initial);
     // Opens a document with the desktop's default program; false when nothing could open it.
     virtual bool openWithDefaultProgram(const QString& path) = 0;
     // Opens a document with the desktop's default program without waiting for it. The desktop's

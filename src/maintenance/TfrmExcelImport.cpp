@@ -414,11 +414,11 @@ void TfrmExcelImport::runCheck()
 {
     const bool assets = ImportCheck::IsAssetTable(m_table);
     bool ok = true;
-    const QSet<QString> keys = assets ? ImportCheck::RegisterCodeKeys(m_dm, &ok) : QSet<QString>();
+    const ImportRegister known = assets ? ImportCheck::LoadRegister(m_dm, &ok) : ImportRegister();
     if (!ok)
         ShowMess(DataServices::openFailText(), MessError);
     beginWork(m_preview.rowCount());
-    m_check = ImportCheck::Run(m_preview, assets, keys, [this](int done, int) { return progress(done); });
+    m_check = ImportCheck::Run(m_preview, assets, known, [this](int done, int) { return progress(done); });
     endWork();
 }
 
@@ -475,7 +475,8 @@ bool TfrmExcelImport::finish()
     }
     beginWork(m_preview.rowCount());
     const ImportCommitResult r = ImportWriter::Commit(
-        m_dm, m_table, m_preview, m_dm.operName(), m_today, [this](int done, int) { return progress(done); });
+        m_dm, m_table, m_preview, m_dm.operName(), m_today, [this](int done, int) { return progress(done); },
+        &m_check);
     endWork();
     if (r.cancelled) {
         ShowMess(QStringLiteral("导入已停止，没有写入任何数据。"), MessInfo);

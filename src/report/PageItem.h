@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+struct ReportElement;
+
 // One positioned primitive of a laid-out page, in logical units (0.1 mm) from the page's top
 // left. Texts come broken into lines, so every output draws the same lines.
 struct PageItem
@@ -41,4 +43,8 @@ struct PageItem
     QString format;
 
     QString text() const { return lines.join(QLatin1Char('\n')); }
+
+    // The item of an element with its kind, box and look (frame, line, colours, font, alignment,
+    // symbology) but no content yet: the page and the designer's canvas draw an element alike.
+    static PageItem styledAs(const ReportElement& element);
 };

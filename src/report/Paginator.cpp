@@ -255,15 +255,9 @@ Paginator::Laid Paginator::layout(const Band& band)
     std::vector<size_t> toBottom;
     for (const Element& e : band.elements) {
         const ReportElement& re = *e.element;
-        PageItem it;
-        it.rect = re.geometry;
-        it.frame = re.frame;
-        it.lineWidth = re.lineWidth;
-        it.color = re.color;
-        it.fill = re.fill;
+        PageItem it = PageItem::styledAs(re);
         switch (re.kind) {
         case ReportElement::Kind::Text: {
-            it.kind = PageItem::Kind::Text;
             QString text;
             if (e.fixed) {
                 text = e.fixedText;
@@ -277,8 +271,6 @@ Paginator::Laid Paginator::layout(const Band& band)
             } else {
                 text = e.text.evaluate(*this);
             }
-            it.font = re.font;
-            it.alignment = re.alignment;
             it.lineHeight = m_measure.lineHeight(re.font);
             it.lines = m_measure.lines(text, re.font, re.geometry.width() - 2 * PageItem::PadX, re.wordWrap);
             if (re.stretch) {
@@ -290,15 +282,9 @@ Paginator::Laid Paginator::layout(const Band& band)
             break;
         }
         case ReportElement::Kind::Line:
-            it.kind = PageItem::Kind::Line;
-            break;
         case ReportElement::Kind::Rect:
-            it.kind = PageItem::Kind::Rect;
-            it.frame = ReportElement::All;
             break;
         case ReportElement::Kind::Picture: {
-            it.kind = PageItem::Kind::Picture;
-            it.keepAspect = re.keepAspect;
             if (e.expression.isValid()) {
                 const QVariant v = e.expression.evaluate(*this);
                 if (v.isNull())
@@ -315,14 +301,11 @@ Paginator::Laid Paginator::layout(const Band& band)
             break;
         }
         case ReportElement::Kind::Barcode:
-            it.kind = PageItem::Kind::Barcode;
-            it.symbology = re.symbology;
             it.data = ReportValue::text(e.expression.evaluate(*this));
             if (it.data.isEmpty())
                 continue;
             break;
         case ReportElement::Kind::Check:
-            it.kind = PageItem::Kind::Check;
             it.checked = ReportValue::isTrue(e.expression.evaluate(*this));
             break;
         }
@@ -375,7 +358,11 @@ bool Paginator::produce()
             brk.pageBreak = true;
             m_queue.push_back(std::move(brk));
         }
+        // Where the bands that are kept together begin: the first kept group header, or the row.
+        std::optional<size_t> keepFrom;
         for (int i = changed; i < levels; ++i) {
+            if (!keepFrom && m_groupHeaders[size_t(i)]->band->keepTogether)
+                keepFrom = m_queue.size();
             for (Slot& s : m_slots)
                 if (s.scope == Scope::Group && s.group >= i) {
                     s.sum = 0;
@@ -387,10 +374,23 @@ bool Paginator::produce()
             m_queue.push_back(std::move(header));
         }
         accumulate(m_master->index);
+        const bool keepRow = m_master->band->keepTogether && m_master->band->columns == 1;
+        if (keepRow && !keepFrom)
+            keepFrom = m_queue.size();
         m_queue.push_back(layout(*m_master));
         m_state = State::Details;
         m_detail = 0;
         m_detailStarted = false;
+        if (keepRow)
+            while (m_state == State::Details)
+                produce();
+        if (keepFrom) {
+            Laid keep;
+            keep.keepHeight = 0;
+            for (size_t i = *keepFrom; i < m_queue.size(); ++i)
+                keep.keepHeight += m_queue[i].height;
+            m_queue.insert(m_queue.begin() + std::ptrdiff_t(*keepFrom), std::move(keep));
+        }
         return true;
     }
     case State::Details: {
@@ -644,6 +644,16 @@ std::optional<ReportPage> Paginator::next()
         if (m_queue.empty()) {
             if (!produce())
                 break;
+            continue;
+        }
+        if (m_queue.front().keepHeight >= 0) {
+            const int height = m_queue.front().keepHeight;
+            m_queue.pop_front();
+            closeColumnRow();
+            if (m_bodyPlaced && height > m_limit - m_y && height <= m_limit - m_bodyTop) {
+                finishPage();
+                return std::move(m_page);
+            }
             continue;
         }
         if (m_queue.front().pageBreak) {

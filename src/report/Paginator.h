@@ -91,6 +91,9 @@ private:
         int height = 0;
         bool canSplit = false;
         bool pageBreak = false; // not a band: the next row starts a new page
+        // Not a band: the bands queued after it, this tall together, go to a new page unless
+        // they fit on this one or would not fit on any.
+        int keepHeight = -1;
         std::vector<PageItem> items;
         std::vector<std::pair<int, double>> pageSums;
         int outlineLevel = -1; // group headers: their nesting level, for the outline

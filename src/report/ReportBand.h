@@ -38,6 +38,9 @@ struct ReportBand
     int columnGap = 0;
     // Master band: every row after the first starts a new page (one card a page).
     bool newPage = false;
+    // Master band: its detail rows print on the same page as the row when they fit on one;
+    // group header: it prints on the page of the row that follows it.
+    bool keepTogether = false;
     // Detail bands: at most this many rows per master row; 0 for all (one picture of many).
     int maxRows = 0;
     QList<ReportElement> elements;

@@ -333,6 +333,11 @@ bool TemplateEditor::applyBand(ReportBand& b, BandProperty property, const QVari
             return false;
         b.maxRows = n;
         return true;
+    case BandProperty::KeepTogether:
+        if (b.kind != ReportBand::Kind::MasterData && b.kind != ReportBand::Kind::GroupHeader)
+            return refuse(QStringLiteral("只有主数据带区和分组头可以保持在一起"));
+        b.keepTogether = value.toBool();
+        return true;
     }
     return refuse(QStringLiteral("不认识的带区属性"));
 }
@@ -628,16 +633,24 @@ bool TemplateEditor::setElementProperty(
     return true;
 }
 
-bool TemplateEditor::align(const QList<ElementRef>& refs, Align how)
+bool TemplateEditor::matchFirst(const QList<ElementRef>& refs, const QString& step,
+    const std::function<void(const QRect&, QRect&)>& change)
 {
     if (!checkRefs(refs))
         return false;
     if (refs.size() < 2)
         return refuse(QStringLiteral("请至少选择两个对象"));
     ReportTemplate next = m_report;
-    const QRect a = next.bands[refs[0].band].elements[refs[0].element].geometry;
-    for (int i = 1; i < refs.size(); ++i) {
-        QRect& g = next.bands[refs[i].band].elements[refs[i].element].geometry;
+    const QRect first = next.bands[refs[0].band].elements[refs[0].element].geometry;
+    for (int i = 1; i < refs.size(); ++i)
+        change(first, next.bands[refs[i].band].elements[refs[i].element].geometry);
+    commit(step, std::move(next));
+    return true;
+}
+
+bool TemplateEditor::align(const QList<ElementRef>& refs, Align how)
+{
+    return matchFirst(refs, QStringLiteral("对齐"), [how](const QRect& a, QRect& g) {
         switch (how) {
         case Align::Left:
             g.moveLeft(a.left());
@@ -658,28 +671,17 @@ bool TemplateEditor::align(const QList<ElementRef>& refs, Align how)
             g.moveTop(qMax(0, a.y() + (a.height() - g.height()) / 2));
             break;
         }
-    }
-    commit(QStringLiteral("对齐"), std::move(next));
-    return true;
+    });
 }
 
 bool TemplateEditor::sameSize(const QList<ElementRef>& refs, SameSize how)
 {
-    if (!checkRefs(refs))
-        return false;
-    if (refs.size() < 2)
-        return refuse(QStringLiteral("请至少选择两个对象"));
-    ReportTemplate next = m_report;
-    const QRect a = next.bands[refs[0].band].elements[refs[0].element].geometry;
-    for (int i = 1; i < refs.size(); ++i) {
-        QRect& g = next.bands[refs[i].band].elements[refs[i].element].geometry;
+    return matchFirst(refs, QStringLiteral("相同大小"), [how](const QRect& a, QRect& g) {
         if (how != SameSize::Height)
             g.setWidth(a.width());
         if (how != SameSize::Width)
             g.setHeight(a.height());
-    }
-    commit(QStringLiteral("相同大小"), std::move(next));
-    return true;
+    });
 }
 
 QByteArray TemplateEditor::copy(const QList<ElementRef>& refs) const
@@ -916,6 +918,8 @@ QVariant TemplateEditor::bandValue(const ReportBand& b, BandProperty property)
         return b.newPage;
     case BandProperty::MaxRows:
         return b.maxRows;
+    case BandProperty::KeepTogether:
+        return b.keepTogether;
     }
     return {};
 }

@@ -75,7 +75,8 @@ public:
         ColumnWidth,
         ColumnGap,
         NewPage,
-        MaxRows
+        MaxRows,
+        KeepTogether
     };
     enum class PageProperty { Width, Height, Landscape, MarginLeft, MarginTop, MarginRight, MarginBottom };
     // Edges and centres that align lines up with the first element of a selection.
@@ -166,6 +167,10 @@ private:
     void commit(const QString& text, ReportTemplate next, const QString& merge = {});
     bool refuse(const QString& why);
     bool checkRefs(const QList<ElementRef>& refs, bool allowEmpty = false);
+    // Changes the geometry of every element after the first by the first one's, as one step;
+    // refused for fewer than two.
+    bool matchFirst(const QList<ElementRef>& refs, const QString& step,
+        const std::function<void(const QRect& first, QRect& geometry)>& change);
     bool checkBand(int band);
     QString uniqueName(const ReportTemplate& t, const QString& stem) const;
     bool applyElement(ReportElement& e, ElementProperty property, const QVariant& value);

@@ -206,6 +206,7 @@ private:
         b->columnWidth = integer(QStringLiteral("columnWidth"), 0);
         b->columnGap = integer(QStringLiteral("columnGap"), 0);
         b->newPage = flag(QStringLiteral("newPage"), false);
+        b->keepTogether = flag(QStringLiteral("keepTogether"), false);
         b->maxRows = qMax(0, integer(QStringLiteral("rows"), 0));
         while (m_xml.readNextStartElement()) {
             bool isElement = false;
@@ -395,6 +396,8 @@ QByteArray TemplateXml::toBytes(const ReportTemplate& t)
             w.writeAttribute(QStringLiteral("columnGap"), QString::number(b.columnGap));
         if (b.newPage)
             w.writeAttribute(QStringLiteral("newPage"), QStringLiteral("1"));
+        if (b.keepTogether)
+            w.writeAttribute(QStringLiteral("keepTogether"), QStringLiteral("1"));
         if (b.maxRows != 0)
             w.writeAttribute(QStringLiteral("rows"), QString::number(b.maxRows));
         for (const ReportElement& e : b.elements)

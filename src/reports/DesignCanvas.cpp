@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace {
 
@@ -29,37 +30,23 @@ QString sampleData(const QString& symbology)
 // The element as a page shows it, its content as written (expressions in their brackets).
 PageItem itemFor(const ReportElement& e, const QString& folder)
 {
-    PageItem it;
-    it.rect = e.geometry;
-    it.font = e.font;
-    it.alignment = e.alignment;
-    it.frame = e.frame;
-    it.lineWidth = e.lineWidth;
-    it.keepAspect = e.keepAspect;
+    PageItem it = PageItem::styledAs(e);
     switch (e.kind) {
     case ReportElement::Kind::Text:
-        it.kind = PageItem::Kind::Text;
         it.lines = e.content.split(QLatin1Char('\n'));
         it.lineHeight = qCeil(QFontMetricsF(e.font.toQFont()).height());
         break;
     case ReportElement::Kind::Line:
-        it.kind = PageItem::Kind::Line;
-        break;
     case ReportElement::Kind::Rect:
-        it.kind = PageItem::Kind::Rect;
         break;
     case ReportElement::Kind::Picture:
-        it.kind = PageItem::Kind::Picture;
         if (!e.file.isEmpty())
             it.image = QImage(QDir(folder).absoluteFilePath(e.file));
         break;
     case ReportElement::Kind::Barcode:
-        it.kind = PageItem::Kind::Barcode;
-        it.symbology = e.symbology;
         it.data = sampleData(e.symbology);
         break;
     case ReportElement::Kind::Check:
-        it.kind = PageItem::Kind::Check;
         it.checked = true;
         break;
     }
@@ -629,6 +616,16 @@ void DesignCanvas::dragMoveEvent(QDragMoveEvent* event)
         event->acceptProposedAction();
     else
         event->ignore();
+}
+
+void DesignCanvas::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
+        event->ignore();
+        return;
+    }
+    emit zoomStep(event->angleDelta().y() > 0 ? 1 : -1);
+    event->accept();
 }
 
 void DesignCanvas::dropEvent(QDropEvent* event)

@@ -55,6 +55,8 @@ Q_SIGNALS:
     void selectionChanged();
     // An edit was refused; the window shows why.
     void refused(const QString& why);
+    // One step of the zoom list up (positive) or down.
+    void zoomStep(int steps);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +67,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Ctrl and the wheel zoom; the wheel alone scrolls.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     enum class Drag { None, Move, Resize, Rubber, BandHeight };

@@ -186,6 +186,8 @@ QWidget* DesignPropertyPanel::buildElementPage()
     f->addRow(QStringLiteral("边框"), row({m_frame[0], m_frame[1], m_frame[2], m_frame[3]}));
     m_color = colourBox(EP::Color, false);
     m_fill = colourBox(EP::Fill, true);
+    m_color->setObjectName(QStringLiteral("cbColor"));
+    m_fill->setObjectName(QStringLiteral("cbFill"));
     f->addRow(QStringLiteral("颜色"), m_color);
     f->addRow(QStringLiteral("底色"), m_fill);
     m_lineWidth = millimetres(10);
@@ -263,6 +265,11 @@ QWidget* DesignPropertyPanel::buildBandPage()
     m_newPage = new QCheckBox(QStringLiteral("每条记录另起一页"));
     connect(m_newPage, &QCheckBox::toggled, this, [this](bool on) { setBand(BP::NewPage, on); });
     f->addRow(QString(), m_newPage);
+    m_keepTogether = new QCheckBox(QStringLiteral("保持在一起"));
+    m_keepTogether->setToolTip(
+        QStringLiteral("主数据：记录与其明细印在同一页；分组头：与其后的记录印在同一页"));
+    connect(m_keepTogether, &QCheckBox::toggled, this, [this](bool on) { setBand(BP::KeepTogether, on); });
+    f->addRow(QString(), m_keepTogether);
     m_maxRows = new QSpinBox;
     m_maxRows->setRange(0, 1000000);
     m_maxRows->setSpecialValueText(QStringLiteral("全部"));
@@ -407,8 +414,22 @@ QComboBox* DesignPropertyPanel::colourBox(TemplateEditor::ElementProperty proper
         swatch.fill(QColor(QLatin1String(c.second)));
         box->addItem(QIcon(swatch), QString::fromUtf8(c.first), QString::fromLatin1(c.second));
     }
-    connect(box, &QComboBox::activated, this,
-        [this, box, property](int index) { setElement(property, box->itemData(index)); });
+    // The last entry asks for any colour.
+    box->addItem(QStringLiteral("其他颜色…"), QStringLiteral("?"));
+    connect(box, &QComboBox::activated, this, [this, box, property](int index) {
+        if (box->itemData(index).toString() != QLatin1String("?")) {
+            setElement(property, box->itemData(index));
+            return;
+        }
+        if (m_canvas->selection().isEmpty())
+            return;
+        const QString chosen = HostServices::instance().chooseColour(QStringLiteral("选择颜色"),
+            TemplateEditor::elementValue(*m_editor->element(m_canvas->selection().first()), property)
+                .toString());
+        if (!chosen.isEmpty())
+            setElement(property, chosen);
+        refresh();
+    });
     connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box, property] {
         const int known = box->findText(box->currentText());
         setElement(property, known >= 0 ? box->itemData(known) : QVariant(box->currentText()));
@@ -516,6 +537,9 @@ void DesignPropertyPanel::refreshBand()
     m_columnGap->setValue(toMm(b.columnGap));
     m_newPage->setChecked(b.newPage);
     m_maxRows->setValue(b.maxRows);
+    m_keepTogether->setChecked(b.keepTogether);
+    m_keepTogether->setEnabled(
+        b.kind == ReportBand::Kind::MasterData || b.kind == ReportBand::Kind::GroupHeader);
     for (QWidget* w : {static_cast<QWidget*>(m_columns), static_cast<QWidget*>(m_columnWidth),
              static_cast<QWidget*>(m_columnGap), static_cast<QWidget*>(m_newPage),
              static_cast<QWidget*>(m_maxRows)})

@@ -104,6 +104,7 @@ private:
     QDoubleSpinBox* m_columnWidth = nullptr;
     QDoubleSpinBox* m_columnGap = nullptr;
     QCheckBox* m_newPage = nullptr;
+    QCheckBox* m_keepTogether = nullptr;
     QSpinBox* m_maxRows = nullptr;
 
     QComboBox* m_paper = nullptr;

@@ -7,6 +7,7 @@
 #include "HostServices.h"
 #include "TemplateXml.h"
 #include "TfrmReportPreview.h"
+#include "ToolBarAction.h"
 #include "WidgetHostServices.h"
 
 #include <QApplication>
@@ -93,6 +94,11 @@ void TfrmReportDesigner::buildUi()
 
     connect(m_canvas, &DesignCanvas::selectionChanged, this, &TfrmReportDesigner::selectionChanged);
     connect(m_canvas, &DesignCanvas::refused, this, &TfrmReportDesigner::showRefusal);
+    connect(m_canvas, &DesignCanvas::zoomStep, this, [this](int steps) {
+        const int index = qBound(0, m_zoomBox->currentIndex() + steps, m_zoomBox->count() - 1);
+        m_zoomBox->setCurrentIndex(index);
+        zoomChosen(index);
+    });
     connect(m_panel, &DesignPropertyPanel::refused, this, &TfrmReportDesigner::showRefusal);
     connect(m_tree, &DesignDataTree::chosen, this, [this](const QString& expression) {
         const int band = m_canvas->currentBand();
@@ -111,12 +117,7 @@ QToolBar* TfrmReportDesigner::buildToolBar()
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto add = [&](const QString& text, const QKeySequence& key, auto slot) {
-        QAction* a = bar->addAction(text);
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WindowShortcut);
-            a->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
-        }
+        QAction* a = AddToolBarAction(bar, text, key);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };

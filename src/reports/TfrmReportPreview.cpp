@@ -5,6 +5,7 @@
 #include "PagePainter.h"
 #include "ReportPageView.h"
 #include "TemplateXml.h"
+#include "ToolBarAction.h"
 #include "WidgetHostServices.h"
 
 #include <QApplication>
@@ -127,11 +128,7 @@ QToolBar* TfrmReportPreview::buildToolBar()
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto add = [&](const QString& text, const QKeySequence& key, auto slot) {
-        QAction* a = bar->addAction(text);
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
-        }
+        QAction* a = AddToolBarAction(bar, text, key);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };

@@ -1,6 +1,7 @@
 #include "WidgetHostServices.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -84,6 +85,14 @@ bool WidgetHostServices::inputText(const QString& caption, const QString& prompt
 QString WidgetHostServices::chooseOpenFile(const QString& caption, const QString& dir, const QString& filter)
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString WidgetHostServices::chooseColour(const QString& title, const QString& initial)
+{
+    const QColor c = QColorDialog::getColor(
+        QColor::isValidColorName(initial) ? QColor::fromString(initial) : QColor(Qt::black),
+        QApplication::activeWindow(), title);
+    return c.isValid() ? c.name() : QString();
 }
 
 QString WidgetHostServices::chooseSaveFile(

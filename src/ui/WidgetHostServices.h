@@ -15,6 +15,7 @@ public:
     int showMess(const QString& text, int kind) override;
     bool inputText(const QString& title, const QString& prompt, QString* value) override;
     QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) override;
+    QString chooseColour(const QString& title, const QString& initial) override;
     QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& dir) override;
     bool openWithDefaultProgram(const QString& path) override;

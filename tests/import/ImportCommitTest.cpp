@@ -1,3 +1,4 @@
+#include "AssetCard.h"
 #include "AssetCodeKey.h"
 #include "ImportCheck.h"
 #include "ImportField.h"
@@ -46,14 +47,31 @@ protected:
     ImportCheckResult check()
     {
         bool ok = false;
-        const QSet<QString> keys = ImportCheck::RegisterCodeKeys(t.dm(), &ok);
+        const ImportRegister known = ImportCheck::LoadRegister(t.dm(), &ok);
         EXPECT_TRUE(ok);
-        return ImportCheck::Run(preview, true, keys);
+        return ImportCheck::Run(preview, true, known);
     }
-    ImportCommitResult commit(const std::function<bool(int, int)>& progress = {})
+    ImportCommitResult commit(
+        const std::function<bool(int, int)>& progress = {}, const ImportCheckResult* checked = nullptr)
     {
         return ImportWriter::Commit(t.dm(), QStringLiteral("t_Assets"), preview, QStringLiteral("管理员"),
-            QDate(2024, 5, 6), progress);
+            QDate(2024, 5, 6), progress, checked);
+    }
+    QString value(const char* column, const QString& code)
+    {
+        return t.dm().QueryString(
+            QStringLiteral("select %1 from t_assets where F_code = :c").arg(QLatin1String(column)),
+            {{QStringLiteral("c"), code}});
+    }
+    void addCategory(const char* code, const char* path)
+    {
+        const QString p = u(path);
+        ASSERT_TRUE(
+            t.dm().ExecSql(QStringLiteral("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
+                                          "values (:c, :n, :p, 'type')"),
+                {{QStringLiteral("c"), u(code)},
+                    {QStringLiteral("n"), p.mid(p.lastIndexOf(QLatin1Char('\\')) + 1)},
+                    {QStringLiteral("p"), p}}));
     }
     int count() { return t.dm().QueryInt(QStringLiteral("select count(*) from t_assets")); }
     std::string reasons(const ImportCheckResult& r)
@@ -199,6 +217,92 @@ TEST_P(ImportCommitTest, AFailureInTheMiddleOrACancelLeavesTheRegisterAsItWas)
     const ImportCommitResult done = commit();
     ASSERT_TRUE(done.ok) << done.error.toStdString();
     EXPECT_EQ(count(), 200) << "the stored blank row is removed by the clean-up";
+}
+
+TEST_P(ImportCommitTest, CategoriesMustBeStoredOnesAndAreWrittenAsTheirPaths)
+{
+    addCategory("001", "\\\\电子设备");
+    addCategory("001001", "\\\\电子设备\\计算机");
+    addCategory("001001001", "\\\\电子设备\\计算机\\台式机");
+    addCategory("002", "\\\\办公设备");
+    addCategory("002001", "\\\\办公设备\\台式机");
+    load(u("编码,资产分类,名称\n"
+           "P1,\\\\电子设备\\计算机\\台式机,全路径\n"
+           "P2, 电子设备\\计算机 ,无前导\n"
+           "P3,计算机,唯一名称\n"
+           "P4,台式机,两处同名\n"
+           "P5,运输设备\\轿车,不存在\n"
+           "P6,,无类别\n"
+           "P7,\\\\办公设备\\台式机,同名但全路径\n"));
+    const ImportCheckResult r = check();
+    EXPECT_EQ(reasons(r),
+        std::string(
+            "5/F_type/台式机/有多个名为“台式机”的类别，请写出类别的完整路径"
+            "|6/F_type/运输设备\\轿车/类别“运输设备\\轿车”不存在，请先在资产类别中添加，或改为已有的类别"));
+    EXPECT_TRUE(r.values.isEmpty()) << "no values are kept for a refused import";
+    ImportCommitResult refused = commit();
+    EXPECT_FALSE(refused.ok) << "the writer converts and refuses on its own too";
+    EXPECT_EQ(count(), 0);
+
+    preview.setText(3, preview.columnOf(u("F_type")), u("办公设备\\台式机"));
+    preview.removeRows({4});
+    const ImportCheckResult again = check();
+    ASSERT_EQ(reasons(again), "");
+    const ImportCommitResult done = commit({}, &again);
+    ASSERT_TRUE(done.ok) << done.error.toStdString();
+    EXPECT_EQ(value("F_type", u("P1")), u("\\\\电子设备\\计算机\\台式机"));
+    EXPECT_EQ(value("F_type", u("P2")), u("\\\\电子设备\\计算机"));
+    EXPECT_EQ(value("F_type", u("P3")), u("\\\\电子设备\\计算机"));
+    EXPECT_EQ(value("F_type", u("P4")), u("\\\\办公设备\\台式机"));
+    EXPECT_EQ(value("F_type", u("P6")), QString());
+    EXPECT_EQ(value("F_type", u("P7")), u("\\\\办公设备\\台式机"));
+}
+
+TEST_P(ImportCommitTest, ACategoryDeletedAfterTheChecksRefusesTheImport)
+{
+    addCategory("001", "\\\\电子设备");
+    addCategory("002", "\\\\办公设备");
+    load(u("编码,名称,资产分类\nQ1,甲,电子设备\nQ2,乙,办公设备\n"));
+    const ImportCheckResult r = check();
+    ASSERT_EQ(reasons(r), "");
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    ASSERT_TRUE(other.dm().ExecSql(QStringLiteral("delete from t_treecode where F_code = '002'")));
+    for (const ImportCheckResult* checked : {&r, static_cast<const ImportCheckResult*>(nullptr)}) {
+        const ImportCommitResult done = commit({}, checked);
+        EXPECT_FALSE(done.ok);
+        EXPECT_TRUE(done.error.contains(u("办公设备"))) << done.error.toStdString();
+        EXPECT_EQ(count(), 0);
+    }
+}
+
+TEST_P(ImportCommitTest, MissingYearsOfUseGetTheCardsDefault)
+{
+    load(u("编码,名称,预计使用年限\nY1,甲,\nY2,乙,7\n"));
+    ImportCheckResult r = check();
+    ASSERT_EQ(reasons(r), "");
+    ASSERT_TRUE(commit({}, &r).ok);
+    EXPECT_EQ(value("F_UseYears", u("Y1")), QString::number(NewAssetCard(QDate(2024, 1, 1)).useYears));
+    EXPECT_EQ(value("F_UseYears", u("Y2")), u("7"));
+
+    // Not in the sheet at all: the same default.
+    load(u("编码,名称\nY3,丙\n"));
+    r = check();
+    ASSERT_EQ(reasons(r), "");
+    ASSERT_TRUE(commit({}, &r).ok);
+    EXPECT_EQ(value("F_UseYears", u("Y3")), u("3"));
+}
+
+TEST_P(ImportCommitTest, AnEditAfterTheChecksIsWrittenNotTheCheckedValue)
+{
+    load(u("编码,名称,原值\nE1,甲,100\nE2,乙,200\n"));
+    const ImportCheckResult r = check();
+    ASSERT_EQ(reasons(r), "");
+    preview.setText(1, preview.columnOf(u("F_OriginValue")), u("250"));
+    const ImportCommitResult done = commit({}, &r);
+    ASSERT_TRUE(done.ok) << done.error.toStdString();
+    EXPECT_EQ(value("F_OriginValue", u("E1")), u("100"));
+    EXPECT_EQ(value("F_OriginValue", u("E2")), u("250"));
 }
 
 QX_INSTANTIATE_ENGINES(ImportCommitTest);

@@ -265,3 +265,81 @@ TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)
         QList<QStringList>({{u("a"), u("b,\"c\"\nd"), u("<>"), u("e")}}))
         << "quoted separators, doubled quotes and a line break; empty lines give no row";
 }
+
+// Both workbooks LibreOffice Calc wrote from one source (fixtures/make_calc_fixtures.sh) read as
+// the same table: the merged title above the headings, date cells as dates, dates typed as text
+// kept as text, the empty row left out, the formula's error value, the second sheet.
+class CalcWorkbookTest : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(CalcWorkbookTest, ReadsAsTheSourceSays)
+{
+    auto reader = openOk(fixture(GetParam()));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->sheetNames(), QStringList({u("资产清单"), u("说明")}));
+    QString error;
+    SheetTable table;
+    ASSERT_TRUE(table.load(*reader, 0, {}, &error)) << error.toStdString();
+    table.setHeadingRow(table.guessHeadingRow({u("编    码"), u("名    称"), u("原值")}));
+    EXPECT_EQ(table.headingRow(), 1) << "the merged title row is skipped";
+    EXPECT_EQ(table.headings().mid(0, 4), QStringList({u("编码"), u("名称"), u("资产分类"), u("购入日期")}));
+    EXPECT_EQ(table.columnCount(), 10);
+    ASSERT_EQ(table.dataCount(), 5) << "the empty row is not kept";
+    EXPECT_EQ(table.dataRowNumber(3), 7) << "rows keep their numbers in the sheet";
+
+    struct Expected
+    {
+        int row, column;
+        K kind;
+        QString text;
+        double number;
+    };
+    const Expected cells[] = {
+        {0, 0, K::Text, u("XL-001"), 0},
+        {0, 2, K::Text, u("\\\\电子设备\\计算机\\台式机"), 0},
+        {0, 5, K::Number, {}, 5800},
+        {1, 3, K::Text, u("2022年12月5日"), 0},
+        {1, 4, K::Text, u("2023/1/1"), 0},
+        {1, 5, K::Text, u("￥1,250.50"), 0},
+        {1, 6, K::Empty, {}, 0},
+        {2, 4, K::Text, u("2021-13-40"), 0},
+        {2, 5, K::Error, u("#DIV/0!"), 0},
+        {3, 5, K::Text, u("二十万"), 0},
+        {3, 6, K::Text, u("８"), 0},
+        {4, 2, K::Empty, {}, 0},
+    };
+    for (const Expected& e : cells) {
+        const SheetCell& c = table.cell(e.row, e.column);
+        SCOPED_TRACE(testing::Message() << "data row " << e.row << " column " << e.column);
+        EXPECT_EQ(c.kind, e.kind);
+        if (e.kind == K::Number)
+            EXPECT_DOUBLE_EQ(c.number, e.number);
+        else
+            EXPECT_EQ(c.text, e.text);
+    }
+    const struct
+    {
+        int row, column;
+        QDate date;
+    } dates[] = {{0, 3, QDate(2023, 3, 15)}, {0, 4, QDate(2023, 4, 1)}, {2, 3, QDate(2021, 6, 30)},
+        {4, 4, QDate(2024, 5, 20)}};
+    for (const auto& d : dates) {
+        const SheetCell& c = table.cell(d.row, d.column);
+        SCOPED_TRACE(testing::Message() << "date at data row " << d.row << " column " << d.column);
+        ASSERT_EQ(c.kind, K::Date);
+        EXPECT_EQ(c.dateTime().date(), d.date);
+    }
+
+    const QList<ReadRow> notes = readAll(*reader, 1);
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_EQ(notes[0].cells.value(0).text, u("填表说明"));
+    EXPECT_EQ(notes[1].cells.value(1).kind, K::Date);
+}
+
+INSTANTIATE_TEST_SUITE_P(LibreOfficeCalc, CalcWorkbookTest,
+    testing::Values("calc_register.xlsx", "calc_register.xls"),
+    [](const testing::TestParamInfo<const char*>& info) {
+        return QString::fromUtf8(info.param).endsWith(QLatin1String(".xls")) ? std::string("xls")
+                                                                             : std::string("xlsx");
+    });

@@ -1,5 +1,7 @@
 #include "TfrmExcelImport.h"
 
+#include "ImportPreview.h"
+
 #include "ScriptedHost.h"
 #include "TestDb.h"
 
@@ -156,6 +158,87 @@ TEST_P(TfrmExcelImportTest, BatchChangeWithoutSelectedRowsSaysHowToSelect)
     form.DBGridEh3->selectionModel()->clearSelection();
     form.N1Click();
     EXPECT_EQ(host.texts().last(), u("请选中要更新的行，前面的固定行显示为箭头，\r表示选中行！"));
+}
+
+// The workbooks LibreOffice Calc wrote (tests/import/fixtures), each as a person meets it: the
+// title row passed over, the Chinese headings mapped, the bad cells listed and corrected in the
+// preview, the assets in the register as the card would have stored them.
+TEST_P(TfrmExcelImportTest, SpreadsheetProgramWorkbooksImportOnceTheirBadCellsAreCorrected)
+{
+    for (const char* path : {"\\\\电子设备", "\\\\电子设备\\计算机", "\\\\电子设备\\计算机\\台式机",
+             "\\\\电子设备\\影音设备", "\\\\电子设备\\影音设备\\投影仪", "\\\\办公设备",
+             "\\\\办公设备\\打印机", "\\\\交通工具", "\\\\交通工具\\小轿车"}) {
+        static int code = 100;
+        const QString p = u(path);
+        ASSERT_TRUE(
+            t.dm().ExecSql(QStringLiteral("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
+                                          "values (:c, :n, :p, 'type')"),
+                {{QStringLiteral("c"), QString::number(++code)},
+                    {QStringLiteral("n"), p.mid(p.lastIndexOf(QLatin1Char('\\')) + 1)},
+                    {QStringLiteral("p"), p}}));
+    }
+    for (const char* file : {"calc_register.xlsx", "calc_register.xls"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(t.dm().ExecSql(QStringLiteral("delete from t_assets")));
+        TfrmExcelImport form(t.dm());
+        form.edtXlsFileName->setText(QStringLiteral(QX_IMPORT_FIXTURES "/") + QString::fromUtf8(file));
+        form.Button4->click();
+        ASSERT_EQ(form.step(), 1);
+        EXPECT_EQ(form.ComboBox1->count(), 2);
+        EXPECT_EQ(form.ComboBox1->currentText(), u("资产清单"));
+        EXPECT_EQ(form.edtHeadingRow->value(), 2) << "the merged title row is passed over";
+        form.Button4->click();
+        ASSERT_EQ(form.step(), 2);
+        EXPECT_EQ(qobject_cast<QComboBox*>(form.DBGrid2->cellWidget(0, 1))->currentText(), u("编码"));
+        form.Button4->click();
+        ASSERT_EQ(form.step(), 3);
+        ASSERT_EQ(form.preview().rowCount(), 5);
+        QStringList issues;
+        for (int i = 0; i < form.gridIssues->rowCount(); ++i)
+            issues << form.gridIssues->item(i, 0)->text() + QLatin1Char('/')
+                    + form.gridIssues->item(i, 1)->text() + QLatin1Char('/')
+                    + form.gridIssues->item(i, 3)->text();
+        EXPECT_EQ(issues,
+            QStringList({u("5/启用日期/不是日期"), u("5/原值/单元格是错误值 #DIV/0!"),
+                u("7/资产分类/类别“运输设备\\轿车”不存在，请先在资产类别中添加，或改为已有的类别"),
+                u("7/原值/不是数字"), u("8/编    码/资产编号与表中第 3 行重复")}));
+
+        QAbstractItemModel* grid = form.DBGridEh3->model();
+        const ImportPreview& preview = form.preview();
+        auto edit = [&](int row, const char* field, const char* text) {
+            grid->setData(grid->index(row, preview.columnOf(u(field))), u(text), Qt::EditRole);
+        };
+        edit(2, "F_begDate", "2021年7月1日");
+        edit(2, "F_OriginValue", "3000");
+        edit(3, "F_type", "交通工具\\小轿车");
+        edit(3, "F_OriginValue", "200,000");
+        edit(4, "F_code", "XL-005");
+        EXPECT_EQ(form.gridIssues->rowCount(), 0);
+        form.Button4->click();
+        EXPECT_EQ(host.texts().last(), u("导入非常成功，请检查资料表核对！"));
+        EXPECT_EQ(count(), 5);
+
+        auto value = [this](const char* column, const char* code) {
+            return t.dm().QueryString(
+                QStringLiteral("select %1 from t_assets where F_code = :c").arg(QLatin1String(column)),
+                {{QStringLiteral("c"), u(code)}});
+        };
+        EXPECT_EQ(value("F_name", "XL-001"), u("台式电脑"));
+        EXPECT_EQ(value("F_buyDate", "XL-001").left(10), u("2023-03-15")) << "a date cell";
+        EXPECT_EQ(value("F_begDate", "XL-001").left(10), u("2023-04-01"))
+            << "a date cell in a Chinese format";
+        EXPECT_EQ(value("F_buyDate", "XL-002").left(10), u("2022-12-05")) << "a date typed as text";
+        EXPECT_EQ(value("F_type", "XL-002"), u("\\\\办公设备\\打印机")) << "a category by its name";
+        EXPECT_EQ(value("F_UseYears", "XL-002"), u("3")) << "the card's default";
+        EXPECT_EQ(value("F_OriginValue", "XL-002"), u("1250.5"));
+        EXPECT_EQ(value("F_begDate", "XL-003").left(10), u("2021-07-01"));
+        EXPECT_EQ(value("F_type", "XL-003"), u("\\\\电子设备\\影音设备\\投影仪"));
+        EXPECT_EQ(value("F_type", "XL-004"), u("\\\\交通工具\\小轿车"));
+        EXPECT_EQ(value("F_UseYears", "XL-004"), u("8")) << "full-width digits";
+        EXPECT_EQ(value("F_OriginValue", "XL-004"), u("200000"));
+        EXPECT_EQ(value("F_useDept", "XL-005"), QString()) << "an empty cell";
+        EXPECT_EQ(value("F_memo2", "XL-005"), u("仓库"));
+    }
 }
 
 QX_INSTANTIATE_ENGINES(TfrmExcelImportTest);

@@ -275,6 +275,73 @@ TEST(PaginatorTest, ADetailHeaderPrintsOnlyOverRowsAndADetailBandStopsAtItsRowLi
             QStringLiteral("资产2")}));
 }
 
+TEST(PaginatorTest, AKeptTogetherRowMovesToTheNextPageWithItsDetailsWhenTheyFitOnOne)
+{
+    // A 2770-unit body; each row is 500 units with its details of 300 units each, so the second
+    // row's three details (1400 with the row) do not fit the 1370 left after the first.
+    const struct
+    {
+        bool keep;
+        int details; // detail rows of each master row
+        int firstPageRows; // master rows begun on page 1
+    } cases[] = {{false, 3, 2}, {true, 3, 1}, {true, 10, 1}, {false, 10, 1}};
+    for (const auto& c : cases) {
+        QStandardItemModel parts(0, 2);
+        for (int master = 1; master <= 2; ++master)
+            for (int i = 1; i <= c.details; ++i)
+                parts.appendRow({new QStandardItem(QString::number(master)),
+                    new QStandardItem(QStringLiteral("配件%1-%2").arg(master).arg(i))});
+        ModelSource detail(&parts, {QStringLiteral("F_mainID"), QStringLiteral("F_name")});
+        detail.followMaster(QStringLiteral("id"), QStringLiteral("F_mainID"));
+        ReportTemplate t;
+        t.bands = {MakeBand(ReportBand::Kind::MasterData, 500,
+                       {TextAt(0, 0, 500, 50, QStringLiteral("[frxDM.name]"))}, QStringLiteral("frxDM")),
+            MakeBand(ReportBand::Kind::DetailData, 300,
+                {TextAt(0, 0, 500, 50, QStringLiteral("[frxDetail1.F_name]"))},
+                QStringLiteral("frxDetail1"))};
+        t.bands[0].keepTogether = c.keep;
+        VectorSource master(Fields, Rows(2));
+        ReportDocument doc(t);
+        doc.setSource(QStringLiteral("frxDM"), &master);
+        doc.setSource(QStringLiteral("frxDetail1"), &detail);
+        const QString label = QStringLiteral("keep %1, %2 details").arg(c.keep).arg(c.details);
+        const QStringList all = AllLines(doc);
+        // Nothing is lost or repeated, whichever page it lands on.
+        EXPECT_EQ(all.size(), 2 + 2 * c.details) << label.toStdString();
+        EXPECT_EQ(int(PageLines(*doc.page(0)).filter(QStringLiteral("资产")).size()), c.firstPageRows)
+            << label.toStdString();
+        if (c.keep && c.details == 3) {
+            EXPECT_EQ(PageLines(*doc.page(1)).value(0), QStringLiteral("资产2"));
+        }
+    }
+}
+
+TEST(PaginatorTest, AKeptTogetherGroupHeaderIsNotLeftAloneAtThePageBottom)
+{
+    for (const bool keep : {false, true}) {
+        ReportTemplate t;
+        ReportBand header = MakeBand(
+            ReportBand::Kind::GroupHeader, 100, {TextAt(0, 0, 500, 50, QStringLiteral("[frxDM.dept]"))});
+        header.condition = QStringLiteral("frxDM.dept");
+        header.keepTogether = keep;
+        t.bands = {header,
+            MakeBand(ReportBand::Kind::MasterData, 500,
+                {TextAt(0, 0, 500, 50, QStringLiteral("[frxDM.name]"))}, QStringLiteral("frxDM"))};
+        // Five rows of the first department fill 2600 of 2770; the second header (100) fits,
+        // its row (500) does not.
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 6; ++i)
+            rows.append({i <= 5 ? QStringLiteral("财务") : QStringLiteral("仓库"),
+                QStringLiteral("资产%1").arg(i), 0});
+        VectorSource src({QStringLiteral("dept"), QStringLiteral("name"), QStringLiteral("price")}, rows);
+        ReportDocument doc(t);
+        doc.setSource(QStringLiteral("frxDM"), &src);
+        ASSERT_EQ(doc.pageCount(), 2);
+        EXPECT_EQ(PageLines(*doc.page(0)).contains(QStringLiteral("仓库")), !keep) << keep;
+        EXPECT_EQ(PageLines(*doc.page(1)).value(0), keep ? QStringLiteral("仓库") : QStringLiteral("资产6"));
+    }
+}
+
 TEST(PaginatorTest, CellsOfARowGrowWithTheCellThatStretches)
 {
     ReportElement longText = TextAt(0, 0, 200, 50, QStringLiteral("[frxDM.name]"));

@@ -231,6 +231,9 @@ const EditCase EditCases[] = {
             EXPECT_EQ(t.bands[2].source, QStringLiteral("frxMain"));
             EXPECT_EQ(t.bands[1].condition, QStringLiteral("frxMain.F_useDept"));
         }},
+    {"keep a row with its details",
+        [](TemplateEditor& e) { return e.setBandProperty(1, BP::KeepTogether, true); },
+        [](const ReportTemplate& t) { EXPECT_TRUE(t.bands[1].keepTogether); }},
     {"landscape paper", [](TemplateEditor& e) { return e.setPaper(2970, 4200, true); },
         [](const ReportTemplate& t) { EXPECT_EQ(t.pageSize(), QSize(4200, 2970)); }},
     {"label sheet",
@@ -347,6 +350,8 @@ const RefusedCase RefusedCases[] = {
         [](TemplateEditor& e) { return e.setBandProperty(1, BP::Condition, QStringLiteral("frxDM.(")); },
         "分组条件"},
     {"no columns", [](TemplateEditor& e) { return e.setBandProperty(1, BP::Columns, 0); }, "列数"},
+    {"keeping a title together",
+        [](TemplateEditor& e) { return e.setBandProperty(0, BP::KeepTogether, true); }, "保持在一起"},
     {"columns wider than the page",
         [](TemplateEditor& e) {
             return e.setBandProperty(1, BP::Columns, 3) && e.setBandProperty(1, BP::ColumnWidth, 800);

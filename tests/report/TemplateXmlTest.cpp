@@ -57,6 +57,8 @@ ReportTemplate richTemplate()
     group.kind = ReportBand::Kind::GroupHeader;
     group.condition = QStringLiteral("frxDM.F_useDept");
     data.newPage = true;
+    data.keepTogether = true;
+    group.keepTogether = true;
     ReportBand pictureHead;
     pictureHead.kind = ReportBand::Kind::DetailHeader;
     ReportBand picture;

@@ -11,6 +11,7 @@
 #include "TfrmReportPreview.h"
 #include "VectorSource.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -273,6 +275,37 @@ TEST_F(ReportDesignerTest, ABadValueInThePropertyPanelIsRefusedWithItsReason)
     EXPECT_TRUE(host.messages[0].first.contains(QStringLiteral("表达式有误")));
     EXPECT_EQ(content->text(), QStringLiteral("名称：[frxDM.F_name]")) << "the panel shows the kept value";
     EXPECT_FALSE(form.editor().isModified());
+}
+
+TEST_F(ReportDesignerTest, AnyColourComesFromTheColourChooserAndCtrlWheelZooms)
+{
+    TfrmReportDesigner form(Labels(), job(QStringLiteral("frAssetBq")), path(QStringLiteral("frAssetBq")));
+    form.canvas()->setSelection({{0, 0}});
+    auto* colour = form.properties()->findChild<QComboBox*>(QStringLiteral("cbColor"));
+    ASSERT_NE(colour, nullptr);
+    const int other = colour->findData(QStringLiteral("?"));
+    ASSERT_GE(other, 0);
+    // Cancelled: nothing changes; chosen: the element takes it, in one undo step.
+    emit colour->activated(other);
+    EXPECT_FALSE(form.editor().isModified());
+    host.inputs << QStringLiteral("#123456");
+    emit colour->activated(other);
+    EXPECT_EQ(form.editor().element({0, 0})->color, QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(colour->currentText(), QStringLiteral("#123456"));
+    form.editor().undo();
+    EXPECT_FALSE(form.editor().isModified());
+
+    form.show();
+    DesignCanvas* canvas = form.canvas();
+    const double before = canvas->zoom();
+    QWheelEvent up(QPointF(10, 10), canvas->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+        Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &up);
+    EXPECT_GT(canvas->zoom(), before);
+    QWheelEvent plain(QPointF(10, 10), canvas->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &plain);
+    EXPECT_GT(canvas->zoom(), before) << "the wheel alone scrolls";
 }
 
 } // namespace

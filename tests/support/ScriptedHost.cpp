@@ -48,6 +48,11 @@ QString ScriptedHost::chooseFolder(const QString&, const QString&)
     return inputs.isEmpty() ? QString() : inputs.takeFirst();
 }
 
+QString ScriptedHost::chooseColour(const QString&, const QString&)
+{
+    return inputs.isEmpty() ? QString() : inputs.takeFirst();
+}
+
 bool ScriptedHost::openWithDefaultProgram(const QString& path)
 {
     opened << path;

@@ -20,6 +20,7 @@ public:
     QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) override;
     QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& dir) override;
+    QString chooseColour(const QString& title, const QString& initial) override;
     bool openWithDefaultProgram(const QString& path) override;
     bool openUrl(const QString& url) override;
     bool startProgram(const QString& program, const QStringList& args) override;

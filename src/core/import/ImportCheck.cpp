@@ -1,5 +1,6 @@
 #include "ImportCheck.h"
 
+#include "AssetCard.h"
 #include "AssetCodeKey.h"
 #include "DataServices.h"
 #include "ImportConversion.h"
@@ -30,16 +31,34 @@ QSet<QString> RegisterCodeKeys(DataServices& dm, bool* ok)
     return keys;
 }
 
-ImportCheckResult Run(const ImportPreview& preview, bool assets, const QSet<QString>& registerKeys,
+ImportRegister LoadRegister(DataServices& dm, bool* ok)
+{
+    ImportRegister known;
+    known.codeKeys = RegisterCodeKeys(dm, ok);
+    if (*ok)
+        known.categories = ImportCategories::Load(dm, ok);
+    return known;
+}
+
+int DefaultUseYears()
+{
+    static const int years = NewAssetCard(QDate(2000, 1, 1)).useYears;
+    return years;
+}
+
+ImportCheckResult Run(const ImportPreview& preview, bool assets, const ImportRegister& known,
     const std::function<bool(int, int)>& progress)
 {
     ImportCheckResult result;
+    const QSet<QString>& registerKeys = known.codeKeys;
+    const ImportFieldConverter converter(preview.fields(), assets, &known.categories);
     const int codeColumn = assets ? preview.columnOf(QStringLiteral("F_code")) : -1;
     const int nameColumn = assets ? preview.columnOf(QStringLiteral("F_name")) : -1;
     const int yearsColumn = assets ? preview.columnOf(QStringLiteral("F_UseYears")) : -1;
     QHash<QString, int> firstRowOfKey;
     const int rows = preview.rowCount();
     const int columns = preview.columnCount();
+    result.values.reserve(qsizetype(rows) * columns);
     for (int r = 0; r < rows; ++r) {
         if (progress && (r % 2000) == 0 && !progress(r, rows)) {
             result.cancelled = true;
@@ -53,12 +72,11 @@ ImportCheckResult Run(const ImportPreview& preview, bool assets, const QSet<QStr
         int years = -1;
         bool converted = true;
         for (int c = 0; c < columns; ++c) {
-            const ImportField& f = preview.fields().at(c);
-            const ImportConversion::Result v
-                = ImportConversion::convert(preview.cell(r, c), f.type, f.length);
+            ImportConversion::Result v = converter.convert(preview.cell(r, c), c);
             if (!v.ok()) {
                 issue(c, v.reason);
                 converted = false;
+                result.values.append(QVariant());
                 continue;
             }
             if (c == codeColumn)
@@ -67,6 +85,7 @@ ImportCheckResult Run(const ImportPreview& preview, bool assets, const QSet<QStr
                 name = v.value.toString();
             else if (c == yearsColumn && !v.value.isNull())
                 years = v.value.toInt();
+            result.values.append(std::move(v.value));
         }
         if (!assets)
             continue;
@@ -96,7 +115,51 @@ ImportCheckResult Run(const ImportPreview& preview, bool assets, const QSet<QStr
                 firstRowOfKey.insert(k, r);
         }
     }
+    if (result.issues.isEmpty())
+        result.revision = preview.revision();
+    else
+        result.values.clear();
     return result;
 }
 
 } // namespace ImportCheck
+
+ImportFieldConverter::ImportFieldConverter(
+    const QList<ImportField>& fields, bool assets, const ImportCategories* categories)
+    : m_fields(fields)
+    , m_categories(categories)
+{
+    for (const ImportField& f : fields) {
+        Role role = Role::Plain;
+        if (assets && f.field.compare(QLatin1String("F_type"), Qt::CaseInsensitive) == 0 && categories)
+            role = Role::Category;
+        else if (assets && f.field.compare(QLatin1String("F_UseYears"), Qt::CaseInsensitive) == 0)
+            role = Role::UseYears;
+        m_roles << role;
+    }
+}
+
+ImportConversion::Result ImportFieldConverter::convert(const SheetCell& cell, int column) const
+{
+    const ImportField& f = m_fields.at(column);
+    ImportConversion::Result v = ImportConversion::convert(cell, f.type, f.length);
+    if (!v.ok())
+        return v;
+    switch (m_roles.at(column)) {
+    case Role::Plain:
+        break;
+    case Role::Category:
+        if (!v.value.isNull()) {
+            const ImportCategories::Result c = m_categories->resolve(v.value.toString());
+            if (!c.ok())
+                return {QVariant(), c.reason};
+            v.value = c.path.isEmpty() ? QVariant() : QVariant(c.path);
+        }
+        break;
+    case Role::UseYears:
+        if (v.value.isNull())
+            v.value = ImportCheck::DefaultUseYears();
+        break;
+    }
+    return v;
+}

@@ -147,7 +147,7 @@ Result convert(const SheetCell& cell, ColumnType type, int length)
     case ColumnType::DateTime: {
         std::optional<QDate> d;
         if (cell.kind == SheetCell::Kind::Date)
-            d = cell.dateTime().date();
+            d = cell.date();
         else if (cell.kind == SheetCell::Kind::Number)
             d = serialDate(cell.number);
         else if (cell.kind == SheetCell::Kind::Text)

@@ -64,15 +64,15 @@ Outcome Run(DataServices& dm, const Request& request)
         return out;
     }
     const bool assets = ImportCheck::IsAssetTable(request.table);
-    QSet<QString> keys;
+    ImportRegister known;
     if (assets) {
-        keys = ImportCheck::RegisterCodeKeys(dm, &ok);
+        known = ImportCheck::LoadRegister(dm, &ok);
         if (!ok) {
             out.error = dm.lastError();
             return out;
         }
     }
-    const ImportCheckResult check = ImportCheck::Run(preview, assets, keys);
+    const ImportCheckResult check = ImportCheck::Run(preview, assets, known);
     out.skippedBlank = int(check.blankRows.size());
     for (const ImportIssue& i : check.issues) {
         out.refused << QStringLiteral("%1\t%2\t%3\t%4")
@@ -85,7 +85,7 @@ Outcome Run(DataServices& dm, const Request& request)
         return out;
     }
     const ImportCommitResult r
-        = ImportWriter::Commit(dm, request.table, preview, request.operName, request.today);
+        = ImportWriter::Commit(dm, request.table, preview, request.operName, request.today, {}, &check);
     if (!r.ok) {
         out.error = QStringLiteral("导入失败：") + r.error;
         return out;

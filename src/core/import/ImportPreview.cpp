@@ -26,6 +26,7 @@ void ImportPreview::clear()
     m_source.clear();
     m_rows.clear();
     m_edits.clear();
+    ++m_revision;
 }
 
 bool ImportPreview::anyMapped() const
@@ -36,9 +37,11 @@ bool ImportPreview::anyMapped() const
 SheetCell ImportPreview::cell(int r, int c) const
 {
     const int dataRow = m_rows.at(r);
-    const auto edit = m_edits.constFind(key(dataRow, c));
-    if (edit != m_edits.cend())
-        return edit->isEmpty() ? SheetCell() : SheetCell::ofText(*edit);
+    if (!m_edits.isEmpty()) {
+        const auto edit = m_edits.constFind(key(dataRow, c));
+        if (edit != m_edits.cend())
+            return edit->isEmpty() ? SheetCell() : SheetCell::ofText(*edit);
+    }
     const int source = m_source.at(c);
     return source >= 0 ? m_sheet->cell(dataRow, source) : SheetCell();
 }
@@ -51,6 +54,7 @@ int ImportPreview::sheetRowNumber(int r) const
 void ImportPreview::setText(int r, int c, const QString& text)
 {
     m_edits.insert(key(m_rows.at(r), c), text);
+    ++m_revision;
 }
 
 void ImportPreview::removeRows(QList<int> rows)
@@ -61,6 +65,7 @@ void ImportPreview::removeRows(QList<int> rows)
         if (r >= 0 && r < m_rows.size())
             m_rows.removeAt(r);
     }
+    ++m_revision;
 }
 
 int ImportPreview::columnOf(const QString& field) const

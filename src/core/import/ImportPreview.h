@@ -38,6 +38,9 @@ public:
     void removeRows(QList<int> rows);
     // The column of a table field (case aside); -1 when the mapping has none.
     int columnOf(const QString& field) const;
+    // Grows with every change of the rows or their values, so that values converted from an
+    // earlier state are known to be stale.
+    int revision() const { return m_revision; }
 
 private:
     static qint64 key(int dataRow, int c) { return (qint64(dataRow) << 16) | c; }
@@ -47,4 +50,5 @@ private:
     QList<int> m_source; // per field, the sheet column; -1 when not mapped
     QList<int> m_rows; // data rows of the sheet still in the preview
     QHash<qint64, QString> m_edits; // by data row and column, so deleting rows moves no edit
+    int m_revision = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "AssetCard.h"
 #include "AssetCodeKey.h"
+#include "CategoryTree.h"
 #include "DataServices.h"
 #include "DbError.h"
 #include "DbTransaction.h"
@@ -9,6 +10,7 @@
 #include "ImportConversion.h"
 #include "ImportPreview.h"
 #include "RowVersion.h"
+#include "SqlValue.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -42,7 +44,8 @@ QString insertSql(const QString& table, const QStringList& columns, int rows)
 } // namespace
 
 ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPreview& preview,
-    const QString& operName, const QDate& today, const std::function<bool(int, int)>& progress)
+    const QString& operName, const QDate& today, const std::function<bool(int, int)>& progress,
+    const ImportCheckResult* checked)
 {
     ImportCommitResult result;
     const bool assets = ImportCheck::IsAssetTable(table);
@@ -54,6 +57,12 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
     const int nameColumn = assets ? preview.columnOf(QStringLiteral("F_name")) : -1;
     const int originColumn = assets ? preview.columnOf(QStringLiteral("F_OriginValue")) : -1;
     const int rateColumn = assets ? preview.columnOf(QStringLiteral("F_Rate")) : -1;
+    const int typeColumn = assets ? preview.columnOf(QStringLiteral("F_type")) : -1;
+    const int rows = preview.rowCount();
+    const qsizetype width = fields.size();
+    const bool reuse = checked && checked->issues.isEmpty() && checked->revision == preview.revision()
+        && checked->values.size() == qsizetype(rows) * width;
+    ImportCategories categories;
     int endColumn = assets ? preview.columnOf(QStringLiteral("F_EndValue")) : -1;
     if (assets) {
         if (endColumn < 0) {
@@ -65,19 +74,29 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
     }
     const Dialect& dialect = dm.dialect();
 
+    const ImportFieldConverter converter(fields, assets, &categories);
     // The rows' values, converted; false with result.error set when a value does not convert.
     QVariantList values(columns.size());
     auto rowValues = [&](int r, bool* skip) -> bool {
-        for (int c = 0; c < fields.size(); ++c) {
-            const ImportConversion::Result v
-                = ImportConversion::convert(preview.cell(r, c), fields.at(c).type, fields.at(c).length);
-            if (!v.ok()) {
-                result.error = QStringLiteral("第 %1 行“%2”：%3")
-                                   .arg(preview.sheetRowNumber(r))
-                                   .arg(fields.at(c).caption.simplified(), v.reason);
-                return false;
+        auto refuse = [&](int c, const QString& reason) {
+            result.error = QStringLiteral("第 %1 行“%2”：%3")
+                               .arg(preview.sheetRowNumber(r))
+                               .arg(fields.at(c).caption.simplified(), reason);
+            return false;
+        };
+        if (reuse) {
+            const QVariant* row = checked->values.constData() + qsizetype(r) * width;
+            for (int c = 0; c < width; ++c)
+                values[c] = row[c];
+            if (typeColumn >= 0 && !categories.contains(values[typeColumn].toString()))
+                return refuse(typeColumn, CategoryTree::missingPathText().arg(values[typeColumn].toString()));
+        } else {
+            for (int c = 0; c < width; ++c) {
+                ImportConversion::Result v = converter.convert(preview.cell(r, c), c);
+                if (!v.ok())
+                    return refuse(c, v.reason);
+                values[c] = std::move(v.value);
             }
-            values[c] = v.value;
         }
         *skip = false;
         if (!assets)
@@ -112,6 +131,20 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
         result.error = DataServices::failText();
         return result;
     }
+    if (assets) {
+        // Held until the end of the transaction, as the asset card holds the category it stores:
+        // a category renamed or deleted meanwhile refuses the import instead of leaving assets in
+        // no category.
+        QString sql = QStringLiteral("select F_likecode from t_treecode where F_flag = :flag");
+        if (dialect.isPostgres())
+            sql += QStringLiteral(" for share");
+        const bool read = dm.readRows(sql, {{QStringLiteral("flag"), CategoryTree::typeFlag()}},
+            [&categories](const QVariant* v, int) { categories.add(SqlValue::text(v[0])); });
+        if (!read) {
+            result.error = DataServices::failText();
+            return result;
+        }
+    }
     // Batches stay below the smallest limit of bound values an engine has (999 in older SQLite).
     const int batch = qMax(1, 999 / int(columns.size()));
     if (!full.prepare(insertSql(table, columns, batch))) {
@@ -134,7 +167,6 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
         pendingRows = 0;
         return true;
     };
-    const int rows = preview.rowCount();
     for (int r = 0; r < rows; ++r) {
         bool skip = false;
         if (!rowValues(r, &skip))

@@ -7,6 +7,7 @@
 
 class DataServices;
 class ImportPreview;
+struct ImportCheckResult;
 
 struct ImportCommitResult
 {
@@ -26,9 +27,12 @@ struct ImportCommitResult
 namespace ImportWriter {
 
 // progress(rowsWritten, rowsTotal) returns false to cancel. Run the checks first: a value that
-// does not convert refuses the whole import.
+// does not convert refuses the whole import. checked, the checks' result for this preview, saves
+// converting every value again when the preview has not changed since; the categories are looked
+// up again in the writing transaction either way, so one deleted meanwhile refuses the import.
 ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPreview& preview,
-    const QString& operName, const QDate& today, const std::function<bool(int, int)>& progress = {});
+    const QString& operName, const QDate& today, const std::function<bool(int, int)>& progress = {},
+    const ImportCheckResult* checked = nullptr);
 
 // The clean-up statements, in their order, as the dialect-neutral text the data services take.
 const QStringList& CleanupStatements();

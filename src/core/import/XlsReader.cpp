@@ -1,5 +1,7 @@
 #include "XlsReader.h"
 
+#include "BiffFormulaErrors.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -42,6 +44,7 @@ std::unique_ptr<SpreadsheetReader> XlsReader::open(const QString& path, QString*
         }
         reader->m_sheets << QString::fromUtf8(sheet ? sheet : "");
     }
+    reader->m_errors = BiffFormulaErrors::Read(path, int(count));
     return reader;
 }
 
@@ -55,6 +58,7 @@ bool XlsReader::readSheet(int sheet, const RowHandler& row, QString* error)
         *error = damagedText(m_path);
         return false;
     }
+    const QHash<quint32, QString> errors = m_errors.value(sheet);
     SheetRow cells;
     for (unsigned int r = 0; r < rows; ++r) {
         cells.clear();
@@ -77,16 +81,26 @@ bool XlsReader::readSheet(int sheet, const RowHandler& row, QString* error)
             case FREEXL_CELL_TIME:
                 cell = SheetCell::ofText(QString::fromUtf8(v.value.text_value));
                 break;
-            case FREEXL_CELL_DATE:
-                cell = SheetCell::ofDate(QDateTime(
-                    QDate::fromString(QString::fromLatin1(v.value.text_value), Qt::ISODate), QTime(0, 0)));
-                break;
-            case FREEXL_CELL_DATETIME:
-                cell = SheetCell::ofDate(QDateTime::fromString(
-                    QString::fromLatin1(v.value.text_value), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-                break;
+            case FREEXL_CELL_DATE: {
+                const QString text = QString::fromLatin1(v.value.text_value);
+                cell = SheetCell::ofDate(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+                if (cell.isEmpty())
+                    cell = SheetCell::ofText(text);
+            } break;
+            case FREEXL_CELL_DATETIME: {
+                const QString text = QString::fromLatin1(v.value.text_value);
+                cell = SheetCell::ofDate(QDate::fromString(text.left(10), Qt::ISODate),
+                    QTime::fromString(text.mid(11), QStringLiteral("hh:mm:ss")));
+                if (cell.isEmpty())
+                    cell = SheetCell::ofText(text);
+            } break;
             default:
                 break;
+            }
+            if (cell.kind == SheetCell::Kind::Empty && !errors.isEmpty()) {
+                const auto e = errors.constFind(BiffFormulaErrors::key(r, c));
+                if (e != errors.cend())
+                    cell = SheetCell::ofError(*e);
             }
             cells.append(cell);
         }

@@ -2,10 +2,13 @@
 
 #include "SpreadsheetReader.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 // A workbook of the older binary kind (.xls, BIFF), read through FreeXL. Dates come as date
-// cells where the cell's format says so; texts in UTF-8 whatever the file's code page.
+// cells where the cell's format says so; texts in UTF-8 whatever the file's code page. Formulas
+// give their cached results, error values included (found beside FreeXL, which has none).
 class XlsReader : public SpreadsheetReader
 {
 public:
@@ -20,4 +23,5 @@ private:
     QString m_path;
     const void* m_handle = nullptr;
     QStringList m_sheets;
+    QList<QHash<quint32, QString>> m_errors; // per sheet, formulas whose result is an error
 };

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -100,15 +101,37 @@ QString resolvePart(const QString& target)
     return QStringLiteral("xl/") + t;
 }
 
-QDateTime serialDate(double serial, bool date1904)
+// A serial day number as a Julian day, the fraction kept as the time of day. Plain arithmetic: a
+// QDateTime would ask for the local time zone at each cell.
+double serialJulianDay(double serial, bool date1904)
 {
-    double day = std::floor(serial);
-    const qint64 seconds = qRound64((serial - day) * 86400.0);
-    QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    static const double base1900 = double(QDate(1899, 12, 30).toJulianDay());
+    static const double base1904 = double(QDate(1904, 1, 1).toJulianDay());
+    if (date1904)
+        return base1904 + serial;
     // Serials before 1900-03-01 count the 29th of February 1900 that never was.
-    if (!date1904 && serial < 61)
-        base = QDate(1899, 12, 31);
-    return QDateTime(base.addDays(qint64(day)), QTime(0, 0)).addSecs(seconds);
+    return (serial < 61 ? base1900 + 1 : base1900) + serial;
+}
+
+// The characters of the current element up to its end tag, into buffer (cleared first), child
+// elements' text included. For the short values of <v>, whose text a QString would copy only to
+// be parsed.
+bool readValue(PartStream& part, QVarLengthArray<char16_t, 64>& buffer)
+{
+    buffer.clear();
+    QXmlStreamReader& xml = part.xml();
+    int depth = 1;
+    while (depth > 0 && part.next()) {
+        if (xml.isStartElement()) {
+            ++depth;
+        } else if (xml.isEndElement()) {
+            --depth;
+        } else if (xml.isCharacters()) {
+            const QStringView t = xml.text();
+            buffer.append(t.utf16(), t.size());
+        }
+    }
+    return depth == 0;
 }
 
 } // namespace
@@ -304,32 +327,80 @@ bool XlsxReader::readSheet(int sheet, const RowHandler& row, QString* error)
     }
     QXmlStreamReader& xml = part.xml();
     SheetRow cells;
+    qsizetype widest = 0;
     int rowNumber = 0;
     bool inData = false;
+    QVarLengthArray<char16_t, 64> value;
+    // Inline strings are written out at each cell, but a register repeats most of its texts
+    // (departments, units, places, methods): a repeated text is kept once, as shared strings
+    // are. A column stops being looked at once it has shown many different texts (codes).
+    QList<QHash<QString, QString>> seen;
+    QList<bool> full;
+    auto shareRepeated = [&seen, &full](int column, const QString& text) -> QString {
+        if (column >= 1024 || text.size() > 64)
+            return text;
+        if (seen.size() <= column) {
+            seen.resize(column + 1);
+            full.resize(column + 1);
+        }
+        QHash<QString, QString>& known = seen[column];
+        const auto found = known.constFind(text);
+        if (found != known.cend())
+            return *found;
+        if (!full.at(column)) {
+            known.insert(text, text);
+            full[column] = known.size() >= 4096;
+        }
+        return text;
+    };
+    enum class Type : quint8 { Number, Shared, Inline, Bool, Error, IsoDate };
     while (part.next()) {
         if (xml.isStartElement()) {
             const QStringView name = xml.name();
-            if (name == QLatin1String("sheetData")) {
-                inData = true;
-            } else if (inData && name == QLatin1String("row")) {
-                const int r = xml.attributes().value(QLatin1String("r")).toInt();
-                rowNumber = r > 0 ? r : rowNumber + 1;
-                cells.clear();
-            } else if (inData && name == QLatin1String("c")) {
-                const QXmlStreamAttributes attrs = xml.attributes();
-                int column = columnOfReference(attrs.value(QLatin1String("r")));
+            if (name == QLatin1String("c") && inData) {
+                int column = -1;
+                int style = 0;
+                Type type = Type::Number;
+                {
+                    // Taken out before the children are read: the attributes' views point into
+                    // the reader's buffer.
+                    const QXmlStreamAttributes attrs = xml.attributes();
+                    for (const QXmlStreamAttribute& a : attrs) {
+                        const QStringView n = a.name();
+                        if (n == QLatin1String("r")) {
+                            column = columnOfReference(a.value());
+                        } else if (n == QLatin1String("s")) {
+                            style = a.value().toInt();
+                        } else if (n == QLatin1String("t")) {
+                            const QStringView t = a.value();
+                            if (t == QLatin1String("s"))
+                                type = Type::Shared;
+                            else if (t == QLatin1String("inlineStr") || t == QLatin1String("str"))
+                                type = Type::Inline;
+                            else if (t == QLatin1String("b"))
+                                type = Type::Bool;
+                            else if (t == QLatin1String("e"))
+                                type = Type::Error;
+                            else if (t == QLatin1String("d"))
+                                type = Type::IsoDate;
+                        }
+                    }
+                }
                 if (column < 0)
                     column = int(cells.size());
-                const QStringView type = attrs.value(QLatin1String("t"));
-                const int style = attrs.value(QLatin1String("s")).toInt();
-                QString value;
                 bool hasValue = false;
+                QString text; // an inline string's runs
                 // The cell's children: the cached value <v>, an inline string <is>, a formula <f>.
                 int depth = 1;
                 while (depth > 0 && part.next()) {
                     if (xml.isStartElement()) {
-                        if (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("is")) {
-                            value = part.elementText();
+                        const QStringView child = xml.name();
+                        if (child == QLatin1String("v")) {
+                            readValue(part, value);
+                            hasValue = true;
+                        } else if (child == QLatin1String("is")) {
+                            text = part.elementText();
+                            value.clear();
                             hasValue = true;
                         } else {
                             ++depth;
@@ -338,50 +409,68 @@ bool XlsxReader::readSheet(int sheet, const RowHandler& row, QString* error)
                         --depth;
                     }
                 }
+                if (!hasValue)
+                    continue;
+                const QStringView v(value.constData(), value.size());
                 SheetCell cell;
-                if (hasValue) {
-                    if (type == QLatin1String("s")) {
-                        bool ok = false;
-                        const int index = value.toInt(&ok);
-                        if (!ok || index < 0 || index >= m_shared.size()) {
-                            *error = damagedText(m_path);
-                            return false;
-                        }
-                        cell = SheetCell::ofText(m_shared.at(index));
-                    } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str")) {
-                        cell = SheetCell::ofText(value);
-                    } else if (type == QLatin1String("b")) {
-                        cell = SheetCell::ofBool(value.trimmed() == QLatin1String("1"));
-                    } else if (type == QLatin1String("e")) {
-                        cell = SheetCell::ofError(value);
-                    } else if (type == QLatin1String("d")) {
-                        const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
-                        cell = dt.isValid() ? SheetCell::ofDate(dt) : SheetCell::ofText(value);
-                    } else {
-                        bool ok = false;
-                        const double number = value.toDouble(&ok);
-                        if (!ok)
-                            cell = SheetCell::ofText(value);
-                        else if (style >= 0 && style < m_dateStyle.size() && m_dateStyle.at(style))
-                            cell = SheetCell::ofDate(serialDate(number, m_date1904));
-                        else
-                            cell = SheetCell::ofNumber(number);
+                switch (type) {
+                case Type::Shared: {
+                    bool ok = false;
+                    const int index = v.toInt(&ok);
+                    if (!ok || index < 0 || index >= m_shared.size()) {
+                        *error = damagedText(m_path);
+                        return false;
                     }
+                    cell = SheetCell::ofText(m_shared.at(index));
+                    break;
+                }
+                case Type::Inline:
+                    cell = SheetCell::ofText(shareRepeated(column, text.isNull() ? v.toString() : text));
+                    break;
+                case Type::Bool:
+                    cell = SheetCell::ofBool(v.trimmed() == QLatin1String("1"));
+                    break;
+                case Type::Error:
+                    cell = SheetCell::ofError(v.toString());
+                    break;
+                case Type::IsoDate: {
+                    const QDateTime dt = QDateTime::fromString(v.toString(), Qt::ISODate);
+                    cell = dt.isValid() ? SheetCell::ofDate(dt) : SheetCell::ofText(v.toString());
+                    break;
+                }
+                case Type::Number: {
+                    bool ok = false;
+                    const double number = v.toDouble(&ok);
+                    if (!ok)
+                        cell = SheetCell::ofText(v.toString());
+                    else if (style >= 0 && style < m_dateStyle.size() && m_dateStyle.at(style))
+                        cell = SheetCell::ofJulianDay(serialJulianDay(number, m_date1904));
+                    else
+                        cell = SheetCell::ofNumber(number);
+                    break;
+                }
                 }
                 if (!cell.isEmpty()) {
-                    while (cells.size() < column)
-                        cells.append(SheetCell());
-                    if (cells.size() == column)
-                        cells.append(cell);
-                    else
-                        cells[column] = cell;
+                    if (cells.size() <= column)
+                        cells.resize(column + 1);
+                    cells[column] = std::move(cell);
                 }
+            } else if (name == QLatin1String("row") && inData) {
+                const int r = xml.attributes().value(QLatin1String("r")).toInt();
+                rowNumber = r > 0 ? r : rowNumber + 1;
+                // A new list of the widest row's size: the last one went to the handler, and
+                // clearing it would allocate one as large as it had grown.
+                cells = SheetRow();
+                cells.reserve(widest);
+            } else if (name == QLatin1String("sheetData")) {
+                inData = true;
             }
         } else if (xml.isEndElement()) {
             if (xml.name() == QLatin1String("row") && inData) {
+                widest = qMax(widest, cells.size());
                 if (!cells.isEmpty() && !row(rowNumber, cells))
                     return true;
-                cells.clear();
+                cells = SheetRow();
             } else if (xml.name() == QLatin1String("sheetData")) {
                 inData = false;
             }
