@@ -27,8 +27,15 @@ if [ ! -f build/CMakeCache.txt ]; then
 fi
 cmake --build build -j "${JOBS:-$(nproc)}" --target screenshots Prandex report_templates import_sample
 
-demo=$(mktemp -d)
+# The forms show the program's folder in places (the designer's template, the import sample): a
+# fixed folder holding the photographer beside the templates keeps the pictures the same from run
+# to run.
+demo="${TMPDIR:-/tmp}/quorvex-demo"
+rm -rf "$demo"
+mkdir -p "$demo"
 trap 'rm -rf "$demo"' EXIT
+cp build/bin/screenshots build/bin/sample.xlsx "$demo/"
+cp -r build/bin/Qr "$demo/Qr"
 # The same demo register as ./run prepares; a fixed size so the pictures stay comparable.
 build/bin/Prandex --batch --dir "$demo" --driver sqlite --database Tervanix --create --demo 300 --write-config
 
@@ -44,7 +51,7 @@ xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash -c '
   "$1" --dir "$2" --out "$3" || rc=$?
   kill "$wm" 2>/dev/null || true
   exit "$rc"
-' screenshots "$PWD/build/bin/screenshots" "$demo" "$out"
+' screenshots "$demo/screenshots" "$demo" "$out"
 
 # 256 colours are plenty for forms; the committed pictures stay small.
 pngquant --force --skip-if-larger --quality 70-95 --speed 1 --ext .png "$out"/*.png || true

@@ -26,7 +26,10 @@
 #include "SetupActions.h"
 #include "TFrmMain.h"
 #include "TdmData.h"
+#include "TfrmAssetDetailTJ.h"
 #include "TfrmAssetJYman.h"
+#include "TfrmAssetNDzjtj.h"
+#include "TfrmAssetZjtj.h"
 #include "TfrmCltStatCx.h"
 #include "TfrmExcelImport.h"
 #include "TfrmOperLogin.h"
@@ -36,6 +39,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -397,31 +401,39 @@ int main(int argc, char** argv)
         listed(w, QStringLiteral("repair-list"));
         editorOf(w, QStringLiteral("repair-edit"), [w] { static_cast<RecordManForm*>(w)->tbEditClick(); });
     });
-    command(Cmd::AssetDispose, "TfrmAssetDel", QStringLiteral("disposal"));
-    command(Cmd::DisposedAssets, "TfrmAssetDelTj", QStringLiteral("disposed-assets"));
-
     // A query list: run "查询" and photograph the result.
-    auto queried = [&cam, allDates](const QString& name) {
-        return [&cam, allDates, name](QWidget* w) {
-            auto* form = static_cast<QueryListForm*>(w);
-            allDates(form->dtpFromDate);
-            form->tbQueryClick();
+    auto queried = [&cam](const QString& name) {
+        return [&cam, name](QWidget* w) {
+            static_cast<QueryListForm*>(w)->tbQueryClick();
             Photographer::settle(500);
             cam.shoot(w, name);
         };
     };
+    // The depreciation forms open on the current month; a month within the demo assets' lives
+    // shows charges.
+    const QDate demoMonth(2024, 6, 28);
+
+    command(Cmd::AssetDispose, "TfrmAssetDel", QStringLiteral("disposal"));
+    command(Cmd::DisposedAssets, "TfrmAssetDelTj", QStringLiteral("disposed-assets"),
+        queried(QStringLiteral("disposed-assets")));
+
     command(Cmd::Depreciation, "TfrmAssetZjtj", QStringLiteral("depreciation"), [&](QWidget* w) {
-        auto* form = static_cast<QueryListForm*>(w);
+        auto* form = static_cast<TfrmAssetZjtj*>(w);
+        form->dtpDate->setDate(demoMonth);
         form->tbQueryClick();
         Photographer::settle(500);
         cam.shoot(w, QStringLiteral("depreciation"));
         editorOf(w, QStringLiteral("report-preview"), [form] { form->tbPrintClick(); });
         editorOf(w, QStringLiteral("designer"), [form] { form->tbSetClick(); });
     });
-    command(Cmd::YearlyDepreciation, "TfrmAssetNDzjtj", QStringLiteral("yearly-depreciation"),
-        queried(QStringLiteral("yearly-depreciation")));
+    command(
+        Cmd::YearlyDepreciation, "TfrmAssetNDzjtj", QStringLiteral("yearly-depreciation"), [&](QWidget* w) {
+            static_cast<TfrmAssetNDzjtj*>(w)->dtpDate->setDate(demoMonth);
+            queried(QStringLiteral("yearly-depreciation"))(w);
+        });
     command(Cmd::Statistics, "TfrmCltStatCx", QStringLiteral("statistics"), [&](QWidget* w) {
         auto* form = static_cast<TfrmCltStatCx*>(w);
+        form->dtpDate->setDate(demoMonth);
         form->ListBox1->setCurrentRow(0);
         form->ListBox1Click();
         form->btnCXClick();
@@ -432,8 +444,10 @@ int main(int argc, char** argv)
         Photographer::settle(800);
         cam.shoot(w, QStringLiteral("statistics-chart"));
     });
-    command(Cmd::DetailStatistics, "TfrmAssetDetailTJ", QStringLiteral("detail-statistics"),
-        queried(QStringLiteral("detail-statistics")));
+    command(Cmd::DetailStatistics, "TfrmAssetDetailTJ", QStringLiteral("detail-statistics"), [&](QWidget* w) {
+        static_cast<TfrmAssetDetailTJ*>(w)->dtpDate->setDate(demoMonth);
+        queried(QStringLiteral("detail-statistics"))(w);
+    });
     command(Cmd::ChangeQuery, "TfrmAssetBGcxtj", QStringLiteral("change-query"),
         queried(QStringLiteral("change-query")));
     command(Cmd::BorrowQuery, "TfrmAssetJYcxtj", QStringLiteral("borrow-query"),
