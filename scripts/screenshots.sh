@@ -39,6 +39,9 @@ cp -r build/bin/Qr "$demo/Qr"
 # The same demo register as ./run prepares; a fixed size so the pictures stay comparable.
 build/bin/Prandex --batch --dir "$demo" --driver sqlite --database Tervanix --create --demo 300 --write-config
 
+# The reminder window opens at start when the workstation asks for it: 30 days ahead.
+printf '[set]\nawokeflag=1\nawokeday=30\n' >> "$demo/Config.ini"
+
 mkdir -p "$out"
 rm -f "$out"/*.png
 # A fixed locale, size and look: the pictures differ only when the forms do.
