@@ -247,10 +247,16 @@ int main(int argc, char** argv)
     Photographer cam(p.value(outOpt));
     const QString dir = QDir(p.value(dirOpt)).absolutePath();
 
-    // The setup tool's window, in both of its modes, on the folder's connection.
+    // The setup tool's window in both of its modes: on the folder's embedded database, and as a
+    // workstation of the network edition would fill it (nothing is tested or written).
     for (const bool connectionMode : {false, true}) {
         TfrmSetup setup(dir, connectionMode);
-        setup.setSettings(SetupActions::readConfig(dir));
+        ConnectionSettings settings = SetupActions::readConfig(dir);
+        if (connectionMode) {
+            settings.engine = Engine::PostgreSQL;
+            settings.server = QStringLiteral("db1");
+        }
+        setup.setSettings(settings);
         setup.show();
         Photographer::settle(800);
         cam.shoot(&setup, connectionMode ? QStringLiteral("setup-connect") : QStringLiteral("setup"));
