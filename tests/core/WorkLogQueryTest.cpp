@@ -49,7 +49,7 @@ protected:
         EXPECT_TRUE(t.dm().run(q, s.sql, s.params)) << t.dm().lastError().toStdString();
         QStringList out;
         while (q.next())
-            out << q.value(0).toString() + "/" + q.value(3).toString();
+            out << q.value(1).toString() + "/" + q.value(4).toString();
         return out;
     }
 
