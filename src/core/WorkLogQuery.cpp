@@ -38,7 +38,8 @@ RowQuery List(const Dialect& dialect, const WorkLogFilter& filter)
         QStringLiteral("select F_ID, F_EmpName, F_OperType, F_OperDate, F_OperTime from LogREC where ")
             + s.sql,
         s.params, QStringLiteral("F_ID"),
-        {{QStringLiteral("F_OperDate")}, {QStringLiteral("F_OperTime")}, {QStringLiteral("F_ID")}}};
+        {{QStringLiteral("F_OperDate"), false, true}, {QStringLiteral("F_OperTime"), false, true},
+            {QStringLiteral("F_ID")}}};
 }
 
 SqlStatement Rows(const Dialect& dialect, const WorkLogFilter& filter)
