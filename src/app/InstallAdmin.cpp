@@ -23,6 +23,8 @@ void InstallAdmin(CommandHost& host, TdmData& dm)
             dm, &dm.ConfigFile, [&host] { host.runCommand(Cmd::Refresh); }, host.commandWindow());
         DispFormPos(&form, 1);
         HostServices::instance().runDialog(&form);
+        // Captions and decimals saved by the form show in the register at once.
+        host.runCommand(Cmd::Refresh);
     });
     host.setCommand(Cmd::WorkLog, [&host, &dm] {
         {
