@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "PgTools.h"
 #include "RestorePassword.h"
+#include "ScriptedHost.h"
 #include "TestDb.h"
 
 #include <QCryptographicHash>
@@ -343,6 +344,21 @@ TEST_P(BackupRestoreTest, AFolderThatCannotTakeTheFileGetsNoPartialFile)
     EXPECT_FALSE(ok);
     EXPECT_FALSE(why.isEmpty());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList {"plain-file"});
+}
+
+// The day's automatic backup goes into the folder of the database, once a day; without a folder
+// there is none, and nothing is asked.
+TEST_P(BackupRestoreTest, TheAutomaticBackupNeedsTheDatabasesFolder)
+{
+    ScriptedHost host;
+    ASSERT_TRUE(t.dm().ExecSql("update SysInfo set F_BakPath = ''"));
+    EXPECT_EQ(DatabaseBackup::AutoBackupFile(t.dm(), QDate(2024, 3, 4)), QString());
+    EXPECT_TRUE(host.messages.isEmpty());
+    ASSERT_TRUE(t.dm().ExecSql("update SysInfo set F_BakPath = :p", {{"p", folder.path()}}));
+    EXPECT_EQ(DatabaseBackup::AutoBackupFile(t.dm(), QDate(2024, 3, 4)), backupFile());
+    QString why;
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    EXPECT_EQ(DatabaseBackup::AutoBackupFile(t.dm(), QDate(2024, 3, 4)), QString()) << "made already today";
 }
 
 // The restore in a process of its own, killed at the steps it reports and at moments in between
