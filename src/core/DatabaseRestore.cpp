@@ -16,7 +16,6 @@
 #include <QUuid>
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
