@@ -341,8 +341,6 @@ void AssetRegister::SpeedButton2Click()
 
 void AssetRegister::Refresh()
 {
-    // Captions and decimals changed in the custom settings show from the next refresh on.
-    ApplyFieldCaptions();
     if (!m_built) {
         RefreshAssetList();
         return;
