@@ -48,7 +48,7 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
     auto main = std::make_unique<TFrmMain>();
     AssetRegister* reg = InstallAssetRegister(*main, *dm);
     InstallStats(*main, *dm);
-    InstallAdmin(*main, *dm);
+    InstallAdmin(*main, *dm, [reg] { reg->ApplyFieldCaptions(); });
     InstallReminders(*main, *reg, *dm, dm->ConfigFile);
     InstallMaintenance(*main, *dm, [reg] {
         reg->LoadTree();

@@ -34,8 +34,8 @@ bool KeyedRowSource::isText(int field) const
 
 bool KeyedRowSource::ordersText(const QList<RowOrder>& orderBy) const
 {
-    return std::any_of(
-        orderBy.cbegin(), orderBy.cend(), [this](const RowOrder& o) { return isText(fieldIndex(o.field)); });
+    return std::any_of(orderBy.cbegin(), orderBy.cend(),
+        [this](const RowOrder& o) { return !o.fixedWidthText && isText(fieldIndex(o.field)); });
 }
 
 QString KeyedRowSource::ordered(int field, bool descending) const
@@ -131,7 +131,15 @@ KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& q
         const int f = fieldIndex(o.field);
         if (f < 0)
             return Outcome::NotKeyed;
-        terms << ordered(f, o.descending);
+        // As written, so that an index in the same order serves it (the key is never NULL). The
+        // ordered aggregate of PostgreSQL sorts instead of reading an index, and compares bytes
+        // many times faster than case-blind texts by the locale.
+        QString term = quoted(f);
+        if (o.fixedWidthText && dm.dialect().isPostgres())
+            term = QStringLiteral("cast(%1 as text) collate \"C\"").arg(term);
+        const bool asWritten = o.fixedWidthText || f == m_keyField;
+        terms << (asWritten ? term + (o.descending ? QStringLiteral(" desc") : QString())
+                            : ordered(f, o.descending));
         m_orderedByKey = m_orderedByKey && f == m_keyField;
     }
     m_orderTerms = terms.join(QLatin1String(", "));
