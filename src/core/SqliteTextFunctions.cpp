@@ -7,7 +7,10 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
 #include <sqlite3.h>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,150 @@ void order(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_blob(ctx, it->constData(), int(it->size()), SQLITE_TRANSIENT);
 }
 
+// The first rows of a list in the lists' order (as SortRanks ranks them), kept while the rows
+// pass by: qx_head(n, kinds, key, value...) gives the keys of the n first rows, comma-separated
+// in order. kinds has a letter per value: 't' a text column, ranked by its collation key; 'v'
+// any other, numbers by value, then texts folded as NOCASE folds them, then bytes; upper case
+// for descending. Ties go by the key, ascending.
+struct HeadValue
+{
+    enum Kind : quint8 { Null, Number, Text, Bytes };
+    Kind kind = Null;
+    double number = 0;
+    QByteArray bytes; // the collation key, the folded text or the raw bytes
+};
+
+struct HeadRow
+{
+    std::vector<HeadValue> values;
+    qint64 key = 0;
+};
+
+struct HeadState
+{
+    int limit = 0;
+    QByteArray kinds;
+    std::vector<HeadRow> heap; // the worst row first
+    QHash<QByteArray, QByteArray> keys; // collation keys of the texts met
+    bool failed = false;
+
+    // <0, 0, >0 as a comes before, with or after b.
+    int compare(const HeadRow& a, const HeadRow& b) const
+    {
+        for (qsizetype c = 0; c < kinds.size(); ++c) {
+            const HeadValue& x = a.values[size_t(c)];
+            const HeadValue& y = b.values[size_t(c)];
+            int r = 0;
+            if (x.kind != y.kind)
+                r = x.kind < y.kind ? -1 : 1;
+            else if (x.kind == HeadValue::Number)
+                r = x.number < y.number ? -1 : x.number > y.number ? 1 : 0;
+            else if (x.kind != HeadValue::Null)
+                r = std::string_view(x.bytes.constData(), size_t(x.bytes.size()))
+                        .compare(std::string_view(y.bytes.constData(), size_t(y.bytes.size())));
+            if (r != 0)
+                return kinds[c] >= 'A' && kinds[c] <= 'Z' ? -r : r;
+        }
+        return a.key < b.key ? -1 : a.key > b.key ? 1 : 0;
+    }
+
+    HeadValue value(sqlite3_value* v, bool textColumn)
+    {
+        HeadValue out;
+        const int type = sqlite3_value_type(v);
+        if (type == SQLITE_NULL)
+            return out;
+        if (type == SQLITE_BLOB && !textColumn) {
+            out.kind = HeadValue::Bytes;
+            out.bytes = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+            return out;
+        }
+        if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && !textColumn) {
+            out.kind = HeadValue::Number;
+            out.number = sqlite3_value_double(v);
+            return out;
+        }
+        out.kind = HeadValue::Text;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        if (!text)
+            return out;
+        if (!textColumn) {
+            out.bytes = QByteArray(text, n);
+            for (char& c : out.bytes)
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c - 'A' + 'a');
+            return out;
+        }
+        const QByteArray utf8 = QByteArray::fromRawData(text, n);
+        auto it = keys.constFind(utf8);
+        if (it == keys.cend()) {
+            if (keys.size() >= 1000000)
+                keys.clear();
+            it = keys.insert(QByteArray(text, n), TextCollation::sortKey(QString::fromUtf8(utf8)));
+        }
+        out.bytes = it.value();
+        return out;
+    }
+};
+
+void headStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto** slot = static_cast<HeadState**>(sqlite3_aggregate_context(ctx, sizeof(HeadState*)));
+    if (!slot) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (!*slot) {
+        *slot = new HeadState;
+        (*slot)->limit = qMax(0, sqlite3_value_int(argv[0]));
+        (*slot)->kinds = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+        (*slot)->failed = argc != 3 + (*slot)->kinds.size();
+    }
+    HeadState& s = **slot;
+    if (s.failed || s.limit == 0 || sqlite3_value_type(argv[2]) == SQLITE_NULL)
+        return;
+    const auto worse = [&s](const HeadRow& a, const HeadRow& b) { return s.compare(a, b) < 0; };
+    HeadRow row;
+    row.key = sqlite3_value_int64(argv[2]);
+    row.values.reserve(size_t(s.kinds.size()));
+    for (qsizetype c = 0; c < s.kinds.size(); ++c) {
+        const char k = s.kinds[c];
+        row.values.push_back(s.value(argv[3 + c], k == 't' || k == 'T'));
+    }
+    if (int(s.heap.size()) < s.limit) {
+        s.heap.push_back(std::move(row));
+        std::push_heap(s.heap.begin(), s.heap.end(), worse);
+    } else if (s.compare(row, s.heap.front()) < 0) {
+        std::pop_heap(s.heap.begin(), s.heap.end(), worse);
+        s.heap.back() = std::move(row);
+        std::push_heap(s.heap.begin(), s.heap.end(), worse);
+    }
+}
+
+void headFinal(sqlite3_context* ctx)
+{
+    auto** slot = static_cast<HeadState**>(sqlite3_aggregate_context(ctx, 0));
+    HeadState* s = slot ? *slot : nullptr;
+    if (s && s->failed) {
+        delete s;
+        sqlite3_result_error(ctx, "qx_head: one kind letter is needed for each value", -1);
+        return;
+    }
+    QByteArray out;
+    if (s) {
+        std::sort_heap(s->heap.begin(), s->heap.end(),
+            [s](const HeadRow& a, const HeadRow& b) { return s->compare(a, b) < 0; });
+        for (const HeadRow& r : s->heap) {
+            if (!out.isEmpty())
+                out += ',';
+            out += QByteArray::number(r.key);
+        }
+        delete s;
+    }
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 bool SqliteTextFunctions::install(const QSqlDatabase& db, QString* error)
@@ -114,6 +261,9 @@ bool SqliteTextFunctions::install(const QSqlDatabase& db, QString* error)
             != SQLITE_OK
         || sqlite3_create_function_v2(
                h, orderName.constData(), 1, flags, nullptr, order, nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || sqlite3_create_function_v2(h, headFunction().toUtf8().constData(), -1,
+               SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, headStep, headFinal, nullptr)
             != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(h));
