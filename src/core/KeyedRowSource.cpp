@@ -196,39 +196,59 @@ bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& ord
     if (!order.isEmpty() && order.last() == SortKey {m_keyField, false})
         order.removeLast();
     if (d.isPostgres()) {
-        // The count and the sums run on the server's parallel workers; the first rows come by
-        // the server's ordering of the same statement, the key last, so that its ties are the
-        // key's as they are when the whole list is read.
-        QSqlQuery q(m_dm->database());
-        q.setForwardOnly(true);
-        if (!m_dm->run(
-                q, QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(), m_params, error))
+        // The first rows by the server's ordering of the statement, the key last, so that ties
+        // are the key's as they are when the whole list is read; with them the values summed,
+        // which for a short list are all the opening needs.
+        QStringList terms;
+        for (const SortKey& k : order)
+            terms << ordered(k.first, k.second);
+        if (!std::any_of(
+                order.cbegin(), order.cend(), [this](const SortKey& k) { return k.first == m_keyField; }))
+            terms << ordered(m_keyField, false);
+        QStringList headColumns = {key};
+        for (const int f : sums)
+            headColumns << quoted(f);
+        std::vector<long double> headSums(size_t(sums.size()), 0);
+        if (!m_dm->readRows(
+                QStringLiteral("select ") + headColumns.join(QLatin1String(", ")) + from()
+                    + QStringLiteral(" order by ") + terms.join(QLatin1String(", "))
+                    + QStringLiteral(" limit %1").arg(HeadRows),
+                m_params,
+                [&](const QVariant* v, int) {
+                    m_headKeys.push_back(v[0].toLongLong());
+                    for (size_t c = 0; c < headSums.size(); ++c)
+                        headSums[c] += SqlValue::toDouble(v[c + 1]);
+                },
+                error))
             return false;
-        if (!q.next()) {
-            if (error)
-                *error = q.lastError().text();
-            return false;
-        }
-        rows = q.value(0).toLongLong();
-        maxKey = q.value(1);
-        for (qsizetype c = 0; c < sums.size(); ++c)
-            m_sums.insert(sums[c], SqlValue::toDouble(q.value(int(c) + 2)));
-        q.finish();
-        if (rows > 0 && !maxKey.isNull()) {
-            QStringList terms;
-            for (const SortKey& k : order)
-                terms << ordered(k.first, k.second);
-            if (!std::any_of(
-                    order.cbegin(), order.cend(), [this](const SortKey& k) { return k.first == m_keyField; }))
-                terms << ordered(m_keyField, false);
-            SqlParams params = m_params;
-            params.insert(MaxKeyParam, maxKey.toLongLong());
-            const QString sql = QStringLiteral("select ") + key + from() + QStringLiteral(" where ") + key
-                + QStringLiteral(" <= :") + MaxKeyParam + QStringLiteral(" order by ")
-                + terms.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows);
+        if (m_headKeys.size() < size_t(HeadRows)) {
+            rows = qint64(m_headKeys.size());
+            if (!m_headKeys.empty())
+                maxKey = *std::max_element(m_headKeys.begin(), m_headKeys.end());
+            for (qsizetype c = 0; c < sums.size(); ++c)
+                m_sums.insert(sums[c], double(headSums[size_t(c)]));
+        } else {
+            // A long list: the count and the sums on the server's parallel workers (over an
+            // index alone where one covers the columns), and the largest key by the key's index.
+            QSqlQuery q(m_dm->database());
+            q.setForwardOnly(true);
+            columns.removeAt(1);
+            if (!m_dm->run(q, QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(),
+                    m_params, error))
+                return false;
+            if (!q.next()) {
+                if (error)
+                    *error = q.lastError().text();
+                return false;
+            }
+            rows = q.value(0).toLongLong();
+            for (qsizetype c = 0; c < sums.size(); ++c)
+                m_sums.insert(sums[c], SqlValue::toDouble(q.value(int(c) + 1)));
+            q.finish();
             if (!m_dm->readRows(
-                    sql, params, [this](const QVariant* v, int) { m_headKeys.push_back(v[0].toLongLong()); },
-                    error))
+                    QStringLiteral("select ") + key + from() + QStringLiteral(" order by ") + key
+                        + QStringLiteral(" desc limit 1"),
+                    m_params, [&maxKey](const QVariant* v, int) { maxKey = v[0]; }, error))
                 return false;
         }
     } else {

@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QVariant>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 #include <string_view>
 #include <vector>
@@ -98,7 +99,7 @@ void order(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // The first rows of a list in the lists' order (as SortRanks ranks them), kept while the rows
 // pass by: qx_head(n, kinds, key, value...) gives the keys of the n first rows, comma-separated
-// in order. kinds has a letter per value: 't' a text column, ranked by its collation key; 'v'
+// in order. kinds has a letter per value: 't' a text column, in the collation's order; 'v'
 // any other, numbers by value, then texts folded as NOCASE folds them, then bytes; upper case
 // for descending. Ties go by the key, ascending.
 struct HeadValue
@@ -106,7 +107,7 @@ struct HeadValue
     enum Kind : quint8 { Null, Number, Text, Bytes };
     Kind kind = Null;
     double number = 0;
-    QByteArray bytes; // the collation key, the folded text or the raw bytes
+    QByteArray bytes; // the lowercase text of a text column, the folded text or the raw bytes
 };
 
 struct HeadRow
@@ -120,8 +121,10 @@ struct HeadState
     int limit = 0;
     QByteArray kinds;
     std::vector<HeadRow> heap; // the worst row first
-    QHash<QByteArray, QByteArray> keys; // collation keys of the texts met
+    HeadRow next; // the row being read, reused from row to row
     bool failed = false;
+
+    static bool textColumn(char kind) { return kind == 't' || kind == 'T'; }
 
     // <0, 0, >0 as a comes before, with or after b.
     int compare(const HeadRow& a, const HeadRow& b) const
@@ -134,6 +137,9 @@ struct HeadState
                 r = x.kind < y.kind ? -1 : 1;
             else if (x.kind == HeadValue::Number)
                 r = x.number < y.number ? -1 : x.number > y.number ? 1 : 0;
+            else if (x.kind == HeadValue::Text && textColumn(kinds[c]))
+                r = TextCollation::compareLowerUtf8(
+                    x.bytes.constData(), int(x.bytes.size()), y.bytes.constData(), int(y.bytes.size()));
             else if (x.kind != HeadValue::Null)
                 r = std::string_view(x.bytes.constData(), size_t(x.bytes.size()))
                         .compare(std::string_view(y.bytes.constData(), size_t(y.bytes.size())));
@@ -143,43 +149,43 @@ struct HeadState
         return a.key < b.key ? -1 : a.key > b.key ? 1 : 0;
     }
 
-    HeadValue value(sqlite3_value* v, bool textColumn)
+    static void setBytes(QByteArray* bytes, const char* data, int n)
     {
-        HeadValue out;
+        bytes->resize(n); // keeps the buffer of the row before
+        if (n > 0)
+            std::memcpy(bytes->data(), data, size_t(n));
+    }
+
+    static void read(sqlite3_value* v, bool textColumn, HeadValue* out)
+    {
         const int type = sqlite3_value_type(v);
+        out->kind = HeadValue::Null;
         if (type == SQLITE_NULL)
-            return out;
+            return;
         if (type == SQLITE_BLOB && !textColumn) {
-            out.kind = HeadValue::Bytes;
-            out.bytes = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
-            return out;
+            out->kind = HeadValue::Bytes;
+            setBytes(&out->bytes, static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+            return;
         }
         if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && !textColumn) {
-            out.kind = HeadValue::Number;
-            out.number = sqlite3_value_double(v);
-            return out;
+            out->kind = HeadValue::Number;
+            out->number = sqlite3_value_double(v);
+            return;
         }
-        out.kind = HeadValue::Text;
+        out->kind = HeadValue::Text;
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
         const int n = sqlite3_value_bytes(v);
-        if (!text)
-            return out;
-        if (!textColumn) {
-            out.bytes = QByteArray(text, n);
-            for (char& c : out.bytes)
-                if (c >= 'A' && c <= 'Z')
-                    c = char(c - 'A' + 'a');
-            return out;
+        setBytes(&out->bytes, text, text ? n : 0);
+        bool ascii = true;
+        for (char& c : out->bytes) {
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+            else if (static_cast<unsigned char>(c) >= 0x80)
+                ascii = false;
         }
-        const QByteArray utf8 = QByteArray::fromRawData(text, n);
-        auto it = keys.constFind(utf8);
-        if (it == keys.cend()) {
-            if (keys.size() >= 1000000)
-                keys.clear();
-            it = keys.insert(QByteArray(text, n), TextCollation::sortKey(QString::fromUtf8(utf8)));
-        }
-        out.bytes = it.value();
-        return out;
+        // The collation compares the lowercase forms; beyond ASCII, Unicode's.
+        if (textColumn && !ascii)
+            out->bytes = QString::fromUtf8(text, n).toLower().toUtf8();
     }
 };
 
@@ -195,24 +201,22 @@ void headStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         (*slot)->limit = qMax(0, sqlite3_value_int(argv[0]));
         (*slot)->kinds = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
         (*slot)->failed = argc != 3 + (*slot)->kinds.size();
+        (*slot)->next.values.resize(size_t((*slot)->kinds.size()));
     }
     HeadState& s = **slot;
     if (s.failed || s.limit == 0 || sqlite3_value_type(argv[2]) == SQLITE_NULL)
         return;
     const auto worse = [&s](const HeadRow& a, const HeadRow& b) { return s.compare(a, b) < 0; };
-    HeadRow row;
+    HeadRow& row = s.next;
     row.key = sqlite3_value_int64(argv[2]);
-    row.values.reserve(size_t(s.kinds.size()));
-    for (qsizetype c = 0; c < s.kinds.size(); ++c) {
-        const char k = s.kinds[c];
-        row.values.push_back(s.value(argv[3 + c], k == 't' || k == 'T'));
-    }
+    for (qsizetype c = 0; c < s.kinds.size(); ++c)
+        HeadState::read(argv[3 + c], HeadState::textColumn(s.kinds[c]), &row.values[size_t(c)]);
     if (int(s.heap.size()) < s.limit) {
-        s.heap.push_back(std::move(row));
+        s.heap.push_back(row);
         std::push_heap(s.heap.begin(), s.heap.end(), worse);
     } else if (s.compare(row, s.heap.front()) < 0) {
         std::pop_heap(s.heap.begin(), s.heap.end(), worse);
-        s.heap.back() = std::move(row);
+        std::swap(s.heap.back(), row);
         std::push_heap(s.heap.begin(), s.heap.end(), worse);
     }
 }

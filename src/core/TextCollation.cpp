@@ -64,3 +64,12 @@ int TextCollation::compare(const QString& a, const QString& b)
     const QString la = a.toLower(), lb = b.toLower();
     return int(ucol_strcoll(c, utf16(la), int32_t(la.size()), utf16(lb), int32_t(lb.size())));
 }
+
+int TextCollation::compareLowerUtf8(const char* a, int na, const char* b, int nb)
+{
+    UCollator* c = collator();
+    if (!c)
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    return int(ucol_strcollUTF8(c, a, na, b, nb, &status));
+}
