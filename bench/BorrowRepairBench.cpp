@@ -2,9 +2,11 @@
 // generated register of 200,000 assets, on SQLite and on PostgreSQL (the server named by
 // QUORVEX_TEST_PG, as for the tests): both management lists with no filter and with a typical one
 // (a year of dates and a value of the value list), and both queries with no filter and with one
-// typed field. Each is opened as its form opens it (a grid keyed by F_ID, the quantity or cost
-// total after the first rows) and set against a bare count(*) of the same statement in the same
-// run.
+// typed field. Each is opened as its form opens it (a grid keyed by F_ID with the quantity or
+// cost total in its footer) and set against a bare count(*) of the same statement in the same
+// run: the time until the count, the sum and the first screen of rows are there. Beside it, with
+// no target, what the list reads only when it is needed: a jump to the last row (the whole key
+// list) and a title-click sort and back.
 //
 //   borrow_bench [--records N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep] [--only TEXT]
 #include "BenchRegister.h"

@@ -2,10 +2,12 @@
 // 200,000 assets, on SQLite and on PostgreSQL (the server named by QUORVEX_TEST_PG, as for the
 // tests): the management list with no filter and with a typical one (a year of dates and a
 // keeper of the value list), the change query with no filter and with a keeper typed in. Each is
-// opened as its form opens it (a grid keyed by F_ID, the query's four sums after the first rows)
-// and set against a bare count(*) of the same statement in the same run. The plan of the
-// unfiltered statement is printed, to show that the current-asset condition is answered by an
-// index.
+// opened as its form opens it (a grid keyed by F_ID with the query's four footer sums) and set
+// against a bare count(*) of the same statement in the same run: the time until the count, the
+// sums and the first screen of rows are there, which is what a person waits for. Beside it, with
+// no target, what the list reads only when it is needed: a jump to the last row (the whole key
+// list) and a title-click sort and back. The plan of the unfiltered statement is printed, to show
+// how the current-asset condition is answered.
 //
 //   change_bench [--records N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
 #include "BenchRegister.h"

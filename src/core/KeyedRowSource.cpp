@@ -163,8 +163,12 @@ SqlParams KeyedRowSource::scanParams() const
 
 QString KeyedRowSource::scanWhere() const
 {
-    return m_bounded ? QStringLiteral(" where ") + quoted(m_keyField) + QStringLiteral(" <= :") + MaxKeyParam
-                     : QString();
+    if (!m_bounded)
+        return {};
+    // On SQLite a bare bound on the key would make the planner walk the table by its key instead
+    // of the narrower index it reads the list through: the unary plus keeps the bound a filter.
+    return QStringLiteral(" where ") + (m_dm->dialect().isPostgres() ? QString() : QStringLiteral("+"))
+        + quoted(m_keyField) + QStringLiteral(" <= :") + MaxKeyParam;
 }
 
 QList<RowSource::SortKey> KeyedRowSource::orderKeys(const QList<RowOrder>& orderBy) const
@@ -197,36 +201,39 @@ bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& ord
         order.removeLast();
     if (d.isPostgres()) {
         // The first rows by the server's ordering of the statement, the key last, so that ties
-        // are the key's as they are when the whole list is read; with them the values summed,
-        // which for a short list are all the opening needs.
+        // are the key's as they are when the whole list is read. A list of up to ShortRows rows
+        // has its count, largest key and sums beside them, in one statement that reads it once:
+        // the rows it takes are capped, so a longer one costs only those before it is known to
+        // be longer.
         QStringList terms;
         for (const SortKey& k : order)
             terms << ordered(k.first, k.second);
         if (!std::any_of(
                 order.cbegin(), order.cend(), [this](const SortKey& k) { return k.first == m_keyField; }))
             terms << ordered(m_keyField, false);
-        QStringList headColumns = {key};
+        QStringList headColumns = {key, QStringLiteral("count(*) over ()"),
+            QStringLiteral("max(") + key + QStringLiteral(") over ()")};
         for (const int f : sums)
-            headColumns << quoted(f);
-        std::vector<long double> headSums(size_t(sums.size()), 0);
+            headColumns << QStringLiteral("sum(") + quoted(f) + QStringLiteral(") over ()");
         if (!m_dm->readRows(
-                QStringLiteral("select ") + headColumns.join(QLatin1String(", ")) + from()
-                    + QStringLiteral(" order by ") + terms.join(QLatin1String(", "))
-                    + QStringLiteral(" limit %1").arg(HeadRows),
+                QStringLiteral("select ") + headColumns.join(QLatin1String(", "))
+                    + QStringLiteral(" from (select * from (") + m_body
+                    + QStringLiteral(") qx_all limit %1) q").arg(ShortRows + 1) + QStringLiteral(" order by ")
+                    + terms.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows),
                 m_params,
                 [&](const QVariant* v, int) {
                     m_headKeys.push_back(v[0].toLongLong());
-                    for (size_t c = 0; c < headSums.size(); ++c)
-                        headSums[c] += SqlValue::toDouble(v[c + 1]);
+                    rows = v[1].toLongLong();
+                    maxKey = v[2];
+                    for (qsizetype c = 0; c < sums.size(); ++c)
+                        m_sums.insert(sums[c], SqlValue::toDouble(v[c + 3]));
                 },
                 error))
             return false;
-        if (m_headKeys.size() < size_t(HeadRows)) {
-            rows = qint64(m_headKeys.size());
-            if (!m_headKeys.empty())
-                maxKey = *std::max_element(m_headKeys.begin(), m_headKeys.end());
-            for (qsizetype c = 0; c < sums.size(); ++c)
-                m_sums.insert(sums[c], double(headSums[size_t(c)]));
+        if (rows <= ShortRows) {
+            if (m_headKeys.empty())
+                for (const int f : sums)
+                    m_sums.insert(f, 0.0); // the sums of no rows
         } else {
             // A long list: the count and the sums on the server's parallel workers (over an
             // index alone where one covers the columns), and the largest key by the key's index.
@@ -245,6 +252,13 @@ bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& ord
             for (qsizetype c = 0; c < sums.size(); ++c)
                 m_sums.insert(sums[c], SqlValue::toDouble(q.value(int(c) + 1)));
             q.finish();
+            m_headKeys.clear();
+            if (!m_dm->readRows(
+                    QStringLiteral("select ") + key + from() + QStringLiteral(" order by ")
+                        + terms.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows),
+                    m_params, [this](const QVariant* v, int) { m_headKeys.push_back(v[0].toLongLong()); },
+                    error))
+                return false;
             if (!m_dm->readRows(
                     QStringLiteral("select ") + key + from() + QStringLiteral(" order by ") + key
                         + QStringLiteral(" desc limit 1"),
