@@ -279,18 +279,24 @@ bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& ord
                        .arg(HeadRows)
                        .arg(kinds, values.join(QLatin1String(", ")));
         QString head;
+        columns.removeAt(1); // the largest key comes with the first ones
         if (!m_dm->readRows(
                 QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(), m_params,
                 [&](const QVariant* v, int n) {
                     rows = v[0].toLongLong();
-                    maxKey = v[1];
                     for (qsizetype c = 0; c < sums.size(); ++c)
-                        m_sums.insert(sums[c], SqlValue::toDouble(v[c + 2]));
+                        m_sums.insert(sums[c], SqlValue::toDouble(v[c + 1]));
                     head = v[n - 1].toString();
                 },
                 error))
             return false;
-        if (!keysInOrder(head, &m_headKeys)) {
+        const qsizetype colon = head.indexOf(QLatin1Char(':'));
+        bool maxRead = colon < 0;
+        if (colon >= 0)
+            maxKey = head.left(colon).toLongLong(&maxRead);
+        if (colon >= 0)
+            head.remove(0, colon + 1);
+        if (!maxRead || !keysInOrder(head, &m_headKeys)) {
             if (error)
                 *error = QStringLiteral("the first keys of the list cannot be read");
             return false;

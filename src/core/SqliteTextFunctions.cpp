@@ -98,10 +98,10 @@ void order(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 // The first rows of a list in the lists' order (as SortRanks ranks them), kept while the rows
-// pass by: qx_head(n, kinds, key, value...) gives the keys of the n first rows, comma-separated
-// in order. kinds has a letter per value: 't' a text column, in the collation's order; 'v'
-// any other, numbers by value, then texts folded as NOCASE folds them, then bytes; upper case
-// for descending. Ties go by the key, ascending.
+// pass by: qx_head(n, kinds, key, value...) gives the largest key, a colon and the keys of the n
+// first rows, comma-separated in order (an empty text without rows). kinds has a letter per value: 't' a text
+// column, in the collation's order; 'v' any other, numbers by value, then texts folded as NOCASE folds them,
+// then bytes; upper case for descending. Ties go by the key, ascending.
 struct HeadValue
 {
     enum Kind : quint8 { Null, Number, Text, Bytes };
@@ -122,6 +122,8 @@ struct HeadState
     QByteArray kinds;
     std::vector<HeadRow> heap; // the worst row first
     HeadRow next; // the row being read, reused from row to row
+    qint64 maxKey = 0;
+    bool any = false;
     bool failed = false;
 
     static bool textColumn(char kind) { return kind == 't' || kind == 'T'; }
@@ -209,6 +211,8 @@ void headStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const auto worse = [&s](const HeadRow& a, const HeadRow& b) { return s.compare(a, b) < 0; };
     HeadRow& row = s.next;
     row.key = sqlite3_value_int64(argv[2]);
+    s.maxKey = s.any ? qMax(s.maxKey, row.key) : row.key;
+    s.any = true;
     for (qsizetype c = 0; c < s.kinds.size(); ++c)
         HeadState::read(argv[3 + c], HeadState::textColumn(s.kinds[c]), &row.values[size_t(c)]);
     if (int(s.heap.size()) < s.limit) {
@@ -231,16 +235,17 @@ void headFinal(sqlite3_context* ctx)
         return;
     }
     QByteArray out;
-    if (s) {
+    if (s && s->any) {
+        out = QByteArray::number(s->maxKey) + ':';
         std::sort_heap(s->heap.begin(), s->heap.end(),
             [s](const HeadRow& a, const HeadRow& b) { return s->compare(a, b) < 0; });
-        for (const HeadRow& r : s->heap) {
-            if (!out.isEmpty())
+        for (size_t i = 0; i < s->heap.size(); ++i) {
+            if (i > 0)
                 out += ',';
-            out += QByteArray::number(r.key);
+            out += QByteArray::number(s->heap[i].key);
         }
-        delete s;
     }
+    delete s;
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 

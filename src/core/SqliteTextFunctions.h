@@ -15,9 +15,9 @@ public:
     // no handle or SQLite refuses.
     static bool install(const QSqlDatabase& db, QString* error);
     // The aggregate that keeps the first rows of a list in the lists' order while a statement
-    // reads them all: qx_head(n, kinds, key, value...) gives the keys of the n first rows in
-    // order, comma-separated. kinds holds a letter per value, 't' for a text column (ranked by
-    // TextCollation) and 'v' for any other (NULL, numbers, texts folded as NOCASE, bytes), upper
-    // case for descending; ties go by the key.
+    // reads them all: qx_head(n, kinds, key, value...) gives the largest key, a colon and the
+    // keys of the n first rows in order, comma-separated (an empty text without rows). kinds holds a letter
+    // per value, 't' for a text column (ranked by TextCollation) and 'v' for any other (NULL, numbers, texts
+    // folded as NOCASE, bytes), upper case for descending; ties go by the key.
     static QString headFunction() { return QStringLiteral("qx_head"); }
 };

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -380,3 +381,29 @@ TEST_P(KeyedRowSourceDeferredTest, ARowAddedAfterTheOpeningWaitsForTheRefresh)
 }
 
 QX_INSTANTIATE_ENGINES(KeyedRowSourceDeferredTest);
+
+// The first rows of a SQLite list are compared as the collation orders them, codes and dates by
+// their bytes: both ways must agree on every pair.
+TEST(KeyedRowSource, ComparesLowercaseTextsAsTheCollationOrdersThem)
+{
+    QStringList texts = {"", "-", "0", "9", "a", "z", "a-", "a0", "0a", "-a", "zc0001", "zc001", "zc00010",
+        "2020-01-05", "2020-1-05", "2020-01-5", "2019-12-31", "a b", "a_b", "财务部", "办公室", "zc0001财",
+        "ä", "ab", "éa", "1.5", "10", "1-0"};
+    std::mt19937 rng(7);
+    const QString alphabet = "0123456789abcxyz-";
+    for (int i = 0; i < 300; ++i) {
+        QString s;
+        for (int n = int(rng() % 7); n > 0; --n)
+            s += alphabet[int(rng() % alphabet.size())];
+        texts << s;
+    }
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+            const int fast = TextCollation::compareLowerUtf8(
+                ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+            const int full = TextCollation::compare(a, b);
+            ASSERT_EQ((fast > 0) - (fast < 0), (full > 0) - (full < 0))
+                << a.toStdString() << " / " << b.toStdString();
+        }
+}
