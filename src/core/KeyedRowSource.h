@@ -39,7 +39,7 @@ public:
     // Rows whose keys come with the opening.
     static constexpr int HeadRows = 4 * WindowRows;
     // On PostgreSQL, lists up to this long open in one statement (see openHead).
-    static constexpr int ShortRows = 20000;
+    static constexpr int ShortRows = 5000;
 
     // Runs the query's key list in its order, with the sums of sumFields in the same pass. NotKeyed
     // when the statement has no such key or orders by something that is not one of its columns
