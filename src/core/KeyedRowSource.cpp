@@ -207,7 +207,48 @@ bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& ord
     // Ties go by the key in every path; a last "key ascending" says nothing more.
     if (!order.isEmpty() && order.last() == SortKey {m_keyField, false})
         order.removeLast();
-    if (d.isPostgres()) {
+    // When the list is ordered by the key and by fixed-width texts only, the engine's own order of
+    // the columns is the list's order, and an index in that order gives the first rows at once.
+    bool asWritten = true;
+    QStringList writtenTerms;
+    for (const RowOrder& o : orderBy) {
+        const int f = fieldIndex(o.field);
+        asWritten = asWritten && (o.fixedWidthText || f == m_keyField);
+        writtenTerms << quoted(f) + (o.descending ? QStringLiteral(" desc") : QString());
+        if (f == m_keyField)
+            break;
+    }
+    if (!std::any_of(orderBy.cbegin(), orderBy.cend(),
+            [this](const RowOrder& o) { return fieldIndex(o.field) == m_keyField; }))
+        writtenTerms << key;
+    const QString headByIndex = QStringLiteral("select ") + key + from() + QStringLiteral(" order by ")
+        + writtenTerms.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows);
+    asWritten = asWritten && !orderBy.isEmpty();
+    if (asWritten && !d.isPostgres()) {
+        // The count, the largest key and the sums in one pass (over an index alone where one
+        // covers the columns), the first rows along the index.
+        bool got = false;
+        if (!m_dm->readRows(
+                QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(), m_params,
+                [&](const QVariant* v, int) {
+                    got = true;
+                    rows = v[0].toLongLong();
+                    maxKey = v[1];
+                    for (qsizetype c = 0; c < sums.size(); ++c)
+                        m_sums.insert(sums[c], SqlValue::toDouble(v[c + 2]));
+                },
+                error))
+            return false;
+        if (!got) {
+            if (error)
+                *error = QStringLiteral("the count of the list cannot be read");
+            return false;
+        }
+        if (!m_dm->readRows(
+                headByIndex, m_params,
+                [this](const QVariant* v, int) { m_headKeys.push_back(v[0].toLongLong()); }, error))
+            return false;
+    } else if (d.isPostgres()) {
         // The first rows by the server's ordering of the statement, the key last, so that ties
         // are the key's as they are when the whole list is read. A list of up to ShortRows rows
         // has its count, largest key and sums beside them, in one statement that reads it once:
@@ -262,8 +303,9 @@ bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& ord
             q.finish();
             m_headKeys.clear();
             if (!m_dm->readRows(
-                    QStringLiteral("select ") + key + from() + QStringLiteral(" order by ")
-                        + terms.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows),
+                    asWritten ? headByIndex
+                              : QStringLiteral("select ") + key + from() + QStringLiteral(" order by ")
+                            + terms.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows),
                     m_params, [this](const QVariant* v, int) { m_headKeys.push_back(v[0].toLongLong()); },
                     error))
                 return false;
