@@ -559,9 +559,9 @@ TEST(PaginatorTest, AShrinkingTextKeepsToOneLineAtTheLargestSizeThatFits)
 
 TEST(PaginatorTest, AShrunkTextDrawsWithinItsBoxInEveryPictureOutput)
 {
-    // The yearly table's 资产原值 at 6 pt: the reduced font must reach the pages, not only the
-    // layout, or the drawn text runs over the cell's edge.
-    ReportElement e = TextAt(100, 100, 134, 45, QStringLiteral("[frxDM.name]"));
+    // Seven digits at 6 pt in a column well short of them: the reduced font must reach the pages,
+    // not only the layout, or the drawn text runs over the cell's edge.
+    ReportElement e = TextAt(100, 100, 110, 45, QStringLiteral("[frxDM.name]"));
     e.font.pointSize = 6;
     e.shrink = true;
     e.alignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -571,18 +571,26 @@ TEST(PaginatorTest, AShrunkTextDrawsWithinItsBoxInEveryPictureOutput)
     ReportDocument doc(t);
     doc.setSource(QStringLiteral("frxDM"), &src);
     const ReportPage page = *doc.page(0);
-    QImage image(page.size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        PagePainter::paint(p, page);
-    }
-    const QRect box = page.items.at(0).rect;
-    int rightmostInk = -1;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x < box.left() + box.width() + 40; ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                rightmostInk = qMax(rightmostInk, x);
-    ASSERT_GT(rightmostInk, box.left());
-    EXPECT_LT(rightmostInk, box.left() + box.width() - PageItem::PadX / 2);
+    // Drawn in its box and in a box far wider from the same left edge: when nothing was cut off,
+    // both show the same ink.
+    ReportPage wide = page;
+    ASSERT_EQ(wide.items.size(), 1u);
+    wide.items[0].rect.setWidth(page.items[0].rect.width() + 300);
+    const QRect area = wide.items[0].rect.adjusted(-5, -5, 5, 5);
+    auto ink = [&area](const ReportPage& p) {
+        QImage image(p.size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PagePainter::paint(painter, p);
+        }
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 160;
+        return dark;
+    };
+    const int inBox = ink(page);
+    EXPECT_GT(inBox, 100);
+    EXPECT_EQ(inBox, ink(wide));
 }
