@@ -73,13 +73,27 @@ bool runBench(Engine engine, int rows, int runs, const QString& dir, bool keep)
         std::printf("backup failed: %s\n", qPrintable(why));
         return false;
     };
+    // The parts of the best restore: checking (the staging copy included) and the swap.
+    double checkPart = -1, swapPart = -1;
     auto restore = [&] {
         DatabaseRestore r(s, bench.baseDir());
-        if (!r.check(file, &why) || !r.replace(&why)) {
+        QElapsedTimer t;
+        t.start();
+        if (!r.check(file, &why)) {
+            std::printf("restore failed: %s\n", qPrintable(why));
+            return false;
+        }
+        const double checked = seconds(t);
+        if (!r.replace(&why)) {
             std::printf("restore failed: %s\n", qPrintable(why));
             return false;
         }
         r.finish();
+        const double all = seconds(t);
+        if (checkPart < 0 || all < checkPart + swapPart) {
+            checkPart = checked;
+            swapPart = all - checked;
+        }
         return true;
     };
     double backupFloor = -1, restoreFloor = -1;
@@ -121,6 +135,17 @@ bool runBench(Engine engine, int rows, int runs, const QString& dir, bool keep)
     print(bench.engineName(), "backup", ours, backupFloor, floorName);
     const double back = best(runs, restore);
     print(bench.engineName(), "restore", back, restoreFloor, floorName);
+    if (engine == Engine::SQLite && back > 0) {
+        // The staging copy alone, as the restore makes it, to tell it from the integrity check.
+        const QString live = s.sqliteFile(bench.baseDir());
+        const double copy = best(runs, [&] {
+            QFile::remove(live + ".copy");
+            return DatabaseBackup::CopySqlite(file, live + ".copy", &why);
+        });
+        QFile::remove(live + ".copy");
+        std::printf("%-10s restore parts: staging copy %.2f s, checks %.2f s, swap %.3f s\n",
+            bench.engineName(), copy, checkPart - copy, swapPart);
+    }
     return ours > 0 && back > 0;
 }
 

@@ -2,9 +2,11 @@
 // generated register of 200,000 assets, on SQLite and on PostgreSQL (the server named by
 // QUORVEX_TEST_PG, as for the tests): both management lists with no filter and with a typical one
 // (a year of dates and a value of the value list), and both queries with no filter and with one
-// typed field. Each is opened as its form opens it (a grid keyed by F_ID, the quantity or cost
-// total after the first rows) and set against a bare count(*) of the same statement in the same
-// run.
+// typed field. Each is opened as its form opens it (a grid keyed by F_ID with the quantity or
+// cost total in its footer) and set against a bare count(*) of the same statement in the same
+// run: the time until the count, the sum and the first screen of rows are there. Beside it, with
+// no target, what the list reads only when it is needed: a jump to the last row (the whole key
+// list) and a title-click sort and back.
 //
 //   borrow_bench [--records N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep] [--only TEXT]
 #include "BenchRegister.h"
@@ -155,6 +157,65 @@ bool fill(QSqlDatabase db, const Dialect& d, const QString& table, const QString
     return true;
 }
 
+// What a person waits for when a list opens, and what comes later: the best of two runs.
+struct Timings
+{
+    double open = -1; // the statement run: the count, the sums and the first keys
+    double screen = -1; // and the first screen of rows drawn, with the footer's sums
+    double last = -1; // then a jump to the last row, which reads the whole key list
+    double sort = -1; // then a title click on the second column and back
+};
+
+Timings timeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumColumn)
+{
+    Timings best;
+    auto keep = [](double* b, double v) { *b = *b < 0 ? v : qMin(*b, v); };
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!grid.open(dm, rq))
+            return {};
+        const double o = seconds(t);
+        if (sumColumn >= 0)
+            (void)grid.footerText(sumColumn);
+        // A screen of the list: its first 40 rows, every column.
+        for (int r = 0; r < qMin(40, grid.rowCount()); ++r)
+            for (int c = 0; c < grid.columnCount(); ++c)
+                (void)grid.text(r, c);
+        const double s = seconds(t);
+        t.restart();
+        if (grid.rowCount() > 0)
+            grid.setCurrentRow(grid.rowCount() - 1);
+        for (int c = 0; c < grid.columnCount(); ++c)
+            (void)grid.text(grid.rowCount() - 1, c);
+        const double l = seconds(t);
+        t.restart();
+        grid.clickHeading(1);
+        (void)grid.text(0, 1);
+        grid.sortBy({});
+        (void)grid.text(0, 1);
+        const double so = seconds(t);
+        keep(&best.open, o);
+        keep(&best.screen, s);
+        keep(&best.last, l);
+        keep(&best.sort, so);
+    }
+    return best;
+}
+
+// The opening against the count's floor (the target: at most twice), and beside it, with no
+// target, what the list defers: the jump to the last row and a sort.
+void print(const char* label, int rows, double floor, const Timings& t)
+{
+    const double ratio = floor > 0 ? t.screen / floor : 0;
+    std::printf("  %-44s %8d rows  count(*) %7.3f s  opened %7.3f s, first screen and sums %7.3f s  "
+                "%5.2f x  %s\n",
+        label, rows, floor, t.open, t.screen, ratio, ratio <= 2 ? "ok" : "OVER");
+    std::printf("  %-44s %8s       then: jump to the last row %7.3f s (%5.2f x count), "
+                "title-click sort and back %7.3f s (%5.2f x)\n",
+        "", "", t.last, floor > 0 ? t.last / floor : 0, t.sort, floor > 0 ? t.sort / floor : 0);
+}
+
 // Measurements whose label holds this text (--only); all when empty.
 QString Only;
 
@@ -174,23 +235,12 @@ bool measure(
     total.footerKind = FooterKind::Sum;
     columns << total;
     grid.setColumns(columns);
-    double open = -1, all = -1;
-    for (int i = 0; i < 2; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!grid.open(dm, rq)) {
-            std::printf("  %s: THE LIST DID NOT OPEN\n", label);
-            return false;
-        }
-        const double o = seconds(t);
-        (void)grid.footerText(int(columns.size()) - 1);
-        const double s = seconds(t);
-        open = open < 0 ? o : qMin(open, o);
-        all = all < 0 ? s : qMin(all, s);
+    const Timings t = timeOpen(dm, grid, rq, int(columns.size()) - 1);
+    if (t.open < 0) {
+        std::printf("  %s: THE LIST DID NOT OPEN\n", label);
+        return false;
     }
-    const double ratio = floor > 0 ? all / floor : 0;
-    std::printf("  %-44s %8d rows  count(*) %7.3f s  opened %7.3f s, with the sum %7.3f s  %5.2f x  %s\n",
-        label, grid.rowCount(), floor, open, all, ratio, ratio <= 2 ? "ok" : "OVER");
+    print(label, grid.rowCount(), floor, t);
     return grid.rowCount() == rows;
 }
 

@@ -2,10 +2,12 @@
 // 200,000 assets, on SQLite and on PostgreSQL (the server named by QUORVEX_TEST_PG, as for the
 // tests): the management list with no filter and with a typical one (a year of dates and a
 // keeper of the value list), the change query with no filter and with a keeper typed in. Each is
-// opened as its form opens it (a grid keyed by F_ID, the query's four sums after the first rows)
-// and set against a bare count(*) of the same statement in the same run. The plan of the
-// unfiltered statement is printed, to show that the current-asset condition is answered by an
-// index.
+// opened as its form opens it (a grid keyed by F_ID with the query's four footer sums) and set
+// against a bare count(*) of the same statement in the same run: the time until the count, the
+// sums and the first screen of rows are there, which is what a person waits for. Beside it, with
+// no target, what the list reads only when it is needed: a jump to the last row (the whole key
+// list) and a title-click sort and back. The plan of the unfiltered statement is printed, to show
+// how the current-asset condition is answered.
 //
 //   change_bench [--records N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
 #include "BenchRegister.h"
@@ -149,6 +151,65 @@ QString plan(DataServices& dm, const RowQuery& rq)
     return out;
 }
 
+// What a person waits for when a list opens, and what comes later: the best of two runs.
+struct Timings
+{
+    double open = -1; // the statement run: the count, the sums and the first keys
+    double screen = -1; // and the first screen of rows drawn, with the footer's sums
+    double last = -1; // then a jump to the last row, which reads the whole key list
+    double sort = -1; // then a title click on the second column and back
+};
+
+Timings timeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumColumn)
+{
+    Timings best;
+    auto keep = [](double* b, double v) { *b = *b < 0 ? v : qMin(*b, v); };
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!grid.open(dm, rq))
+            return {};
+        const double o = seconds(t);
+        if (sumColumn >= 0)
+            (void)grid.footerText(sumColumn);
+        // A screen of the list: its first 40 rows, every column.
+        for (int r = 0; r < qMin(40, grid.rowCount()); ++r)
+            for (int c = 0; c < grid.columnCount(); ++c)
+                (void)grid.text(r, c);
+        const double s = seconds(t);
+        t.restart();
+        if (grid.rowCount() > 0)
+            grid.setCurrentRow(grid.rowCount() - 1);
+        for (int c = 0; c < grid.columnCount(); ++c)
+            (void)grid.text(grid.rowCount() - 1, c);
+        const double l = seconds(t);
+        t.restart();
+        grid.clickHeading(1);
+        (void)grid.text(0, 1);
+        grid.sortBy({});
+        (void)grid.text(0, 1);
+        const double so = seconds(t);
+        keep(&best.open, o);
+        keep(&best.screen, s);
+        keep(&best.last, l);
+        keep(&best.sort, so);
+    }
+    return best;
+}
+
+// The opening against the count's floor (the target: at most twice), and beside it, with no
+// target, what the list defers: the jump to the last row and a sort.
+void print(const char* label, int rows, double floor, const Timings& t)
+{
+    const double ratio = floor > 0 ? t.screen / floor : 0;
+    std::printf("  %-44s %8d rows  count(*) %7.3f s  opened %7.3f s, first screen and sums %7.3f s  "
+                "%5.2f x  %s\n",
+        label, rows, floor, t.open, t.screen, ratio, ratio <= 2 ? "ok" : "OVER");
+    std::printf("  %-44s %8s       then: jump to the last row %7.3f s (%5.2f x count), "
+                "title-click sort and back %7.3f s (%5.2f x)\n",
+        "", "", t.last, floor > 0 ? t.last / floor : 0, t.sort, floor > 0 ? t.sort / floor : 0);
+}
+
 bool measure(DataServices& dm, const char* label, const RowQuery& rq, bool sums)
 {
     int rows = 0;
@@ -163,25 +224,13 @@ bool measure(DataServices& dm, const char* label, const RowQuery& rq, bool sums)
             columns << c;
         }
     grid.setColumns(columns);
-    double open = -1, total = -1;
-    for (int i = 0; i < 2; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!grid.open(dm, rq)) {
-            std::printf("  %s: THE LIST DID NOT OPEN\n", label);
-            return false;
-        }
-        const double o = seconds(t);
-        if (sums)
-            (void)grid.footerText(3);
-        const double all = seconds(t);
-        open = open < 0 ? o : qMin(open, o);
-        total = total < 0 ? all : qMin(total, all);
+    const int sumColumn = sums ? 3 : -1;
+    const Timings t = timeOpen(dm, grid, rq, sumColumn);
+    if (t.open < 0) {
+        std::printf("  %s: THE LIST DID NOT OPEN\n", label);
+        return false;
     }
-    const double ratio = floor > 0 ? total / floor : 0;
-    std::printf("  %-40s %8d rows  count(*) %7.3f s  opened %7.3f s%s  %5.2f x  %s\n", label, grid.rowCount(),
-        floor, open, sums ? qPrintable(QStringLiteral(", with sums %1 s").arg(total, 0, 'f', 3)) : "", ratio,
-        ratio <= 2 ? "ok" : "OVER");
+    print(label, grid.rowCount(), floor, t);
     return grid.rowCount() == rows;
 }
 

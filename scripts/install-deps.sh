@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-noto-cjk
   postgresql openssl
   xvfb xauth poppler-utils
+  dpkg-dev file
 )
 
 missing=()

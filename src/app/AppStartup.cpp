@@ -19,7 +19,7 @@
 #include <QThread>
 #include <memory>
 
-int RunQuorvex(QApplication& app, const QString& appDir)
+int RunQuorvex(QApplication& app, const AppPaths& paths)
 {
     QPointer<TfrmSplash> splash = new TfrmSplash;
     splash->show();
@@ -27,7 +27,7 @@ int RunQuorvex(QApplication& app, const QString& appDir)
     QApplication::processEvents();
     ApplyApplicationLook(app, Product::ApplicationTitle());
 
-    auto dm = std::make_unique<TdmData>(appDir);
+    auto dm = std::make_unique<TdmData>(paths);
     dm->splashLabel = [&splash](const QString& text) {
         if (splash)
             splash->setStatus(text);
@@ -48,7 +48,7 @@ int RunQuorvex(QApplication& app, const QString& appDir)
     auto main = std::make_unique<TFrmMain>();
     AssetRegister* reg = InstallAssetRegister(*main, *dm);
     InstallStats(*main, *dm);
-    InstallAdmin(*main, *dm);
+    InstallAdmin(*main, *dm, [reg] { reg->ApplyFieldCaptions(); });
     InstallReminders(*main, *reg, *dm, dm->ConfigFile);
     InstallMaintenance(*main, *dm, [reg] {
         reg->LoadTree();

@@ -10,19 +10,22 @@
 #include "TfrmZDYset.h"
 #include "WidgetHostServices.h"
 
-void InstallAdmin(CommandHost& host, TdmData& dm)
+void InstallAdmin(CommandHost& host, TdmData& dm, std::function<void()> settingsSaved)
 {
     host.setCommand(Cmd::CompanyInfo, [&host, &dm] {
         TFrmUserInfo form(dm, host.commandWindow());
         DispFormPos(&form, 1);
         HostServices::instance().runDialog(&form);
     });
-    host.setCommand(Cmd::CustomSettings, [&host, &dm] {
+    host.setCommand(Cmd::CustomSettings, [&host, &dm, settingsSaved] {
         // Renumbered codes show in the register at once.
         TfrmZDYset form(
             dm, &dm.ConfigFile, [&host] { host.runCommand(Cmd::Refresh); }, host.commandWindow());
         DispFormPos(&form, 1);
         HostServices::instance().runDialog(&form);
+        // Captions and decimals saved by the form show in the register at once.
+        if (settingsSaved)
+            settingsSaved();
     });
     host.setCommand(Cmd::WorkLog, [&host, &dm] {
         {

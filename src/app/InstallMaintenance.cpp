@@ -18,7 +18,7 @@ void InstallMaintenance(TFrmMain& main, TdmData& dm, std::function<void()> after
         ctx.dm = &dm;
         ctx.config = &dm.ConfigFile;
         ctx.settings = dm.settings;
-        ctx.baseDir = dm.appDir();
+        ctx.baseDir = dm.dataDir();
         ctx.autoMode = &dm.BackupMode;
         ctx.disconnect = [&dm] { dm.Disconnect(); };
         ctx.reconnect = [&dm, afterReconnect](QString* why) {
@@ -36,7 +36,7 @@ void InstallMaintenance(TFrmMain& main, TdmData& dm, std::function<void()> after
     main.setCommand(Cmd::CompactDatabase, [&dm] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QString why;
-        const bool ok = DatabaseBackup::Compact(dm.settings, dm.appDir(), &why);
+        const bool ok = DatabaseBackup::Compact(dm.settings, dm.dataDir(), &why);
         QApplication::restoreOverrideCursor();
         if (ok)
             ShowMess(QStringLiteral("数据压缩成功！"), MessInfo);

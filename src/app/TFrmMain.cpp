@@ -321,11 +321,9 @@ void TFrmMain::installBuiltInCommands()
     setCommand(Cmd::ConnectNetwork, [this] {
         // The network connection tool is the setup tool in its connection mode.
         TdmData* dm = dmData();
-        const QString dir = dm ? dm->appDir() : QApplication::applicationDirPath();
-        const QString local = QDir(dir).filePath(Product::SetupToolName());
+        const AppPaths& paths = dm ? dm->paths() : AppPaths::current();
         HostServices::instance().startProgram(
-            QFileInfo(local).isExecutable() ? local : Product::SetupToolName(),
-            {QStringLiteral("--connect"), QStringLiteral("--dir"), dir});
+            paths.setupTool(), {QStringLiteral("--connect"), QStringLiteral("--dir"), paths.dataDir()});
         closeWithoutAsking();
     });
 }
@@ -387,12 +385,13 @@ void TFrmMain::reLogin(bool refresh)
 void TFrmMain::openDocument(const QString& name)
 {
     TdmData* dm = dmData();
-    const QString dir = dm ? dm->appDir() : QApplication::applicationDirPath();
-    QString path = QDir(dir).filePath(name);
+    const AppPaths& paths = dm ? dm->paths() : AppPaths::current();
+    QString path = paths.documentFile(name);
     if (!QFileInfo::exists(path))
         path = QDir::current().absoluteFilePath(name);
-    if (!HostServices::instance().openWithDefaultProgram(path))
-        ShowMess(QStringLiteral("无法打开文件：") + name, MessWarning);
+    // The desktop's opener says only by its exit code that nothing on this machine shows the file.
+    HostServices::instance().openDocument(
+        path, [name] { ShowMess(QStringLiteral("无法打开文件：") + name, MessWarning); });
 }
 
 void TFrmMain::setStatusPanel(int panel, const QString& text)

@@ -1,7 +1,10 @@
 #include "TFrmReportGl.h"
 
+#include "AppPaths.h"
 #include "AssetReports.h"
+#include "HostServices.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,6 +24,10 @@ TFrmReportGl::TFrmReportGl(QWidget* parent)
     Button3 = new QPushButton(QStringLiteral("设计"), this);
     Button4 = new QPushButton(QStringLiteral("预览"), this);
     Button5 = new QPushButton(QStringLiteral("关闭"), this);
+    btnRestore = new QPushButton(QStringLiteral("恢复原样"), this);
+    btnRestore->setAutoDefault(false);
+    btnRestore->setVisible(AppPaths::current().installed());
+    btnRestore->setToolTip(QStringLiteral("删除修改过的模板，恢复使用软件自带的模板"));
     Button3->setAutoDefault(false);
     Button4->setAutoDefault(false);
     Button5->setAutoDefault(false);
@@ -28,6 +35,7 @@ TFrmReportGl::TFrmReportGl(QWidget* parent)
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(Button3);
     buttons->addWidget(Button4);
+    buttons->addWidget(btnRestore);
     buttons->addStretch();
     buttons->addWidget(Button5);
     auto* top = new QHBoxLayout;
@@ -37,13 +45,57 @@ TFrmReportGl::TFrmReportGl(QWidget* parent)
     layout->addLayout(top, 1);
     layout->addWidget(note);
 
-    connect(Button3, &QPushButton::clicked, this, [this] { runChosen(m_design); });
+    connect(Button3, &QPushButton::clicked, this, [this] {
+        runChosen(m_design);
+        markEdited();
+    });
+    connect(btnRestore, &QPushButton::clicked, this, &TFrmReportGl::restoreChosen);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        btnRestore->setEnabled(row >= 0
+            && AppPaths::current().reportOverridden(AssetReports::templateName(AssetReports::Report(row))));
+    });
     connect(Button4, &QPushButton::clicked, this, [this] { runChosen(m_preview); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { runChosen(m_preview); });
     connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
     // Wide enough for the names and the note on one line; the window opens centred on the main
     // window, as a dialog does.
     resize(420, 260);
+    markEdited();
+}
+
+void TFrmReportGl::markEdited()
+{
+    const AppPaths& paths = AppPaths::current();
+    for (int r = 0; r < ListBox1->count(); ++r) {
+        const auto report = AssetReports::Report(r);
+        const bool edited = paths.reportOverridden(AssetReports::templateName(report));
+        QListWidgetItem* item = ListBox1->item(r);
+        item->setText(AssetReports::title(report) + (edited ? QStringLiteral("（已修改）") : QString()));
+        item->setToolTip(edited ? QStringLiteral("使用修改过的模板：%1\n软件自带的模板：%2（只读）")
+                                      .arg(QDir::toNativeSeparators(paths.userReportFolder()),
+                                          QDir::toNativeSeparators(paths.shippedReportFolder()))
+                                : QString());
+    }
+    const int row = ListBox1->currentRow();
+    btnRestore->setEnabled(
+        row >= 0 && paths.reportOverridden(AssetReports::templateName(AssetReports::Report(row))));
+}
+
+void TFrmReportGl::restoreChosen()
+{
+    const int row = ListBox1->currentRow();
+    if (row < 0)
+        return;
+    const auto report = AssetReports::Report(row);
+    if (ShowMess(QStringLiteral("要删除修改过的“%1”模板，恢复使用软件自带的模板吗？")
+                     .arg(AssetReports::title(report)),
+            MessQuestion)
+        != MessYes)
+        return;
+    QString why;
+    if (!AppPaths::current().removeEditedReport(AssetReports::templateName(report), &why))
+        ShowMess(why, MessWarning);
+    markEdited();
 }
 
 void TFrmReportGl::setActions(std::function<void(int)> preview, std::function<void(int)> design)

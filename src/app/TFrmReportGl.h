@@ -8,7 +8,9 @@ class QListWidget;
 class QPushButton;
 
 // "报表管理器": the main window's six asset reports in a list, to design or preview the chosen
-// one. Without a chosen entry both buttons do nothing.
+// one. Without a chosen entry both buttons do nothing. An installed program marks the reports
+// whose template the operator has edited (his copy is used; the shipped one is never written)
+// and can go back to the shipped template.
 class TFrmReportGl : public QDialog
 {
     Q_OBJECT
@@ -22,9 +24,14 @@ public:
     QPushButton* Button3; // 设计
     QPushButton* Button4; // 预览
     QPushButton* Button5; // 关闭
+    QPushButton* btnRestore; // 恢复原样: shown only when installed
+
+    // Marks the entries whose template has an edited copy.
+    void markEdited();
 
 private:
     void runChosen(const std::function<void(int)>& action) const;
+    void restoreChosen();
 
     std::function<void(int)> m_preview;
     std::function<void(int)> m_design;

@@ -4,6 +4,7 @@
 #include "DatabaseHealth.h"
 #include "DbConnection.h"
 #include "HostServices.h"
+#include "OwnDatabase.h"
 #include "PgSsl.h"
 #include "Product.h"
 #include "SchemaManager.h"
@@ -27,10 +28,15 @@ QString TdmData::connectionName()
     return QStringLiteral("ADOcnn");
 }
 
-TdmData::TdmData(const QString& appDir)
-    : m_appDir(appDir)
+TdmData::TdmData(const AppPaths& paths)
+    : m_paths(paths)
 {
     g_dm = this;
+}
+
+TdmData::TdmData(const QString& appDir)
+    : TdmData(AppPaths::resolve(appDir))
+{
 }
 
 TdmData::~TdmData()
@@ -48,7 +54,11 @@ void TdmData::DataModuleCreate()
             splashLabel(text);
     };
 
-    ConfigFile.open(QDir(m_appDir).filePath(QStringLiteral("Config.ini")));
+    // The operator's folder is where the login and the settings forms write, whatever database
+    // the shared configuration names.
+    if (m_paths.installed())
+        m_paths.makeDataDir(nullptr);
+    m_paths.openConfig(&ConfigFile);
     QString why;
     if (!ConnectionSettings::read(ConfigFile, &settings, &why)) {
         ShowMess(QStringLiteral("配置文件不存在或出错，请先配置系统！"), MessWarning);
@@ -57,10 +67,30 @@ void TdmData::DataModuleCreate()
     DatabaseName = settings.database;
     label(QStringLiteral("系统正在启动，请稍候 ....."));
 
+    // A new operator of an installed program has no database yet; one beside the executable is
+    // prepared with the setup tool as before.
+    if (!endRequested() && m_paths.offersNewDatabase(settings)) {
+        if (dropSplash)
+            dropSplash();
+        if (ShowMess(QStringLiteral("尚未建立数据库。是否现在在您的用户文件夹中新建一个单机数据库？\n"
+                                    "（选“否”可运行数据库配置工具，连接单位的网络数据库。）"),
+                MessQuestion)
+            == MessYes) {
+            if (!createOwnDatabase()) {
+                requestEnd();
+                return;
+            }
+        } else {
+            startSetupTool();
+            requestEnd();
+            return;
+        }
+    }
+
     bool ok = false;
     if (!DatabaseName.trimmed().isEmpty()) {
         label(QStringLiteral("正在连接数据库 ....."));
-        ok = DbConnection::open(settings, m_appDir, connectionName(), DbConnection::Need::Existing, &why);
+        ok = DbConnection::open(settings, dataDir(), connectionName(), DbConnection::Need::Existing, &why);
     }
     if (ok) {
         // The database must have the layout this build writes: an older one is upgraded by the
@@ -119,10 +149,24 @@ void TdmData::DataModuleCreate()
 
 void TdmData::startSetupTool()
 {
-    const QString local = QDir(m_appDir).filePath(Product::SetupToolName());
-    const QString program = QFileInfo(local).isExecutable() ? local : Product::SetupToolName();
     // Not being able to start it is not reported: the program ends either way.
-    HostServices::instance().startProgram(program, {QStringLiteral("--dir"), m_appDir});
+    HostServices::instance().startProgram(m_paths.setupTool(), {QStringLiteral("--dir"), dataDir()});
+}
+
+bool TdmData::createOwnDatabase()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString why;
+    const bool ok = OwnDatabase::Create(m_paths, settings, &why);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        ShowMess(QStringLiteral("新建数据库失败！") + QLatin1Char('\n') + why, MessError);
+        return false;
+    }
+    ShowMess(QStringLiteral("数据库已建立：") + QDir::toNativeSeparators(settings.sqliteFile(dataDir()))
+            + QStringLiteral("\n请以 admin 登录（初始密码为空），登录后请及时修改密码。"),
+        MessInfo);
+    return true;
 }
 
 void TdmData::Disconnect()
@@ -135,7 +179,7 @@ void TdmData::Disconnect()
 bool TdmData::Reconnect(QString* error)
 {
     Disconnect();
-    if (!DbConnection::open(settings, m_appDir, connectionName(), DbConnection::Need::Existing, error))
+    if (!DbConnection::open(settings, dataDir(), connectionName(), DbConnection::Need::Existing, error))
         return false;
     attach(QSqlDatabase::database(connectionName(), false), Dialect(settings.engine));
     Connected = true;
@@ -149,7 +193,7 @@ void TdmData::AutoBackup()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString why;
-    const bool ok = DatabaseBackup::Backup(settings, m_appDir, file, &why);
+    const bool ok = DatabaseBackup::Backup(settings, dataDir(), file, &why);
     QApplication::restoreOverrideCursor();
     if (!ok)
         ShowMess(QStringLiteral("备份失败，请与管理员联系！") + QLatin1Char('\n') + why, MessError);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppPaths.h"
 #include "ConnectionSettings.h"
 #include "DataServices.h"
 #include "IniFile.h"
@@ -13,7 +14,9 @@
 class TdmData : public DataServices
 {
 public:
-    // appDir: the folder of the executable, where Config.ini and the setup tool lie.
+    // paths: where Config.ini, the embedded database and the setup tool are.
+    explicit TdmData(const AppPaths& paths);
+    // The layout of a program whose executable lies in appDir.
     explicit TdmData(const QString& appDir);
     ~TdmData() override;
 
@@ -31,11 +34,13 @@ public:
     bool Connected = false;
     // The catalogue name exactly as read (blanks kept).
     QString DatabaseName;
-    // Config.ini beside the executable, shared by every form.
+    // The operator's Config.ini (with the shared one behind it), used by every form.
     IniFile ConfigFile;
     ConnectionSettings settings;
 
-    const QString& appDir() const { return m_appDir; }
+    const AppPaths& paths() const { return m_paths; }
+    // The folder of Config.ini, against which a relative database file is found.
+    const QString& dataDir() const { return m_paths.dataDir(); }
     // True when start-up must not enter normal operation.
     bool endRequested() const { return m_endRequested; }
     void requestEnd() { m_endRequested = true; }
@@ -54,8 +59,11 @@ public:
 
 private:
     void startSetupTool();
+    // Runs the setup tool's create for the operator's own embedded database; false after saying
+    // why.
+    bool createOwnDatabase();
 
-    QString m_appDir;
+    AppPaths m_paths;
     bool m_endRequested = false;
     // Answers of work done on other threads arrive only while the module lives.
     QObject m_lifetime;

@@ -1,9 +1,12 @@
+#include "AppPaths.h"
 #include "AppStartup.h"
 #include "GridReportRunner.h"
 #include "HostServices.h"
 #include "WidgetHostServices.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -14,11 +17,24 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvex"));
     QApplication::setOrganizationName(QStringLiteral("Quorvex"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVEX_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("quorvex"));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("quorvex"), QIcon(QStringLiteral(":/quorvex.svg"))));
+    {
+        // Everything else is set in the program; --help lists Qt's own options too.
+        QCommandLineParser p;
+        p.setApplicationDescription(QStringLiteral("Quorvex固定资产管理软件"));
+        p.addHelpOption();
+        p.addVersionOption();
+        p.process(app);
+    }
     WidgetHostServices host;
     HostServices::install(&host);
     GridReportRunner reports;
     ReportRunner::install(&reports);
-    const int rc = RunQuorvex(app, QApplication::applicationDirPath());
+    AppPaths::setCurrent(AppPaths::resolve(QApplication::applicationDirPath()));
+    const int rc = RunQuorvex(app, AppPaths::current());
     ReportRunner::install(nullptr);
     HostServices::install(nullptr);
     return rc;

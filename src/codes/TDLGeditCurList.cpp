@@ -1,4 +1,5 @@
 #include "TDLGeditCurList.h"
+#include "AppPaths.h"
 
 #include "HostServices.h"
 #include "WidgetHostServices.h"
@@ -40,9 +41,7 @@ TDLGeditCurList::TDLGeditCurList(QWidget* parent)
 
 QString TDLGeditCurList::imagesDir() const
 {
-    return m_imagesDir.isEmpty()
-        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images"))
-        : m_imagesDir;
+    return m_imagesDir.isEmpty() ? AppPaths::current().imagesFolder() : m_imagesDir;
 }
 
 void TDLGeditCurList::SetPrompt(const QString& text)

@@ -245,6 +245,9 @@ bool EnsureFolder(const QString& folder, const QString& createFailText)
 QString AutoBackupFile(DataServices& dm, const QDate& today)
 {
     const QString folder = dm.QueryString(QStringLiteral("select F_BakPath from SysInfo")).trimmed();
+    // A workstation may have the schedule on while this database has no folder yet: nothing to do.
+    if (folder.isEmpty())
+        return {};
     if (!EnsureFolder(
             folder, QStringLiteral("目录") + folder + QStringLiteral(" 创建失败,请检测路径是否合法!")))
         return {};

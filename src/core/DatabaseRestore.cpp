@@ -15,9 +15,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,19 +37,31 @@ QString notOurs()
     return QStringLiteral("所选文件不是本程序的数据库备份（其中没有资产资料表）。");
 }
 
-// Makes a rename in a folder survive a power failure.
-void syncFolder(const QString& folder)
+// Writes the database in file `from` into the database in file `to` through SQLite, as one
+// transaction of `to`. rc gets SQLite's result code.
+bool writeInto(const QString& from, const QString& to, int* rc, QString* why)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    sqlite3* dest = nullptr;
+    sqlite3* src = nullptr;
+    *rc = sqlite3_open_v2(QFile::encodeName(to).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
+    if (*rc == SQLITE_OK)
+        *rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    if (*rc == SQLITE_OK) {
+        sqlite3_busy_timeout(dest, 3000);
+        sqlite3_backup* copy = sqlite3_backup_init(dest, "main", src, "main");
+        if (copy) {
+            *rc = sqlite3_backup_step(copy, -1);
+            sqlite3_backup_finish(copy);
+        } else {
+            *rc = sqlite3_errcode(dest);
+        }
     }
-}
-
-bool renameOver(const QString& from, const QString& to)
-{
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    const bool ok = *rc == SQLITE_DONE;
+    if (!ok)
+        *why = QString::fromUtf8(sqlite3_errmsg(*rc == SQLITE_CANTOPEN && !dest ? src : dest));
+    sqlite3_close(src);
+    sqlite3_close(dest);
+    return ok;
 }
 
 } // namespace
@@ -117,10 +127,13 @@ bool DatabaseRestore::putBack(QString* error)
 {
     if (m_settings.engine != Engine::SQLite || !m_replaced)
         return true;
-    if (!renameOver(safetyFile(), liveFile())) {
-        *error = QStringLiteral("the previous database is kept as %1").arg(safetyFile());
+    int rc = SQLITE_OK;
+    QString why;
+    if (!writeInto(safetyFile(), liveFile(), &rc, &why)) {
+        *error = QStringLiteral("the previous database is kept as %1 (%2)").arg(safetyFile(), why);
         return false;
     }
+    QFile::remove(safetyFile());
     m_replaced = false;
     return true;
 }
@@ -147,6 +160,12 @@ bool DatabaseRestore::checkSqlite(const QString& backupFile, QString* error)
     } else {
         QSqlDatabase db = QSqlDatabase::database(conn, false);
         QSqlQuery q(db);
+        // The whole check looks every row up in each index of its table, in an order unrelated
+        // to where the pages lie: with the file mapped whole and a page cache that can hold it,
+        // each page is read once instead of once per lookup that misses a small cache.
+        const qint64 bytes = QFileInfo(stage).size();
+        q.exec(QStringLiteral("pragma mmap_size = %1").arg(bytes));
+        q.exec(QStringLiteral("pragma cache_size = -%1").arg(qMax<qint64>(65536, bytes / 1024 + 1024)));
         QStringList findings;
         if (q.exec(QStringLiteral("pragma integrity_check"))) {
             while (q.next())
@@ -188,51 +207,29 @@ bool DatabaseRestore::replaceSqlite(QString* error, bool* inUse)
         *error = why;
         return false;
     };
-    // Holding the write lock across the swap keeps every other writer off the old file until it
-    // is gone from under its name; opening it also rolls back what a crashed writer left.
-    sqlite3* lock = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(live).constData(), &lock, SQLITE_OPEN_READWRITE, nullptr)
-        != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(lock));
-        sqlite3_close(lock);
+    // The previous database as one state of it, before anything is written.
+    QFile::remove(safety);
+    QString why;
+    if (!DatabaseBackup::CopySqlite(live, safety, &why)) {
+        *error = QStringLiteral("cannot keep the previous database as %1: %2").arg(safety, why);
         return false;
     }
-    sqlite3_busy_timeout(lock, 3000);
-    if (sqlite3_exec(lock, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(lock));
-        sqlite3_close(lock);
-        return busy(why);
-    }
-    bool ok = true;
-    for (const char* suffix : {"-journal", "-wal"}) {
-        const QFileInfo side(live + QLatin1String(suffix));
-        if (side.exists() && side.size() > 0)
-            ok = busy(QStringLiteral("%1 is in use").arg(side.fileName()));
-    }
-    if (ok) {
+    // The checked pages are written into the live file through SQLite itself, not renamed over
+    // it: a connection another workstation holds on the file then reads the restored database
+    // with its next statement, where after a rename it would go on reading and writing the old
+    // file unseen. The write is one transaction of the live file, so a program killed half-way
+    // leaves a journal from which the next opening puts the old database back whole.
+    int rc = SQLITE_OK;
+    if (!writeInto(stage, live, &rc, &why)) {
         QFile::remove(safety);
-        // A second name for the old file (no copying); a file system without hard links gets a copy.
-        if (::link(QFile::encodeName(live).constData(), QFile::encodeName(safety).constData()) != 0
-            && !QFile::copy(live, safety)) {
-            *error = QStringLiteral("cannot keep the previous database as %1").arg(safety);
-            ok = false;
-        }
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            return busy(why);
+        *error = QStringLiteral("cannot replace %1: %2").arg(live, why);
+        return false;
     }
-    // The restored file is used by the same people as the old one.
-    if (ok)
-        QFile::setPermissions(stage, QFileInfo(live).permissions());
-    if (ok && !renameOver(stage, live)) {
-        *error = QStringLiteral("cannot replace %1: %2").arg(live, QString::fromLocal8Bit(strerror(errno)));
-        QFile::remove(safety);
-        ok = false;
-    }
-    sqlite3_exec(lock, "rollback", nullptr, nullptr, nullptr);
-    sqlite3_close(lock);
-    if (ok) {
-        syncFolder(QFileInfo(live).absolutePath());
-        m_replaced = true;
-    }
-    return ok;
+    QFile::remove(stage);
+    m_replaced = true;
+    return true;
 }
 
 // --- PostgreSQL ----------------------------------------------------------------------------------

@@ -10,10 +10,11 @@
 // check() looks at the file first and touches nothing live: on SQLite it copies the file beside
 // the live database and checks that copy (a SQLite database, this program's tables, a version we
 // can upgrade, integrity); on PostgreSQL it reads the archive's table of contents. replace() then
-// swaps: SQLite renames the checked copy over the live file (keeping the old file as a safety
-// copy until finish()); PostgreSQL ends the other sessions of the database and runs pg_restore in
-// one transaction, which the server rolls back whole if anything fails or the program dies.
-// The caller closes its own connection before replace() and opens it again afterwards.
+// swaps: SQLite writes the checked copy into the live file in one transaction of it (keeping a
+// copy of the old database as a safety copy until finish()), so that other workstations'
+// connections read the restored database with their next statement; PostgreSQL ends the other sessions of the
+// database and runs pg_restore in one transaction, which the server rolls back whole if anything fails or the
+// program dies. The caller closes its own connection before replace() and opens it again afterwards.
 class DatabaseRestore
 {
 public:

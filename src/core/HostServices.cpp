@@ -15,7 +15,7 @@ public:
         qWarning().noquote() << "message" << kind << text;
         return MessNo;
     }
-    bool inputText(const QString&, const QString&, QString*) override { return false; }
+    bool inputText(const QString&, const QString&, QString*, InputEcho) override { return false; }
     QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }

@@ -12,6 +12,8 @@ class QObject;
 enum MessKind { MessInfo = 0, MessQuestion = 1, MessWarning = 2, MessError = 3, MessConfirm = 4 };
 // Answers of a question (kind 1).
 enum MessResult { MessYes = 1, MessNo = 2 };
+// How an input box shows what is typed: as typed, or masked (passwords).
+enum class InputEcho { Normal, Password };
 
 // Every modal interaction of the program with the person or the desktop goes through this
 // interface: message boxes, input boxes, file and folder choosers, opening a file with its
@@ -24,8 +26,12 @@ public:
 
     // Kind 0 information, 1 question (returns MessYes or MessNo), 2 warning, 3 error, 4 confirm.
     virtual int showMess(const QString& text, int kind) = 0;
-    // Returns false when cancelled.
-    virtual bool inputText(const QString& title, const QString& prompt, QString* value) = 0;
+    // Returns false when cancelled. A Password box shows masks instead of what is typed.
+    virtual bool inputText(const QString& title, const QString& prompt, QString* value, InputEcho echo) = 0;
+    bool inputText(const QString& title, const QString& prompt, QString* value)
+    {
+        return inputText(title, prompt, value, InputEcho::Normal);
+    }
     // Empty when cancelled. filter in Qt notation ("Excel文件 (*.xls)").
     virtual QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) = 0;

@@ -15,6 +15,8 @@ bool IniFile::open(const QString& path)
     m_path = path;
     m_lines.clear();
     m_readable = true;
+    m_shared.reset();
+    m_wholeSections.clear();
     QFile f(path);
     if (!f.exists())
         return true;
@@ -106,7 +108,38 @@ int IniFile::findKey(int sectionLine, const QString& key) const
     return -1;
 }
 
+void IniFile::setShared(const QString& path, const QStringList& wholeSections)
+{
+    auto shared = std::make_shared<IniFile>(path);
+    if (!shared->readable())
+        m_readable = false;
+    m_shared = std::move(shared);
+    m_wholeSections = wholeSections;
+}
+
+const IniFile* IniFile::source(const QString& section, const QString& key) const
+{
+    if (hasOwnKey(section, key))
+        return this;
+    if (!m_shared)
+        return nullptr;
+    if (m_wholeSections.contains(section, Qt::CaseInsensitive) && findSection(section) >= 0)
+        return nullptr;
+    return m_shared->hasOwnKey(section, key) ? m_shared.get() : nullptr;
+}
+
 bool IniFile::hasKey(const QString& section, const QString& key) const
+{
+    return source(section, key) != nullptr;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
+{
+    const IniFile* from = source(section, key);
+    return from ? from->readOwn(section, key, def) : def;
+}
+
+bool IniFile::hasOwnKey(const QString& section, const QString& key) const
 {
     // A section may appear twice (hand-edited files); the first holding the key wins.
     QString name;
@@ -117,7 +150,7 @@ bool IniFile::hasKey(const QString& section, const QString& key) const
     return false;
 }
 
-QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
+QString IniFile::readOwn(const QString& section, const QString& key, const QString& def) const
 {
     QString name, value;
     for (int i = 0; i < m_lines.size(); ++i) {

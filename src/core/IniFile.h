@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // An INI file whose section and key names match without regard to letter case.
 // Values are kept exactly as written (blanks included). Writing rewrites only the line of
 // the key, so comments and the order of the rest of the file survive an update.
@@ -30,6 +32,12 @@ public:
     bool writeInt(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
 
+    // Reads path as the shared file behind this one: a key this file does not hold is read from
+    // it, except in the sections of wholeSections, which this file replaces as a whole once it
+    // has them (so one connection is never made of two files' keys). Writes never go there.
+    // A shared file that exists but cannot be read makes readable() false.
+    void setShared(const QString& path, const QStringList& wholeSections);
+
     // Parses INI text (for tests and for reading from memory).
     void parse(const QString& text);
     QString text() const { return m_lines.join(QLatin1Char('\n')); }
@@ -40,8 +48,14 @@ private:
     static bool lineIsSection(const QString& line, QString* name);
     static bool lineIsKey(const QString& line, QString* name, QString* value);
     bool save();
+    // The file a read of the key is answered from: this one, the shared one or none.
+    const IniFile* source(const QString& section, const QString& key) const;
+    bool hasOwnKey(const QString& section, const QString& key) const;
+    QString readOwn(const QString& section, const QString& key, const QString& def) const;
 
     QString m_path;
     QStringList m_lines;
     bool m_readable = true;
+    std::shared_ptr<const IniFile> m_shared;
+    QStringList m_wholeSections;
 };

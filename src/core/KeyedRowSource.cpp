@@ -4,6 +4,7 @@
 #include "PgArrayText.h"
 #include "SortRanks.h"
 #include "SqlValue.h"
+#include "SqliteTextFunctions.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -17,6 +18,7 @@
 namespace {
 
 const QString KeyParam = QStringLiteral("qxk");
+const QString MaxKeyParam = QStringLiteral("qxkmax");
 
 } // namespace
 
@@ -34,8 +36,8 @@ bool KeyedRowSource::isText(int field) const
 
 bool KeyedRowSource::ordersText(const QList<RowOrder>& orderBy) const
 {
-    return std::any_of(
-        orderBy.cbegin(), orderBy.cend(), [this](const RowOrder& o) { return isText(fieldIndex(o.field)); });
+    return std::any_of(orderBy.cbegin(), orderBy.cend(),
+        [this](const RowOrder& o) { return !o.fixedWidthText && isText(fieldIndex(o.field)); });
 }
 
 QString KeyedRowSource::ordered(int field, bool descending) const
@@ -68,14 +70,14 @@ bool KeyedRowSource::scan(const QString& orderBy, const QList<SortKey>& rankColu
         columns << quoted(k.first);
     for (const int f : sumFields)
         columns << quoted(f);
-    QString sql = QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from();
+    QString sql = QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from() + scanWhere();
     if (!orderBy.isEmpty())
         sql += QStringLiteral(" order by ") + orderBy;
     // Long doubles keep the cents of a million amounts.
     std::vector<long double> sums(size_t(sumFields.size()), 0);
     const size_t rankCount = ranks->size();
     const bool ok = m_dm->readRows(
-        sql, m_params,
+        sql, scanParams(),
         [&](const QVariant* v, int) {
             keys->push_back(v[0].toLongLong());
             for (size_t c = 0; c < rankCount; ++c)
@@ -131,44 +133,273 @@ KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& q
         const int f = fieldIndex(o.field);
         if (f < 0)
             return Outcome::NotKeyed;
-        terms << ordered(f, o.descending);
+        // As written, so that an index in the same order serves it (the key is never NULL). The
+        // ordered aggregate of PostgreSQL sorts instead of reading an index, and compares bytes
+        // many times faster than case-blind texts by the locale.
+        QString term = quoted(f);
+        if (o.fixedWidthText && dm.dialect().isPostgres())
+            term = QStringLiteral("cast(%1 as text) collate \"C\"").arg(term);
+        const bool asWritten = o.fixedWidthText || f == m_keyField;
+        terms << (asWritten ? term + (o.descending ? QStringLiteral(" desc") : QString())
+                            : ordered(f, o.descending));
         m_orderedByKey = m_orderedByKey && f == m_keyField;
     }
     m_orderTerms = terms.join(QLatin1String(", "));
 
-    // The footer sums come in the pass that reads the keys.
+    m_orderBy = query.orderBy;
+    m_bounded = false;
+
+    // The footer sums come in the pass that counts the rows.
     QList<int> sums;
     for (const QString& name : sumFields) {
         const int f = fieldIndex(name);
         if (f >= 0 && !sums.contains(f) && SqlValue::isNumberType(m_record.field(f).metaType().id()))
             sums << f;
     }
+    if (!openHead(sums, query.orderBy, error))
+        return Outcome::Failed;
+    return Outcome::Ok;
+}
+
+SqlParams KeyedRowSource::scanParams() const
+{
+    SqlParams params = m_params;
+    if (m_bounded)
+        params.insert(MaxKeyParam, m_maxKey);
+    return params;
+}
+
+QString KeyedRowSource::scanWhere() const
+{
+    if (!m_bounded)
+        return {};
+    // On SQLite a bare bound on the key would make the planner walk the table by its key instead
+    // of the narrower index it reads the list through: the unary plus keeps the bound a filter.
+    return QStringLiteral(" where ") + (m_dm->dialect().isPostgres() ? QString() : QStringLiteral("+"))
+        + quoted(m_keyField) + QStringLiteral(" <= :") + MaxKeyParam;
+}
+
+QList<RowSource::SortKey> KeyedRowSource::orderKeys(const QList<RowOrder>& orderBy) const
+{
+    QList<SortKey> keys;
+    for (const RowOrder& o : orderBy) {
+        const int f = fieldIndex(o.field);
+        keys << SortKey {f, o.descending};
+        if (f == m_keyField)
+            return keys; // the key orders every row: what follows it never decides
+    }
+    return keys;
+}
+
+bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& orderBy, QString* error)
+{
+    m_sums.clear();
+    m_headKeys.clear();
+    qint64 rows = 0;
+    QVariant maxKey;
+    const QString key = quoted(m_keyField);
+    QStringList columns = {QStringLiteral("count(*)"), QStringLiteral("max(") + key + QLatin1Char(')')};
+    const Dialect& d = m_dm->dialect();
+    for (const int f : sums)
+        columns << (d.isPostgres() ? QStringLiteral("sum(") : QStringLiteral("total(")) + quoted(f)
+                + QLatin1Char(')');
+    QList<SortKey> order = orderKeys(orderBy);
+    // Ties go by the key in every path; a last "key ascending" says nothing more.
+    if (!order.isEmpty() && order.last() == SortKey {m_keyField, false})
+        order.removeLast();
+    if (d.isPostgres()) {
+        // The first rows by the server's ordering of the statement, the key last, so that ties
+        // are the key's as they are when the whole list is read. A list of up to ShortRows rows
+        // has its count, largest key and sums beside them, in one statement that reads it once:
+        // the rows it takes are capped, so a longer one costs only those before it is known to
+        // be longer.
+        QStringList terms;
+        for (const SortKey& k : order)
+            terms << ordered(k.first, k.second);
+        if (!std::any_of(
+                order.cbegin(), order.cend(), [this](const SortKey& k) { return k.first == m_keyField; }))
+            terms << ordered(m_keyField, false);
+        QStringList headColumns = {key, QStringLiteral("count(*) over ()"),
+            QStringLiteral("max(") + key + QStringLiteral(") over ()")};
+        for (const int f : sums)
+            headColumns << QStringLiteral("sum(") + quoted(f) + QStringLiteral(") over ()");
+        if (!m_dm->readRows(
+                QStringLiteral("select ") + headColumns.join(QLatin1String(", "))
+                    + QStringLiteral(" from (select * from (") + m_body
+                    + QStringLiteral(") qx_all limit %1) q").arg(ShortRows + 1) + QStringLiteral(" order by ")
+                    + terms.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows),
+                m_params,
+                [&](const QVariant* v, int) {
+                    m_headKeys.push_back(v[0].toLongLong());
+                    rows = v[1].toLongLong();
+                    maxKey = v[2];
+                    for (qsizetype c = 0; c < sums.size(); ++c)
+                        m_sums.insert(sums[c], SqlValue::toDouble(v[c + 3]));
+                },
+                error))
+            return false;
+        if (rows <= ShortRows) {
+            if (m_headKeys.empty())
+                for (const int f : sums)
+                    m_sums.insert(f, 0.0); // the sums of no rows
+        } else {
+            // A long list: the count and the sums on the server's parallel workers (over an
+            // index alone where one covers the columns), and the largest key by the key's index.
+            QSqlQuery q(m_dm->database());
+            q.setForwardOnly(true);
+            columns.removeAt(1);
+            if (!m_dm->run(q, QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(),
+                    m_params, error))
+                return false;
+            if (!q.next()) {
+                if (error)
+                    *error = q.lastError().text();
+                return false;
+            }
+            rows = q.value(0).toLongLong();
+            for (qsizetype c = 0; c < sums.size(); ++c)
+                m_sums.insert(sums[c], SqlValue::toDouble(q.value(int(c) + 1)));
+            q.finish();
+            m_headKeys.clear();
+            if (!m_dm->readRows(
+                    QStringLiteral("select ") + key + from() + QStringLiteral(" order by ")
+                        + terms.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows),
+                    m_params, [this](const QVariant* v, int) { m_headKeys.push_back(v[0].toLongLong()); },
+                    error))
+                return false;
+            if (!m_dm->readRows(
+                    QStringLiteral("select ") + key + from() + QStringLiteral(" order by ") + key
+                        + QStringLiteral(" desc limit 1"),
+                    m_params, [&maxKey](const QVariant* v, int) { maxKey = v[0]; }, error))
+                return false;
+        }
+    } else {
+        // One pass: the aggregate keeps the first rows in the lists' order as the rows go by.
+        QString kinds;
+        QStringList values = {key};
+        for (const SortKey& k : order) {
+            const QChar kind = isText(k.first) ? QLatin1Char('t') : QLatin1Char('v');
+            kinds += k.second ? kind.toUpper() : kind;
+            values << quoted(k.first);
+        }
+        columns << QStringLiteral("%1(%2, '%3', %4)")
+                       .arg(SqliteTextFunctions::headFunction())
+                       .arg(HeadRows)
+                       .arg(kinds, values.join(QLatin1String(", ")));
+        QString head;
+        columns.removeAt(1); // the largest key comes with the first ones
+        if (!m_dm->readRows(
+                QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(), m_params,
+                [&](const QVariant* v, int n) {
+                    rows = v[0].toLongLong();
+                    for (qsizetype c = 0; c < sums.size(); ++c)
+                        m_sums.insert(sums[c], SqlValue::toDouble(v[c + 1]));
+                    head = v[n - 1].toString();
+                },
+                error))
+            return false;
+        const qsizetype colon = head.indexOf(QLatin1Char(':'));
+        bool maxRead = colon < 0;
+        if (colon >= 0)
+            maxKey = head.left(colon).toLongLong(&maxRead);
+        if (colon >= 0)
+            head.remove(0, colon + 1);
+        if (!maxRead || !keysInOrder(head, &m_headKeys)) {
+            if (error)
+                *error = QStringLiteral("the first keys of the list cannot be read");
+            return false;
+        }
+    }
+    m_maxKey = maxKey.toLongLong();
+    m_keys = m_headKeys;
+    if (m_headKeys.size() < size_t(HeadRows)) {
+        // The first rows are all of them.
+        m_complete = true;
+        m_statementKeys = m_headKeys;
+        m_count = int(m_headKeys.size());
+    } else {
+        m_complete = false;
+        m_statementKeys.clear();
+        m_count = int(qMax<qint64>(rows, qint64(m_headKeys.size())));
+    }
+    m_openCount = m_count;
+    return true;
+}
+
+bool KeyedRowSource::readAllKeys(const QList<RowOrder>& orderBy, const QList<int>& sums, QString* error)
+{
     std::vector<SortRanks> none;
     if (m_orderedByKey) {
         // Read in storage order, which is the key's or close to it, and put in order here.
         if (!scan(QString(), {}, sums, &m_statementKeys, &none, error))
-            return Outcome::Failed;
+            return false;
         sortKeys(&m_statementKeys);
-    } else if (!ordersText(query.orderBy)) {
-        // Numbers and dates the server orders as they are, faster than they can be read here.
-        if (!scan(m_orderTerms, {}, sums, &m_statementKeys, &none, error))
-            return Outcome::Failed;
+    } else if (!ordersText(orderBy)) {
+        // Numbers and dates the server orders as they are, faster than they can be read here;
+        // the key last, as the first rows were ordered.
+        QString terms = m_orderTerms;
+        const QList<SortKey> keys = orderKeys(orderBy);
+        if (!std::any_of(
+                keys.cbegin(), keys.cend(), [this](const SortKey& k) { return k.first == m_keyField; }))
+            terms += QStringLiteral(", ") + ordered(m_keyField, false);
+        if (!scan(terms, {}, sums, &m_statementKeys, &none, error))
+            return false;
     } else {
         // Ordered by text, the keys are sorted here: the server would order the texts through
         // the lists' collation function row by row, many times slower than ranking the values
         // once (dates read back as text on SQLite, so there even they go this way).
-        QList<SortKey> keys;
         m_statementKeys.clear(); // ties then fall to the key, as the statement's own ordering does
-        for (const RowOrder& o : query.orderBy)
-            keys << SortKey {fieldIndex(o.field), o.descending};
+        QList<SortKey> keys = orderKeys(orderBy);
         // An ordering that ends with the key ascending says what the ties do anyway.
         while (keys.size() > 1 && keys.last() == SortKey {m_keyField, false})
             keys.removeLast();
-        if (!sortInMemory(keys, sums, &m_statementKeys, error))
-            return Outcome::Failed;
+        if (!sortInMemory(keys, sums, &m_statementKeys, error, false))
+            return false;
     }
-    m_keys = m_statementKeys;
-    return Outcome::Ok;
+    return true;
+}
+
+bool KeyedRowSource::completeKeys()
+{
+    if (m_complete)
+        return true;
+    if (!m_dm)
+        return false;
+    // Rows added since the opening (keys above its largest) stay out, as they would had the
+    // keys been read then.
+    m_bounded = true;
+    const bool ok = readAllKeys(m_orderBy, {}, nullptr);
+    m_bounded = false;
+    if (!ok) {
+        m_statementKeys.clear();
+        reportOnce();
+        return false;
+    }
+    m_complete = true;
+    const bool sameHead = m_statementKeys.size() >= m_headKeys.size()
+        && std::equal(m_headKeys.begin(), m_headKeys.end(), m_statementKeys.begin());
+    if (m_keys.size() < size_t(m_count)) {
+        // The statement's order is the current one: the list now holds all of it, within the
+        // opening's count.
+        m_keys = m_statementKeys;
+        if (m_keys.size() > size_t(m_count))
+            m_keys.resize(size_t(m_count));
+        if (!sameHead) {
+            // Rows changed meanwhile moved the first ones: the windows read are of other rows.
+            m_windows.clear();
+            m_recent.clear();
+        }
+    }
+    return true;
+}
+
+qint64 KeyedRowSource::identity(int row) const
+{
+    if (row < 0 || row >= count())
+        return -1;
+    if (size_t(row) >= m_keys.size() && !const_cast<KeyedRowSource*>(this)->completeKeys())
+        return -1;
+    return size_t(row) < m_keys.size() ? m_keys[size_t(row)] : -1;
 }
 
 bool KeyedRowSource::keysFromList(QStringView text, std::vector<qint64>* keys)
@@ -252,8 +483,15 @@ KeyedRowSource::Window* KeyedRowSource::fetch(int window)
         return it.value().get();
     }
     const int first = window * WindowRows;
-    const int last = qMin(count(), first + WindowRows) - 1;
+    int last = qMin(count(), first + WindowRows) - 1;
     if (first > last || !m_dm)
+        return nullptr;
+    if (size_t(last) >= m_keys.size() && !completeKeys())
+        return nullptr;
+    // Rows deleted between the opening and the reading of the whole key list are missing at the
+    // end; they show empty.
+    last = qMin(last, int(m_keys.size()) - 1);
+    if (first > last)
         return nullptr;
     QStringList names;
     SqlParams params = m_params;
@@ -301,6 +539,8 @@ const KeyedRowSource::Row* KeyedRowSource::row(int r)
     Window* w = fetch(r / WindowRows);
     if (!w)
         return nullptr;
+    if (size_t(r % WindowRows) >= w->rows.size())
+        return nullptr;
     const Row& row = w->rows[size_t(r % WindowRows)];
     // A row deleted since the keys were read has no data.
     return row.empty() ? nullptr : &row;
@@ -308,8 +548,10 @@ const KeyedRowSource::Row* KeyedRowSource::row(int r)
 
 QVariant KeyedRowSource::value(int r, int field)
 {
-    if (field == m_keyField && r >= 0 && r < count())
-        return QVariant(m_keys[size_t(r)]);
+    if (field == m_keyField && r >= 0 && r < count()) {
+        const qint64 key = identity(r);
+        return key >= 0 || size_t(r) < m_keys.size() ? QVariant(key) : QVariant();
+    }
     const Row* data = row(r);
     if (!data || field < 0 || field >= int(data->size()))
         return {};
@@ -322,18 +564,40 @@ bool KeyedRowSource::sort(const QList<SortKey>& keys)
     for (const SortKey& k : keys)
         if (k.first >= 0 && k.first < m_record.count())
             valid << k;
-    m_windows.clear();
-    m_recent.clear();
     if (valid.isEmpty()) {
-        m_keys = m_statementKeys;
+        m_windows.clear();
+        m_recent.clear();
+        if (m_complete) {
+            m_keys = m_statementKeys;
+            m_count = int(m_keys.size());
+        } else {
+            // The statement's order, of which the first rows are known.
+            m_keys = m_headKeys;
+            m_count = m_openCount;
+        }
         return true;
     }
+    // Ties keep the statement's order. Before its whole key list is read, that order is given
+    // by its own ordering columns ranked after the sort's (the key last, as always): the same
+    // order without a read of its own.
+    QList<SortKey> ranked = valid;
+    const bool statementTies = m_complete || m_orderedByKey;
+    if (!statementTies)
+        for (const SortKey& k : orderKeys(m_orderBy))
+            if (std::none_of(
+                    ranked.cbegin(), ranked.cend(), [&k](const SortKey& v) { return v.first == k.first; }))
+                ranked << k;
+    while (ranked.size() > 1 && ranked.last() == SortKey {m_keyField, false})
+        ranked.removeLast();
     std::vector<qint64> sorted;
-    if (!sortInMemory(valid, {}, &sorted)) {
+    if (!sortInMemory(ranked, {}, &sorted, nullptr, statementTies)) {
         ShowMess(DataServices::openFailText(), MessError);
         return false;
     }
+    m_windows.clear();
+    m_recent.clear();
     m_keys = std::move(sorted);
+    m_count = int(m_keys.size());
     return true;
 }
 
@@ -355,8 +619,8 @@ bool KeyedRowSource::scanAggregated(const QString& orderBy, const QList<SortKey>
         columns << QStringLiteral("sum(") + quoted(f) + QLatin1Char(')');
     QSqlQuery q(m_dm->database());
     q.setForwardOnly(true);
-    if (!m_dm->run(
-            q, QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(), m_params, error))
+    if (!m_dm->run(q, QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from() + scanWhere(),
+            scanParams(), error))
         return false;
     if (!q.next()) {
         if (error)
@@ -389,8 +653,8 @@ bool KeyedRowSource::scanAggregated(const QString& orderBy, const QList<SortKey>
     return true;
 }
 
-bool KeyedRowSource::sortInMemory(
-    const QList<SortKey>& keys, const QList<int>& sumFields, std::vector<qint64>* sorted, QString* error)
+bool KeyedRowSource::sortInMemory(const QList<SortKey>& keys, const QList<int>& sumFields,
+    std::vector<qint64>* sorted, QString* error, bool statementTies)
 {
     std::vector<qint64> rowKeys;
     std::vector<SortRanks> values;
@@ -405,7 +669,8 @@ bool KeyedRowSource::sortInMemory(
     // Ties keep the statement's order (a row added since it was read goes after the others),
     // then the key's.
     QHash<qint64, qint64> position;
-    if (!m_orderedByKey) {
+    const bool byPosition = statementTies && !m_orderedByKey;
+    if (byPosition) {
         position.reserve(qsizetype(m_statementKeys.size()));
         for (size_t i = 0; i < m_statementKeys.size(); ++i)
             position.insert(m_statementKeys[i], qint64(i));
@@ -425,7 +690,7 @@ bool KeyedRowSource::sortInMemory(
     order.reserve(rowKeys.size());
     for (size_t i = 0; i < rowKeys.size(); ++i)
         order.push_back({combined[i],
-            m_orderedByKey ? 0 : position.value(rowKeys[i], std::numeric_limits<qint64>::max()), rowKeys[i]});
+            byPosition ? position.value(rowKeys[i], std::numeric_limits<qint64>::max()) : 0, rowKeys[i]});
     std::sort(order.begin(), order.end());
     sorted->clear();
     sorted->reserve(order.size());
@@ -469,17 +734,26 @@ int KeyedRowSource::find(int field, const QVariant& value, int from)
     if (field == m_keyField) {
         bool ok = false;
         const qint64 k = value.toLongLong(&ok);
-        for (int r = qMax(0, from); ok && r < count(); ++r)
-            if (m_keys[size_t(r)] == k)
-                return r;
-        return -1;
+        return ok ? firstRow(from, [k](qint64 key) { return key == k; }) : -1;
     }
     QSet<qint64> keys;
     if (!keysWhere(quoted(field) + QStringLiteral(" = :qxv"), {{QStringLiteral("qxv"), value}}, &keys))
         return -1;
-    for (int r = qMax(0, from); r < count(); ++r)
-        if (keys.contains(m_keys[size_t(r)]))
-            return r;
+    return firstRow(from, [&keys](qint64 key) { return keys.contains(key); });
+}
+
+int KeyedRowSource::firstRow(int from, const std::function<bool(qint64)>& wanted)
+{
+    // The rows held first: a hit among them needs no read of the whole key list.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int held = qMin(count(), int(m_keys.size()));
+        for (int r = qMax(0, from); r < held; ++r)
+            if (wanted(m_keys[size_t(r)]))
+                return r;
+        if (held >= count() || !completeKeys())
+            return -1;
+        from = qMax(from, held);
+    }
     return -1;
 }
 
@@ -495,16 +769,12 @@ int KeyedRowSource::findPrefix(int field, const QString& text, int from)
     if (!keysWhere(condition, params, &keys))
         return -1;
     const int start = qBound(0, from, count() - 1);
-    for (int i = 0; i < count(); ++i) {
-        const int r = (start + i) % count();
-        if (keys.contains(m_keys[size_t(r)]))
-            return r;
-    }
-    return -1;
+    const int found = firstRow(start, [&keys](qint64 key) { return keys.contains(key); });
+    return found >= 0 || start == 0 ? found : firstRow(0, [&keys](qint64 key) { return keys.contains(key); });
 }
 
 int KeyedRowSource::rowOfIdentity(qint64 identity) const
 {
-    const auto it = std::find(m_keys.begin(), m_keys.end(), identity);
-    return it == m_keys.end() ? -1 : int(it - m_keys.begin());
+    auto* self = const_cast<KeyedRowSource*>(this);
+    return self->firstRow(0, [identity](qint64 key) { return key == identity; });
 }

@@ -6,18 +6,26 @@
 #include "SortRanks.h"
 
 #include <QHash>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
 
 // The rows of a statement with a unique whole-number key (F_ID): only the keys are held, in the
 // current order; row data is fetched on demand by windows of keys passed as bound parameters,
-// and a bounded number of windows is kept. Opening reads only the keys (on PostgreSQL, for the
-// usual order by the key, as a single row holding the key list) with the footer sums in the same
-// pass; the count is theirs, and sorting
-// reads the key and the sort columns of the same statement and orders them here. So a list of a million
-// assets opens, scrolls and sorts without ever holding its rows, and its first rows show after about one scan
-// of them.
+// and a bounded number of windows is kept. Sorting reads the key and the sort columns of the same
+// statement and orders them here. So a list of a million assets opens, scrolls and sorts without
+// ever holding its rows.
+//
+// Opening reads what a person waits for: the count, the footer sums, the largest key and the keys
+// of the first HeadRows rows in the list's order, in one pass on SQLite (an aggregate keeps the
+// first rows as they pass) and in two on PostgreSQL (the aggregate, which runs on parallel
+// workers, and an ORDER BY ... LIMIT). The whole key list is read only when something needs it:
+// a row past the first ones, a sort, a search that finds nothing among the first rows, the row of
+// a key not among them. That read leaves out rows with keys above the largest one at opening, so
+// rows another workstation added since are not in the list, as they would not be had the keys
+// been read at opening; the count stays the opening's (rows deleted since show empty at the end,
+// as a deleted row shows empty) until a sort, which reads the statement again, or a refresh.
 class KeyedRowSource : public RowSource
 {
 public:
@@ -28,6 +36,10 @@ public:
     // wait for rows nobody sees yet.
     static constexpr int WindowRows = 64;
     static constexpr int WindowsKept = 64;
+    // Rows whose keys come with the opening.
+    static constexpr int HeadRows = 4 * WindowRows;
+    // On PostgreSQL, lists up to this long open in one statement (see openHead).
+    static constexpr int ShortRows = 5000;
 
     // Runs the query's key list in its order, with the sums of sumFields in the same pass. NotKeyed
     // when the statement has no such key or orders by something that is not one of its columns
@@ -37,14 +49,20 @@ public:
     Outcome open(DataServices& dm, const RowQuery& query, const QStringList& sumFields, QString* error,
         const KeyedRowSource* previous = nullptr);
 
-    int count() const override { return int(m_keys.size()); }
+    int count() const override { return m_count; }
     QVariant value(int row, int field) override;
     bool sort(const QList<SortKey>& keys) override;
     QVariant sum(int field) override;
     int find(int field, const QVariant& value, int from) override;
     int findPrefix(int field, const QString& text, int from) override;
-    qint64 identity(int row) const override { return row >= 0 && row < count() ? m_keys[size_t(row)] : -1; }
+    qint64 identity(int row) const override;
     int rowOfIdentity(qint64 identity) const override;
+
+    // Whether the whole key list has been read (false after opening a list longer than
+    // HeadRows, until something needs it), and reading it now; false on a database error, which
+    // has been reported.
+    bool keysComplete() const { return m_complete; }
+    bool completeKeys();
 
     // The keys of a comma-separated list ("12,5,7") in ascending order; false when an entry is
     // not a whole number.
@@ -70,13 +88,28 @@ private:
     // sumFields into m_sums. False on a database error (error says why; nothing is reported).
     bool scan(const QString& orderBy, const QList<SortKey>& rankColumns, const QList<int>& sumFields,
         std::vector<qint64>* keys, std::vector<SortRanks>* ranks, QString* error);
+    // The parameters of the full reads, with the bound on the key while the key list is
+    // completed.
+    SqlParams scanParams() const;
+    QString scanWhere() const;
+    // The opening: count, sums, largest key and the first keys.
+    bool openHead(const QList<int>& sums, const QList<RowOrder>& orderBy, QString* error);
+    // The whole key list in the statement's order (the sums too when asked).
+    bool readAllKeys(const QList<RowOrder>& orderBy, const QList<int>& sums, QString* error);
+    // The statement's ordering as the lists order it: text columns ranked here, the rest by the
+    // server; the key last, so that ties are the same on every path.
+    QList<SortKey> orderKeys(const QList<RowOrder>& orderBy) const;
     // The keys in the order keys gives, ties in the statement's order; the sums of sumFields come
     // in the same pass. False on a database error (not reported here). The rows are read once,
     // the key and the sort columns only, and sorted here: a server's sort of a million rows takes
     // several times as long as that read (SQLite's sorter, PostgreSQL's ICU comparisons), and one
     // rule orders them alike on every engine.
+    // statementTies: ties by the statement's key list (false: by the key alone).
     bool sortInMemory(const QList<SortKey>& keys, const QList<int>& sumFields, std::vector<qint64>* sorted,
-        QString* error = nullptr);
+        QString* error = nullptr, bool statementTies = true);
+    // The first row from "from" on whose key is wanted, reading the whole key list only when
+    // the keys held have none; -1 when none.
+    int firstRow(int from, const std::function<bool(qint64)>& wanted);
     // scan on PostgreSQL, where each row of a result costs the client far more than the server's
     // work for it: one row, the keys as one text and each rank column as one array, all in the
     // same order, with the sums beside them.
@@ -104,6 +137,13 @@ private:
     int m_keyField = -1;
     std::vector<qint64> m_keys;
     std::vector<qint64> m_statementKeys;
+    QList<RowOrder> m_orderBy;
+    int m_count = 0;
+    int m_openCount = 0;
+    qint64 m_maxKey = 0;
+    bool m_complete = true;
+    bool m_bounded = false; // the full reads leave out keys above m_maxKey
+    std::vector<qint64> m_headKeys;
     QHash<int, std::shared_ptr<Window>> m_windows;
     std::list<int> m_recent;
     QHash<int, QVariant> m_sums;

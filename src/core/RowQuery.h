@@ -10,6 +10,11 @@ struct RowOrder
 {
     QString field;
     bool descending = false;
+    // The column's texts are of one fixed width in digits and separators ("yyyy-MM-dd",
+    // "hh:mm:ss"), so every collation orders them as the lists' text order does: the engine may
+    // order them itself, along an index where there is one. Rows without a value are not
+    // ordered alike on every engine.
+    bool fixedWidthText = false;
 };
 
 // A statement to read rows from, with its ordering kept apart from its text so that a reader

@@ -151,15 +151,39 @@ bool SchemaManager::ensureTables(QString* error)
             if (columnExists(t.name, c.name))
                 continue;
             if (c.type == ColumnType::Identity) {
-                if (error)
-                    *error = QStringLiteral("%1 has no identity column %2").arg(t.name, c.name);
-                return false;
+                if (!addIdentity(t, c, error))
+                    return false;
+                continue;
             }
             if (!exec(model.addColumnSql(t, c, m_dialect), error))
                 return false;
         }
     }
     return true;
+}
+
+bool SchemaManager::addIdentity(const SchemaTable& t, const SchemaColumn& c, QString* error)
+{
+    const SchemaModel& model = SchemaModel::builtin();
+    // PostgreSQL numbers the rows already there as it adds the column.
+    if (m_dialect.isPostgres())
+        return exec(model.addColumnSql(t, c, m_dialect), error);
+    // SQLite cannot add a key column to a table: the rows move to a new table that has it, in
+    // the order they were written, and take their numbers there. The old table's indexes go
+    // with it; ensureIndexes makes them again on the new one.
+    const QString old = QStringLiteral("qx_rebuild_") + t.name;
+    QStringList kept;
+    for (const SchemaColumn& col : t.columns)
+        if (col.type != ColumnType::Identity && columnExists(t.name, col.name))
+            kept << col.name;
+    const QString columns = kept.join(QLatin1String(", "));
+    return exec(QStringLiteral("alter table %1 rename to %2").arg(t.name, old), error)
+        && exec(model.createTableSql(t, m_dialect), error)
+        && (kept.isEmpty()
+            || exec(QStringLiteral("insert into %1 (%2) select %2 from %3 order by rowid")
+                        .arg(t.name, columns, old),
+                error))
+        && exec(QStringLiteral("drop table ") + old, error);
 }
 
 bool SchemaManager::ensureIndexes(QString* error)

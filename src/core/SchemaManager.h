@@ -22,7 +22,8 @@ public:
     // 5: indexes that give the change lists their order columns without reading the table, in the
     //    order of the assets they are checked against.
     // 6: the same for the borrow query and the repair lists.
-    static constexpr int CurrentVersion = 6;
+    // 7: a key on the work log and an index in its order, so its viewer reads keys, not lines.
+    static constexpr int CurrentVersion = 7;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 
@@ -50,6 +51,7 @@ private:
     bool exec(const QString& sql, QString* error, const QVariantMap& params = {}) const;
     int count(const QString& sql, const QVariantMap& params = {}) const;
     bool ensureTables(QString* error);
+    bool addIdentity(const struct SchemaTable& t, const struct SchemaColumn& c, QString* error);
     bool ensureIndexes(QString* error);
     bool seed(QString* error);
     using RowFilter = std::function<bool(const struct SeedTable&, const QVariantList&)>;

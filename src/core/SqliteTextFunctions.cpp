@@ -7,7 +7,11 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,158 @@ void order(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_blob(ctx, it->constData(), int(it->size()), SQLITE_TRANSIENT);
 }
 
+// The first rows of a list in the lists' order (as SortRanks ranks them), kept while the rows
+// pass by: qx_head(n, kinds, key, value...) gives the largest key, a colon and the keys of the n
+// first rows, comma-separated in order (an empty text without rows). kinds has a letter per value: 't' a text
+// column, in the collation's order; 'v' any other, numbers by value, then texts folded as NOCASE folds them,
+// then bytes; upper case for descending. Ties go by the key, ascending.
+struct HeadValue
+{
+    enum Kind : quint8 { Null, Number, Text, Bytes };
+    Kind kind = Null;
+    double number = 0;
+    QByteArray bytes; // the lowercase text of a text column, the folded text or the raw bytes
+};
+
+struct HeadRow
+{
+    std::vector<HeadValue> values;
+    qint64 key = 0;
+};
+
+struct HeadState
+{
+    int limit = 0;
+    QByteArray kinds;
+    std::vector<HeadRow> heap; // the worst row first
+    HeadRow next; // the row being read, reused from row to row
+    qint64 maxKey = 0;
+    bool any = false;
+    bool failed = false;
+
+    static bool textColumn(char kind) { return kind == 't' || kind == 'T'; }
+
+    // <0, 0, >0 as a comes before, with or after b.
+    int compare(const HeadRow& a, const HeadRow& b) const
+    {
+        for (qsizetype c = 0; c < kinds.size(); ++c) {
+            const HeadValue& x = a.values[size_t(c)];
+            const HeadValue& y = b.values[size_t(c)];
+            int r = 0;
+            if (x.kind != y.kind)
+                r = x.kind < y.kind ? -1 : 1;
+            else if (x.kind == HeadValue::Number)
+                r = x.number < y.number ? -1 : x.number > y.number ? 1 : 0;
+            else if (x.kind == HeadValue::Text && textColumn(kinds[c]))
+                r = TextCollation::compareLowerUtf8(
+                    x.bytes.constData(), int(x.bytes.size()), y.bytes.constData(), int(y.bytes.size()));
+            else if (x.kind != HeadValue::Null)
+                r = std::string_view(x.bytes.constData(), size_t(x.bytes.size()))
+                        .compare(std::string_view(y.bytes.constData(), size_t(y.bytes.size())));
+            if (r != 0)
+                return kinds[c] >= 'A' && kinds[c] <= 'Z' ? -r : r;
+        }
+        return a.key < b.key ? -1 : a.key > b.key ? 1 : 0;
+    }
+
+    static void setBytes(QByteArray* bytes, const char* data, int n)
+    {
+        bytes->resize(n); // keeps the buffer of the row before
+        if (n > 0)
+            std::memcpy(bytes->data(), data, size_t(n));
+    }
+
+    static void read(sqlite3_value* v, bool textColumn, HeadValue* out)
+    {
+        const int type = sqlite3_value_type(v);
+        out->kind = HeadValue::Null;
+        if (type == SQLITE_NULL)
+            return;
+        if (type == SQLITE_BLOB && !textColumn) {
+            out->kind = HeadValue::Bytes;
+            setBytes(&out->bytes, static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+            return;
+        }
+        if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && !textColumn) {
+            out->kind = HeadValue::Number;
+            out->number = sqlite3_value_double(v);
+            return;
+        }
+        out->kind = HeadValue::Text;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        setBytes(&out->bytes, text, text ? n : 0);
+        bool ascii = true;
+        for (char& c : out->bytes) {
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+            else if (static_cast<unsigned char>(c) >= 0x80)
+                ascii = false;
+        }
+        // The collation compares the lowercase forms; beyond ASCII, Unicode's.
+        if (textColumn && !ascii)
+            out->bytes = QString::fromUtf8(text, n).toLower().toUtf8();
+    }
+};
+
+void headStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto** slot = static_cast<HeadState**>(sqlite3_aggregate_context(ctx, sizeof(HeadState*)));
+    if (!slot) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (!*slot) {
+        *slot = new HeadState;
+        (*slot)->limit = qMax(0, sqlite3_value_int(argv[0]));
+        (*slot)->kinds = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+        (*slot)->failed = argc != 3 + (*slot)->kinds.size();
+        (*slot)->next.values.resize(size_t((*slot)->kinds.size()));
+    }
+    HeadState& s = **slot;
+    if (s.failed || s.limit == 0 || sqlite3_value_type(argv[2]) == SQLITE_NULL)
+        return;
+    const auto worse = [&s](const HeadRow& a, const HeadRow& b) { return s.compare(a, b) < 0; };
+    HeadRow& row = s.next;
+    row.key = sqlite3_value_int64(argv[2]);
+    s.maxKey = s.any ? qMax(s.maxKey, row.key) : row.key;
+    s.any = true;
+    for (qsizetype c = 0; c < s.kinds.size(); ++c)
+        HeadState::read(argv[3 + c], HeadState::textColumn(s.kinds[c]), &row.values[size_t(c)]);
+    if (int(s.heap.size()) < s.limit) {
+        s.heap.push_back(row);
+        std::push_heap(s.heap.begin(), s.heap.end(), worse);
+    } else if (s.compare(row, s.heap.front()) < 0) {
+        std::pop_heap(s.heap.begin(), s.heap.end(), worse);
+        std::swap(s.heap.back(), row);
+        std::push_heap(s.heap.begin(), s.heap.end(), worse);
+    }
+}
+
+void headFinal(sqlite3_context* ctx)
+{
+    auto** slot = static_cast<HeadState**>(sqlite3_aggregate_context(ctx, 0));
+    HeadState* s = slot ? *slot : nullptr;
+    if (s && s->failed) {
+        delete s;
+        sqlite3_result_error(ctx, "qx_head: one kind letter is needed for each value", -1);
+        return;
+    }
+    QByteArray out;
+    if (s && s->any) {
+        out = QByteArray::number(s->maxKey) + ':';
+        std::sort_heap(s->heap.begin(), s->heap.end(),
+            [s](const HeadRow& a, const HeadRow& b) { return s->compare(a, b) < 0; });
+        for (size_t i = 0; i < s->heap.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += QByteArray::number(s->heap[i].key);
+        }
+    }
+    delete s;
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 bool SqliteTextFunctions::install(const QSqlDatabase& db, QString* error)
@@ -114,6 +270,9 @@ bool SqliteTextFunctions::install(const QSqlDatabase& db, QString* error)
             != SQLITE_OK
         || sqlite3_create_function_v2(
                h, orderName.constData(), 1, flags, nullptr, order, nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || sqlite3_create_function_v2(h, headFunction().toUtf8().constData(), -1,
+               SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, headStep, headFinal, nullptr)
             != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(h));

@@ -1,5 +1,6 @@
 #include "TextCollation.h"
 
+#include <cstring>
 #include <memory>
 #include <unicode/ucol.h>
 
@@ -63,4 +64,34 @@ int TextCollation::compare(const QString& a, const QString& b)
         return 0;
     const QString la = a.toLower(), lb = b.toLower();
     return int(ucol_strcoll(c, utf16(la), int32_t(la.size()), utf16(lb), int32_t(lb.size())));
+}
+
+namespace {
+
+// Digits, lowercase ASCII letters and the hyphen (codes, dates): the collation orders them as
+// their bytes order (the hyphen, punctuation, before digits before letters; no accents, no
+// contractions), so two such texts compare by their bytes.
+bool bytewise(const char* s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const char c = s[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int TextCollation::compareLowerUtf8(const char* a, int na, const char* b, int nb)
+{
+    if (bytewise(a, na) && bytewise(b, nb)) {
+        const int r = std::memcmp(a, b, size_t(qMin(na, nb)));
+        return r != 0 ? (r < 0 ? -1 : 1) : (na < nb ? -1 : na > nb ? 1 : 0);
+    }
+    UCollator* c = collator();
+    if (!c)
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    return int(ucol_strcollUTF8(c, a, na, b, nb, &status));
 }

@@ -17,6 +17,9 @@ public:
     static QByteArray sortKey(QStringView text);
     // <0, 0 or >0 as a orders before, with or after b.
     static int compare(const QString& a, const QString& b);
+    // compare() of texts already in lowercase, as UTF-8: what sortKey() orders, without making
+    // the keys.
+    static int compareLowerUtf8(const char* a, int na, const char* b, int nb);
     // False when the collation cannot be opened (the ICU data is missing).
     static bool available();
 };

@@ -31,11 +31,23 @@ SqlStatement Conditions(const Dialect& dialect, const WorkLogFilter& f)
 
 } // namespace
 
+RowQuery List(const Dialect& dialect, const WorkLogFilter& filter)
+{
+    const SqlStatement s = Conditions(dialect, filter);
+    return RowQuery {
+        QStringLiteral("select F_ID, F_EmpName, F_OperType, F_OperDate, F_OperTime from LogREC where ")
+            + s.sql,
+        s.params, QStringLiteral("F_ID"),
+        {{QStringLiteral("F_OperDate"), false, true}, {QStringLiteral("F_OperTime"), false, true},
+            {QStringLiteral("F_ID")}}};
+}
+
 SqlStatement Rows(const Dialect& dialect, const WorkLogFilter& filter)
 {
-    SqlStatement s = Conditions(dialect, filter);
-    s.sql = QStringLiteral("select F_EmpName, F_OperType, F_OperDate, F_OperTime from LogREC where ") + s.sql
-        + QStringLiteral(" order by F_OperDate, F_OperTime");
+    const RowQuery q = List(dialect, filter);
+    SqlStatement s;
+    s.sql = q.statement();
+    s.params = q.params;
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataServices.h"
+#include "RowQuery.h"
 #include "SqlStatement.h"
 
 #include <QDate>
@@ -22,7 +23,10 @@ struct WorkLogFilter
 
 namespace WorkLogQuery {
 
-// The listed lines, by date and time.
+// The listed lines, by date and time (lines of the same second in the order written), keyed by
+// F_ID so that a list of a million lines holds only their keys.
+RowQuery List(const Dialect& dialect, const WorkLogFilter& filter);
+// The same lines as one statement (F_ID, F_EmpName, F_OperType, F_OperDate, F_OperTime).
 SqlStatement Rows(const Dialect& dialect, const WorkLogFilter& filter);
 
 enum class ClearOutcome { Cleared, ListChanged, Failed };

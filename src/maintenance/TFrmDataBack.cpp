@@ -171,7 +171,7 @@ void TFrmDataBack::RecoverDataClick()
     }
     QString typed;
     if (!HostServices::instance().inputText(
-            QStringLiteral("密码提示"), QStringLiteral("请输入恢复密码"), &typed))
+            QStringLiteral("密码提示"), QStringLiteral("请输入恢复密码"), &typed, InputEcho::Password))
         return;
     if (!RestorePassword::Verify(*m_ctx.config, typed)) {
         ShowMess(QStringLiteral("对不起,恢复密码错误，你没有恢复数据的权限！"), MessError);

@@ -1,4 +1,5 @@
 #include "TfrmExcelImport.h"
+#include "AppPaths.h"
 
 #include "DataServices.h"
 #include "HostServices.h"
@@ -50,7 +51,7 @@ QPushButton* button(const char* name, const QString& text)
 
 QString TfrmExcelImport::sampleFileName()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sample.xlsx"));
+    return AppPaths::current().importSample();
 }
 
 TfrmExcelImport::TfrmExcelImport(DataServices& dm, QWidget* parent)

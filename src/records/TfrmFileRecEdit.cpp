@@ -1,4 +1,5 @@
 #include "TfrmFileRecEdit.h"
+#include "AppPaths.h"
 
 #include "CaptionedFieldGrid.h"
 #include "CodeListCombo.h"
@@ -21,7 +22,7 @@ TfrmFileRecEdit::TfrmFileRecEdit(DataServices& dm, DataGrid* records, DataGrid* 
     : RecordEditorBase(parent)
     , m_dm(dm)
     , m_assets(assets)
-    , m_tempFolder(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("temp")))
+    , m_tempFolder(AppPaths::current().tempFolder())
 {
     setObjectName(QStringLiteral("TfrmFileRecEdit"));
     setTitles(QStringLiteral("设备文档信息 - 新增"), QStringLiteral("设备文档信息 - 修改"));

@@ -21,7 +21,7 @@ public:
     TfrmFileRecEdit(DataServices& dm, DataGrid* records, DataGrid* assets, QWidget* parent = nullptr);
 
     DocumentRecord record() const;
-    // Where the stored copies are written for opening: "temp" beside the program unless set.
+    // Where the stored copies are written for opening: the data folder's "temp" unless set.
     void setTempFolder(const QString& folder) { m_tempFolder = folder; }
 
     QDateEdit* dtpFileDate;

@@ -1,19 +1,26 @@
 #include "ReportJob.h"
 
+#include "AppPaths.h"
 #include "DataSource.h"
 #include "HostServices.h"
 #include "TemplateXml.h"
 #include "TfrmReportDesigner.h"
 #include "TfrmReportPreview.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace {
 
+// The folder the job's template is read from: the operator's edited copy when there is one.
 QString folderOf(const ReportJob& job)
 {
-    return job.folder.isEmpty() ? ReportFolder() : job.folder;
+    return job.folder.isEmpty() ? AppPaths::current().reportFolderFor(job.templateName) : job.folder;
+}
+
+// Where the designer saves: the shipped folder is not the operator's to write once installed.
+QString saveFolderOf(const ReportJob& job)
+{
+    return job.folder.isEmpty() ? AppPaths::current().userReportFolder() : job.folder;
 }
 
 // The template of the job; false (after saying why) when its file cannot be used.
@@ -65,7 +72,7 @@ ReportJob WithTextVariables(const ReportJob& job)
 
 QString ReportFolder()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Qr"));
+    return AppPaths::current().shippedReportFolder();
 }
 
 void PreviewReport(QWidget* parent, const ReportJob& job)
@@ -89,7 +96,7 @@ void DesignReport(QWidget* parent, const ReportJob& job)
         return;
     if (!job.keepVariables)
         report.useFormVariables();
-    TfrmReportDesigner form(report, job, TemplateXml::pathFor(folderOf(job), job.templateName), parent);
+    TfrmReportDesigner form(report, job, TemplateXml::pathFor(saveFolderOf(job), job.templateName), parent);
     if (!notes.isEmpty())
         ShowMess(notes.join(QLatin1Char('\n')), MessInfo);
     HostServices::instance().runDialog(&form);

@@ -17,7 +17,9 @@ struct ReportJob
     QHash<QString, DataSource*> sources; // "frxDM", "frxMain", "frxDetail1".. (not owned)
     std::function<QVariant(const QString&)> variables; // "sCurKHname", "memoDate"; may be empty
     bool requireRows = true; // PreviewReport does nothing when frxDM has no rows
-    QString folder; // empty = ReportFolder()
+    // Empty: the operator's edited copy of the template, else the shipped one; the designer saves
+    // into the operator's folder (the same folder when the program runs beside its files).
+    QString folder;
     bool keepVariables = false; // DesignReport leaves the template's variables as they are
     // Texts for named text objects (a voucher's "memBGDate"…), shown exactly as given: nothing
     // in them is read as an expression. A template without one of the objects prints all the same.
@@ -32,7 +34,8 @@ void PlaceJobTexts(const ReportJob& job, ReportTemplate* report);
 // The job as the preview runs it: the variables answer the job's texts first.
 ReportJob WithTextVariables(const ReportJob& job);
 
-// The folder of the shipped templates: "Qr" beside the program.
+// The folder of the shipped templates: "Qr" beside the program, or under the installed share
+// folder.
 QString ReportFolder();
 
 // Shows the report in the preview window (modal), freshly laid out. Does nothing when rows are

@@ -58,13 +58,24 @@ WorkLogFilter TfrmRZlistGL::filter() const
     return f;
 }
 
-SqlStatement TfrmRZlistGL::statement() const
+void TfrmRZlistGL::takeListing() const
 {
     // Read at the moment of listing: "清除" keeps what was written afterwards.
     m_listed = filter();
     m_listed.listedAt = QDateTime::currentDateTime();
     m_queried = true;
+}
+
+SqlStatement TfrmRZlistGL::statement() const
+{
+    takeListing();
     return WorkLogQuery::Rows(dm().dialect(), m_listed);
+}
+
+RowQuery TfrmRZlistGL::rowQuery() const
+{
+    takeListing();
+    return WorkLogQuery::List(dm().dialect(), m_listed);
 }
 
 void TfrmRZlistGL::enableResultCommands(bool enabled)

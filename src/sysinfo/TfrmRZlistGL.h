@@ -22,11 +22,13 @@ public:
 
 protected:
     SqlStatement statement() const override;
+    RowQuery rowQuery() const override;
     void enableResultCommands(bool enabled) override;
 
 private:
     static Settings listSettings();
     WorkLogFilter filter() const;
+    void takeListing() const;
 
     // The filter of the rows shown, as "清除" must remove them (taken when the list is read).
     mutable WorkLogFilter m_listed;

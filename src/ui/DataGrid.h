@@ -27,11 +27,11 @@ class QTableView;
 // 连接... " and the grid shows no rows) and moves to the first row; reopen() runs it again.
 // Lists that may grow large (the asset register holds up to a million cards) open a RowQuery
 // with their unique key field, usually "F_ID", and their ordering as data beside the statement
-// body: the grid then holds only the ordered keys and fetches row data by
-// windows, with the count and the footer sums computed by the server (the sums just after the
-// first rows are shown; footerText() answers at once all the same), and sorts by ORDER BY on
-// the same statement. Without a key every row is loaded into compact column storage and sorted
-// in memory. Both keep the visible behaviour the same: sorting reorders the loaded rows of the
+// body: the grid then holds only the ordered keys and fetches row data by windows. It opens
+// with the count, the footer sums and the keys of the first rows, and reads the whole key list
+// only when something needs it (a row further down, a sort, a search, selecting or printing
+// every row; see KeyedRowSource). Without a key every row is loaded into compact column storage
+// and sorted in memory. Both keep the visible behaviour the same: sorting reorders the loaded rows of the
 // statement, ties keep its order, NULL sorts first, text compares without regard to case.
 //
 // Display. Dates show from 1901-08-14 on, earlier ones (the placeholder 1900-08-14 of a missing

@@ -72,11 +72,13 @@ int WidgetHostServices::showMess(const QString& text, int kind)
     return 0;
 }
 
-bool WidgetHostServices::inputText(const QString& caption, const QString& prompt, QString* value)
+bool WidgetHostServices::inputText(
+    const QString& caption, const QString& prompt, QString* value, InputEcho echo)
 {
     bool ok = false;
-    const QString v = QInputDialog::getText(
-        QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value ? *value : QString(), &ok);
+    const QString v = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+        echo == InputEcho::Password ? QLineEdit::Password : QLineEdit::Normal, value ? *value : QString(),
+        &ok);
     if (ok && value)
         *value = v;
     return ok;

@@ -13,7 +13,8 @@ class WidgetHostServices : public HostServices
 {
 public:
     int showMess(const QString& text, int kind) override;
-    bool inputText(const QString& title, const QString& prompt, QString* value) override;
+    bool inputText(const QString& title, const QString& prompt, QString* value, InputEcho echo) override;
+    using HostServices::inputText;
     QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) override;
     QString chooseColour(const QString& title, const QString& initial) override;
     QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) override;

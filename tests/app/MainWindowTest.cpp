@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "AssetRegisterView.h"
 #include "CommandCodes.h"
 #include "OperState.h"
@@ -8,9 +9,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -119,6 +123,30 @@ TEST_P(MainWindowTest, CommandsWithoutTheirFormStayDisabled)
     EXPECT_FALSE(w.action(Cmd::Depreciation)->isEnabled()) << "shown by its right, waiting for its form";
     EXPECT_FALSE(w.runCommand(Cmd::Depreciation));
     EXPECT_EQ(w.action(Cmd::ReportCategorySummary)->text(), QStringLiteral("固定资分类统计表"));
+}
+
+// The help menu opens the pages where the program's shipped files are: beside the executable, or
+// in share/quorvex once installed; a desktop with nothing to show them says so.
+TEST_P(MainWindowTest, TheHelpPagesOpenFromWhereTheProgramsFilesAre)
+{
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("usr/bin"));
+    QDir().mkpath(root.filePath("usr/share/quorvex"));
+    for (const char* page : {"usr/share/quorvex/help.html", "usr/share/quorvex/readme.txt"}) {
+        QFile f(root.filePath(page));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    AppPaths::setCurrent(AppPaths::resolve(root.filePath("usr/bin"), root.filePath("home")));
+    TFrmMain w;
+    w.SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
+    EXPECT_TRUE(w.runCommand(Cmd::HelpFile));
+    EXPECT_TRUE(w.runCommand(Cmd::Readme));
+    host.openSucceeds = false;
+    EXPECT_TRUE(w.runCommand(Cmd::HelpFile));
+    AppPaths::setCurrent(AppPaths::resolve(QCoreApplication::applicationDirPath()));
+    const QString share = QDir::cleanPath(root.filePath("usr/share/quorvex"));
+    EXPECT_EQ(host.opened, QStringList({share + "/help.html", share + "/readme.txt", share + "/help.html"}));
+    EXPECT_EQ(host.texts(), QStringList {QStringLiteral("无法打开文件：help.html")});
 }
 
 QX_INSTANTIATE_ENGINES(MainWindowTest);

@@ -4,14 +4,18 @@
 #include "IniFile.h"
 #include "PgTools.h"
 #include "RestorePassword.h"
+#include "ScriptedHost.h"
 #include "TestDb.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -340,6 +344,181 @@ TEST_P(BackupRestoreTest, AFolderThatCannotTakeTheFileGetsNoPartialFile)
     EXPECT_FALSE(ok);
     EXPECT_FALSE(why.isEmpty());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList {"plain-file"});
+}
+
+// The day's automatic backup goes into the folder of the database, once a day; without a folder
+// there is none, and nothing is asked.
+TEST_P(BackupRestoreTest, TheAutomaticBackupNeedsTheDatabasesFolder)
+{
+    ScriptedHost host;
+    ASSERT_TRUE(t.dm().ExecSql("update SysInfo set F_BakPath = ''"));
+    EXPECT_EQ(DatabaseBackup::AutoBackupFile(t.dm(), QDate(2024, 3, 4)), QString());
+    EXPECT_TRUE(host.messages.isEmpty());
+    ASSERT_TRUE(t.dm().ExecSql("update SysInfo set F_BakPath = :p", {{"p", folder.path()}}));
+    EXPECT_EQ(DatabaseBackup::AutoBackupFile(t.dm(), QDate(2024, 3, 4)), backupFile());
+    QString why;
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    EXPECT_EQ(DatabaseBackup::AutoBackupFile(t.dm(), QDate(2024, 3, 4)), QString()) << "made already today";
+}
+
+// The restore in a process of its own, killed at the steps it reports and at moments in between
+// (the staging copy, the check, the write into the live file): afterwards the live file opens,
+// passes the full integrity check and holds either the database before the restore or the
+// backup, never a mix; the next restore still works.
+TEST_P(BackupRestoreTest, ARestoreKilledHalfWayLeavesTheOldOrTheNewDatabase)
+{
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "PostgreSQL restores in one server transaction, ended with the session";
+    // Enough rows that the restore takes a while to be killed in.
+    ASSERT_TRUE(t.db().transaction());
+    for (int i = 0; i < 30000; ++i)
+        ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name, F_spec) values (:c, :n, :s)",
+            {{"c", QStringLiteral("K%1").arg(i)}, {"n", QStringLiteral("资产%1").arg(i)},
+                {"s", QString(300, QLatin1Char('k'))}}));
+    ASSERT_TRUE(t.db().commit());
+    QString why;
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    const QByteArray restored = digest();
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_name = 'changed' where F_code like 'K1%'"));
+    ASSERT_TRUE(t.dm().ExecSql("delete from t_assets where F_code like 'K2%'"));
+    const QByteArray old = digest();
+    ASSERT_NE(old, restored);
+    t.closeConnection();
+    const QString live = t.settings().sqliteFile(t.dir());
+    const QString pristine = folder.filePath(QStringLiteral("before.db"));
+    ASSERT_TRUE(QFile::copy(live, pristine));
+
+    struct Kill
+    {
+        const char* stopAt; // a step the helper reports and waits at, or none
+        int afterMs; // without a step: how long after the start
+    };
+    const Kill kills[] = {{"checked", 0}, {"replaced", 0}, {nullptr, 0}, {nullptr, 30}, {nullptr, 60},
+        {nullptr, 90}, {nullptr, 120}, {nullptr, 160}, {nullptr, 200}, {nullptr, 250}, {nullptr, 300},
+        {nullptr, 400}, {nullptr, 600}, {nullptr, 900}};
+    int midWrite = 0;
+    for (const Kill& k : kills) {
+        SCOPED_TRACE(k.stopAt ? k.stopAt : std::to_string(k.afterMs) + " ms");
+        for (const char* side : {"", "-journal", ".restoring", ".before-restore"})
+            QFile::remove(live + QLatin1String(side));
+        ASSERT_TRUE(QFile::copy(pristine, live));
+        QProcess helper;
+        QStringList args {t.dir(), t.settings().database, backupFile()};
+        if (k.stopAt)
+            args << QString::fromLatin1(k.stopAt);
+        helper.start(QStringLiteral(QX_RESTORE_HELPER), args);
+        ASSERT_TRUE(helper.waitForStarted());
+        if (k.stopAt) {
+            QByteArray said;
+            while (!said.contains(k.stopAt) && helper.waitForReadyRead(30000))
+                said += helper.readAllStandardOutput();
+            ASSERT_TRUE(said.contains(k.stopAt)) << helper.readAllStandardError().toStdString();
+        } else {
+            QThread::msleep(k.afterMs);
+        }
+        ::kill(pid_t(helper.processId()), SIGKILL);
+        helper.waitForFinished();
+        if (QFileInfo(live + "-journal").size() > 0)
+            ++midWrite;
+
+        // The next opening rolls back what the killed write left.
+        const QString probe = QStringLiteral("qx_after_kill");
+        ASSERT_TRUE(DbConnection::open(t.settings(), t.dir(), probe, DbConnection::Need::Existing, &why))
+            << why.toStdString();
+        {
+            QSqlDatabase db = QSqlDatabase::database(probe, false);
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("pragma integrity_check") && q.next());
+            EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+            q.finish();
+            const QByteArray now = contentDigest(db, GetParam());
+            EXPECT_TRUE(now == old || now == restored) << "a mix of the two databases";
+            if (k.stopAt) {
+                EXPECT_EQ(now, std::string(k.stopAt) == "checked" ? old : restored);
+            }
+        }
+        DbConnection::close(probe);
+    }
+    std::printf("kills during the write into the live file: %d of %zu\n", midWrite, std::size(kills));
+
+    // What a killed restore leaves does not stand in the way of the next one.
+    QProcess helper;
+    helper.start(QStringLiteral(QX_RESTORE_HELPER), {t.dir(), t.settings().database, backupFile()});
+    ASSERT_TRUE(helper.waitForFinished(60000));
+    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+    reopen();
+    EXPECT_EQ(contentDigest(QSqlDatabase::database(conn, false), GetParam()), restored);
+}
+
+// Another workstation stays connected through the restore: its next statement sees the restored
+// database (SQLite) or fails, its session ended (PostgreSQL), and it finds the restored database
+// when it connects again. What it writes afterwards lands in the restored database.
+TEST_P(BackupRestoreTest, AnotherWorkstationSeesTheRestoredDatabaseOrIsCutOff)
+{
+    QString why;
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    ASSERT_TRUE(t.dm().ExecSql("delete from t_assets where F_code = 'A8'"));
+    const QString other = QStringLiteral("qx_other_workstation");
+    ASSERT_TRUE(DbConnection::open(t.settings(), t.dir(), other, DbConnection::Need::Existing, &why))
+        << why.toStdString();
+    auto assets = [&](const QString& name, bool* ok) {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        *ok = q.exec("select count(*) from t_assets where F_code = 'A8'") && q.next();
+        return *ok ? q.value(0).toInt() : -1;
+    };
+    bool ok = false;
+    ASSERT_EQ(assets(other, &ok), 0);
+
+    ASSERT_TRUE(restore(backupFile(), &why)) << why.toStdString();
+    const int seen = assets(other, &ok);
+    if (GetParam() == Engine::SQLite) {
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(seen, 1) << "the other connection still reads the old database";
+    } else {
+        EXPECT_FALSE(ok) << "the other session was not ended";
+        ASSERT_TRUE(DbConnection::open(t.settings(), t.dir(), other, DbConnection::Need::Existing, &why))
+            << why.toStdString();
+        EXPECT_EQ(assets(other, &ok), 1);
+    }
+    QSqlQuery write(QSqlDatabase::database(other, false));
+    ASSERT_TRUE(write.exec("insert into t_assets (F_code) values ('from the other')"));
+    write.finish();
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_code = 'from the other'"), 1);
+    DbConnection::close(other);
+}
+
+// On SQLite a workstation in the middle of reading holds the file: the restore gives up after
+// waiting, says the database is in use, and the live database stays as it was.
+TEST_P(BackupRestoreTest, ARestoreWaitsForAReaderAndGivesUpCleanly)
+{
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "PostgreSQL ends the other sessions";
+    QString why;
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    ASSERT_TRUE(t.dm().ExecSql("delete from t_assets where F_code = 'A8'"));
+    const QByteArray before = digest();
+    const QString other = QStringLiteral("qx_reading_workstation");
+    ASSERT_TRUE(DbConnection::open(t.settings(), t.dir(), other, DbConnection::Need::Existing, &why));
+    {
+        QSqlDatabase db = QSqlDatabase::database(other, false);
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery reading(db);
+        ASSERT_TRUE(reading.exec("select F_code from t_assets") && reading.next());
+
+        DatabaseRestore r(t.settings(), t.dir());
+        ASSERT_TRUE(r.check(backupFile(), &why)) << why.toStdString();
+        t.closeConnection();
+        bool inUse = false;
+        EXPECT_FALSE(r.replace(&why, &inUse));
+        EXPECT_TRUE(inUse) << why.toStdString();
+        reading.finish();
+        db.rollback();
+    }
+    DbConnection::close(other);
+    reopen();
+    EXPECT_EQ(contentDigest(QSqlDatabase::database(conn, false), GetParam()), before);
+    const QString live = t.settings().sqliteFile(t.dir());
+    EXPECT_FALSE(QFile::exists(live + ".before-restore"));
 }
 
 QX_INSTANTIATE_ENGINES(BackupRestoreTest);

@@ -80,6 +80,12 @@ TEST(DepreciationEngine, WorkedExamplesOfTheThreeMethods)
         {DDB, 12000, 0, 5, 2021, 3, 240, 5280, 6720},
         {DDB, 12000, 0, 5, 2023, 3, 108, 9624, 2376}, // year 4, the last but one
         {DDB, 12000, 0, 5, 2025, 1, 108, 12000, 0}, // year 5, its twelfth month
+        // with a residual value: the sums of the years' digits share out O - E, and the closing
+        // window of double declining balance spreads V(U - 1) - E over its 24 months
+        {SYD, 12000, 600, 5, 2021, 3, 253.3333, 4306.6667, 7693.3333},
+        {DDB, 12000, 600, 5, 2021, 3, 240, 5280, 6720},
+        {DDB, 12000, 600, 5, 2023, 3, 83, 9574, 2426},
+        {DDB, 12000, 600, 5, 2025, 1, 83, 11400, 600},
         // the last month of life carries its charge, the month after is fully depreciated
         {SL, 12000, 600, 5, 2025, 1, 190, 11400, 600},
         {SL, 12000, 600, 5, 2025, 2, 0, 11400, 600},

@@ -1,7 +1,14 @@
 #include "KeyedRowSource.h"
 #include "PgArrayText.h"
 #include "ScriptedHost.h"
+#include "SqlValue.h"
 #include "TestDb.h"
+#include "TextCollation.h"
+#include "Workstation.h"
+
+#include <QDate>
+#include <algorithm>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -169,4 +176,234 @@ TEST_P(KeyedRowSourceSortTest, OpensInOrderWithTheSumsOfTheSelectedRows)
         EXPECT_EQ(codes, c.codes) << c.order[0].field.toStdString();
     }
     EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// A list longer than the rows read with the opening: the count, the sums and the first rows come
+// at once, and whatever needs the rest (a row further down, a sort, a search, the row of a key)
+// reads the whole key list then, in the same order.
+class KeyedRowSourceDeferredTest : public DbTest
+{
+protected:
+    static constexpr int Rows = 2 * KeyedRowSource::HeadRows + 88;
+
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        static const QStringList depts = {"财务部", "办公室", "技术部", "仓储部"};
+        ASSERT_TRUE(t.dm().database().transaction());
+        for (int i = 0; i < Rows; ++i) {
+            // Codes run against the keys; values, departments and dates repeat, so ties matter.
+            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_useDept, F_OriginValue, F_buyDate, "
+                                       "F_delFlag) values (:c, :d, :v, :b, 0)",
+                {{"c", QString("K%1").arg((i * 7) % Rows, 4, 10, QChar('0'))},
+                    {"d", i % 5 == 0 ? QVariant() : QVariant(depts[i % 4])}, {"v", double(i % 5)},
+                    {"b", QDate(2020, 1, 1).addDays((i * 13) % 50).toString(Qt::ISODate)}}));
+        }
+        ASSERT_TRUE(t.dm().database().commit());
+        ASSERT_TRUE(t.dm().readRows("select F_ID, F_code, F_useDept, F_OriginValue, F_buyDate from t_assets",
+            {}, [this](const QVariant* v, int) {
+                rows.push_back({v[0].toLongLong(), v[1].toString(), v[2], v[3].toDouble(),
+                    v[4].isNull() ? QString() : SqlValue::text(v[4]).left(10)});
+            }));
+        ASSERT_EQ(int(rows.size()), Rows);
+    }
+
+    struct Asset
+    {
+        qint64 key;
+        QString code;
+        QVariant dept;
+        double value;
+        QString bought;
+    };
+
+    // The keys in the lists' order of fields ("-" before a name: descending), ties by the key.
+    std::vector<qint64> expected(const QStringList& fields) const
+    {
+        std::vector<Asset> sorted = rows;
+        auto compare = [](const Asset& a, const Asset& b, const QString& field) {
+            if (field == "F_code")
+                return TextCollation::compare(a.code, b.code);
+            if (field == "F_OriginValue")
+                return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+            if (field == "F_buyDate")
+                return a.bought.compare(b.bought);
+            if (a.dept.isNull() || b.dept.isNull())
+                return int(b.dept.isNull()) - int(a.dept.isNull());
+            return TextCollation::compare(a.dept.toString(), b.dept.toString());
+        };
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const Asset& a, const Asset& b) {
+            for (QString f : fields) {
+                const bool descending = f.startsWith('-');
+                if (descending)
+                    f.remove(0, 1);
+                if (f == "F_ID")
+                    return descending ? a.key > b.key : a.key < b.key;
+                const int c = compare(a, b, f);
+                if (c != 0)
+                    return descending ? c > 0 : c < 0;
+            }
+            return a.key < b.key;
+        });
+        std::vector<qint64> keys;
+        for (const Asset& a : sorted)
+            keys.push_back(a.key);
+        return keys;
+    }
+
+    static QList<RowOrder> order(const QStringList& fields)
+    {
+        QList<RowOrder> out;
+        for (const QString& f : fields)
+            out << RowOrder {f.startsWith('-') ? f.mid(1) : f, f.startsWith('-')};
+        return out;
+    }
+
+    bool open(KeyedRowSource& source, const QStringList& fields)
+    {
+        QString error;
+        const bool ok = source.open(t.dm(),
+                            RowQuery {"select * from t_assets where F_code like :p", {{"p", "K%"}}, "F_ID",
+                                order(fields)},
+                            {"F_OriginValue"}, &error)
+            == KeyedRowSource::Outcome::Ok;
+        EXPECT_TRUE(ok) << error.toStdString();
+        return ok;
+    }
+
+    static std::vector<qint64> keysOf(KeyedRowSource& source)
+    {
+        std::vector<qint64> keys;
+        for (int r = 0; r < source.count(); ++r)
+            keys.push_back(source.value(r, source.fieldIndex("F_ID")).toLongLong());
+        return keys;
+    }
+
+    std::vector<Asset> rows;
+    ScriptedHost host;
+};
+
+TEST_P(KeyedRowSourceDeferredTest, EveryPathPastTheFirstRowsSeesTheWholeListInItsOrder)
+{
+    const QList<QStringList> orderings = {{"F_ID"}, {"-F_OriginValue", "F_ID"}, {"F_useDept", "F_ID"},
+        {"F_buyDate", "F_ID"}, {"-F_code"}, {"F_OriginValue", "-F_useDept", "F_ID"}};
+    double total = 0;
+    for (const Asset& a : rows)
+        total += a.value;
+    for (const QStringList& fields : orderings) {
+        SCOPED_TRACE(fields.join(' ').toStdString());
+        const std::vector<qint64> want = expected(fields);
+        {
+            // The opening: count, sums and the first screen, no more.
+            KeyedRowSource source;
+            ASSERT_TRUE(open(source, fields));
+            EXPECT_FALSE(source.keysComplete());
+            EXPECT_EQ(source.count(), Rows);
+            EXPECT_NEAR(source.sum(source.fieldIndex("F_OriginValue")).toDouble(), total, 1e-9);
+            for (int r = 0; r < 40; ++r)
+                EXPECT_EQ(source.identity(r), want[size_t(r)]) << r;
+            // A search that finds its row among the first ones reads no more.
+            EXPECT_EQ(
+                source.find(source.fieldIndex("F_code"), source.value(5, source.fieldIndex("F_code")), 0), 5);
+            EXPECT_FALSE(source.keysComplete());
+            // The last row: the whole list, in the same order.
+            EXPECT_EQ(source.value(Rows - 1, source.fieldIndex("F_ID")).toLongLong(), want.back());
+            EXPECT_TRUE(source.keysComplete());
+            EXPECT_EQ(keysOf(source), want);
+        }
+        {
+            KeyedRowSource source;
+            ASSERT_TRUE(open(source, fields));
+            EXPECT_EQ(source.rowOfIdentity(want[Rows - 30]), Rows - 30);
+        }
+        {
+            KeyedRowSource source;
+            ASSERT_TRUE(open(source, fields));
+            const int code = source.fieldIndex("F_code");
+            const auto codeOf = [this](qint64 key) {
+                return std::find_if(rows.begin(), rows.end(), [key](const Asset& a) {
+                    return a.key == key;
+                })->code;
+            };
+            EXPECT_EQ(source.find(code, codeOf(want[450]), 0), 450);
+            EXPECT_EQ(source.findPrefix(code, codeOf(want[300]).toLower(), 10), 300);
+            // From below the row, the search goes round to it.
+            EXPECT_EQ(source.findPrefix(code, codeOf(want[300]), 400), 300);
+        }
+        {
+            // A sort before the whole list was read: ties keep the list's order.
+            KeyedRowSource source;
+            ASSERT_TRUE(open(source, fields));
+            const int dept = source.fieldIndex("F_useDept");
+            ASSERT_TRUE(source.sort({{dept, true}}));
+            EXPECT_EQ(keysOf(source), expected(QStringList {"-F_useDept"} + fields));
+            ASSERT_TRUE(source.sort({}));
+            EXPECT_EQ(source.count(), Rows);
+            EXPECT_EQ(keysOf(source), want);
+        }
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// Another workstation adds a row of the list after it opened and before the whole key list is
+// read: the list stays the one that opened (its count, its rows, its sums), as it stays when
+// every key is read at the opening; a refresh shows the new row.
+TEST_P(KeyedRowSourceDeferredTest, ARowAddedAfterTheOpeningWaitsForTheRefresh)
+{
+    const QStringList fields = {"F_code"};
+    const std::vector<qint64> want = expected(fields);
+    KeyedRowSource source;
+    ASSERT_TRUE(open(source, fields));
+    ASSERT_FALSE(source.keysComplete());
+    const double sum = source.sum(source.fieldIndex("F_OriginValue")).toDouble();
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    // First in the list's order, and with the largest value.
+    ASSERT_TRUE(
+        other.dm().ExecSql("insert into t_assets (F_code, F_OriginValue, F_delFlag) values ('K', 99, 0)"));
+    qint64 added = -1;
+    ASSERT_TRUE(other.dm().readRows("select F_ID from t_assets where F_code = 'K'", {},
+        [&added](const QVariant* v, int) { added = v[0].toLongLong(); }));
+
+    EXPECT_EQ(source.value(Rows - 1, source.fieldIndex("F_ID")).toLongLong(), want.back());
+    EXPECT_EQ(source.count(), Rows);
+    EXPECT_EQ(keysOf(source), want);
+    EXPECT_EQ(source.rowOfIdentity(added), -1);
+    EXPECT_EQ(source.sum(source.fieldIndex("F_OriginValue")).toDouble(), sum);
+
+    KeyedRowSource refreshed;
+    ASSERT_TRUE(open(refreshed, fields));
+    EXPECT_EQ(refreshed.count(), Rows + 1);
+    EXPECT_EQ(refreshed.identity(0), added);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+QX_INSTANTIATE_ENGINES(KeyedRowSourceDeferredTest);
+
+// The first rows of a SQLite list are compared as the collation orders them, codes and dates by
+// their bytes: both ways must agree on every pair.
+TEST(KeyedRowSource, ComparesLowercaseTextsAsTheCollationOrdersThem)
+{
+    QStringList texts = {"", "-", "0", "9", "a", "z", "a-", "a0", "0a", "-a", "zc0001", "zc001", "zc00010",
+        "2020-01-05", "2020-1-05", "2020-01-5", "2019-12-31", "a b", "a_b", "财务部", "办公室", "zc0001财",
+        "ä", "ab", "éa", "1.5", "10", "1-0"};
+    std::mt19937 rng(7);
+    const QString alphabet = "0123456789abcxyz-";
+    for (int i = 0; i < 300; ++i) {
+        QString s;
+        for (int n = int(rng() % 7); n > 0; --n)
+            s += alphabet[int(rng() % alphabet.size())];
+        texts << s;
+    }
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+            const int fast = TextCollation::compareLowerUtf8(
+                ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+            const int full = TextCollation::compare(a, b);
+            ASSERT_EQ((fast > 0) - (fast < 0), (full > 0) - (full < 0))
+                << a.toStdString() << " / " << b.toStdString();
+        }
 }

@@ -91,8 +91,17 @@ TEST_P(SchemaTest, UpgradesAnOlderDatabaseInPlace)
         SchemaTable older = table;
         if (table.name == "t_assets")
             older.columns.removeIf([](const SchemaColumn& c) { return c.name == "F_RQ3"; });
+        // The original work log has no key.
+        if (table.name == "LogREC")
+            older.columns.removeIf([](const SchemaColumn& c) { return c.name == "F_ID"; });
         ASSERT_TRUE(q.exec(model.createTableSql(older, d)));
     }
+    for (const char* line : {"('admin', 'first', '2024-03-02', '08:00:00')",
+             "('admin', 'second', '2024-03-01', '09:00:00')", "('李四', 'third', '2024-03-02', '08:00:00')"})
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("insert into LogREC (F_EmpName, F_OperType, F_OperDate, F_OperTime) "
+                                  "values ")
+                + QString::fromUtf8(line)));
     ASSERT_TRUE(q.exec("insert into t_assets (F_mainID, F_code, F_name) values (1, 'OLD1', 'old card')"));
     ASSERT_TRUE(q.exec("insert into Limits (F_name, F_code, F_flag) values ('公司信息', '101', 1)"));
     ASSERT_TRUE(q.exec("insert into OperList (F_Name, F_PassWord) values ('Admin', '')"));
@@ -121,6 +130,13 @@ TEST_P(SchemaTest, UpgradesAnOlderDatabaseInPlace)
     EXPECT_GT(dm.QueryInt("select count(*) from cfg_Grid where F_name = 'detail1'"), 0);
     EXPECT_EQ(dm.QueryInt("select count(*) from KeyValue"), 15);
     EXPECT_EQ(dm.QueryString("select F_Value from KeyValue order by F_ID"), QStringLiteral("我的字段"));
+    // The log lines kept, each with its own key, numbered in the order they were written; new
+    // lines get the next numbers.
+    EXPECT_EQ(dm.ComboItems("select F_OperType || '/' || F_EmpName from LogREC order by F_ID"),
+        QStringList({"first/admin", "second/admin", QStringLiteral("third/李四")}));
+    EXPECT_EQ(dm.QueryInt("select count(distinct F_ID) from LogREC"), 3);
+    ASSERT_TRUE(dm.ExecSql("insert into LogREC (F_EmpName, F_OperType) values ('admin', 'fourth')"));
+    EXPECT_EQ(dm.QueryString("select F_OperType from LogREC order by F_ID desc"), "fourth");
 }
 
 // A database of version 3 (no code key, no row versions) into which an import put one code on

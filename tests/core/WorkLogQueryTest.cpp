@@ -1,5 +1,6 @@
 #include "WorkLogQuery.h"
 #include "DataClearing.h"
+#include "KeyedRowSource.h"
 #include "SqlValue.h"
 #include "TestDb.h"
 
@@ -49,7 +50,7 @@ protected:
         EXPECT_TRUE(t.dm().run(q, s.sql, s.params)) << t.dm().lastError().toStdString();
         QStringList out;
         while (q.next())
-            out << q.value(0).toString() + "/" + q.value(3).toString();
+            out << q.value(1).toString() + "/" + q.value(4).toString();
         return out;
     }
 
@@ -84,6 +85,30 @@ TEST_P(WorkLogQueryTest, FiltersAndOrder)
         f.operation = u8(c.oper);
         EXPECT_EQ(listed(f), c.expected) << c.emp << "|" << c.oper;
     }
+}
+
+// The viewer holds only the keys, in the order of date and time the engine gives them (along the
+// index on SQLite, by bytes on PostgreSQL): the same order as the statement's, and lines of the
+// same second in the order they were written.
+TEST_P(WorkLogQueryTest, TheKeyedListHasTheOrderOfDateAndTime)
+{
+    ASSERT_TRUE(t.dm().ExecSql("insert into LogREC (F_EmpName, F_OperType, F_OperDate, F_OperTime) "
+                               "values ('later', 'x', '2024-03-01', '09:30:00')"));
+    ASSERT_TRUE(t.dm().ExecSql("insert into LogREC (F_EmpName, F_OperType, F_OperDate, F_OperTime) "
+                               "values ('earliest', 'x', '2023-12-31', '23:59:59')"));
+    const WorkLogFilter all;
+    KeyedRowSource keyed;
+    QString error;
+    ASSERT_EQ(
+        keyed.open(t.dm(), WorkLogQuery::List(t.dialect(), all), {}, &error), KeyedRowSource::Outcome::Ok)
+        << error.toStdString();
+    QStringList rows;
+    for (int r = 0; r < keyed.count(); ++r)
+        rows << keyed.value(r, 1).toString() + "/" + keyed.value(r, 4).toString();
+    EXPECT_EQ(rows, listed(all));
+    EXPECT_EQ(rows,
+        QStringList({"earliest/23:59:59", "O'Hara/23:59:59", u8("李四/09:30:00"), "later/09:30:00",
+            u8("张三丰/07:59:59"), u8("张三/08:00:01"), "admin/12:00:00"}));
 }
 
 TEST_P(WorkLogQueryTest, ClearingRemovesExactlyTheListedLines)

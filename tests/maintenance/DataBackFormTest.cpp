@@ -112,6 +112,10 @@ TEST_P(DataBackFormTest, BackupThenRestoreThroughTheForm)
     form.RecoverDataClick();
     EXPECT_EQ(host.texts().last(), QStringLiteral("数据恢复成功,重新启动当前程序吗？"))
         << host.texts().join("\n").toStdString();
+    // The password is typed into a masked box.
+    ASSERT_FALSE(host.inputBoxes.isEmpty());
+    EXPECT_EQ(host.inputBoxes.last().first, QStringLiteral("请输入恢复密码"));
+    EXPECT_EQ(host.inputBoxes.last().second, InputEcho::Password);
     EXPECT_EQ(reconnects, 1);
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(assetName(), QStringLiteral("before"));

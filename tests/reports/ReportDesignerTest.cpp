@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "DesignCanvas.h"
 #include "DesignDataTree.h"
 #include "DesignPropertyPanel.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -326,3 +329,42 @@ TEST_F(ReportDesignerTest, AnyColourComesFromTheColourChooserAndCtrlWheelZooms)
 }
 
 } // namespace
+
+// Installed, the shipped templates cannot be written: the designer opens the shipped one, saves
+// the operator's copy beside his data, and from then on his copy is what is designed and printed.
+TEST_F(ReportDesignerTest, InstalledTheShippedTemplateIsOpenedAndTheEditedCopyIsTheOperators)
+{
+    QDir().mkpath(dir.filePath("usr/bin"));
+    const QString shipped = dir.filePath("usr/share/quorvex/Qr");
+    QDir().mkpath(shipped);
+    ASSERT_TRUE(TemplateXml::write(Labels(), TemplateXml::pathFor(shipped, "frAssetBq"), nullptr));
+    QFile shippedFile(TemplateXml::pathFor(shipped, "frAssetBq"));
+    ASSERT_TRUE(shippedFile.open(QIODevice::ReadOnly));
+    const QByteArray shippedBytes = shippedFile.readAll();
+    shippedFile.close();
+    const AppPaths paths = AppPaths::resolve(dir.filePath("usr/bin"), dir.filePath("home"));
+    AppPaths::setCurrent(paths);
+    ReportJob j = job("frAssetBq");
+    j.folder.clear();
+    j.keepVariables = true;
+
+    design(j, [&](TfrmReportDesigner& form) {
+        EXPECT_EQ(form.editor().report().variables, QStringList("sTitle"))
+            << "the shipped template is opened";
+        EXPECT_EQ(form.path(), TemplateXml::pathFor(paths.userReportFolder(), "frAssetBq"));
+        ASSERT_EQ(form.editor().report().bands.value(0).elements.size(), 1);
+        form.insert(TfrmReportDesigner::Tool::Line);
+        EXPECT_TRUE(form.save());
+    });
+    EXPECT_EQ(paths.reportFolderFor("frAssetBq"), paths.userReportFolder());
+    ASSERT_TRUE(shippedFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shippedFile.readAll(), shippedBytes);
+    shippedFile.close();
+
+    // The next design starts from the operator's copy.
+    design(j, [](TfrmReportDesigner& form) {
+        EXPECT_EQ(form.editor().report().bands.value(0).elements.size(), 2);
+    });
+    AppPaths::setCurrent(AppPaths::resolve(QCoreApplication::applicationDirPath()));
+    EXPECT_EQ(opened, 2);
+}

@@ -22,8 +22,9 @@ int ScriptedHost::showMess(const QString& text, int kind)
     return answers.isEmpty() ? MessNo : answers.takeFirst();
 }
 
-bool ScriptedHost::inputText(const QString&, const QString&, QString* value)
+bool ScriptedHost::inputText(const QString&, const QString& prompt, QString* value, InputEcho echo)
 {
+    inputBoxes.append({prompt, echo});
     if (inputs.isEmpty())
         return false;
     const QString v = inputs.takeFirst();

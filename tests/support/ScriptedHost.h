@@ -16,7 +16,8 @@ public:
     ~ScriptedHost() override;
 
     int showMess(const QString& text, int kind) override;
-    bool inputText(const QString& title, const QString& prompt, QString* value) override;
+    bool inputText(const QString& title, const QString& prompt, QString* value, InputEcho echo) override;
+    using HostServices::inputText;
     QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) override;
     QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& dir) override;
@@ -33,6 +34,8 @@ public:
     QList<int> answers;
     // Answers for input boxes and choosers (empty text = cancelled).
     QStringList inputs;
+    // How each input box asked (its prompt and echo mode), in order.
+    QList<QPair<QString, InputEcho>> inputBoxes;
     bool openSucceeds = true;
     // Scripts for the coming dialogs, in order: each fills its dialog and returns the result.
     QList<std::function<int(QObject*)>> dialogs;

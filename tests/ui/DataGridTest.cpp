@@ -344,3 +344,54 @@ TEST_P(DataGridTest, FooterSumsCountOnlyTheRowsTheFilterValuesSelect)
 }
 
 QX_INSTANTIATE_ENGINES(DataGridTest);
+
+// A list longer than the rows read with its opening behaves as one read whole: the last row, a
+// located row far down, every row selected, a heading click and the way back.
+TEST_P(DataGridTest, ALongKeyedListOpensWithItsFirstRowsAndReachesEveryOther)
+{
+    QList<QVariantMap> rows;
+    const int n = 2 * KeyedRowSource::HeadRows + 50;
+    for (int i = 0; i < n; ++i)
+        rows << QVariantMap {{"F_code", QString("L%1").arg(n - i, 4, 10, QChar('0'))}, {"F_OriginValue", i}};
+    ASSERT_TRUE(InsertAssets(t.dm(), rows));
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const RowQuery q {
+        QStringLiteral("select * from t_Assets where F_code like 'L%'"), {}, "F_ID", {{"F_code"}, {"F_ID"}}};
+    ASSERT_TRUE(grid.open(t.dm(), q));
+    auto* keyed = dynamic_cast<KeyedRowSource*>(grid.model()->rows());
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_FALSE(keyed->keysComplete());
+    ASSERT_EQ(grid.rowCount(), n);
+    const int code = grid.columnIndex("F_code");
+    EXPECT_EQ(grid.footerText(grid.columnIndex("F_OriginValue")),
+        NumberFormat::format("￥,0.00", double(n) * (n - 1) / 2));
+    EXPECT_EQ(grid.text(0, code), "L0001");
+
+    // Returning to a row after an edit: a row far down.
+    ASSERT_TRUE(grid.locate("F_code", QStringLiteral("L%1").arg(n - 10, 4, 10, QChar('0'))));
+    EXPECT_EQ(grid.currentRow(), n - 11);
+    EXPECT_TRUE(keyed->keysComplete());
+    EXPECT_EQ(grid.text(n - 1, code), QString("L%1").arg(n, 4, 10, QChar('0')));
+
+    ASSERT_TRUE(grid.reopen());
+    keyed = dynamic_cast<KeyedRowSource*>(grid.model()->rows());
+    ASSERT_FALSE(keyed->keysComplete());
+    grid.setMultiSelect(true);
+    grid.selectAll();
+    EXPECT_EQ(grid.selectedRowCount(), n);
+    const QList<int> selected = grid.selectedRows();
+    ASSERT_EQ(selected.size(), n);
+    EXPECT_EQ(SqlValue::toInt(grid.value(selected.last(), "F_OriginValue")), 0);
+
+    ASSERT_TRUE(grid.reopen());
+    grid.setCurrentRow(5);
+    const QVariant current = grid.value("F_ID");
+    grid.clickHeading(grid.columnIndex("F_OriginValue"));
+    EXPECT_EQ(grid.value("F_ID"), current); // the current row stays on its record
+    EXPECT_EQ(SqlValue::toInt(grid.value(0, "F_OriginValue")), 0);
+    EXPECT_EQ(SqlValue::toInt(grid.value(n - 1, "F_OriginValue")), n - 1);
+    grid.sortBy({});
+    EXPECT_EQ(grid.text(0, code), "L0001");
+    EXPECT_EQ(grid.text(n - 1, code), QString("L%1").arg(n, 4, 10, QChar('0')));
+    EXPECT_TRUE(host.messages.isEmpty());
+}

@@ -1,5 +1,7 @@
 #include "SetupActions.h"
 
+#include "AppPaths.h"
+
 #include "DataServices.h"
 #include "DatabaseBackup.h"
 #include "DbConnection.h"
@@ -192,6 +194,10 @@ ConnectionSettings readConfig(const QString& dir, QString* problem)
 {
     ConnectionSettings s;
     IniFile ini(QDir(dir).filePath(QStringLiteral("Config.ini")));
+    // The tool shows what the program would connect with.
+    const AppPaths& paths = AppPaths::current();
+    if (!paths.sharedConfigFile().isEmpty() && dir == paths.dataDir())
+        ini.setShared(paths.sharedConfigFile(), {QStringLiteral("DBconn")});
     QString why;
     const bool ok = ConnectionSettings::read(ini, &s, &why);
     if (problem)

@@ -1,6 +1,7 @@
 // The database setup tool. With --batch it works from the command line only; otherwise it
 // shows its window with the given values filled in. --connect is the network connection mode.
 // --depreciation and --depreciation-year print a depreciation result as CSV, without a window.
+#include "AppPaths.h"
 #include "DepreciationExport.h"
 #include "HostServices.h"
 #include "SetupActions.h"
@@ -11,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QTextStream>
 
 #include <termios.h>
@@ -69,13 +71,18 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Prandex"));
+    QApplication::setDesktopFileName(QStringLiteral("quorvex-setup"));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("quorvex-setup"), QIcon(QStringLiteral(":/quorvex-setup.svg"))));
     ApplyApplicationLook(app, QStringLiteral("Quorvex 数据库安装配置"));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Quorvex 数据库安装配置工具"));
     p.addHelpOption();
+    const AppPaths& paths = AppPaths::current();
     const QCommandLineOption dirOpt(QStringLiteral("dir"),
-        QStringLiteral("Folder of the program and its Config.ini."), QStringLiteral("folder"),
-        QApplication::applicationDirPath());
+        QStringLiteral("Folder of Config.ini and of an embedded database given by a relative name "
+                       "(default: beside the program, or ~/.local/share/quorvex when installed)."),
+        QStringLiteral("folder"), paths.dataDir());
     const QCommandLineOption driverOpt(
         QStringLiteral("driver"), QStringLiteral("sqlite or postgres."), QStringLiteral("name"));
     const QCommandLineOption serverOpt(
@@ -136,6 +143,9 @@ int main(int argc, char** argv)
     p.process(app);
 
     const QString dir = QDir(p.value(dirOpt)).absolutePath();
+    // The operator's data folder of an installed program may not be there yet.
+    if (dir == paths.dataDir())
+        paths.makeDataDir(nullptr);
     QString problem;
     ConnectionSettings s = SetupActions::readConfig(dir, &problem);
     // The window says so in its log; the command line may be about to correct it.

@@ -1,0 +1,195 @@
+// Measures the work log viewer over 1,000,000 log lines on SQLite and on PostgreSQL (the server
+// named by QUORVEX_TEST_PG, as for the tests): the list with no filter and with a typical one (a
+// month of dates and an operator), each opened as the viewer opens it (a grid keyed by F_ID in
+// the order of date and time) and set against a bare count(*) of the same statement in the same
+// run. The plan of the unfiltered statement is printed, to show that the order comes from an
+// index.
+//
+//   worklog_bench [--lines N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
+#include "BenchRegister.h"
+#include "DataGrid.h"
+#include "DataServices.h"
+#include "WorkLogQuery.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+#include <random>
+
+using namespace Bench;
+
+namespace {
+
+// The register under the log is small: the viewer reads only the log.
+constexpr int Assets = 1000;
+
+class Lines
+{
+public:
+    QVariantList row()
+    {
+        static const QStringList people = {"admin", "王伟", "李芳", "张娜", "刘敏", "陈静", "杨丽", "黄强",
+            "赵磊", "吴军", "周洋", "徐勇", "孙艳", "马杰", "朱娟", "胡涛"};
+        static const QStringList operations = {"登录系统", "退出系统", "增加资产", "修改资产", "删除资产",
+            "资产变更", "资产借出", "资产归还", "资产维修", "打印报表", "数据备份", "操作员日志管理！",
+            "自定义设置", "公司信息", "导入资产资料"};
+        const QDate day = QDate(2022, 1, 1).addDays(pick(3 * 365));
+        const QTime time = QTime(0, 0).addSecs(pick(86400));
+        return {people[pick(people.size())], operations[pick(operations.size())], day.toString(Qt::ISODate),
+            time.toString(QStringLiteral("hh:mm:ss"))};
+    }
+
+private:
+    int pick(qsizetype n) { return int(m_rng() % unsigned(n)); }
+    std::mt19937 m_rng {20270101};
+};
+
+int count(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// Multi-row inserts prepared once, in one transaction.
+bool fill(QSqlDatabase db, const Dialect& d, int lines)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("delete from LogREC"));
+    std::fprintf(stderr, "generating %d log lines\n", lines);
+    constexpr int Batch = 250;
+    const QString columns = QStringLiteral("F_EmpName, F_OperType, F_OperDate, F_OperTime");
+    auto statement = [&](int n) {
+        return QStringLiteral("insert into LogREC (%1) values ").arg(columns)
+            + QStringList(n, QStringLiteral("(?,?,?,?)")).join(',');
+    };
+    Lines gen;
+    QElapsedTimer t;
+    t.start();
+    if (!db.transaction())
+        return false;
+    QSqlQuery full(db);
+    full.prepare(statement(Batch));
+    for (int done = 0; done < lines;) {
+        const int n = qMin(Batch, lines - done);
+        QSqlQuery partial(db);
+        QSqlQuery& ins = n == Batch ? full : partial;
+        if (n != Batch)
+            ins.prepare(statement(n));
+        int p = 0;
+        for (int r = 0; r < n; ++r)
+            for (const QVariant& v : gen.row())
+                ins.bindValue(p++, d.bindable(v));
+        if (!ins.exec()) {
+            std::printf("cannot fill: %s\n", qPrintable(ins.lastError().text()));
+            db.rollback();
+            return false;
+        }
+        done += n;
+        if (done % 200000 == 0)
+            std::fprintf(stderr, "  %d lines (%.0f s)\n", done, seconds(t));
+    }
+    if (!db.commit())
+        return false;
+    q.exec(d.isPostgres() ? QStringLiteral("vacuum analyze LogREC") : QStringLiteral("analyze"));
+    std::fprintf(stderr, "  filled and analyzed in %.1f s\n", seconds(t));
+    return true;
+}
+
+// The engine's plan of the statement, the values put in as literals (EXPLAIN is not prepared).
+QString plan(DataServices& dm, const RowQuery& rq)
+{
+    QString sql = dm.dialect().translate(rq.statement());
+    QStringList names = rq.params.keys();
+    std::sort(
+        names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& name : names)
+        sql.replace(':' + name, '\'' + rq.params.value(name).toString().replace('\'', "''") + '\'');
+    QSqlQuery q(dm.database());
+    if (!q.exec((dm.dialect().isPostgres() ? "explain " : "explain query plan ") + sql))
+        return q.lastError().text();
+    QString out;
+    while (q.next())
+        out += QStringLiteral("    ") + q.value(q.record().count() - 1).toString() + '\n';
+    return out;
+}
+
+bool measure(DataServices& dm, const char* label, const RowQuery& rq, int runs)
+{
+    int rows = 0;
+    const double floor = CountFloor(dm, rq, &rows);
+    DataGrid grid;
+    grid.setColumns({{"F_EmpName", "操作员"}, {"F_OperType", "操作类型"}, {"F_OperDate", "操作日期"},
+        {"F_OperTime", "操作时间"}});
+    double best = -1;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!grid.open(dm, rq)) {
+            std::printf("  %s: THE LIST DID NOT OPEN\n", label);
+            return false;
+        }
+        // The first screen of lines, as the viewer shows them.
+        for (int r = 0; r < qMin(40, grid.rowCount()); ++r)
+            (void)grid.value(r, QStringLiteral("F_OperType"));
+        const double s = seconds(t);
+        best = best < 0 ? s : qMin(best, s);
+    }
+    const double ratio = floor > 0 ? best / floor : 0;
+    std::printf("  %-40s %8d lines  count(*) %7.3f s  opened %7.3f s  %5.2f x  %s\n", label, grid.rowCount(),
+        floor, best, ratio, ratio <= 2 ? "ok" : "OVER");
+    return grid.rowCount() == rows;
+}
+
+bool runEngine(Engine engine, int lines, int runs, const QString& dir, bool keep)
+{
+    BenchDatabase bench(engine, Assets, dir, keep);
+    if (!bench.open())
+        return bench.skipped();
+    DataServices dm(bench.db(), bench.dialect());
+    if (count(bench.db(), QStringLiteral("select count(*) from LogREC")) != lines
+        && !fill(bench.db(), bench.dialect(), lines))
+        return false;
+    std::printf("\n%s, %d log lines\n", bench.engineName(), lines);
+
+    const Dialect& d = dm.dialect();
+    WorkLogFilter all;
+    WorkLogFilter typical;
+    typical.from = QDate(2023, 5, 1);
+    typical.to = QDate(2023, 5, 31);
+    typical.operatorName = QStringLiteral("王伟");
+    std::printf("  plan of the unfiltered list:\n%s", qPrintable(plan(dm, WorkLogQuery::List(d, all))));
+    bool ok = measure(dm, "work log, no filter", WorkLogQuery::List(d, all), runs);
+    ok = measure(dm, "work log, a month and an operator", WorkLogQuery::List(d, typical), runs) && ok;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    AddDatabaseOptions(parser);
+    parser.addOption({"lines", "Number of generated log lines.", "N", "1000000"});
+    parser.addOption({"runs", "Timed openings of each list (the best counts).", "N", "3"});
+    parser.process(app);
+    const QString engine = parser.value("engine");
+    if (!parser.value("dir").isEmpty())
+        QDir().mkpath(parser.value("dir"));
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int lines = parser.value("lines").toInt();
+    const int runs = qMax(1, parser.value("runs").toInt());
+    bool ok = true;
+    if (engine == "sqlite" || engine == "both")
+        ok = runEngine(Engine::SQLite, lines, runs, parser.value("dir"), parser.isSet("keep")) && ok;
+    if (engine == "postgres" || engine == "both")
+        ok = runEngine(Engine::PostgreSQL, lines, runs, parser.value("dir"), parser.isSet("keep")) && ok;
+    return ok ? 0 : 1;
+}
