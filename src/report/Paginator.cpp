@@ -271,8 +271,16 @@ Paginator::Laid Paginator::layout(const Band& band)
             } else {
                 text = e.text.evaluate(*this);
             }
-            it.lineHeight = m_measure.lineHeight(re.font);
-            it.lines = m_measure.lines(text, re.font, re.geometry.width() - 2 * PageItem::PadX, re.wordWrap);
+            const int inner = re.geometry.width() - 2 * PageItem::PadX;
+            if (re.shrink && !re.wordWrap) {
+                bool fits = true;
+                it.font = m_measure.fitting(text, re.font, inner, &fits);
+                if (!fits)
+                    note(QStringLiteral("%1 的内容缩到最小字号仍超出宽度，已截断")
+                             .arg(re.name.isEmpty() ? re.content : re.name));
+            }
+            it.lineHeight = m_measure.lineHeight(it.font);
+            it.lines = m_measure.lines(text, it.font, inner, re.wordWrap);
             if (re.stretch) {
                 const int needed = int(it.lines.size()) * it.lineHeight + 2 * PageItem::PadY;
                 if (needed > it.rect.height())

@@ -32,6 +32,9 @@ struct ReportElement
     QColor fill;
     bool wordWrap = false;
     bool stretch = false; // the element (and its band) grows to show all its lines
+    // A text that does not wrap prints on one line in a smaller font when it is too wide for its
+    // box, so a number or a date is never broken over two lines.
+    bool shrink = false;
     // Picture: a file, relative to the template's folder unless absolute.
     QString file;
     bool keepAspect = true;

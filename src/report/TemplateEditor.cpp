@@ -587,6 +587,9 @@ bool TemplateEditor::applyElement(ReportElement& e, ElementProperty property, co
     case ElementProperty::Stretch:
         e.stretch = value.toBool();
         return true;
+    case ElementProperty::Shrink:
+        e.shrink = value.toBool();
+        return true;
     case ElementProperty::File:
         e.file = value.toString().trimmed();
         return true;
@@ -883,6 +886,8 @@ QVariant TemplateEditor::elementValue(const ReportElement& e, ElementProperty pr
         return e.wordWrap;
     case ElementProperty::Stretch:
         return e.stretch;
+    case ElementProperty::Shrink:
+        return e.shrink;
     case ElementProperty::File:
         return e.file;
     case ElementProperty::KeepAspect:

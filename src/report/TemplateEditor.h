@@ -60,6 +60,7 @@ public:
         LineWidth,
         WordWrap,
         Stretch,
+        Shrink, // smaller font to fit the width when the text does not wrap
         File,
         KeepAspect,
         Symbology,

@@ -251,6 +251,7 @@ private:
         e->fill = colour(QStringLiteral("fill"), QColor());
         e->wordWrap = flag(QStringLiteral("wrap"), false);
         e->stretch = flag(QStringLiteral("stretch"), false);
+        e->shrink = flag(QStringLiteral("shrink"), false);
         e->file = text(QStringLiteral("file"));
         e->keepAspect = flag(QStringLiteral("keepAspect"), true);
         e->symbology = text(QStringLiteral("symbology"), e->symbology);
@@ -319,6 +320,7 @@ void writeElement(QXmlStreamWriter& w, const ReportElement& e)
         w.writeAttribute(QStringLiteral("fill"), e.fill.name());
     num("wrap", e.wordWrap, 0);
     num("stretch", e.stretch, 0);
+    num("shrink", e.shrink, 0);
     opt("file", e.file);
     num("keepAspect", e.keepAspect, 1);
     if (e.kind == ReportElement::Kind::Barcode)

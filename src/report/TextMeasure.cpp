@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 TextMeasure::TextMeasure()
@@ -25,7 +26,8 @@ TextMeasure::Entry& TextMeasure::entry(const ReportFont& font)
     if (it == m_fonts.end()) {
         Entry e;
         e.font = font.toQFont();
-        e.lineHeight = int(std::ceil(QFontMetricsF(e.font, &m_device).lineSpacing()));
+        e.metrics = std::make_shared<QFontMetricsF>(e.font, &m_device);
+        e.lineHeight = int(std::ceil(e.metrics->lineSpacing()));
         it = m_fonts.insert(key, e);
     }
     return *it;
@@ -62,4 +64,35 @@ QStringList TextMeasure::lines(const QString& text, const ReportFont& font, int 
         layout.endLayout();
     }
     return out;
+}
+
+int TextMeasure::width(const QString& text, const ReportFont& font)
+{
+    const QFontMetricsF& m = *entry(font).metrics;
+    double widest = 0;
+    for (const QString& line :
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
+        widest = std::max(widest, m.horizontalAdvance(line));
+    return int(std::ceil(widest));
+}
+
+double TextMeasure::shrinkFloor(double pointSize)
+{
+    return std::min(pointSize, std::max(3.0, pointSize / 2));
+}
+
+ReportFont TextMeasure::fitting(const QString& text, const ReportFont& font, int width, bool* fits)
+{
+    ReportFont f = font;
+    bool ok = this->width(text, f) <= width;
+    // From the half point below the size (7.3 goes to 7, 7 to 6.5), so every shrunk size is a
+    // whole number of half points.
+    const double floor = shrinkFloor(font.pointSize);
+    for (double size = std::ceil(font.pointSize * 2) / 2 - 0.5; !ok && size >= floor - 1e-9; size -= 0.5) {
+        f.pointSize = size;
+        ok = this->width(text, f) <= width;
+    }
+    if (fits)
+        *fits = ok;
+    return f;
 }

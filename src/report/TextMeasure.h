@@ -2,10 +2,12 @@
 
 #include "ReportFont.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // Measures text on a device of fixed resolution (one pixel a logical unit) with unhinted fonts,
 // so the same data breaks into the same lines and pages on every machine and every output.
@@ -18,12 +20,21 @@ public:
     // The lines of a text in a box of that inner width: its own line breaks, and with wrap,
     // breaks at word boundaries (anywhere in Chinese text) to fit.
     QStringList lines(const QString& text, const ReportFont& font, int width, bool wrap);
+    // The width of the text's widest line, in logical units.
+    int width(const QString& text, const ReportFont& font);
+    // The font at the largest size, in steps of half a point down to shrinkFloor(), at which every
+    // line of the text fits the width. When none does, the font at the smallest step and *fits
+    // false.
+    ReportFont fitting(const QString& text, const ReportFont& font, int width, bool* fits = nullptr);
+    // Below this a shrunk text stops being legible: half the size, not under 3 points.
+    static double shrinkFloor(double pointSize);
 
 private:
     struct Entry
     {
         QFont font;
         int lineHeight = 0;
+        std::shared_ptr<QFontMetricsF> metrics;
     };
     Entry& entry(const ReportFont& font);
 

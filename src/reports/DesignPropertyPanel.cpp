@@ -201,6 +201,12 @@ QWidget* DesignPropertyPanel::buildElementPage()
     connect(m_wrap, &QCheckBox::toggled, this, [this](bool on) { setElement(EP::WordWrap, on); });
     connect(m_stretch, &QCheckBox::toggled, this, [this](bool on) { setElement(EP::Stretch, on); });
     f->addRow(QString(), row({m_wrap, m_stretch}));
+    // Only a text that keeps to one line shrinks, so the box means nothing while wrapping is on.
+    m_shrink = new QCheckBox(QStringLiteral("缩小字体以适应宽度"));
+    m_shrink->setObjectName(QStringLiteral("chkShrink"));
+    connect(m_shrink, &QCheckBox::toggled, this, [this](bool on) { setElement(EP::Shrink, on); });
+    connect(m_wrap, &QCheckBox::toggled, m_shrink, [this](bool on) { m_shrink->setEnabled(!on); });
+    f->addRow(QString(), m_shrink);
 
     m_file = new QLineEdit;
     connect(m_file, &QLineEdit::editingFinished, this, [this] { setElement(EP::File, m_file->text()); });
@@ -502,6 +508,8 @@ void DesignPropertyPanel::refreshElement()
     showColour(m_fill, TemplateEditor::elementValue(e, EP::Fill).toString());
     m_wrap->setChecked(e.wordWrap);
     m_stretch->setChecked(e.stretch);
+    m_shrink->setChecked(e.shrink);
+    m_shrink->setEnabled(!e.wordWrap);
     m_file->setText(e.file);
     m_keepAspect->setChecked(e.keepAspect);
     m_symbology->setCurrentIndex(qMax(0, m_symbology->findData(e.symbology)));
@@ -516,6 +524,7 @@ void DesignPropertyPanel::refreshElement()
     m_elementForm->setRowVisible(m_hAlign->parentWidget(), text);
     m_elementForm->setRowVisible(m_frame[0]->parentWidget(), text || e.kind == K::Picture);
     m_elementForm->setRowVisible(m_wrap->parentWidget(), text);
+    m_elementForm->setRowVisible(m_shrink, text);
     m_elementForm->setRowVisible(m_fill, e.kind != K::Line && e.kind != K::Barcode);
     m_elementForm->setRowVisible(m_fileRow, e.kind == K::Picture);
     m_elementForm->setRowVisible(m_keepAspect, e.kind == K::Picture);

@@ -89,6 +89,7 @@ private:
     QDoubleSpinBox* m_lineWidth = nullptr;
     QCheckBox* m_wrap = nullptr;
     QCheckBox* m_stretch = nullptr;
+    QCheckBox* m_shrink = nullptr;
     QLineEdit* m_file = nullptr;
     QWidget* m_fileRow = nullptr;
     QCheckBox* m_keepAspect = nullptr;

@@ -231,3 +231,46 @@ TEST(EmptyReportTest, AnEmptyTemplateHasNoPagesAndWritesNothing)
     EXPECT_FALSE(doc.exportTo(ReportDocument::Format::Pdf, dir.filePath("x.pdf"), {}, &error));
     EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
 }
+
+TEST(ShrunkExportTest, ASevenDigitValueInANarrowColumnKeepsOneLineInEveryFormat)
+{
+    // The yearly table's 资产原值: 13.4 mm at 6 pt, too narrow for seven digits at that size.
+    ReportElement cell = TextAt(0, 0, 134, 45, QStringLiteral("[frxDM.price]"));
+    cell.format = QStringLiteral("￥,0.00");
+    cell.font.pointSize = 6;
+    cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    cell.frame = ReportElement::All;
+    cell.stretch = true;
+    cell.shrink = true;
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 45, {cell}, QStringLiteral("frxDM"))};
+    VectorSource src({QStringLiteral("price")}, {{1234567.0}});
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const PageItem item = doc.page(0)->items.at(0);
+    ASSERT_EQ(item.lines, QStringList(QStringLiteral("￥1,234,567.00")));
+    ASSERT_LT(item.font.pointSize, 6);
+
+    QTemporaryDir dir;
+    QString error;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Pdf, pdf, {}, &error)) << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text
+        = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(text.contains(QStringLiteral("¥1,234,567.00"))) << text.toStdString();
+
+    const QString html = dir.filePath(QStringLiteral("out.html"));
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Html, html, {}, &error)) << error.toStdString();
+    EXPECT_TRUE(ReadText(html).contains(
+        QStringLiteral("%1pt").arg(item.font.pointSize) + QStringLiteral(" 'Noto Sans CJK SC';")))
+        << "the page draws the reduced size";
+    EXPECT_TRUE(ReadText(html).contains(QStringLiteral(">￥1,234,567.00</div>")));
+
+    const QString xlsx = dir.filePath(QStringLiteral("out.xlsx"));
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Xlsx, xlsx, {}, &error)) << error.toStdString();
+    EXPECT_EQ(SheetCells(xlsx).value("A1"), QStringLiteral("1234567"));
+}

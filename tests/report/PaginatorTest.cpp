@@ -1,11 +1,15 @@
 #include "ModelSource.h"
+#include "PagePainter.h"
 #include "ReportBuild.h"
+#include "TextMeasure.h"
 #include "VectorSource.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -458,4 +462,135 @@ TEST(PaginatorTest, AnExportInTheMiddleOfBrowsingLeavesTheNextPagesRight)
         << error.toStdString();
     ASSERT_TRUE(doc.page(1));
     EXPECT_EQ(PageLines(*doc.page(1)), second);
+}
+
+TEST(PaginatorTest, AShrinkingTextKeepsToOneLineAtTheLargestSizeThatFits)
+{
+    const QString wide = QStringLiteral("￥1,234,567.00");
+    const QString date = QStringLiteral("2026-11-10");
+    // What must come out: the text at the element's own size, smaller on one line, or cut on one
+    // line at the floor; a wrapping text lays out exactly as without the property.
+    enum Expect { Full, Smaller, Floor, AsWithout };
+    const struct
+    {
+        const char* what;
+        QString text;
+        int width;
+        double size;
+        bool wrap;
+        bool stretch;
+        Expect expect;
+    } cases[] = {
+        {"fits at full size", QStringLiteral("￥950.00"), 265, 9, false, false, Full},
+        {"a short date", date, 195, 9, false, false, Full},
+        {"seven digits in the yearly table's column", wide, 134, 6, false, false, Smaller},
+        {"a date in a narrow column", date, 98, 6, false, false, Smaller},
+        {"a larger font", wide, 200, 12, false, false, Smaller},
+        {"an odd size", wide, 134, 7.3, false, false, Smaller},
+        {"stretching does not grow it", wide, 134, 6, false, true, Smaller},
+        {"too wide even at the floor", wide, 60, 6, false, false, Floor},
+        {"no room at all", wide, 8, 9, false, false, Floor},
+        {"wrapping text", wide + QStringLiteral(" 资产原值合计"), 134, 6, true, false, AsWithout},
+        {"wrapping, stretching text", wide + QStringLiteral(" 资产原值合计"), 134, 6, true, true, AsWithout},
+    };
+    TextMeasure measure;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto laidOut = [&c](bool shrink) {
+            ReportElement e
+                = TextAt(100, 0, c.width, 45, QStringLiteral("[frxDM.name]"), QStringLiteral("cell"));
+            e.font.pointSize = c.size;
+            e.wordWrap = c.wrap;
+            e.stretch = c.stretch;
+            e.shrink = shrink;
+            ReportTemplate t;
+            t.bands = {MakeBand(ReportBand::Kind::MasterData, 45, {e}, QStringLiteral("frxDM"))};
+            VectorSource src(Fields, {{1, c.text, 0}});
+            ReportDocument doc(t);
+            doc.setSource(QStringLiteral("frxDM"), &src);
+            const ReportPage page = *doc.page(0);
+            EXPECT_EQ(page.items.size(), 1u);
+            return std::make_pair(page.items.at(0), doc.notes());
+        };
+        const auto [item, notes] = laidOut(true);
+        const auto [plain, plainNotes] = laidOut(false);
+        const int inner = c.width - 2 * PageItem::PadX;
+        if (c.expect == AsWithout) {
+            EXPECT_EQ(item.font, plain.font);
+            EXPECT_EQ(item.lines, plain.lines);
+            EXPECT_EQ(item.rect, plain.rect);
+            EXPECT_GT(item.lines.size(), 1);
+            continue;
+        }
+        // Never wrapped: one line with the whole text, in a box of the element's height.
+        EXPECT_EQ(item.lines, QStringList(c.text));
+        EXPECT_EQ(item.rect.size(), QSize(c.width, 45));
+        EXPECT_EQ(item.lineHeight, measure.lineHeight(item.font));
+        ReportFont larger = item.font;
+        larger.pointSize += 0.5;
+        switch (c.expect) {
+        case Full:
+            EXPECT_EQ(item.font, plain.font);
+            EXPECT_TRUE(notes.isEmpty());
+            break;
+        case Smaller:
+            EXPECT_LT(item.font.pointSize, c.size);
+            EXPECT_GE(item.font.pointSize, TextMeasure::shrinkFloor(c.size));
+            EXPECT_EQ(item.font.pointSize * 2, std::floor(item.font.pointSize * 2)) << item.font.pointSize;
+            EXPECT_LE(measure.width(c.text, item.font), inner);
+            EXPECT_GT(measure.width(c.text, larger), inner) << "a larger size fits too";
+            EXPECT_TRUE(notes.isEmpty());
+            break;
+        case Floor:
+            EXPECT_GT(measure.width(c.text, item.font), inner);
+            EXPECT_LT(item.font.pointSize, TextMeasure::shrinkFloor(c.size) + 0.5);
+            EXPECT_GE(item.font.pointSize, TextMeasure::shrinkFloor(c.size));
+            EXPECT_EQ(notes.size(), 1);
+            break;
+        case AsWithout:
+            break;
+        }
+        // Only the size changes: family, weight and the rest stay the element's.
+        ReportFont same = item.font;
+        same.pointSize = c.size;
+        EXPECT_EQ(same, plain.font);
+    }
+}
+
+TEST(PaginatorTest, AShrunkTextDrawsWithinItsBoxInEveryPictureOutput)
+{
+    // Seven digits at 6 pt in a column well short of them: the reduced font must reach the pages,
+    // not only the layout, or the drawn text runs over the cell's edge.
+    ReportElement e = TextAt(100, 100, 110, 45, QStringLiteral("[frxDM.name]"));
+    e.font.pointSize = 6;
+    e.shrink = true;
+    e.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 245, {e}, QStringLiteral("frxDM"))};
+    VectorSource src(Fields, {{1, QStringLiteral("￥1,234,567.00"), 0}});
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    const ReportPage page = *doc.page(0);
+    // Drawn in its box and in a box far wider from the same left edge: when nothing was cut off,
+    // both show the same ink.
+    ReportPage wide = page;
+    ASSERT_EQ(wide.items.size(), 1u);
+    wide.items[0].rect.setWidth(page.items[0].rect.width() + 300);
+    const QRect area = wide.items[0].rect.adjusted(-5, -5, 5, 5);
+    auto ink = [&area](const ReportPage& p) {
+        QImage image(p.size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PagePainter::paint(painter, p);
+        }
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 160;
+        return dark;
+    };
+    const int inBox = ink(page);
+    EXPECT_GT(inBox, 100);
+    EXPECT_EQ(inBox, ink(wide));
 }

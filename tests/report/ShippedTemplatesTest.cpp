@@ -4,11 +4,14 @@
 #include "SqlQuerySource.h"
 #include "TemplateXml.h"
 #include "TestDb.h"
+#include "TextMeasure.h"
+#include "VectorSource.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
@@ -65,6 +68,94 @@ TEST(ShippedTemplates, EachLoadsCleanlyAndSavesToTheSameBytes)
         EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
         EXPECT_EQ(t.name + ".qxr", file);
         EXPECT_EQ(TemplateXml::toBytes(t), bytes);
+    }
+}
+
+namespace {
+
+bool isList(const ReportTemplate& t)
+{
+    for (const ReportBand& b : t.bands)
+        if (b.kind == ReportBand::Kind::ColumnHeader)
+            return true;
+    return false;
+}
+
+// The field a cell prints alone ("[frxDM.F_code]" or "[SUM(frxDM.F_code)]"), or nothing.
+QString cellField(const ReportElement& e)
+{
+    static const QRegularExpression one(QStringLiteral(R"(^\[(?:SUM\()?frxDM\.(\w+)\)?\]$)"));
+    const QRegularExpressionMatch m = one.match(e.content);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Numbers, money and dates: what an accountant misreads when it breaks over two lines.
+bool isFigure(const ReportElement& e)
+{
+    const QString field = cellField(e);
+    return !field.isEmpty()
+        && (!e.format.isEmpty() || (e.alignment & Qt::AlignRight)
+            || field.contains(QLatin1String("date"), Qt::CaseInsensitive));
+}
+
+} // namespace
+
+TEST(ShippedTemplates, NoListBreaksANumberOrADateOverTwoLinesEvenAtSevenDigits)
+{
+    TextMeasure measure;
+    for (const QString& file : QDir(templateDir()).entryList({"*.qxr"}, QDir::Files)) {
+        const ReportTemplate t = loadShipped(file.chopped(4));
+        if (!isList(t))
+            continue;
+        SCOPED_TRACE(file.toStdString());
+        // One row of the widest values a register holds: seven-digit money, a full date.
+        QStringList fields;
+        QVariantList row;
+        for (const ReportBand& b : t.bands)
+            for (const ReportElement& e : b.elements) {
+                const QString field = cellField(e);
+                if (field.isEmpty() || fields.contains(field))
+                    continue;
+                fields.append(field);
+                if (!isFigure(e))
+                    row.append(QStringLiteral("文本"));
+                else if (field.contains(QLatin1String("date"), Qt::CaseInsensitive))
+                    row.append(QDate(2026, 11, 10));
+                else
+                    row.append(1234567.0);
+            }
+        for (const ReportBand& b : t.bands)
+            if (!b.condition.isEmpty() && !fields.contains(b.condition.section('.', 1))) {
+                fields.append(b.condition.section('.', 1));
+                row.append(QStringLiteral("分组"));
+            }
+        int figures = 0;
+        for (const ReportBand& b : t.bands)
+            for (const ReportElement& e : b.elements)
+                if (isFigure(e)) {
+                    ++figures;
+                    EXPECT_TRUE(e.shrink && !e.wordWrap) << e.content.toStdString();
+                }
+        EXPECT_GT(figures, 0);
+
+        VectorSource src(fields, {row});
+        ReportDocument doc(t, templateDir());
+        doc.setSource(QStringLiteral("frxDM"), &src);
+        ASSERT_GE(doc.pageCount(), 1);
+        const ReportPage page = *doc.page(0);
+        int seen = 0;
+        for (const PageItem& it : page.items) {
+            const QString whole = it.lines.join(QString());
+            if (it.kind != PageItem::Kind::Text
+                || !(it.value.isValid() || whole.contains(QLatin1String("2026-11-10"))))
+                continue;
+            ++seen;
+            EXPECT_EQ(it.lines.size(), 1) << it.text().toStdString();
+            EXPECT_LE(measure.width(it.text(), it.font), it.rect.width() - 2 * PageItem::PadX)
+                << it.text().toStdString() << " at " << it.font.pointSize << " pt";
+        }
+        EXPECT_GT(seen, 0);
+        EXPECT_TRUE(doc.notes().isEmpty()) << doc.notes().join('\n').toStdString();
     }
 }
 

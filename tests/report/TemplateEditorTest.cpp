@@ -137,6 +137,15 @@ const EditCase EditCases[] = {
                 && e.setElementProperty({CodeRef}, EP::Stretch, true);
         },
         [](const ReportTemplate& t) { EXPECT_TRUE(At(t, CodeRef).wordWrap && At(t, CodeRef).stretch); }},
+    {"shrink to fit of two in one step",
+        [](TemplateEditor& e) {
+            return e.setElementProperty({NameRef, CodeRef}, EP::Shrink, true) && e.canUndo() && !e.canRedo();
+        },
+        [](const ReportTemplate& t) {
+            EXPECT_TRUE(At(t, NameRef).shrink);
+            EXPECT_TRUE(At(t, CodeRef).shrink);
+            EXPECT_EQ(TemplateEditor::elementValue(At(t, CodeRef), EP::Shrink), QVariant(true));
+        }},
     {"expression and format",
         [](TemplateEditor& e) {
             return e.setElementProperty({CodeRef}, EP::Content, QStringLiteral("[frxDM.F_price]"))
@@ -435,3 +444,16 @@ TEST(TemplateEditor, EditThatChangesNothingLeavesNoUndoStep)
 }
 
 } // namespace
+
+TEST(TemplateEditor, ShrinkToFitOfSeveralElementsIsOneUndoStep)
+{
+    TemplateEditor editor(Labels());
+    ASSERT_TRUE(editor.setElementProperty({NameRef, CodeRef}, EP::Shrink, true));
+    ASSERT_TRUE(editor.undo());
+    EXPECT_FALSE(At(editor.report(), NameRef).shrink);
+    EXPECT_FALSE(At(editor.report(), CodeRef).shrink);
+    EXPECT_FALSE(editor.canUndo());
+    ASSERT_TRUE(editor.redo());
+    EXPECT_TRUE(At(editor.report(), NameRef).shrink);
+    EXPECT_TRUE(At(editor.report(), CodeRef).shrink);
+}

@@ -24,6 +24,7 @@ ReportTemplate richTemplate()
     heading.font.bold = true;
     heading.alignment = 0x0004 | 0x0080;
     heading.frame = ReportElement::Top | ReportElement::Bottom;
+    heading.shrink = true;
     title.elements.append(heading);
     ReportBand data;
     data.kind = ReportBand::Kind::MasterData;
@@ -155,4 +156,35 @@ TEST(TemplateXmlTest, AMissingTemplateIsAnEmptyReport)
     EXPECT_EQ(t.name, QStringLiteral("frNone"));
     EXPECT_EQ(t.pageSize(), QSize(2100, 2970));
     EXPECT_EQ(t.marginLeft, 100);
+}
+
+TEST(TemplateXmlTest, ShrinkToFitIsKeptAsAnAttributeAndAbsentMeansOff)
+{
+    const struct
+    {
+        const char* element;
+        bool shrink;
+    } cases[] = {
+        {R"(<text x="0" y="0" width="100" height="50" text="[frxDM.F_price]" shrink="1"/>)", true},
+        {R"(<text x="0" y="0" width="100" height="50" text="[frxDM.F_price]" shrink="0"/>)", false},
+        {R"(<text x="0" y="0" width="100" height="50" text="[frxDM.F_price]"/>)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        const QByteArray bytes = QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
+<quorvex-report version="1" name="t"><band kind="masterData" height="50">)")
+            + c.element + "</band></quorvex-report>";
+        ReportTemplate t;
+        QString error;
+        ASSERT_TRUE(TemplateXml::fromBytes(bytes, &t, &error, nullptr)) << error.toStdString();
+        ASSERT_EQ(t.bands.size(), 1);
+        ASSERT_EQ(t.bands[0].elements.size(), 1);
+        EXPECT_EQ(t.bands[0].elements[0].shrink, c.shrink);
+        const QByteArray saved = TemplateXml::toBytes(t);
+        EXPECT_EQ(saved.contains(R"(shrink="1")"), c.shrink);
+        EXPECT_FALSE(saved.contains(R"(shrink="0")"));
+        ReportTemplate back;
+        ASSERT_TRUE(TemplateXml::fromBytes(saved, &back, &error, nullptr));
+        EXPECT_EQ(back, t);
+    }
 }

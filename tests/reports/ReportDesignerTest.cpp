@@ -12,6 +12,7 @@
 #include "VectorSource.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -275,6 +276,25 @@ TEST_F(ReportDesignerTest, ABadValueInThePropertyPanelIsRefusedWithItsReason)
     EXPECT_TRUE(host.messages[0].first.contains(QStringLiteral("表达式有误")));
     EXPECT_EQ(content->text(), QStringLiteral("名称：[frxDM.F_name]")) << "the panel shows the kept value";
     EXPECT_FALSE(form.editor().isModified());
+}
+
+TEST_F(ReportDesignerTest, TheShrinkToFitBoxSetsThePropertyInOneUndoStepAndWaitsWhileTextWraps)
+{
+    TfrmReportDesigner form(Labels(), job(QStringLiteral("frAssetBq")), path(QStringLiteral("frAssetBq")));
+    form.canvas()->setSelection({{0, 0}});
+    auto* shrink = form.properties()->findChild<QCheckBox*>(QStringLiteral("chkShrink"));
+    ASSERT_NE(shrink, nullptr);
+    EXPECT_EQ(shrink->text(), QStringLiteral("缩小字体以适应宽度"));
+    EXPECT_FALSE(shrink->isChecked());
+    EXPECT_TRUE(shrink->isEnabled());
+    shrink->click();
+    EXPECT_TRUE(form.editor().element({0, 0})->shrink);
+    ASSERT_TRUE(form.editor().undo());
+    EXPECT_FALSE(form.editor().element({0, 0})->shrink);
+    EXPECT_FALSE(shrink->isChecked()) << "the panel shows the undone state";
+    EXPECT_FALSE(form.editor().isModified());
+    ASSERT_TRUE(form.editor().setElementProperty({{0, 0}}, TemplateEditor::ElementProperty::WordWrap, true));
+    EXPECT_FALSE(shrink->isEnabled()) << "a wrapping text does not shrink";
 }
 
 TEST_F(ReportDesignerTest, AnyColourComesFromTheColourChooserAndCtrlWheelZooms)

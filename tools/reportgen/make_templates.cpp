@@ -229,6 +229,20 @@ QString fieldFormat(const Column& c)
     return c.format;
 }
 
+// Numbers, sums and dates: the grid gives them a pattern or right-aligns them.
+bool isFigure(const Column& c)
+{
+    return !c.format.isEmpty() || c.align == 2 || isDate(c);
+}
+
+// A figure broken over two lines is misread, so its cell keeps to one line and takes a smaller
+// font when the value is too wide for the column.
+void oneLine(ReportElement* e)
+{
+    e->wordWrap = false;
+    e->shrink = true;
+}
+
 // A table's caption row: a caption "上|下" puts the upper part over every neighbour sharing it.
 ReportBand headerRow(ReportBand::Kind kind, const QList<Column>& cols, const QList<int>& w, double size,
     const QString& source = {})
@@ -274,6 +288,8 @@ ReportBand dataRow(
         ReportElement e = cell(x, 0, w[i], b.height, QStringLiteral("[%1.%2]").arg(source, cols[i].field),
             size, qtAlign(cols[i].align));
         e.format = fieldFormat(cols[i]);
+        if (isFigure(cols[i]))
+            oneLine(&e);
         b.elements.append(e);
         x += w[i];
     }
@@ -305,6 +321,8 @@ ReportBand totalsRow(ReportBand::Kind kind, const QString& label, const QList<Co
         ReportElement e = cell(x, 0, w[i], b.height, content, size, qtAlign(cols[i].align));
         e.format = cols[i].format;
         e.font.bold = true;
+        if (isFigure(cols[i]))
+            oneLine(&e);
         b.elements.append(e);
         x += w[i];
     }
@@ -339,9 +357,6 @@ struct ListSpec
     QString groupCaption;
     QString titleObject;
     QString summary = QStringLiteral("合计：[COUNT()] 项");
-    // The sums in a smaller plain type (0: as the rows): a sum has more digits than any row, and
-    // in columns as narrow as the yearly table's months it would break over two lines.
-    double sumSize = 0;
 };
 
 ReportTemplate listReport(const ListSpec& s)
@@ -373,11 +388,6 @@ ReportTemplate listReport(const ListSpec& s)
     }
     ReportBand sum
         = totalsRow(ReportBand::Kind::ReportSummary, QStringLiteral("合计：[COUNT()] 项"), cols, w, s.size);
-    if (s.sumSize > 0)
-        for (int i = 1; i < sum.elements.size(); ++i) {
-            sum.elements[i].font.pointSize = s.sumSize;
-            sum.elements[i].font.bold = false;
-        }
     sum.name = QStringLiteral("ReportSummary1");
     t.bands.append(sum);
     t.bands.append(pageFooter(t));
@@ -748,7 +758,6 @@ int main(int argc, char** argv)
         ListSpec s {QStringLiteral("frAssetNDzjtj"), QStringLiteral("固定资产年度折旧统计表"),
             QStringLiteral("assetndzjtj"), gridList(QStringLiteral("assetndzjtj")), true, 6,
             QStringLiteral(" ")};
-        s.sumSize = 4.5;
         all.append(listReport(s));
     }
     all.append(listReport({QStringLiteral("frAssetPJdetail"), QStringLiteral("固定资产附属配件统计列表"),
