@@ -189,6 +189,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!t.ok())
+            return; // skipped: no server, so no connection to give back
         t.dm().attach(QSqlDatabase(), t.dialect());
         DbConnection::close(conn);
     }
