@@ -510,4 +510,64 @@ double CountFloor(DataServices& dm, const RowQuery& rq, int* rows)
     return best;
 }
 
+bool FillTable(QSqlDatabase db, const Dialect& d, const QString& table, const QStringList& columns, int rows,
+    int batch, const std::function<QVariantList()>& row)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("delete from ") + table);
+    std::fprintf(stderr, "generating %d rows of %s\n", rows, qPrintable(table));
+    const QString one = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(',') + ')';
+    auto statement = [&](int n) {
+        return QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(','))
+            + QStringList(n, one).join(',');
+    };
+    QElapsedTimer t;
+    t.start();
+    if (!db.transaction())
+        return false;
+    QSqlQuery full(db);
+    full.prepare(statement(batch));
+    for (int done = 0; done < rows;) {
+        const int n = qMin(batch, rows - done);
+        QSqlQuery partial(db);
+        QSqlQuery& ins = n == batch ? full : partial;
+        if (n != batch)
+            ins.prepare(statement(n));
+        int p = 0;
+        for (int r = 0; r < n; ++r)
+            for (const QVariant& v : row())
+                ins.bindValue(p++, d.bindable(v));
+        if (!ins.exec()) {
+            std::printf("cannot fill %s: %s\n", qPrintable(table), qPrintable(ins.lastError().text()));
+            db.rollback();
+            return false;
+        }
+        done += n;
+        if (done % 200000 == 0)
+            std::fprintf(stderr, "  %d rows (%.0f s)\n", done, seconds(t));
+    }
+    if (!db.commit())
+        return false;
+    q.exec(d.isPostgres() ? QStringLiteral("vacuum analyze ") + table : QStringLiteral("analyze"));
+    std::fprintf(stderr, "  filled and analyzed in %.1f s\n", seconds(t));
+    return true;
+}
+
+QString Plan(DataServices& dm, const RowQuery& rq)
+{
+    QString sql = dm.dialect().translate(rq.statement());
+    QStringList names = rq.params.keys();
+    std::sort(
+        names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& name : names)
+        sql.replace(':' + name, '\'' + rq.params.value(name).toString().replace('\'', "''") + '\'');
+    QSqlQuery q(dm.database());
+    if (!q.exec((dm.dialect().isPostgres() ? "explain " : "explain query plan ") + sql))
+        return q.lastError().text();
+    QString out;
+    while (q.next())
+        out += QStringLiteral("    ") + q.value(q.record().count() - 1).toString() + '\n';
+    return out;
+}
+
 } // namespace Bench

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantList>
+#include <functional>
 
 class DataServices;
 
@@ -71,6 +73,13 @@ double BareScan(DataServices& dm, int* rows = nullptr);
 // The floor a list is measured against: the best of two timed runs of count(*) over the same
 // statement after one that warms the caches; -1 on failure. The count goes to *rows.
 double CountFloor(DataServices& dm, const RowQuery& rq, int* rows);
+
+// Empties table and fills it with rows made by row(), in multi-row inserts of batch rows
+// prepared once, in one transaction, then analyzes it; false on a failure (printed).
+bool FillTable(QSqlDatabase db, const Dialect& d, const QString& table, const QStringList& columns, int rows,
+    int batch, const std::function<QVariantList()>& row);
+// The engine's plan of the statement, the values put in as literals (EXPLAIN is not prepared).
+QString Plan(DataServices& dm, const RowQuery& rq);
 
 // The options both benchmark programs take: --engine, --dir and --keep (offscreen by default).
 void AddDatabaseOptions(QCommandLineParser& parser);

@@ -9,6 +9,7 @@
 // list) and a title-click sort and back.
 //
 //   borrow_bench [--records N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep] [--only TEXT]
+#include "BenchLists.h"
 #include "BenchRegister.h"
 #include "BorrowRepairQuery.h"
 #include "DataGrid.h"
@@ -112,110 +113,6 @@ int count(QSqlDatabase db, const QString& sql)
     return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
 }
 
-// Multi-row inserts prepared once, in one transaction.
-bool fill(QSqlDatabase db, const Dialect& d, const QString& table, const QStringList& columns, int records,
-    const std::function<QVariantList()>& row)
-{
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("delete from ") + table);
-    std::fprintf(stderr, "generating %d rows of %s\n", records, qPrintable(table));
-    constexpr int Batch = 200;
-    const QString one = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(',') + ')';
-    auto statement = [&](int n) {
-        return QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(','))
-            + QStringList(n, one).join(',');
-    };
-    QElapsedTimer t;
-    t.start();
-    if (!db.transaction())
-        return false;
-    QSqlQuery full(db);
-    full.prepare(statement(Batch));
-    for (int done = 0; done < records;) {
-        const int n = qMin(Batch, records - done);
-        QSqlQuery partial(db);
-        QSqlQuery& ins = n == Batch ? full : partial;
-        if (n != Batch)
-            ins.prepare(statement(n));
-        int p = 0;
-        for (int r = 0; r < n; ++r)
-            for (const QVariant& v : row())
-                ins.bindValue(p++, d.bindable(v));
-        if (!ins.exec()) {
-            std::printf("cannot fill %s: %s\n", qPrintable(table), qPrintable(ins.lastError().text()));
-            db.rollback();
-            return false;
-        }
-        done += n;
-        if (done % 200000 == 0)
-            std::fprintf(stderr, "  %d rows (%.0f s)\n", done, seconds(t));
-    }
-    if (!db.commit())
-        return false;
-    q.exec(d.isPostgres() ? QStringLiteral("vacuum analyze ") + table : QStringLiteral("analyze"));
-    std::fprintf(stderr, "  filled and analyzed in %.1f s\n", seconds(t));
-    return true;
-}
-
-// What a person waits for when a list opens, and what comes later: the best of two runs.
-struct Timings
-{
-    double open = -1; // the statement run: the count, the sums and the first keys
-    double screen = -1; // and the first screen of rows drawn, with the footer's sums
-    double last = -1; // then a jump to the last row, which reads the whole key list
-    double sort = -1; // then a title click on the second column and back
-};
-
-Timings timeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumColumn)
-{
-    Timings best;
-    auto keep = [](double* b, double v) { *b = *b < 0 ? v : qMin(*b, v); };
-    for (int i = 0; i < 2; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!grid.open(dm, rq))
-            return {};
-        const double o = seconds(t);
-        if (sumColumn >= 0)
-            (void)grid.footerText(sumColumn);
-        // A screen of the list: its first 40 rows, every column.
-        for (int r = 0; r < qMin(40, grid.rowCount()); ++r)
-            for (int c = 0; c < grid.columnCount(); ++c)
-                (void)grid.text(r, c);
-        const double s = seconds(t);
-        t.restart();
-        if (grid.rowCount() > 0)
-            grid.setCurrentRow(grid.rowCount() - 1);
-        for (int c = 0; c < grid.columnCount(); ++c)
-            (void)grid.text(grid.rowCount() - 1, c);
-        const double l = seconds(t);
-        t.restart();
-        grid.clickHeading(1);
-        (void)grid.text(0, 1);
-        grid.sortBy({});
-        (void)grid.text(0, 1);
-        const double so = seconds(t);
-        keep(&best.open, o);
-        keep(&best.screen, s);
-        keep(&best.last, l);
-        keep(&best.sort, so);
-    }
-    return best;
-}
-
-// The opening against the count's floor (the target: at most twice), and beside it, with no
-// target, what the list defers: the jump to the last row and a sort.
-void print(const char* label, int rows, double floor, const Timings& t)
-{
-    const double ratio = floor > 0 ? t.screen / floor : 0;
-    std::printf("  %-44s %8d rows  count(*) %7.3f s  opened %7.3f s, first screen and sums %7.3f s  "
-                "%5.2f x  %s\n",
-        label, rows, floor, t.open, t.screen, ratio, ratio <= 2 ? "ok" : "OVER");
-    std::printf("  %-44s %8s       then: jump to the last row %7.3f s (%5.2f x count), "
-                "title-click sort and back %7.3f s (%5.2f x)\n",
-        "", "", t.last, floor > 0 ? t.last / floor : 0, t.sort, floor > 0 ? t.sort / floor : 0);
-}
-
 // Measurements whose label holds this text (--only); all when empty.
 QString Only;
 
@@ -235,12 +132,12 @@ bool measure(
     total.footerKind = FooterKind::Sum;
     columns << total;
     grid.setColumns(columns);
-    const Timings t = timeOpen(dm, grid, rq, int(columns.size()) - 1);
+    const Timings t = TimeOpen(dm, grid, rq, int(columns.size()) - 1);
     if (t.open < 0) {
         std::printf("  %s: THE LIST DID NOT OPEN\n", label);
         return false;
     }
-    print(label, grid.rowCount(), floor, t);
+    PrintOpen(label, grid.rowCount(), floor, t);
     return grid.rowCount() == rows;
 }
 
@@ -252,11 +149,11 @@ bool runEngine(Engine engine, int records, const QString& dir, bool keep)
     DataServices dm(bench.db(), bench.dialect());
     Records gen;
     if (count(bench.db(), QStringLiteral("select count(*) from t_AssetJY")) != records
-        && !fill(bench.db(), bench.dialect(), QStringLiteral("t_AssetJY"), BorrowColumns, records,
+        && !FillTable(bench.db(), bench.dialect(), QStringLiteral("t_AssetJY"), BorrowColumns, records, 200,
             [&gen] { return gen.borrow(); }))
         return false;
     if (count(bench.db(), QStringLiteral("select count(*) from t_AssetXL")) != records
-        && !fill(bench.db(), bench.dialect(), QStringLiteral("t_AssetXL"), RepairColumns, records,
+        && !FillTable(bench.db(), bench.dialect(), QStringLiteral("t_AssetXL"), RepairColumns, records, 200,
             [&gen] { return gen.repair(); }))
         return false;
     std::printf(

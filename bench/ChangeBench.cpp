@@ -10,6 +10,7 @@
 // how the current-asset condition is answered.
 //
 //   change_bench [--records N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
+#include "BenchLists.h"
 #include "BenchRegister.h"
 #include "ChangeRecordQuery.h"
 #include "DataGrid.h"
@@ -91,123 +92,8 @@ int count(QSqlDatabase db, const QString& sql)
 // Multi-row inserts prepared once, in one transaction.
 bool fill(QSqlDatabase db, const Dialect& d, int records)
 {
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("delete from t_BGrec"));
-    std::fprintf(stderr, "generating %d change records\n", records);
-    constexpr int Batch = 200;
-    const QString one = QLatin1Char('(') + QStringList(Columns.size(), QStringLiteral("?")).join(',') + ')';
-    auto statement = [&](int n) {
-        return QStringLiteral("insert into t_BGrec (%1) values ").arg(Columns.join(','))
-            + QStringList(n, one).join(',');
-    };
     Records gen;
-    QElapsedTimer t;
-    t.start();
-    if (!db.transaction())
-        return false;
-    QSqlQuery full(db);
-    full.prepare(statement(Batch));
-    for (int done = 0; done < records;) {
-        const int n = qMin(Batch, records - done);
-        QSqlQuery partial(db);
-        QSqlQuery& ins = n == Batch ? full : partial;
-        if (n != Batch)
-            ins.prepare(statement(n));
-        int p = 0;
-        for (int r = 0; r < n; ++r)
-            for (const QVariant& v : gen.row())
-                ins.bindValue(p++, d.bindable(v));
-        if (!ins.exec()) {
-            std::printf("cannot fill: %s\n", qPrintable(ins.lastError().text()));
-            db.rollback();
-            return false;
-        }
-        done += n;
-        if (done % 200000 == 0)
-            std::fprintf(stderr, "  %d records (%.0f s)\n", done, seconds(t));
-    }
-    if (!db.commit())
-        return false;
-    q.exec(d.isPostgres() ? QStringLiteral("vacuum analyze t_BGrec") : QStringLiteral("analyze"));
-    std::fprintf(stderr, "  filled and analyzed in %.1f s\n", seconds(t));
-    return true;
-}
-
-// The engine's plan of the statement, the values put in as literals (EXPLAIN is not prepared).
-QString plan(DataServices& dm, const RowQuery& rq)
-{
-    QString sql = dm.dialect().translate(rq.statement());
-    QStringList names = rq.params.keys();
-    std::sort(
-        names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& name : names)
-        sql.replace(':' + name, '\'' + rq.params.value(name).toString().replace('\'', "''") + '\'');
-    QSqlQuery q(dm.database());
-    if (!q.exec((dm.dialect().isPostgres() ? "explain " : "explain query plan ") + sql))
-        return q.lastError().text();
-    QString out;
-    while (q.next())
-        out += QStringLiteral("    ") + q.value(q.record().count() - 1).toString() + '\n';
-    return out;
-}
-
-// What a person waits for when a list opens, and what comes later: the best of two runs.
-struct Timings
-{
-    double open = -1; // the statement run: the count, the sums and the first keys
-    double screen = -1; // and the first screen of rows drawn, with the footer's sums
-    double last = -1; // then a jump to the last row, which reads the whole key list
-    double sort = -1; // then a title click on the second column and back
-};
-
-Timings timeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumColumn)
-{
-    Timings best;
-    auto keep = [](double* b, double v) { *b = *b < 0 ? v : qMin(*b, v); };
-    for (int i = 0; i < 2; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!grid.open(dm, rq))
-            return {};
-        const double o = seconds(t);
-        if (sumColumn >= 0)
-            (void)grid.footerText(sumColumn);
-        // A screen of the list: its first 40 rows, every column.
-        for (int r = 0; r < qMin(40, grid.rowCount()); ++r)
-            for (int c = 0; c < grid.columnCount(); ++c)
-                (void)grid.text(r, c);
-        const double s = seconds(t);
-        t.restart();
-        if (grid.rowCount() > 0)
-            grid.setCurrentRow(grid.rowCount() - 1);
-        for (int c = 0; c < grid.columnCount(); ++c)
-            (void)grid.text(grid.rowCount() - 1, c);
-        const double l = seconds(t);
-        t.restart();
-        grid.clickHeading(1);
-        (void)grid.text(0, 1);
-        grid.sortBy({});
-        (void)grid.text(0, 1);
-        const double so = seconds(t);
-        keep(&best.open, o);
-        keep(&best.screen, s);
-        keep(&best.last, l);
-        keep(&best.sort, so);
-    }
-    return best;
-}
-
-// The opening against the count's floor (the target: at most twice), and beside it, with no
-// target, what the list defers: the jump to the last row and a sort.
-void print(const char* label, int rows, double floor, const Timings& t)
-{
-    const double ratio = floor > 0 ? t.screen / floor : 0;
-    std::printf("  %-44s %8d rows  count(*) %7.3f s  opened %7.3f s, first screen and sums %7.3f s  "
-                "%5.2f x  %s\n",
-        label, rows, floor, t.open, t.screen, ratio, ratio <= 2 ? "ok" : "OVER");
-    std::printf("  %-44s %8s       then: jump to the last row %7.3f s (%5.2f x count), "
-                "title-click sort and back %7.3f s (%5.2f x)\n",
-        "", "", t.last, floor > 0 ? t.last / floor : 0, t.sort, floor > 0 ? t.sort / floor : 0);
+    return FillTable(db, d, QStringLiteral("t_BGrec"), Columns, records, 200, [&gen] { return gen.row(); });
 }
 
 bool measure(DataServices& dm, const char* label, const RowQuery& rq, bool sums)
@@ -225,12 +111,12 @@ bool measure(DataServices& dm, const char* label, const RowQuery& rq, bool sums)
         }
     grid.setColumns(columns);
     const int sumColumn = sums ? 3 : -1;
-    const Timings t = timeOpen(dm, grid, rq, sumColumn);
+    const Timings t = TimeOpen(dm, grid, rq, sumColumn);
     if (t.open < 0) {
         std::printf("  %s: THE LIST DID NOT OPEN\n", label);
         return false;
     }
-    print(label, grid.rowCount(), floor, t);
+    PrintOpen(label, grid.rowCount(), floor, t);
     return grid.rowCount() == rows;
 }
 
@@ -258,9 +144,9 @@ bool runEngine(Engine engine, int records, const QString& dir, bool keep)
     keeper.user = QStringLiteral("王伟");
 
     std::printf(
-        "  plan of the unfiltered management list:\n%s", qPrintable(plan(dm, ChangeListRows(list, oper, d))));
+        "  plan of the unfiltered management list:\n%s", qPrintable(Plan(dm, ChangeListRows(list, oper, d))));
     std::printf(
-        "  plan of the change query by keeper:\n%s", qPrintable(plan(dm, ChangeQueryRows(keeper, oper, d))));
+        "  plan of the change query by keeper:\n%s", qPrintable(Plan(dm, ChangeQueryRows(keeper, oper, d))));
     bool ok = measure(dm, "management list, no filter", ChangeListRows(list, oper, d), false);
     ok = measure(dm, "management list, a year and a keeper", ChangeListRows(typical, oper, d), false) && ok;
     ok = measure(dm, "change query, no filter", ChangeQueryRows(query, oper, d), true) && ok;

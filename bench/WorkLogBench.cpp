@@ -58,64 +58,11 @@ int count(QSqlDatabase db, const QString& sql)
 // Multi-row inserts prepared once, in one transaction.
 bool fill(QSqlDatabase db, const Dialect& d, int lines)
 {
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("delete from LogREC"));
-    std::fprintf(stderr, "generating %d log lines\n", lines);
-    constexpr int Batch = 250;
-    const QString columns = QStringLiteral("F_EmpName, F_OperType, F_OperDate, F_OperTime");
-    auto statement = [&](int n) {
-        return QStringLiteral("insert into LogREC (%1) values ").arg(columns)
-            + QStringList(n, QStringLiteral("(?,?,?,?)")).join(',');
-    };
     Lines gen;
-    QElapsedTimer t;
-    t.start();
-    if (!db.transaction())
-        return false;
-    QSqlQuery full(db);
-    full.prepare(statement(Batch));
-    for (int done = 0; done < lines;) {
-        const int n = qMin(Batch, lines - done);
-        QSqlQuery partial(db);
-        QSqlQuery& ins = n == Batch ? full : partial;
-        if (n != Batch)
-            ins.prepare(statement(n));
-        int p = 0;
-        for (int r = 0; r < n; ++r)
-            for (const QVariant& v : gen.row())
-                ins.bindValue(p++, d.bindable(v));
-        if (!ins.exec()) {
-            std::printf("cannot fill: %s\n", qPrintable(ins.lastError().text()));
-            db.rollback();
-            return false;
-        }
-        done += n;
-        if (done % 200000 == 0)
-            std::fprintf(stderr, "  %d lines (%.0f s)\n", done, seconds(t));
-    }
-    if (!db.commit())
-        return false;
-    q.exec(d.isPostgres() ? QStringLiteral("vacuum analyze LogREC") : QStringLiteral("analyze"));
-    std::fprintf(stderr, "  filled and analyzed in %.1f s\n", seconds(t));
-    return true;
-}
-
-// The engine's plan of the statement, the values put in as literals (EXPLAIN is not prepared).
-QString plan(DataServices& dm, const RowQuery& rq)
-{
-    QString sql = dm.dialect().translate(rq.statement());
-    QStringList names = rq.params.keys();
-    std::sort(
-        names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& name : names)
-        sql.replace(':' + name, '\'' + rq.params.value(name).toString().replace('\'', "''") + '\'');
-    QSqlQuery q(dm.database());
-    if (!q.exec((dm.dialect().isPostgres() ? "explain " : "explain query plan ") + sql))
-        return q.lastError().text();
-    QString out;
-    while (q.next())
-        out += QStringLiteral("    ") + q.value(q.record().count() - 1).toString() + '\n';
-    return out;
+    return FillTable(db, d, QStringLiteral("LogREC"),
+        {QStringLiteral("F_EmpName"), QStringLiteral("F_OperType"), QStringLiteral("F_OperDate"),
+            QStringLiteral("F_OperTime")},
+        lines, 250, [&gen] { return gen.row(); });
 }
 
 bool measure(DataServices& dm, const char* label, const RowQuery& rq, int runs)
@@ -162,7 +109,7 @@ bool runEngine(Engine engine, int lines, int runs, const QString& dir, bool keep
     typical.from = QDate(2023, 5, 1);
     typical.to = QDate(2023, 5, 31);
     typical.operatorName = QStringLiteral("王伟");
-    std::printf("  plan of the unfiltered list:\n%s", qPrintable(plan(dm, WorkLogQuery::List(d, all))));
+    std::printf("  plan of the unfiltered list:\n%s", qPrintable(Plan(dm, WorkLogQuery::List(d, all))));
     bool ok = measure(dm, "work log, no filter", WorkLogQuery::List(d, all), runs);
     ok = measure(dm, "work log, a month and an operator", WorkLogQuery::List(d, typical), runs) && ok;
     return ok;

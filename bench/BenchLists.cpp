@@ -1,0 +1,60 @@
+#include "BenchLists.h"
+
+#include "BenchRegister.h"
+#include "DataGrid.h"
+
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace Bench {
+
+
+Timings TimeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumColumn)
+{
+    Timings best;
+    auto keep = [](double* b, double v) { *b = *b < 0 ? v : qMin(*b, v); };
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!grid.open(dm, rq))
+            return {};
+        const double o = seconds(t);
+        if (sumColumn >= 0)
+            (void)grid.footerText(sumColumn);
+        // A screen of the list: its first 40 rows, every column.
+        for (int r = 0; r < qMin(40, grid.rowCount()); ++r)
+            for (int c = 0; c < grid.columnCount(); ++c)
+                (void)grid.text(r, c);
+        const double s = seconds(t);
+        t.restart();
+        if (grid.rowCount() > 0)
+            grid.setCurrentRow(grid.rowCount() - 1);
+        for (int c = 0; c < grid.columnCount(); ++c)
+            (void)grid.text(grid.rowCount() - 1, c);
+        const double l = seconds(t);
+        t.restart();
+        grid.clickHeading(1);
+        (void)grid.text(0, 1);
+        grid.sortBy({});
+        (void)grid.text(0, 1);
+        const double so = seconds(t);
+        keep(&best.open, o);
+        keep(&best.screen, s);
+        keep(&best.last, l);
+        keep(&best.sort, so);
+    }
+    return best;
+}
+
+void PrintOpen(const char* label, int rows, double floor, const Timings& t)
+{
+    const double ratio = floor > 0 ? t.screen / floor : 0;
+    std::printf("  %-44s %8d rows  count(*) %7.3f s  opened %7.3f s, first screen and sums %7.3f s  "
+                "%5.2f x  %s\n",
+        label, rows, floor, t.open, t.screen, ratio, ratio <= 2 ? "ok" : "OVER");
+    std::printf("  %-44s %8s       then: jump to the last row %7.3f s (%5.2f x count), "
+                "title-click sort and back %7.3f s (%5.2f x)\n",
+        "", "", t.last, floor > 0 ? t.last / floor : 0, t.sort, floor > 0 ? t.sort / floor : 0);
+}
+
+} // namespace Bench

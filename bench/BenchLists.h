@@ -1,0 +1,25 @@
+#pragma once
+
+#include "RowQuery.h"
+
+class DataGrid;
+class DataServices;
+
+namespace Bench {
+
+// What a person waits for when a list opens, and what comes later: the best of two runs.
+struct Timings
+{
+    double open = -1; // the statement run: the count, the sums and the first keys
+    double screen = -1; // and the first screen of rows drawn, with the footer's sums
+    double last = -1; // then a jump to the last row, which reads the whole key list
+    double sort = -1; // then a title click on the second column and back
+};
+
+// Opens the list in the grid twice and keeps the best of each phase; all -1 when it fails.
+Timings TimeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumColumn);
+// The opening against the count's floor (the target: at most twice), and beside it, with no
+// target, what the list defers: the jump to the last row and a sort.
+void PrintOpen(const char* label, int rows, double floor, const Timings& t);
+
+} // namespace Bench
