@@ -8,7 +8,6 @@
 
 namespace Bench {
 
-
 Timings TimeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumColumn)
 {
     Timings best;
