@@ -190,10 +190,17 @@ bool SchemaManager::ensureIndexes(QString* error)
 {
     const SchemaModel& model = SchemaModel::builtin();
     const bool trigram = trigramIndexes();
+    // The lists order texts by an ICU collation where the server has one (DataServices tells);
+    // an index in their order must say the same, and cannot name a collation the server lacks.
+    Dialect dialect = m_dialect;
+    if (dialect.isPostgres())
+        dialect.setHasIcu(count(QStringLiteral("select count(*) from pg_collation "
+                                               "where collname in ('und-x-icu', 'zh-x-icu')"))
+            == 2);
     for (const SchemaIndex& i : model.indexes()) {
-        if (!i.existsOn(m_dialect) || (i.trigram && !trigram) || indexExists(i.name()))
+        if (!i.existsOn(dialect) || (i.trigram && !trigram) || indexExists(i.name()))
             continue;
-        if (!exec(model.createIndexSql(i, m_dialect), error))
+        if (!exec(model.createIndexSql(i, dialect), error))
             return false;
     }
     return true;

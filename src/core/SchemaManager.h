@@ -23,7 +23,9 @@ public:
     //    order of the assets they are checked against.
     // 6: the same for the borrow query and the repair lists.
     // 7: a key on the work log and an index in its order, so its viewer reads keys, not lines.
-    static constexpr int CurrentVersion = 7;
+    // 8: indexes in the record lists' default orders, so that a long list's first rows come from
+    //    an index instead of a sort of every row (PostgreSQL).
+    static constexpr int CurrentVersion = 8;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 

@@ -12,6 +12,10 @@ QString SchemaIndex::name() const
         suffix = QStringLiteral("_trgm");
     else if (range)
         suffix = QStringLiteral("_range");
+    else if (listOrder)
+        suffix = QStringLiteral("_order");
+    if (!included.isEmpty())
+        suffix += QStringLiteral("_inc_") + included.join(QLatin1Char('_'));
     const QString full
         = (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_')) + suffix)
               .toLower();
@@ -73,13 +77,29 @@ bool SchemaModel::parse(const QString& text, QString* error)
         } else if (w[0] == QLatin1String("index")) {
             if (w.size() < 3 || !table(w[1]))
                 return fail(QStringLiteral("index of an unknown table"));
-            SchemaIndex ix {
-                w[1], w[2].split(QLatin1Char(',')), w.size() > 3 && w[3] == QLatin1String("unique")};
-            ix.trigram = w.size() > 3 && w[3] == QLatin1String("trigram");
-            ix.range = w.size() > 3 && w[3] == QLatin1String("range");
-            if (w.size() > 3 && !ix.unique && !ix.trigram && !ix.range)
-                return fail(QStringLiteral("unknown index kind ") + w[3]);
-            for (const QString& c : ix.columns)
+            QStringList rest = w.mid(3);
+            SchemaIndex ix;
+            ix.table = w[1];
+            ix.columns = w[2].split(QLatin1Char(','));
+            const qsizetype inc = rest.indexOf(QLatin1String("include"));
+            if (inc >= 0) {
+                if (inc != rest.size() - 2)
+                    return fail(QStringLiteral("include needs one list of columns, last"));
+                ix.included = rest[inc + 1].split(QLatin1Char(','));
+                rest = rest.mid(0, inc);
+            }
+            if (rest.size() > 1)
+                return fail(QStringLiteral("an index has one kind"));
+            const QString kind = rest.value(0);
+            ix.unique = kind == QLatin1String("unique");
+            ix.trigram = kind == QLatin1String("trigram");
+            ix.range = kind == QLatin1String("range");
+            ix.listOrder = kind == QLatin1String("order");
+            if (!kind.isEmpty() && !ix.unique && !ix.trigram && !ix.range && !ix.listOrder)
+                return fail(QStringLiteral("unknown index kind ") + kind);
+            if (!ix.included.isEmpty() && (ix.trigram || ix.range))
+                return fail(QStringLiteral("a trigram or range index includes no columns"));
+            for (const QString& c : ix.columns + ix.included)
                 if (!table(w[1])->column(c))
                     return fail(QStringLiteral("index of an unknown column ") + c);
             if ((ix.trigram || ix.range)
@@ -144,7 +164,23 @@ QString SchemaModel::createIndexSql(const SchemaIndex& i, const Dialect& d) cons
         return QStringLiteral("create index %1 on %2 (%3)")
             .arg(i.name(), i.table, d.rangeOperand(i.columns[0]));
     }
-    return QStringLiteral("create %1index %2 on %3 (%4)")
-        .arg(i.unique ? QStringLiteral("unique ") : QString(), i.name(), i.table,
-            i.columns.join(QLatin1String(", ")));
+    if (!i.existsOn(d))
+        return {};
+    QStringList keys = i.columns;
+    if (i.listOrder) {
+        // The terms exactly as the lists write them, or the planner would not match them.
+        const SchemaTable* t = table(i.table);
+        for (QString& k : keys) {
+            const ColumnType type = t->column(k)->type;
+            const bool text = type == ColumnType::Text || type == ColumnType::Memo;
+            k = (text ? QLatin1Char('(') + d.textOrder(k) + QLatin1Char(')') : k)
+                + QStringLiteral(" nulls first");
+        }
+    }
+    QString sql = QStringLiteral("create %1index %2 on %3 (%4)")
+                      .arg(i.unique ? QStringLiteral("unique ") : QString(), i.name(), i.table,
+                          keys.join(QLatin1String(", ")));
+    if (!i.included.isEmpty())
+        sql += QStringLiteral(" include (%1)").arg(i.included.join(QLatin1String(", ")));
+    return sql;
 }

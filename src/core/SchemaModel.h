@@ -25,9 +25,20 @@ struct SchemaIndex
     // An index on Dialect::rangeOperand() of one text column, for prefix ranges; on SQLite the
     // column's plain index is that already, so it is PostgreSQL's only.
     bool range = false;
-    QString name() const; // ix_<table>_<columns>[_trgm|_range], lower case
+    // An index in the keyed lists' order of its columns: texts by Dialect::textOrder(), NULL
+    // first, as the lists' statements order them, so that the first rows of a long list come
+    // from the index instead of a sort of every row. PostgreSQL only: SQLite takes its first
+    // rows in the pass that counts.
+    bool listOrder = false;
+    // Columns the index carries beside its keys (PostgreSQL's INCLUDE), so that a count and
+    // sums over a list are read from the index alone. PostgreSQL only.
+    QStringList included;
+    QString name() const; // ix_<table>_<columns>[_trgm|_range|_order][_inc_<columns>], lower case
     // False for an index the engine has no such kind of (then it is simply not built).
-    bool existsOn(const Dialect& d) const { return !(trigram || range) || d.isPostgres(); }
+    bool existsOn(const Dialect& d) const
+    {
+        return !(trigram || range || listOrder || !included.isEmpty()) || d.isPostgres();
+    }
 };
 
 struct SchemaTable

@@ -1,5 +1,7 @@
 #include "AssetCard.h"
 #include "AssetListQuery.h"
+#include "BorrowRepairQuery.h"
+#include "ChangeRecordQuery.h"
 #include "DbConnection.h"
 #include "OperState.h"
 #include "PasswordHash.h"
@@ -7,6 +9,7 @@
 #include "SchemaModel.h"
 #include "TestDb.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
@@ -281,3 +284,85 @@ TEST_P(SchemaTestOnPostgreSQL, WithoutPgTrgmTheSchemaInstallsAndTheQuickSearchSc
 
 QX_INSTANTIATE_ENGINES(SchemaTest);
 QX_INSTANTIATE_POSTGRESQL(SchemaTestOnPostgreSQL);
+
+// A long record list takes its first rows from the index made for its default order: an
+// index whose terms differ by a collation or a NULL placement from the lists' own is never used,
+// and the lists then sort and read every row again.
+TEST_P(SchemaTestOnPostgreSQL, TheRecordListsFirstRowsComeFromTheirOrdersIndexes)
+{
+    TestDb t(GetParam(), TestDb::Content::Empty);
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    QString err;
+    ASSERT_TRUE(SchemaManager(t.db(), t.dialect()).upgrade(&err)) << err.toStdString();
+    DataServices& dm = t.dm();
+    const Dialect& d = dm.dialect();
+    QSqlQuery q(t.db());
+    // An empty table reads fastest without an index: the planner is told to avoid what the
+    // indexes spare, so that only a matching index gives it another way.
+    ASSERT_TRUE(q.exec("set enable_sort = off"));
+    ASSERT_TRUE(q.exec("set enable_seqscan = off"));
+    auto plan = [&](const QString& sql) {
+        QString out;
+        if (!q.exec("explain " + d.translate(sql)))
+            return q.lastError().text();
+        while (q.next())
+            out += q.value(0).toString() + '\n';
+        return out;
+    };
+    // The terms as the keyed lists write them: texts in the lists' order, NULL first.
+    auto first = [&](const RowQuery& rq, const QString& column, bool text) {
+        const QString term = "q.\"" + column.toLower() + "\"";
+        return plan("select q.\"f_id\" from (" + rq.sql + ") q order by " + (text ? d.textOrder(term) : term)
+            + " asc nulls first, q.\"f_id\" asc nulls first limit 256");
+    };
+    const OperState oper;
+    const struct
+    {
+        const char* list;
+        QString plan;
+        const char* index;
+    } cases[] = {
+        {"change query", first(ChangeQueryRows({}, oper, d), "F_ZCcode", true),
+            "ix_t_bgrec_f_zccode_f_id_order"},
+        {"borrow query", first(BorrowQueryRows({}, oper, d), "F_ZCcode", true),
+            "ix_t_assetjy_f_zccode_f_id_order"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.plan.contains(QLatin1String(c.index)) && !c.plan.contains(QLatin1String("Sort")))
+            << c.list << ":\n"
+            << c.plan.toStdString();
+}
+
+// The description's index kinds: the lists' order and carried columns are PostgreSQL's only;
+// a misspelt kind or a carried column the table lacks is an error with its line.
+TEST(SchemaModelTest, ListOrderAndIncludedColumns)
+{
+    SchemaModel m;
+    QString err;
+    ASSERT_TRUE(m.parse("table t\n  F_ID identity\n  F_code text 50\n  F_day datetime\n  F_price float\n"
+                        "index t F_code,F_ID order\nindex t F_day include F_price,F_code\n",
+        &err))
+        << err.toStdString();
+    const Dialect pg(Engine::PostgreSQL);
+    const Dialect lite(Engine::SQLite);
+    ASSERT_EQ(m.indexes().size(), 2);
+    EXPECT_EQ(m.indexes()[0].name(), "ix_t_f_code_f_id_order");
+    EXPECT_EQ(m.createIndexSql(m.indexes()[0], pg),
+        "create index ix_t_f_code_f_id_order on t ((" + pg.textOrder("F_code")
+            + ") nulls first, F_ID nulls first)");
+    EXPECT_EQ(m.indexes()[1].name(), "ix_t_f_day_inc_f_price_f_code");
+    EXPECT_EQ(m.createIndexSql(m.indexes()[1], pg),
+        "create index ix_t_f_day_inc_f_price_f_code on t (F_day) include (F_price, F_code)");
+    for (const SchemaIndex& i : m.indexes())
+        EXPECT_TRUE(m.createIndexSql(i, lite).isEmpty()) << i.name().toStdString();
+
+    for (const char* bad : {"index t F_code sorted", "index t F_day include F_none", "index t F_day include",
+             "index t F_code trigram include F_day", "index t F_code unique order"}) {
+        err.clear();
+        EXPECT_FALSE(m.parse(QStringLiteral("table t\n  F_ID identity\n  F_code text 50\n  F_day datetime\n")
+                + QString::fromLatin1(bad),
+            &err))
+            << bad;
+        EXPECT_TRUE(err.startsWith("line 5:")) << bad << ": " << err.toStdString();
+    }
+}
