@@ -207,59 +207,61 @@ bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& ord
     // Ties go by the key in every path; a last "key ascending" says nothing more.
     if (!order.isEmpty() && order.last() == SortKey {m_keyField, false})
         order.removeLast();
-    // When the list is ordered by the key and by fixed-width texts only, the engine's own order of
-    // the columns is the list's order, and an index in that order gives the first rows at once.
-    bool asWritten = true;
-    QStringList writtenTerms;
-    for (const RowOrder& o : orderBy) {
-        const int f = fieldIndex(o.field);
-        asWritten = asWritten && (o.fixedWidthText || f == m_keyField);
-        writtenTerms << quoted(f) + (o.descending ? QStringLiteral(" desc") : QString());
-        if (f == m_keyField)
-            break;
+    // The first rows' ordering, the key last, so that ties are the key's as they are when the
+    // whole list is read: in the lists' order (terms), and as the columns are written (written).
+    QStringList terms;
+    QStringList written;
+    for (const SortKey& k : order) {
+        terms << ordered(k.first, k.second);
+        written << quoted(k.first) + (k.second ? QStringLiteral(" desc") : QString());
     }
-    if (!std::any_of(orderBy.cbegin(), orderBy.cend(),
-            [this](const RowOrder& o) { return fieldIndex(o.field) == m_keyField; }))
-        writtenTerms << key;
-    const QString headByIndex = QStringLiteral("select ") + key + from() + QStringLiteral(" order by ")
-        + writtenTerms.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows);
-    asWritten = asWritten && !orderBy.isEmpty();
-    if (asWritten && !d.isPostgres()) {
-        // The count, the largest key and the sums in one pass (over an index alone where one
-        // covers the columns), the first rows along the index.
+    if (!std::any_of(
+            order.cbegin(), order.cend(), [this](const SortKey& k) { return k.first == m_keyField; })) {
+        terms << ordered(m_keyField, false);
+        written << key;
+    }
+    const auto firstKeys = [&](const QStringList& by) {
+        return m_dm->readRows(
+            QStringLiteral("select ") + key + from() + QStringLiteral(" order by ")
+                + by.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows),
+            m_params, [this](const QVariant* v, int) { m_headKeys.push_back(v[0].toLongLong()); }, error);
+    };
+    // The count, the sums and (withMax) the largest key of the whole statement in one pass.
+    const auto totals = [&](bool withMax) {
+        QStringList wanted = columns;
+        if (!withMax)
+            wanted.removeAt(1);
+        const int first = withMax ? 2 : 1;
         bool got = false;
         if (!m_dm->readRows(
-                QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(), m_params,
+                QStringLiteral("select ") + wanted.join(QLatin1String(", ")) + from(), m_params,
                 [&](const QVariant* v, int) {
                     got = true;
                     rows = v[0].toLongLong();
-                    maxKey = v[1];
+                    if (withMax)
+                        maxKey = v[1];
                     for (qsizetype c = 0; c < sums.size(); ++c)
-                        m_sums.insert(sums[c], SqlValue::toDouble(v[c + 2]));
+                        m_sums.insert(sums[c], SqlValue::toDouble(v[c + first]));
                 },
                 error))
             return false;
-        if (!got) {
-            if (error)
-                *error = QStringLiteral("the count of the list cannot be read");
-            return false;
-        }
-        if (!m_dm->readRows(
-                headByIndex, m_params,
-                [this](const QVariant* v, int) { m_headKeys.push_back(v[0].toLongLong()); }, error))
+        if (!got && error)
+            *error = QStringLiteral("the count of the list cannot be read");
+        return got;
+    };
+    // When the list is ordered by the key and by fixed-width texts only, the engine's own order of
+    // the columns is the list's order, and an index in that order gives the first rows at once.
+    const bool asWritten = !orderBy.isEmpty()
+        && std::all_of(orderBy.cbegin(), orderBy.cend(),
+            [this](const RowOrder& o) { return o.fixedWidthText || fieldIndex(o.field) == m_keyField; });
+    if (asWritten && !d.isPostgres()) {
+        // Over an index alone where one covers the columns; the first rows along the index.
+        if (!totals(true) || !firstKeys(written))
             return false;
     } else if (d.isPostgres()) {
-        // The first rows by the server's ordering of the statement, the key last, so that ties
-        // are the key's as they are when the whole list is read. A list of up to ShortRows rows
-        // has its count, largest key and sums beside them, in one statement that reads it once:
-        // the rows it takes are capped, so a longer one costs only those before it is known to
-        // be longer.
-        QStringList terms;
-        for (const SortKey& k : order)
-            terms << ordered(k.first, k.second);
-        if (!std::any_of(
-                order.cbegin(), order.cend(), [this](const SortKey& k) { return k.first == m_keyField; }))
-            terms << ordered(m_keyField, false);
+        // A list of up to ShortRows rows has its count, largest key and sums beside its first
+        // rows, in one statement that reads it once: the rows it takes are capped, so a longer
+        // one costs only those before it is known to be longer.
         QStringList headColumns = {key, QStringLiteral("count(*) over ()"),
             QStringLiteral("max(") + key + QStringLiteral(") over ()")};
         for (const int f : sums)
@@ -286,28 +288,8 @@ bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& ord
         } else {
             // A long list: the count and the sums on the server's parallel workers (over an
             // index alone where one covers the columns), and the largest key by the key's index.
-            QSqlQuery q(m_dm->database());
-            q.setForwardOnly(true);
-            columns.removeAt(1);
-            if (!m_dm->run(q, QStringLiteral("select ") + columns.join(QLatin1String(", ")) + from(),
-                    m_params, error))
-                return false;
-            if (!q.next()) {
-                if (error)
-                    *error = q.lastError().text();
-                return false;
-            }
-            rows = q.value(0).toLongLong();
-            for (qsizetype c = 0; c < sums.size(); ++c)
-                m_sums.insert(sums[c], SqlValue::toDouble(q.value(int(c) + 1)));
-            q.finish();
             m_headKeys.clear();
-            if (!m_dm->readRows(
-                    asWritten ? headByIndex
-                              : QStringLiteral("select ") + key + from() + QStringLiteral(" order by ")
-                            + terms.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows),
-                    m_params, [this](const QVariant* v, int) { m_headKeys.push_back(v[0].toLongLong()); },
-                    error))
+            if (!totals(false) || !firstKeys(asWritten ? written : terms))
                 return false;
             if (!m_dm->readRows(
                     QStringLiteral("select ") + key + from() + QStringLiteral(" order by ") + key
