@@ -6,6 +6,7 @@
 #include "SchemaModel.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -568,6 +569,21 @@ QString Plan(DataServices& dm, const RowQuery& rq)
     while (q.next())
         out += QStringLiteral("    ") + q.value(q.record().count() - 1).toString() + '\n';
     return out;
+}
+
+bool ForEachEngine(
+    const QCommandLineParser& parser, const std::function<bool(Engine, const QString& dir, bool keep)>& run)
+{
+    const QString engine = parser.value("engine");
+    const QString dir = parser.value("dir");
+    if (!dir.isEmpty())
+        QDir().mkpath(dir);
+    bool ok = true;
+    if (engine == "sqlite" || engine == "both")
+        ok = run(Engine::SQLite, dir, parser.isSet("keep")) && ok;
+    if (engine == "postgres" || engine == "both")
+        ok = run(Engine::PostgreSQL, dir, parser.isSet("keep")) && ok;
+    return ok;
 }
 
 } // namespace Bench

@@ -83,6 +83,10 @@ QString Plan(DataServices& dm, const RowQuery& rq);
 
 // The options both benchmark programs take: --engine, --dir and --keep (offscreen by default).
 void AddDatabaseOptions(QCommandLineParser& parser);
+// Runs run on each engine that --engine names (SQLite first), with --dir (made when missing) and
+// --keep; true when every run was.
+bool ForEachEngine(
+    const QCommandLineParser& parser, const std::function<bool(Engine, const QString& dir, bool keep)>& run);
 // Peak and current resident memory of the process in kB (-1 when unknown), and a new start for
 // the peak, so a phase's peak is its own.
 long peakKb();

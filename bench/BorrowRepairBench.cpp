@@ -223,15 +223,11 @@ int main(int argc, char** argv)
     parser.addOption({"only", "Only the measurements whose label holds this text.", "TEXT"});
     parser.process(app);
     Only = parser.value("only");
-    const QString engine = parser.value("engine");
-    if (!parser.value("dir").isEmpty())
-        QDir().mkpath(parser.value("dir"));
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int records = parser.value("records").toInt();
-    bool ok = true;
-    if (engine == "sqlite" || engine == "both")
-        ok = runEngine(Engine::SQLite, records, parser.value("dir"), parser.isSet("keep")) && ok;
-    if (engine == "postgres" || engine == "both")
-        ok = runEngine(Engine::PostgreSQL, records, parser.value("dir"), parser.isSet("keep")) && ok;
-    return ok ? 0 : 1;
+    return ForEachEngine(parser,
+               [&records](
+                   Engine e, const QString& dir, bool keep) { return runEngine(e, records, dir, keep); })
+        ? 0
+        : 1;
 }

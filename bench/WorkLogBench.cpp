@@ -127,16 +127,12 @@ int main(int argc, char** argv)
     parser.addOption({"lines", "Number of generated log lines.", "N", "1000000"});
     parser.addOption({"runs", "Timed openings of each list (the best counts).", "N", "3"});
     parser.process(app);
-    const QString engine = parser.value("engine");
-    if (!parser.value("dir").isEmpty())
-        QDir().mkpath(parser.value("dir"));
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int lines = parser.value("lines").toInt();
     const int runs = qMax(1, parser.value("runs").toInt());
-    bool ok = true;
-    if (engine == "sqlite" || engine == "both")
-        ok = runEngine(Engine::SQLite, lines, runs, parser.value("dir"), parser.isSet("keep")) && ok;
-    if (engine == "postgres" || engine == "both")
-        ok = runEngine(Engine::PostgreSQL, lines, runs, parser.value("dir"), parser.isSet("keep")) && ok;
-    return ok ? 0 : 1;
+    return ForEachEngine(parser,
+               [&lines, &runs](
+                   Engine e, const QString& dir, bool keep) { return runEngine(e, lines, runs, dir, keep); })
+        ? 0
+        : 1;
 }
