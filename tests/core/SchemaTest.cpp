@@ -326,6 +326,12 @@ TEST_P(SchemaTestOnPostgreSQL, TheRecordListsFirstRowsComeFromTheirOrdersIndexes
             "ix_t_bgrec_f_zccode_f_id_order"},
         {"borrow query", first(BorrowQueryRows({}, oper, d), "F_ZCcode", true),
             "ix_t_assetjy_f_zccode_f_id_order"},
+        {"change list", first(ChangeListRows({}, oper, d), "F_BGdate", false),
+            "ix_t_bgrec_f_bgdate_f_id_order"},
+        {"borrow list", first(BorrowListRows({}, oper, d), "F_JYdate", false),
+            "ix_t_assetjy_f_jydate_f_id_order"},
+        {"repair list", first(RepairListRows({}, oper, d), "F_sendDate", false),
+            "ix_t_assetxl_f_senddate_f_id_order"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(c.plan.contains(QLatin1String(c.index)) && !c.plan.contains(QLatin1String("Sort")))
