@@ -220,28 +220,37 @@ bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& ord
         terms << ordered(m_keyField, false);
         written << key;
     }
-    const auto firstKeys = [&](const QStringList& by) {
+    const auto firstKeys = [&](const QStringList& by, const QString& where = QString()) {
         return m_dm->readRows(
-            QStringLiteral("select ") + key + from() + QStringLiteral(" order by ")
+            QStringLiteral("select ") + key + from() + where + QStringLiteral(" order by ")
                 + by.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows),
             m_params, [this](const QVariant* v, int) { m_headKeys.push_back(v[0].toLongLong()); }, error);
     };
+    // The first ordering column, when it is not the key, is counted beside the rows on
+    // PostgreSQL: a list where it is never NULL can say so to the server (below).
+    const int leading
+        = d.isPostgres() && !order.isEmpty() && order.first().first != m_keyField ? order.first().first : -1;
+    qint64 leadingValues = -1;
     // The count, the sums and (withMax) the largest key of the whole statement in one pass.
     const auto totals = [&](bool withMax) {
         QStringList wanted = columns;
         if (!withMax)
             wanted.removeAt(1);
+        if (leading >= 0)
+            wanted << QStringLiteral("count(") + quoted(leading) + QLatin1Char(')');
         const int first = withMax ? 2 : 1;
         bool got = false;
         if (!m_dm->readRows(
                 QStringLiteral("select ") + wanted.join(QLatin1String(", ")) + from(), m_params,
-                [&](const QVariant* v, int) {
+                [&](const QVariant* v, int n) {
                     got = true;
                     rows = v[0].toLongLong();
                     if (withMax)
                         maxKey = v[1];
                     for (qsizetype c = 0; c < sums.size(); ++c)
                         m_sums.insert(sums[c], SqlValue::toDouble(v[c + first]));
+                    if (leading >= 0)
+                        leadingValues = v[n - 1].toLongLong();
                 },
                 error))
             return false;
@@ -289,7 +298,16 @@ bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& ord
             // A long list: the count and the sums on the server's parallel workers (over an
             // index alone where one covers the columns), and the largest key by the key's index.
             m_headKeys.clear();
-            if (!totals(false) || !firstKeys(asWritten ? written : terms))
+            if (!totals(false))
+                return false;
+            // With no NULL in the first ordering column, the condition changes no row, but it
+            // lets the server read an outer join as an inner one and walk an index of the
+            // joined table in the list's order: the repair query's first rows by the asset's
+            // code come from the assets' code order instead of a sort of every repair.
+            const QString where = leading >= 0 && leadingValues == rows
+                ? QStringLiteral(" where ") + quoted(leading) + QStringLiteral(" is not null")
+                : QString();
+            if (!firstKeys(asWritten ? written : terms, where))
                 return false;
             if (!m_dm->readRows(
                     QStringLiteral("select ") + key + from() + QStringLiteral(" order by ") + key

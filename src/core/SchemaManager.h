@@ -25,7 +25,7 @@ public:
     // 7: a key on the work log and an index in its order, so its viewer reads keys, not lines.
     // 8: indexes in the record lists' default orders, so that a long list's first rows come from
     //    an index instead of a sort of every row (PostgreSQL).
-    // 9: the same for the record lists ordered by date (PostgreSQL).
+    // 9: the same for the record lists ordered by date and for the repair query (PostgreSQL).
     static constexpr int CurrentVersion = 9;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);

@@ -1,4 +1,6 @@
 #include "KeyedRowSource.h"
+#include "BorrowRepairQuery.h"
+#include "OperState.h"
 #include "PgArrayText.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
@@ -381,6 +383,101 @@ TEST_P(KeyedRowSourceDeferredTest, ARowAddedAfterTheOpeningWaitsForTheRefresh)
 }
 
 QX_INSTANTIATE_ENGINES(KeyedRowSourceDeferredTest);
+
+// A list longer than PostgreSQL opens in one statement, ordered by a column of an outer join's
+// optional side: the repair query, by the asset's code. Its first rows and its whole list are
+// those of the statement, with or without rows whose code is NULL (a repair whose asset is
+// gone, an asset without a code): with none, the server may walk the assets in code order.
+class KeyedRowSourceLongJoinTest : public DbTest
+{
+protected:
+    static constexpr int Assets = 1100;
+    static constexpr int PerAsset = 5;
+
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(t.dm().database().transaction());
+        for (int i = 0; i < Assets; ++i)
+            // Codes against the keys, in both letter cases, so that neither the key nor the bytes
+            // give the list's order.
+            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_delFlag) values (:c, 0)",
+                {{"c", QString(i % 2 ? "zc%1" : "ZC%1").arg((i * 37) % Assets, 4, 10, QChar('0'))}}));
+        for (int n = 0; n < PerAsset; ++n)
+            ASSERT_TRUE(t.dm().ExecSql(
+                "insert into t_AssetXL (F_mainID, F_wxPrice) select F_ID, F_ID % 7 from t_assets"));
+        ASSERT_TRUE(t.dm().database().commit());
+    }
+
+    // The statement's rows, keys in the list's order: NULL first, ties by the repair's key.
+    std::vector<qint64> expected(const RowQuery& rq)
+    {
+        struct Row
+        {
+            qint64 key;
+            QVariant code;
+        };
+        std::vector<Row> rows;
+        EXPECT_TRUE(t.dm().readRows(
+            "select F_ID, F_code from (" + rq.sql + ") q", rq.params, [&rows](const QVariant* v, int) {
+                rows.push_back({v[0].toLongLong(), v[1]});
+            }));
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+            if (a.code.isNull() != b.code.isNull())
+                return a.code.isNull();
+            const int c = a.code.isNull() ? 0 : TextCollation::compare(a.code.toString(), b.code.toString());
+            return c != 0 ? c < 0 : a.key < b.key;
+        });
+        std::vector<qint64> keys;
+        for (const Row& r : rows)
+            keys.push_back(r.key);
+        return keys;
+    }
+
+    ScriptedHost host;
+};
+
+TEST_P(KeyedRowSourceLongJoinTest, TheFirstRowsAndTheWholeListFollowTheStatementWithAndWithoutNulls)
+{
+    const RowQuery rq = RepairQueryRows({}, OperState(), t.dialect());
+    const struct
+    {
+        const char* step;
+        QStringList sql;
+    } steps[] = {
+        {"every repair has an asset with a code", {}},
+        {"a repair whose asset is gone", {"insert into t_AssetXL (F_mainID, F_wxPrice) values (987654, 3)"}},
+        {"an asset without a code",
+            {"insert into t_assets (F_delFlag) values (0)",
+                "insert into t_AssetXL (F_mainID, F_wxPrice) select max(F_ID), 2 from t_assets "
+                "where F_code is null"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        for (const QString& sql : step.sql)
+            ASSERT_TRUE(t.dm().ExecSql(sql));
+        const std::vector<qint64> want = expected(rq);
+        ASSERT_GT(int(want.size()), KeyedRowSource::ShortRows);
+        KeyedRowSource source;
+        QString error;
+        ASSERT_EQ(source.open(t.dm(), rq, {"F_wxPrice"}, &error), KeyedRowSource::Outcome::Ok)
+            << error.toStdString();
+        EXPECT_FALSE(source.keysComplete());
+        EXPECT_EQ(source.count(), int(want.size()));
+        for (int r = 0; r < KeyedRowSource::HeadRows; ++r)
+            ASSERT_EQ(source.identity(r), want[size_t(r)]) << r;
+        EXPECT_EQ(source.identity(source.count() - 1), want.back());
+        std::vector<qint64> keys;
+        for (int r = 0; r < source.count(); ++r)
+            keys.push_back(source.identity(r));
+        EXPECT_EQ(keys, want);
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+QX_INSTANTIATE_ENGINES(KeyedRowSourceLongJoinTest);
 
 // The first rows of a SQLite list are compared as the collation orders them, codes and dates by
 // their bytes: both ways must agree on every pair.
