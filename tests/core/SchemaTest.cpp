@@ -9,6 +9,8 @@
 #include "SchemaModel.h"
 #include "TestDb.h"
 
+#include <QRegularExpression>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -337,6 +339,18 @@ TEST_P(SchemaTestOnPostgreSQL, TheRecordListsFirstRowsComeFromTheirOrdersIndexes
         EXPECT_TRUE(c.plan.contains(QLatin1String(c.index)) && !c.plan.contains(QLatin1String("Sort")))
             << c.list << ":\n"
             << c.plan.toStdString();
+
+    // The repair query orders by the asset's code through an outer join: with no NULL code the
+    // list says so, and the assets are walked in code order, each one's repairs then put in
+    // order among themselves (an incremental sort, never one of every row).
+    const RowQuery repairs = RepairQueryRows({}, oper, d);
+    const QString repairPlan = plan("select q.\"f_id\" from (" + repairs.sql
+        + ") q where q.\"f_code\" is not null "
+          "order by "
+        + d.textOrder("q.\"f_code\"") + " asc nulls first, q.\"f_id\" asc nulls first limit 256");
+    EXPECT_TRUE(repairPlan.contains(QLatin1String("ix_t_assets_f_code_order"))
+        && !repairPlan.contains(QRegularExpression(QStringLiteral("(^|-> +)Sort "))))
+        << repairPlan.toStdString();
 }
 
 // The description's index kinds: the lists' order and carried columns are PostgreSQL's only;
