@@ -153,7 +153,8 @@ RowQuery RepairQueryRows(const RepairQueryFilter& f, const OperState& oper, cons
                        "xl.F_memo3,xl.F_STemp,xl.F_PZemp from t_assetXL as xl left join t_assets as t "
                        "on xl.F_mainID = t.F_ID Where (isNull(t.F_delFlag,0) = 0) ")
             + dept.sql,
-        dept.params, QStringLiteral("F_ID"), {{QStringLiteral("F_code")}, {QStringLiteral("F_ID")}}};
+        dept.params, QStringLiteral("F_ID"),
+        {{QStringLiteral("F_code"), false, false, true}, {QStringLiteral("F_ID")}}};
     f.dates.addTo(&s.sql, &s.params, QStringLiteral("xl.F_sendDate"), QStringLiteral("SendDate"));
     f.repairDates.addTo(&s.sql, &s.params, QStringLiteral("xl.F_wxDate"), QStringLiteral("WXdate"));
     // The descriptions are matched as typed, blanks and all.

@@ -226,10 +226,12 @@ bool KeyedRowSource::openHead(const QList<int>& sums, const QList<RowOrder>& ord
                 + by.join(QLatin1String(", ")) + QStringLiteral(" limit %1").arg(HeadRows),
             m_params, [this](const QVariant* v, int) { m_headKeys.push_back(v[0].toLongLong()); }, error);
     };
-    // The first ordering column, when it is not the key, is counted beside the rows on
-    // PostgreSQL: a list where it is never NULL can say so to the server (below).
-    const int leading
-        = d.isPostgres() && !order.isEmpty() && order.first().first != m_keyField ? order.first().first : -1;
+    // The first ordering column, when an outer join gives it, is counted beside the rows on
+    // PostgreSQL: a list where it is never NULL can say so to the server (below). Elsewhere the
+    // count would only make the pass read one more column.
+    const int leading = d.isPostgres() && !orderBy.isEmpty() && orderBy.first().fromOuterJoin
+        ? fieldIndex(orderBy.first().field)
+        : -1;
     qint64 leadingValues = -1;
     // The count, the sums and (withMax) the largest key of the whole statement in one pass.
     const auto totals = [&](bool withMax) {

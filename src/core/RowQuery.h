@@ -15,6 +15,10 @@ struct RowOrder
     // order them itself, along an index where there is one. Rows without a value are not
     // ordered alike on every engine.
     bool fixedWidthText = false;
+    // The column comes from the optional side of an outer join. Leading the ordering of a long
+    // list, its values are counted with the rows on PostgreSQL: with no NULL among them the
+    // first rows can be taken along an index of the joined table in the list's order.
+    bool fromOuterJoin = false;
 };
 
 // A statement to read rows from, with its ordering kept apart from its text so that a reader
