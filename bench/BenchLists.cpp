@@ -12,7 +12,7 @@ Timings TimeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumCo
 {
     Timings best;
     auto keep = [](double* b, double v) { *b = *b < 0 ? v : qMin(*b, v); };
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < ListRepeats; ++i) {
         QElapsedTimer t;
         t.start();
         if (!grid.open(dm, rq))

@@ -16,7 +16,8 @@ struct Timings
     double sort = -1; // then a title click on the second column and back
 };
 
-// Opens the list in the grid twice and keeps the best of each phase; all -1 when it fails.
+// Opens the list in the grid ListRepeats times and keeps the best of each phase; all -1 when it
+// fails.
 Timings TimeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumColumn);
 // The opening against the count's floor (the target: at most twice), and beside it, with no
 // target, what the list defers: the jump to the last row and a sort.

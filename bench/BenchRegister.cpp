@@ -496,7 +496,7 @@ double BareScan(DataServices& dm, int* rows)
 double CountFloor(DataServices& dm, const RowQuery& rq, int* rows)
 {
     double best = -1;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i <= ListRepeats; ++i) {
         QElapsedTimer t;
         t.start();
         QSqlQuery q(dm.database());

@@ -70,8 +70,11 @@ extern const RowQuery ListQuery;
 // Reads every value of every row of the list, as any consumer of the rows must at least do:
 // seconds taken, -1 on failure; the number of rows in *rows when asked.
 double BareScan(DataServices& dm, int* rows = nullptr);
-// The floor a list is measured against: the best of two timed runs of count(*) over the same
-// statement after one that warms the caches; -1 on failure. The count goes to *rows.
+// How many times a list is opened, and its count taken, for the best of each: a machine shared
+// with other work gives single runs 30 % apart.
+constexpr int ListRepeats = 4;
+// The floor a list is measured against: the best of ListRepeats timed runs of count(*) over the
+// same statement after one that warms the caches; -1 on failure. The count goes to *rows.
 double CountFloor(DataServices& dm, const RowQuery& rq, int* rows);
 
 // Empties table and fills it with rows made by row(), in multi-row inserts of batch rows

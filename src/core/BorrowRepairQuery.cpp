@@ -145,13 +145,16 @@ RowQuery BorrowQueryRows(const BorrowQueryFilter& f, const OperState& oper, cons
 RowQuery RepairQueryRows(const RepairQueryFilter& f, const OperState& oper, const Dialect& dialect)
 {
     const SqlCondition dept = DeptRestriction::Condition(oper, QStringLiteral("t.F_useDept"));
+    // "Not disposed, or no asset at all" spelled so that PostgreSQL can estimate it from the
+    // column's statistics: as isNull(t.F_delFlag,0) = 0 it guesses one repair in two hundred and
+    // reads every asset into a hash to find a long list's first few thousand rows.
     // The key carries its name as an alias: SQLite reads a bare F_ID in the ordering as the
     // repair's only then, not as either table's.
     RowQuery s {
         QStringLiteral("select xl.F_ID as F_ID, t.F_code,t.F_name,t.F_type,t.F_spec,t.F_useState,t.F_user, "
                        "t.F_useDept,xl.F_sendDate,xl.F_memo1,xl.F_wxDate,xl.F_wxprice,xl.F_memo2, "
                        "xl.F_memo3,xl.F_STemp,xl.F_PZemp from t_assetXL as xl left join t_assets as t "
-                       "on xl.F_mainID = t.F_ID Where (isNull(t.F_delFlag,0) = 0) ")
+                       "on xl.F_mainID = t.F_ID Where (t.F_delFlag is null or t.F_delFlag = 0) ")
             + dept.sql,
         dept.params, QStringLiteral("F_ID"),
         {{QStringLiteral("F_code"), false, false, true}, {QStringLiteral("F_ID")}}};
