@@ -45,7 +45,7 @@ Timings TimeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumCo
     return best;
 }
 
-void PrintOpen(const char* label, int rows, double floor, const Timings& t)
+void PrintOpen(const char* label, int rows, double floor, const Timings& t, double sumsFloor)
 {
     const double ratio = floor > 0 ? t.screen / floor : 0;
     std::printf("  %-44s %8d rows  count(*) %7.3f s  opened %7.3f s, first screen and sums %7.3f s  "
@@ -54,6 +54,10 @@ void PrintOpen(const char* label, int rows, double floor, const Timings& t)
     std::printf("  %-44s %8s       then: jump to the last row %7.3f s (%5.2f x count), "
                 "title-click sort and back %7.3f s (%5.2f x)\n",
         "", "", t.last, floor > 0 ? t.last / floor : 0, t.sort, floor > 0 ? t.sort / floor : 0);
+    if (sumsFloor > 0)
+        std::printf("  %-44s %8s       beside: the count with the footer's sums alone %7.3f s, the opening "
+                    "%5.2f x that\n",
+            "", "", sumsFloor, t.screen / sumsFloor);
 }
 
 } // namespace Bench

@@ -20,7 +20,8 @@ struct Timings
 // fails.
 Timings TimeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumColumn);
 // The opening against the count's floor (the target: at most twice), and beside it, with no
-// target, what the list defers: the jump to the last row and a sort.
-void PrintOpen(const char* label, int rows, double floor, const Timings& t);
+// target, the same against the count with the footer's sums (sumsFloor, when not negative) and
+// what the list defers: the jump to the last row and a sort.
+void PrintOpen(const char* label, int rows, double floor, const Timings& t, double sumsFloor = -1);
 
 } // namespace Bench

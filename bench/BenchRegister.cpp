@@ -493,14 +493,20 @@ double BareScan(DataServices& dm, int* rows)
     return touched >= 0 ? seconds(t) : -1;
 }
 
-double CountFloor(DataServices& dm, const RowQuery& rq, int* rows)
+double CountFloor(DataServices& dm, const RowQuery& rq, int* rows, const QStringList& sums)
 {
+    QString columns = QStringLiteral("count(*)");
+    for (const QString& f : sums)
+        columns += QStringLiteral(", sum(%1)").arg(f);
     double best = -1;
     for (int i = 0; i <= ListRepeats; ++i) {
         QElapsedTimer t;
         t.start();
         QSqlQuery q(dm.database());
-        if (!dm.run(q, QStringLiteral("select count(*) from (") + rq.sql + QStringLiteral(") q"), rq.params)
+        if (!dm.run(q,
+                QStringLiteral("select ") + columns + QStringLiteral(" from (") + rq.sql
+                    + QStringLiteral(") q"),
+                rq.params)
             || !q.next())
             return -1;
         *rows = q.value(0).toInt();

@@ -74,8 +74,9 @@ double BareScan(DataServices& dm, int* rows = nullptr);
 // with other work gives single runs 30 % apart.
 constexpr int ListRepeats = 4;
 // The floor a list is measured against: the best of ListRepeats timed runs of count(*) over the
-// same statement after one that warms the caches; -1 on failure. The count goes to *rows.
-double CountFloor(DataServices& dm, const RowQuery& rq, int* rows);
+// same statement after one that warms the caches; -1 on failure. The count goes to *rows. With
+// sums, the statement also adds up those columns, as a list's footer does.
+double CountFloor(DataServices& dm, const RowQuery& rq, int* rows, const QStringList& sums = {});
 
 // Empties table and fills it with rows made by row(), in multi-row inserts of batch rows
 // prepared once, in one transaction, then analyzes it; false on a failure (printed).

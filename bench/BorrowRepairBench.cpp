@@ -137,7 +137,8 @@ bool measure(
         std::printf("  %s: THE LIST DID NOT OPEN\n", label);
         return false;
     }
-    PrintOpen(label, grid.rowCount(), floor, t);
+    int summed = 0;
+    PrintOpen(label, grid.rowCount(), floor, t, CountFloor(dm, rq, &summed, {QString::fromLatin1(sum)}));
     return grid.rowCount() == rows;
 }
 

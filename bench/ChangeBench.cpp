@@ -116,7 +116,11 @@ bool measure(DataServices& dm, const char* label, const RowQuery& rq, bool sums)
         std::printf("  %s: THE LIST DID NOT OPEN\n", label);
         return false;
     }
-    PrintOpen(label, grid.rowCount(), floor, t);
+    int summed = 0;
+    const double sumsFloor = sums
+        ? CountFloor(dm, rq, &summed, {"F_OriginValue", "F_BGoriginValue", "F_amount", "F_BGamount"})
+        : -1;
+    PrintOpen(label, grid.rowCount(), floor, t, sumsFloor);
     return grid.rowCount() == rows;
 }
 
