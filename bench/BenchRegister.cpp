@@ -148,10 +148,11 @@ QString categoryPath(int top, int second, int third)
     return path;
 }
 
-class Generator
+class Generator : Dice
 {
 public:
     Generator()
+        : Dice(20120301)
     {
         int total = 0;
         for (const Kind& k : Kinds)
@@ -165,10 +166,6 @@ public:
             "爱普生", "西门子", "施耐德", "东芝", "松下", "三星", "飞利浦", "得力", "齐心", "理光", "大华",
             "海康威视", "浪潮", "方正", "长城", "TP-LINK", "H3C"};
         static const QStringList companies = {"有限公司", "股份有限公司", "科技有限公司", "（中国）有限公司"};
-        static const QStringList surnames = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐",
-            "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗"};
-        static const QStringList given = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇",
-            "艳", "杰", "娟", "涛", "明", "超", "秀英", "霞", "平", "刚", "桂英"};
         static const QStringList states
             = {"在用", "在用", "在用", "在用", "在用", "在用", "闲置", "维修", "借出", "封存"};
         static const QStringList addTypes = {"购入", "购入", "购入", "购入", "自建", "调入", "捐赠", "盘盈"};
@@ -199,8 +196,7 @@ public:
             spec = QStringLiteral("%1-%2").arg(brand).arg(1000 + pick(9000));
             break;
         }
-        const QString user = surnames[pick(surnames.size())] + given[pick(given.size())]
-            + (pick(2) == 0 ? given[pick(given.size())] : QString());
+        const QString user = person();
         const bool disposed = pick(25) == 0;
         const QDate buy = QDate(2000, 1, 1).addDays(pick(8500));
         const double price = 100 + pick(2000000) / 10.0;
@@ -227,7 +223,6 @@ public:
     }
 
 private:
-    int pick(int n) { return int(m_rng() % unsigned(n)); }
     const Kind& pickKind()
     {
         const int x = pick(m_cumulative.back());
@@ -237,7 +232,6 @@ private:
         return Kinds[i];
     }
 
-    std::mt19937 m_rng {20120301};
     std::vector<int> m_cumulative;
 };
 
@@ -558,6 +552,26 @@ bool FillTable(QSqlDatabase db, const Dialect& d, const QString& table, const QS
     q.exec(d.isPostgres() ? QStringLiteral("vacuum analyze ") + table : QStringLiteral("analyze"));
     std::fprintf(stderr, "  filled and analyzed in %.1f s\n", seconds(t));
     return true;
+}
+
+bool KeepOrFill(QSqlDatabase db, const Dialect& d, const QString& table, const QStringList& columns, int rows,
+    int batch, const std::function<QVariantList()>& row)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("select count(*) from ") + table) && q.next() && q.value(0).toInt() == rows)
+        return true;
+    q.finish();
+    return FillTable(db, d, table, columns, rows, batch, row);
+}
+
+QString Dice::person()
+{
+    static const QStringList surnames = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐",
+        "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗"};
+    static const QStringList given = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳",
+        "杰", "娟", "涛", "明", "超", "秀英", "霞", "平", "刚", "桂英"};
+    return surnames[pick(surnames.size())] + given[pick(given.size())]
+        + (pick(2) == 0 ? given[pick(given.size())] : QString());
 }
 
 QString Plan(DataServices& dm, const RowQuery& rq)

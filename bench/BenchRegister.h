@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <functional>
+#include <random>
 
 class DataServices;
 
@@ -82,6 +83,27 @@ double CountFloor(DataServices& dm, const RowQuery& rq, int* rows, const QString
 // prepared once, in one transaction, then analyzes it; false on a failure (printed).
 bool FillTable(QSqlDatabase db, const Dialect& d, const QString& table, const QStringList& columns, int rows,
     int batch, const std::function<QVariantList()>& row);
+// A table kept from an earlier run with exactly rows rows is left as it is; any other is filled
+// as FillTable fills it.
+bool KeepOrFill(QSqlDatabase db, const Dialect& d, const QString& table, const QStringList& columns, int rows,
+    int batch, const std::function<QVariantList()>& row);
+
+// The dice of a generator of rows: the same throws for the same seed, run after run.
+class Dice
+{
+public:
+    explicit Dice(unsigned seed)
+        : m_rng(seed)
+    {
+    }
+    // 0 to n - 1.
+    int pick(qsizetype n) { return int(m_rng() % unsigned(n)); }
+    // A person's name: one of 20 surnames and one or two of 22 given names.
+    QString person();
+
+private:
+    std::mt19937 m_rng;
+};
 // The engine's plan of the statement, the values put in as literals (EXPLAIN is not prepared).
 QString Plan(DataServices& dm, const RowQuery& rq);
 

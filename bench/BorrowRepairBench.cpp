@@ -42,17 +42,12 @@ const QStringList RepairColumns = {"F_mainID", "F_ZCcode", "F_ZCname", "F_spec",
 
 // Rows of both tables with the asset copies the forms keep and people's names from the same
 // 20 x 22 x 23 names as the register's keepers.
-class Records
+class Records : public Dice
 {
 public:
-    QString person()
+    Records()
+        : Dice(20240507)
     {
-        static const QStringList surnames = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐",
-            "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗"};
-        static const QStringList given = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇",
-            "艳", "杰", "娟", "涛", "明", "超", "秀英", "霞", "平", "刚", "桂英"};
-        return surnames[pick(surnames.size())] + given[pick(given.size())]
-            + (pick(2) == 0 ? given[pick(given.size())] : QString());
     }
 
     // The asset columns a record copies: F_mainID to F_PZmem.
@@ -101,17 +96,7 @@ public:
             << (pick(2) == 0 ? QStringLiteral("admin") : QString());
         return row;
     }
-
-private:
-    int pick(qsizetype n) { return int(m_rng() % unsigned(n)); }
-    std::mt19937 m_rng {20240507};
 };
-
-int count(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
-}
 
 // Measurements whose label holds this text (--only); all when empty.
 QString Only;
@@ -149,12 +134,10 @@ bool runEngine(Engine engine, int records, const QString& dir, bool keep)
         return bench.skipped();
     DataServices dm(bench.db(), bench.dialect());
     Records gen;
-    if (count(bench.db(), QStringLiteral("select count(*) from t_AssetJY")) != records
-        && !FillTable(bench.db(), bench.dialect(), QStringLiteral("t_AssetJY"), BorrowColumns, records, 200,
+    if (!KeepOrFill(bench.db(), bench.dialect(), QStringLiteral("t_AssetJY"), BorrowColumns, records, 200,
             [&gen] { return gen.borrow(); }))
         return false;
-    if (count(bench.db(), QStringLiteral("select count(*) from t_AssetXL")) != records
-        && !FillTable(bench.db(), bench.dialect(), QStringLiteral("t_AssetXL"), RepairColumns, records, 200,
+    if (!KeepOrFill(bench.db(), bench.dialect(), QStringLiteral("t_AssetXL"), RepairColumns, records, 200,
             [&gen] { return gen.repair(); }))
         return false;
     std::printf(

@@ -39,17 +39,12 @@ const QStringList Columns
         "F_BGoriginValue", "F_amount", "F_BGamount", "F_QTmem", "F_STemp", "F_PZemp", "F_Memo1"};
 
 // The keepers of the records: the same 20 x 22 x 23 names as the register's keepers.
-class Records
+class Records : public Dice
 {
 public:
-    QString person()
+    Records()
+        : Dice(20240506)
     {
-        static const QStringList surnames = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐",
-            "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗"};
-        static const QStringList given = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇",
-            "艳", "杰", "娟", "涛", "明", "超", "秀英", "霞", "平", "刚", "桂英"};
-        return surnames[pick(surnames.size())] + given[pick(given.size())]
-            + (pick(2) == 0 ? given[pick(given.size())] : QString());
     }
 
     QVariantList row()
@@ -77,24 +72,7 @@ public:
             pick(2) == 0 ? QStringLiteral("admin") : QString(),
             pick(4) == 0 ? QVariant(QStringLiteral("备注%1").arg(pick(1000))) : QVariant()};
     }
-
-private:
-    int pick(qsizetype n) { return int(m_rng() % unsigned(n)); }
-    std::mt19937 m_rng {20240506};
 };
-
-int count(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
-}
-
-// Multi-row inserts prepared once, in one transaction.
-bool fill(QSqlDatabase db, const Dialect& d, int records)
-{
-    Records gen;
-    return FillTable(db, d, QStringLiteral("t_BGrec"), Columns, records, 200, [&gen] { return gen.row(); });
-}
 
 bool measure(DataServices& dm, const char* label, const RowQuery& rq, bool sums)
 {
@@ -130,8 +108,9 @@ bool runEngine(Engine engine, int records, const QString& dir, bool keep)
     if (!bench.open())
         return bench.skipped();
     DataServices dm(bench.db(), bench.dialect());
-    if (count(bench.db(), QStringLiteral("select count(*) from t_BGrec")) != records
-        && !fill(bench.db(), bench.dialect(), records))
+    Records gen;
+    if (!KeepOrFill(bench.db(), bench.dialect(), QStringLiteral("t_BGrec"), Columns, records, 200,
+            [&gen] { return gen.row(); }))
         return false;
     std::printf("\n%s, %d change records over %d assets\n", bench.engineName(), records, Assets);
 

@@ -162,18 +162,12 @@ int main(int argc, char** argv)
     parser.addOption({"compact", "Also measure the grid without a key."});
     parser.process(app);
     const int rows = parser.value("rows").toInt();
-    const QString engine = parser.value("engine");
-    if (!parser.value("dir").isEmpty())
-        QDir().mkpath(parser.value("dir"));
+    const bool compact = parser.isSet("compact");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    bool ok = true;
-    if (engine == "sqlite" || engine == "both")
-        ok = runEngine(
-                 Engine::SQLite, rows, parser.value("dir"), parser.isSet("keep"), parser.isSet("compact"))
-            && ok;
-    if (engine == "postgres" || engine == "both")
-        ok = runEngine(
-                 Engine::PostgreSQL, rows, parser.value("dir"), parser.isSet("keep"), parser.isSet("compact"))
-            && ok;
-    return ok ? 0 : 1;
+    return ForEachEngine(parser,
+               [rows, compact](Engine e, const QString& dir, bool keep) {
+                   return runEngine(e, rows, dir, keep, compact);
+               })
+        ? 0
+        : 1;
 }

@@ -291,9 +291,6 @@ int main(int argc, char** argv)
     const bool quick = parser.isSet("quick");
     const QString rowsText = quick && !parser.isSet("rows") ? QStringLiteral("20000") : parser.value("rows");
     const int reps = quick && !parser.isSet("reps") ? 3 : qMax(1, parser.value("reps").toInt());
-    const QString engine = parser.value("engine");
-    if (!parser.value("dir").isEmpty())
-        QDir().mkpath(parser.value("dir"));
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bool ok = true;
     for (const QString& n : rowsText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -302,10 +299,9 @@ int main(int argc, char** argv)
             std::printf("not a number of assets: %s\n", qPrintable(n));
             return 2;
         }
-        if (engine == "sqlite" || engine == "both")
-            ok = runEngine(Engine::SQLite, rows, parser.value("dir"), parser.isSet("keep"), reps) && ok;
-        if (engine == "postgres" || engine == "both")
-            ok = runEngine(Engine::PostgreSQL, rows, parser.value("dir"), parser.isSet("keep"), reps) && ok;
+        ok = ForEachEngine(parser, [rows, reps](Engine e, const QString& dir, bool keep) {
+            return runEngine(e, rows, dir, keep, reps);
+        }) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -119,17 +119,13 @@ int main(int argc, char** argv)
             "The template frAssetList was not found in %s %s\n", qPrintable(folder), qPrintable(error));
         return 1;
     }
-    const QString engine = parser.value("engine");
-    if (!parser.value("dir").isEmpty())
-        QDir().mkpath(parser.value("dir"));
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bool ok = true;
     for (const QString& n : parser.value("rows").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int rows = n.trimmed().toInt();
-        if (engine == "sqlite" || engine == "both")
-            ok = runEngine(Engine::SQLite, rows, parser.value("dir"), parser.isSet("keep"), report) && ok;
-        if (engine == "postgres" || engine == "both")
-            ok = runEngine(Engine::PostgreSQL, rows, parser.value("dir"), parser.isSet("keep"), report) && ok;
+        ok = ForEachEngine(parser, [rows, &report](Engine e, const QString& dir, bool keep) {
+            return runEngine(e, rows, dir, keep, report);
+        }) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -28,9 +28,14 @@ namespace {
 // The register under the log is small: the viewer reads only the log.
 constexpr int Assets = 1000;
 
-class Lines
+class Lines : Dice
 {
 public:
+    Lines()
+        : Dice(20270101)
+    {
+    }
+
     QVariantList row()
     {
         static const QStringList people = {"admin", "王伟", "李芳", "张娜", "刘敏", "陈静", "杨丽", "黄强",
@@ -43,23 +48,13 @@ public:
         return {people[pick(people.size())], operations[pick(operations.size())], day.toString(Qt::ISODate),
             time.toString(QStringLiteral("hh:mm:ss"))};
     }
-
-private:
-    int pick(qsizetype n) { return int(m_rng() % unsigned(n)); }
-    std::mt19937 m_rng {20270101};
 };
 
-int count(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
-}
-
-// Multi-row inserts prepared once, in one transaction.
+// Multi-row inserts prepared once, in one transaction, unless a kept run left the lines there.
 bool fill(QSqlDatabase db, const Dialect& d, int lines)
 {
     Lines gen;
-    return FillTable(db, d, QStringLiteral("LogREC"),
+    return KeepOrFill(db, d, QStringLiteral("LogREC"),
         {QStringLiteral("F_EmpName"), QStringLiteral("F_OperType"), QStringLiteral("F_OperDate"),
             QStringLiteral("F_OperTime")},
         lines, 250, [&gen] { return gen.row(); });
@@ -98,8 +93,7 @@ bool runEngine(Engine engine, int lines, int runs, const QString& dir, bool keep
     if (!bench.open())
         return bench.skipped();
     DataServices dm(bench.db(), bench.dialect());
-    if (count(bench.db(), QStringLiteral("select count(*) from LogREC")) != lines
-        && !fill(bench.db(), bench.dialect(), lines))
+    if (!fill(bench.db(), bench.dialect(), lines))
         return false;
     std::printf("\n%s, %d log lines\n", bench.engineName(), lines);
 
