@@ -3,10 +3,25 @@
 #include "BenchRegister.h"
 #include "DataGrid.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
 
 namespace Bench {
+
+int RunWidgetBenchmark(int argc, char** argv, const QList<QCommandLineOption>& options,
+    const std::function<int(const QCommandLineParser&)>& body)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    AddDatabaseOptions(parser);
+    parser.addOptions(options);
+    parser.process(app);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    return body(parser);
+}
 
 Timings TimeOpen(DataServices& dm, DataGrid& grid, const RowQuery& rq, int sumColumn)
 {

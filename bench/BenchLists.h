@@ -2,10 +2,21 @@
 
 #include "RowQuery.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <functional>
+
 class DataGrid;
 class DataServices;
 
 namespace Bench {
+
+// The frame of a benchmark that opens widgets: an application drawn offscreen (unless
+// QT_QPA_PLATFORM names a platform), the database options and these options parsed, the figures
+// printed line by line; body's result is the exit code.
+int RunWidgetBenchmark(int argc, char** argv, const QList<QCommandLineOption>& options,
+    const std::function<int(const QCommandLineParser&)>& body);
 
 // What a person waits for when a list opens, and what comes later: the best of two runs.
 struct Timings

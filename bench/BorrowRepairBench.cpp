@@ -198,20 +198,17 @@ bool runEngine(Engine engine, int records, const QString& dir, bool keep)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    AddDatabaseOptions(parser);
-    parser.addOption({"records", "Number of generated lendings and of generated repairs.", "N", "1000000"});
-    parser.addOption({"only", "Only the measurements whose label holds this text.", "TEXT"});
-    parser.process(app);
-    Only = parser.value("only");
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int records = parser.value("records").toInt();
-    return ForEachEngine(parser,
-               [&records](
-                   Engine e, const QString& dir, bool keep) { return runEngine(e, records, dir, keep); })
-        ? 0
-        : 1;
+    return RunWidgetBenchmark(argc, argv,
+        {{"records", "Number of generated lendings and of generated repairs.", "N", "1000000"},
+            {"only", "Only the measurements whose label holds this text.", "TEXT"}},
+        [](const QCommandLineParser& parser) {
+            Only = parser.value("only");
+            const int records = parser.value("records").toInt();
+            return ForEachEngine(parser,
+                       [&records](Engine e, const QString& dir, bool keep) {
+                           return runEngine(e, records, dir, keep);
+                       })
+                ? 0
+                : 1;
+        });
 }

@@ -141,18 +141,15 @@ bool runEngine(Engine engine, int records, const QString& dir, bool keep)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    AddDatabaseOptions(parser);
-    parser.addOption({"records", "Number of generated change records.", "N", "1000000"});
-    parser.process(app);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int records = parser.value("records").toInt();
-    return ForEachEngine(parser,
-               [&records](
-                   Engine e, const QString& dir, bool keep) { return runEngine(e, records, dir, keep); })
-        ? 0
-        : 1;
+    return RunWidgetBenchmark(argc, argv,
+        {{"records", "Number of generated change records.", "N", "1000000"}},
+        [](const QCommandLineParser& parser) {
+            const int records = parser.value("records").toInt();
+            return ForEachEngine(parser,
+                       [&records](Engine e, const QString& dir, bool keep) {
+                           return runEngine(e, records, dir, keep);
+                       })
+                ? 0
+                : 1;
+        });
 }

@@ -9,6 +9,7 @@
 // --dir keeps the SQLite file there and, with --keep, the PostgreSQL database too, so a second
 // run reuses the filled register. --compact also measures the grid without a key (all rows
 // loaded into column storage).
+#include "BenchLists.h"
 #include "BenchRegister.h"
 #include "DataGrid.h"
 #include "DataGridLayout.h"
@@ -153,21 +154,17 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, bool comp
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    AddDatabaseOptions(parser);
-    parser.addOption({"rows", "Number of generated assets.", "N", "200000"});
-    parser.addOption({"compact", "Also measure the grid without a key."});
-    parser.process(app);
-    const int rows = parser.value("rows").toInt();
-    const bool compact = parser.isSet("compact");
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    return ForEachEngine(parser,
-               [rows, compact](Engine e, const QString& dir, bool keep) {
-                   return runEngine(e, rows, dir, keep, compact);
-               })
-        ? 0
-        : 1;
+    return RunWidgetBenchmark(argc, argv,
+        {{"rows", "Number of generated assets.", "N", "200000"},
+            {"compact", "Also measure the grid without a key."}},
+        [](const QCommandLineParser& parser) {
+            const int rows = parser.value("rows").toInt();
+            const bool compact = parser.isSet("compact");
+            return ForEachEngine(parser,
+                       [rows, compact](Engine e, const QString& dir, bool keep) {
+                           return runEngine(e, rows, dir, keep, compact);
+                       })
+                ? 0
+                : 1;
+        });
 }

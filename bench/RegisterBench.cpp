@@ -20,6 +20,7 @@
 // run reuses the filled registers. --quick: 20,000 assets (unless --rows says otherwise) and
 // three repetitions.
 #include "AssetListQuery.h"
+#include "BenchLists.h"
 #include "BenchRegister.h"
 #include "DataGrid.h"
 #include "DataGridLayout.h"
@@ -279,29 +280,26 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, int reps)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    AddDatabaseOptions(parser);
-    parser.addOption({"rows", "Numbers of generated assets, separated by commas.", "N", "200000"});
-    parser.addOption({"reps", "Measured repetitions of each refresh.", "K", "5"});
-    parser.addOption({"quick", "20,000 assets (unless --rows is given) and three repetitions."});
-    parser.process(app);
-    const bool quick = parser.isSet("quick");
-    const QString rowsText = quick && !parser.isSet("rows") ? QStringLiteral("20000") : parser.value("rows");
-    const int reps = quick && !parser.isSet("reps") ? 3 : qMax(1, parser.value("reps").toInt());
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    bool ok = true;
-    for (const QString& n : rowsText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int rows = n.trimmed().toInt();
-        if (rows <= 0) {
-            std::printf("not a number of assets: %s\n", qPrintable(n));
-            return 2;
-        }
-        ok = ForEachEngine(parser, [rows, reps](Engine e, const QString& dir, bool keep) {
-            return runEngine(e, rows, dir, keep, reps);
-        }) && ok;
-    }
-    return ok ? 0 : 1;
+    return RunWidgetBenchmark(argc, argv,
+        {{"rows", "Numbers of generated assets, separated by commas.", "N", "200000"},
+            {"reps", "Measured repetitions of each refresh.", "K", "5"},
+            {"quick", "20,000 assets (unless --rows is given) and three repetitions."}},
+        [](const QCommandLineParser& parser) {
+            const bool quick = parser.isSet("quick");
+            const QString rowsText
+                = quick && !parser.isSet("rows") ? QStringLiteral("20000") : parser.value("rows");
+            const int reps = quick && !parser.isSet("reps") ? 3 : qMax(1, parser.value("reps").toInt());
+            bool ok = true;
+            for (const QString& n : rowsText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const int rows = n.trimmed().toInt();
+                if (rows <= 0) {
+                    std::printf("not a number of assets: %s\n", qPrintable(n));
+                    return 2;
+                }
+                ok = ForEachEngine(parser, [rows, reps](Engine e, const QString& dir, bool keep) {
+                    return runEngine(e, rows, dir, keep, reps);
+                }) && ok;
+            }
+            return ok ? 0 : 1;
+        });
 }

@@ -10,6 +10,7 @@
 //                [--templates FOLDER]
 //
 // The template is read from the folder "Qr" beside this program unless --templates names another.
+#include "BenchLists.h"
 #include "BenchRegister.h"
 #include "DataGrid.h"
 #include "DataServices.h"
@@ -99,33 +100,29 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, const Rep
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    AddDatabaseOptions(parser);
-    parser.addOption({"rows", "Numbers of generated assets, separated by commas.", "N", "200000"});
-    parser.addOption({"templates", "Folder of the report templates.", "FOLDER"});
-    parser.process(app);
-    const QString folder = parser.isSet("templates")
-        ? parser.value("templates")
-        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Qr"));
-    ReportTemplate report;
-    QString error;
-    QStringList notes;
-    if (!QFileInfo::exists(TemplateXml::pathFor(folder, QStringLiteral("frAssetList")))
-        || !TemplateXml::load(folder, QStringLiteral("frAssetList"), &report, &error, &notes)) {
-        std::printf(
-            "The template frAssetList was not found in %s %s\n", qPrintable(folder), qPrintable(error));
-        return 1;
-    }
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    bool ok = true;
-    for (const QString& n : parser.value("rows").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int rows = n.trimmed().toInt();
-        ok = ForEachEngine(parser, [rows, &report](Engine e, const QString& dir, bool keep) {
-            return runEngine(e, rows, dir, keep, report);
-        }) && ok;
-    }
-    return ok ? 0 : 1;
+    return RunWidgetBenchmark(argc, argv,
+        {{"rows", "Numbers of generated assets, separated by commas.", "N", "200000"},
+            {"templates", "Folder of the report templates.", "FOLDER"}},
+        [](const QCommandLineParser& parser) {
+            const QString folder = parser.isSet("templates")
+                ? parser.value("templates")
+                : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Qr"));
+            ReportTemplate report;
+            QString error;
+            QStringList notes;
+            if (!QFileInfo::exists(TemplateXml::pathFor(folder, QStringLiteral("frAssetList")))
+                || !TemplateXml::load(folder, QStringLiteral("frAssetList"), &report, &error, &notes)) {
+                std::printf("The template frAssetList was not found in %s %s\n", qPrintable(folder),
+                    qPrintable(error));
+                return 1;
+            }
+            bool ok = true;
+            for (const QString& n : parser.value("rows").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const int rows = n.trimmed().toInt();
+                ok = ForEachEngine(parser, [rows, &report](Engine e, const QString& dir, bool keep) {
+                    return runEngine(e, rows, dir, keep, report);
+                }) && ok;
+            }
+            return ok ? 0 : 1;
+        });
 }

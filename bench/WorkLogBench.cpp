@@ -6,6 +6,7 @@
 // index.
 //
 //   worklog_bench [--lines N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
+#include "BenchLists.h"
 #include "BenchRegister.h"
 #include "DataGrid.h"
 #include "DataServices.h"
@@ -113,20 +114,17 @@ bool runEngine(Engine engine, int lines, int runs, const QString& dir, bool keep
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    AddDatabaseOptions(parser);
-    parser.addOption({"lines", "Number of generated log lines.", "N", "1000000"});
-    parser.addOption({"runs", "Timed openings of each list (the best counts).", "N", "3"});
-    parser.process(app);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int lines = parser.value("lines").toInt();
-    const int runs = qMax(1, parser.value("runs").toInt());
-    return ForEachEngine(parser,
-               [&lines, &runs](
-                   Engine e, const QString& dir, bool keep) { return runEngine(e, lines, runs, dir, keep); })
-        ? 0
-        : 1;
+    return RunWidgetBenchmark(argc, argv,
+        {{"lines", "Number of generated log lines.", "N", "1000000"},
+            {"runs", "Timed openings of each list (the best counts).", "N", "3"}},
+        [](const QCommandLineParser& parser) {
+            const int lines = parser.value("lines").toInt();
+            const int runs = qMax(1, parser.value("runs").toInt());
+            return ForEachEngine(parser,
+                       [&lines, &runs](Engine e, const QString& dir, bool keep) {
+                           return runEngine(e, lines, runs, dir, keep);
+                       })
+                ? 0
+                : 1;
+        });
 }
