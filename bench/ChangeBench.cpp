@@ -17,7 +17,6 @@
 #include "DataServices.h"
 #include "OperState.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>

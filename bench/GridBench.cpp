@@ -15,7 +15,6 @@
 #include "DataGridLayout.h"
 #include "DataServices.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>

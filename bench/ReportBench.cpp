@@ -19,7 +19,7 @@
 #include "RowSourceCursor.h"
 #include "TemplateXml.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>

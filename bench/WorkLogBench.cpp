@@ -12,7 +12,6 @@
 #include "DataServices.h"
 #include "WorkLogQuery.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
