@@ -317,7 +317,8 @@ GridPrintTemplate::Result GridPrintTemplate::build(
         for (size_t i = 0; i < n; ++i) {
             if (tops[int(i)].isEmpty())
                 continue;
-            if (!groups.empty() && groups.back().last + 1 == i && tops[int(groups.back().first)] == tops[int(i)])
+            if (!groups.empty() && groups.back().last + 1 == i
+                && tops[int(groups.back().first)] == tops[int(i)])
                 groups.back().last = i;
             else
                 groups.push_back({i, i});
@@ -356,8 +357,8 @@ GridPrintTemplate::Result GridPrintTemplate::build(
         b.height = m.lineHeight(body) + 2 * pad;
         for (size_t i = 0; i < n; ++i) {
             const GridPrintColumn& c = spec.columns[int(i)];
-            ReportElement e = cell(QStringLiteral("gridCell%1").arg(i), QRect(left[i], 0, widths[i], b.height),
-                body, horizontal(c.alignment) | VCenter);
+            ReportElement e = cell(QStringLiteral("gridCell%1").arg(i),
+                QRect(left[i], 0, widths[i], b.height), body, horizontal(c.alignment) | VCenter);
             e.content = QStringLiteral("[%1.%2]").arg(sourceName(), fieldName(int(i)));
             if (c.figure) {
                 e.shrink = true;
@@ -369,8 +370,8 @@ GridPrintTemplate::Result GridPrintTemplate::build(
         }
         t.bands.append(b);
     }
-    const bool anyFooter
-        = std::any_of(spec.columns.begin(), spec.columns.end(), [](const auto& c) { return !c.footer.isEmpty(); });
+    const bool anyFooter = std::any_of(
+        spec.columns.begin(), spec.columns.end(), [](const auto& c) { return !c.footer.isEmpty(); });
     if (anyFooter) {
         ReportBand b;
         b.kind = ReportBand::Kind::ReportSummary;
@@ -403,8 +404,8 @@ GridPrintTemplate::Result GridPrintTemplate::build(
             e.frame = ReportElement::NoFrame;
             b.elements.append(e);
         }
-        ReportElement e = cell(QStringLiteral("gridPageNumber"), QRect(0, 30 + h, bodyWidth, h), pageFont,
-            HCenter | VCenter);
+        ReportElement e = cell(
+            QStringLiteral("gridPageNumber"), QRect(0, 30 + h, bodyWidth, h), pageFont, HCenter | VCenter);
         e.frame = ReportElement::NoFrame;
         e.content = QStringLiteral("第 [Page] 页，共 [TotalPages] 页");
         b.elements.append(e);

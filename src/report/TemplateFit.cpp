@@ -63,8 +63,8 @@ bool FitTemplateToPage(ReportTemplate* report, QString* why)
             const int right = scaled(g.x() + g.width(), f);
             e.geometry = QRect(x, g.y(), std::max(1, right - x), g.height());
             if (e.kind == ReportElement::Kind::Text)
-                e.font.pointSize = std::max(
-                    std::min(GridPrintTemplate::Floor, e.font.pointSize), std::floor(e.font.pointSize * f * 2) / 2);
+                e.font.pointSize = std::max(std::min(GridPrintTemplate::Floor, e.font.pointSize),
+                    std::floor(e.font.pointSize * f * 2) / 2);
         }
     }
     return true;

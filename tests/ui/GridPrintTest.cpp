@@ -6,7 +6,9 @@
 #include "ReportDocument.h"
 #include "ScriptedHost.h"
 #include "TestDb.h"
+#include "TextMeasure.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -193,6 +195,37 @@ protected:
                 EXPECT_TRUE(all.contains(squeezed(grid.text(r, grid.columnIndex(field))))) << field << r;
     }
 
+    // The same on the laid-out pages: each figure one line of its own cell, as wide as its box
+    // at most (what is wider is cut off where the painter clips the cell).
+    void expectFiguresFitTheirCells(GridPrint& job, const GridPrintTemplate::Result& layout)
+    {
+        QMap<QString, int> wanted; // figure text -> times it is printed
+        for (const char* field :
+            {"F_code", "F_OriginValue", "F_EndValue", "F_buyDate", "F_begDate", "F_spec"})
+            for (int r = 0; r < grid.rowCount(); ++r)
+                ++wanted[grid.text(r, grid.columnIndex(field))];
+        ++wanted[total];
+        std::unique_ptr<ReportDocument> doc = job.document(layout);
+        TextMeasure measure;
+        QMap<QString, int> found;
+        for (int i = 0; std::optional<ReportPage> page = doc->page(i); ++i) {
+            for (const PageItem& it : page->items) {
+                if (it.kind != PageItem::Kind::Text)
+                    continue;
+                const QString joined = it.lines.join(QString());
+                if (!wanted.contains(joined))
+                    continue;
+                ++found[joined];
+                EXPECT_EQ(it.lines.size(), 1) << joined.toStdString() << " broken over lines";
+                EXPECT_LE(measure.width(joined, it.font), it.rect.width() - 2 * PageItem::PadX)
+                    << joined.toStdString() << " wider than its cell";
+                EXPECT_GE(it.font.pointSize, GridPrintTemplate::Floor) << joined.toStdString();
+            }
+        }
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+            EXPECT_EQ(found.value(it.key()), it.value()) << it.key().toStdString();
+    }
+
     ScriptedHost host;
     DataGrid grid;
     QString total;
@@ -207,6 +240,7 @@ TEST_P(GridPrintFitTest, ManyColumnsOnA4KeepEveryFigureWhole)
     EXPECT_TRUE(chosen.report.landscape) << "fifteen columns need the paper on its side";
     EXPECT_GE(chosen.pointSize, GridPrintTemplate::Floor);
     const QString path = dir.filePath("wide.pdf");
+    expectFiguresFitTheirCells(job, chosen);
     ASSERT_GT(exportPdf(job, chosen, path), 0);
     expectEveryFigureWhole(path);
 
@@ -216,6 +250,7 @@ TEST_P(GridPrintFitTest, ManyColumnsOnA4KeepEveryFigureWhole)
         = job.layout(GridPrint::defaultPaper(), GridPrintTemplate::Orientation::AsGiven);
     EXPECT_FALSE(upright.report.landscape);
     if (upright.fits) {
+        expectFiguresFitTheirCells(job, upright);
         const QString portrait = dir.filePath("upright.pdf");
         ASSERT_GT(exportPdf(job, upright, portrait), 0);
         expectEveryFigureWhole(portrait);
