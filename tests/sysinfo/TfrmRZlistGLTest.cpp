@@ -87,7 +87,8 @@ TEST_P(TfrmRZlistGLTest, PrintFitsTheColumnsByTheirWidthsWithTheDateAtTheFoot)
     EXPECT_EQ(runner.title, QString::fromUtf8("工作日志列表"));
     EXPECT_EQ(runner.fit, 1);
     EXPECT_TRUE(runner.spec.header.isEmpty());
-    EXPECT_TRUE(runner.spec.footer.startsWith(QString::fromUtf8("打印日期："))) << runner.spec.footer.toStdString();
+    EXPECT_TRUE(runner.spec.footer.startsWith(QString::fromUtf8("打印日期：")))
+        << runner.spec.footer.toStdString();
     EXPECT_EQ(runner.spec.columns.size(), 4);
 }
 

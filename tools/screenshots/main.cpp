@@ -447,8 +447,21 @@ int main(int argc, char** argv)
     const QDate demoMonth(2024, 6, 28);
 
     command(Cmd::AssetDispose, "TfrmAssetDel", QStringLiteral("disposal"));
-    command(Cmd::DisposedAssets, "TfrmAssetDelTj", QStringLiteral("disposed-assets"),
-        queried(QStringLiteral("disposed-assets")));
+    command(Cmd::DisposedAssets, "TfrmAssetDelTj", QStringLiteral("disposed-assets"), [&](QWidget* w) {
+        queried(QStringLiteral("disposed-assets"))(w);
+        if (!gridPrints)
+            return;
+        // The grid print as the operator sees it: the report preview.
+        auto* list = static_cast<QueryListForm*>(w);
+        const QPointer<QTimer> watch = cam.waitFor(
+            QStringLiteral("grid-preview"), ofClass("TfrmReportPreview"), [&cam](QWidget* preview) {
+                preview->resize(1100, 760);
+                cam.shoot(preview, QStringLiteral("grid-preview"));
+                closeWindow(preview);
+            });
+        PrintGrid(list->DBGridEh1, list->windowTitle(), 0, QStringLiteral("date"), QString());
+        cam.giveUp(watch, QStringLiteral("grid-preview"));
+    });
 
     command(Cmd::Depreciation, "TfrmAssetZjtj", QStringLiteral("depreciation"), [&](QWidget* w) {
         auto* form = static_cast<TfrmAssetZjtj*>(w);
