@@ -72,6 +72,14 @@ public:
             return {};
         return m_grid->text(m_row, m_columns[size_t(field)]);
     }
+    RowColors rowColors() const override
+    {
+        if (atEnd() || m_columns.empty())
+            return {};
+        const QModelIndex index = m_grid->model()->index(m_row, m_columns.front());
+        return {m_grid->model()->data(index, Qt::ForegroundRole).value<QColor>(),
+            m_grid->model()->data(index, Qt::BackgroundRole).value<QColor>()};
+    }
 
 private:
     DataGrid* m_grid;

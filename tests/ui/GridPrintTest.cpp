@@ -84,6 +84,11 @@ protected:
         value.displayFormat = QStringLiteral("￥,0.00");
         value.footerKind = FooterKind::Sum;
         grid.setColumns({{"F_code", "编码"}, {"F_name", "名称"}, value});
+        grid.setRowColorHook([](const DataGridRow& r) -> std::optional<DataGridRowColors> {
+            if (r.value("F_delFlag").toInt() == 1)
+                return DataGrid::alertColors();
+            return std::nullopt;
+        });
         ASSERT_TRUE(grid.open(t.dm(), RowQuery {"select * from t_assets", {}, "F_ID", {{"F_code"}}}));
     }
 
@@ -91,6 +96,22 @@ protected:
     DataGrid grid;
     QTemporaryDir dir;
 };
+
+TEST_P(GridPrintTest, RowsPrintInTheColoursTheGridShowsThem)
+{
+    GridPrint job(&grid, QStringLiteral("资产明细列表"), 0, "date", {});
+    std::unique_ptr<ReportDocument> doc = job.document(job.layout());
+    const std::optional<ReportPage> page = doc->page(0);
+    ASSERT_TRUE(page);
+    QHash<QString, QColor> colours;
+    for (const PageItem& it : page->items)
+        if (it.kind == PageItem::Kind::Text)
+            colours.insert(it.text(), it.color);
+    ASSERT_TRUE(colours.contains("C0000") && colours.contains("C0001"));
+    EXPECT_EQ(colours.value("C0000"), QColor(Qt::red)) << "a disposed asset, as on screen";
+    EXPECT_EQ(colours.value("资产0"), QColor(Qt::red));
+    EXPECT_EQ(colours.value("C0001"), QColor(Qt::black));
+}
 
 TEST_P(GridPrintTest, EveryPageCarriesHeaderFooterAndPageNumberTheFirstTheTitle)
 {
