@@ -82,21 +82,27 @@ Need needOf(TextMeasure& m, const GridPrintColumn& c, double size)
             for (const QString& r : unbreakable(c.footer))
                 run = std::max(run, m.width(r, bold));
     }
-    const int twoChars = m.width(QStringLiteral("汉字"), body);
-    n.figure = widest + pad;
+    // Two characters of the heading a line at least, so a narrow figure's caption is not spelt
+    // out one character a line.
+    const int twoChars = m.width(QStringLiteral("汉字"), bold);
+    n.figure = std::max(widest, twoChars) + pad;
     n.natural = std::max(widest, twoChars) + pad;
     n.least = std::max(run, twoChars) + pad;
     return n;
 }
 
 // Widths that share body by the screen widths, none under its least width; false when the least
-// widths alone are wider than body.
-bool share(const std::vector<int>& least, const std::vector<double>& screen, int body, std::vector<int>* out)
+// widths alone are wider than body. Fixed columns (figures: more room does not help them) keep
+// their least width while some other column can take the rest.
+bool share(const std::vector<int>& least, const std::vector<double>& screen, const std::vector<bool>& fixed,
+    int body, std::vector<int>* out)
 {
     const size_t n = least.size();
     if (std::accumulate(least.begin(), least.end(), 0LL) > body)
         return false;
-    std::vector<bool> pinned(n, false);
+    std::vector<bool> pinned = fixed;
+    if (std::all_of(pinned.begin(), pinned.end(), [](bool p) { return p; }))
+        pinned.assign(n, false);
     for (bool changed = true; changed;) {
         changed = false;
         double rest = body, weight = 0;
@@ -169,10 +175,12 @@ GridPrintTemplate::Result GridPrintTemplate::build(
 
     const size_t n = size_t(spec.columns.size());
     std::vector<double> screen(n);
+    std::vector<bool> figures(n);
     double screenTotal = 0;
     for (size_t i = 0; i < n; ++i) {
         screen[i] = std::max(1, spec.columns[int(i)].screenWidth);
         screenTotal += screen[i];
+        figures[i] = spec.columns[int(i)].figure;
     }
 
     // The tries in order: each orientation at each size, first with text cells as wide as their
@@ -212,7 +220,7 @@ GridPrintTemplate::Result GridPrintTemplate::build(
                         least[i] = std::max(
                             need.least, std::min(need.natural, int(body * screen[i] / screenTotal)));
                 }
-                if (share(least, screen, body, &widths)) {
+                if (share(least, screen, figures, body, &widths)) {
                     found = true;
                     t.landscape = sides[side];
                     r.pointSize = size;
