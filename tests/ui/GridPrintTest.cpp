@@ -194,8 +194,8 @@ protected:
     }
 
     // Each figure of the list (codes, money, dates) as one word of the PDF's lines: found whole,
-    // never cut and never broken over two lines.
-    void expectEveryFigureWhole(const QString& path)
+    // never cut and never broken over two lines; the text as its cells' lines.
+    void expectEveryValueWhole(const QString& path, GridPrint& job, const GridPrintTemplate::Result& layout)
     {
         QSet<QString> words;
         for (const QString& line : pdfLines(path))
@@ -210,10 +210,22 @@ protected:
             }
         }
         EXPECT_TRUE(words.contains(total.normalized(QString::NormalizationForm_KC))) << total.toStdString();
+        // Text wraps in its cell: each of the cell's lines is found as printed.
         const QString all = pdfPages(path).join(QString());
+        QSet<QString> texts;
         for (int r = 0; r < grid.rowCount(); ++r)
             for (const char* field : {"F_name", "F_factory", "F_memo1"})
-                EXPECT_TRUE(all.contains(squeezed(grid.text(r, grid.columnIndex(field))))) << field << r;
+                texts.insert(grid.text(r, grid.columnIndex(field)));
+        std::unique_ptr<ReportDocument> doc = job.document(layout);
+        QSet<QString> laid;
+        for (int i = 0; std::optional<ReportPage> page = doc->page(i); ++i)
+            for (const PageItem& it : page->items)
+                if (it.kind == PageItem::Kind::Text && texts.contains(it.lines.join(QString()))) {
+                    laid.insert(it.lines.join(QString()));
+                    for (const QString& line : it.lines)
+                        EXPECT_TRUE(all.contains(squeezed(line))) << line.toStdString();
+                }
+        EXPECT_EQ(laid, texts);
     }
 
     // The same on the laid-out pages: each figure one line of its own cell, as wide as its box
@@ -263,7 +275,7 @@ TEST_P(GridPrintFitTest, ManyColumnsOnA4KeepEveryFigureWhole)
     const QString path = dir.filePath("wide.pdf");
     expectFiguresFitTheirCells(job, chosen);
     ASSERT_GT(exportPdf(job, chosen, path), 0);
-    expectEveryFigureWhole(path);
+    expectEveryValueWhole(path, job, chosen);
 
     // Upright A4 as the operator's page setup asks: smaller type and wrapped text, every figure
     // still whole, or a plain "does not fit".
@@ -274,7 +286,7 @@ TEST_P(GridPrintFitTest, ManyColumnsOnA4KeepEveryFigureWhole)
         expectFiguresFitTheirCells(job, upright);
         const QString portrait = dir.filePath("upright.pdf");
         ASSERT_GT(exportPdf(job, upright, portrait), 0);
-        expectEveryFigureWhole(portrait);
+        expectEveryValueWhole(portrait, job, upright);
     } else {
         EXPECT_FALSE(upright.problem.isEmpty());
     }
