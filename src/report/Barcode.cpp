@@ -29,6 +29,8 @@ bool Barcode::encode(const QString& symbology, const QString& data, QString* err
     symbol->symbology = symbologyOf(symbology);
     symbol->show_hrt = 0;
     symbol->input_mode = UNICODE_MODE;
+    // The quiet zone is ours to give (paint), the same for every symbology.
+    symbol->output_options |= BARCODE_NO_QUIET_ZONES;
     m_square = symbol->symbology == BARCODE_QRCODE;
     const QByteArray utf8 = data.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(
@@ -40,9 +42,19 @@ bool Barcode::encode(const QString& symbology, const QString& data, QString* err
     }
     const zint_vector* v = symbol->vector;
     m_size = QSizeF(v->width, v->height);
+    m_across = qMax(1, symbol->width);
     for (const zint_vector_rect* r = v->rectangles; r; r = r->next)
         m_modules.append(QRectF(r->x, r->y, r->width, r->height));
     return true;
+}
+
+double Barcode::modulePitch(double boxWidth) const
+{
+    const double fitting = boxWidth / (m_across + 2 * QuietModules);
+    // A bar of a fraction of a dot prints a dot wider or narrower than its neighbours, and the
+    // scanner misreads the widths: whole dots, as many as fit.
+    const int dots = qMin(MaxDots, int(fitting / PrinterDot));
+    return dots >= 1 ? dots * PrinterDot : fitting;
 }
 
 void Barcode::paint(QPainter& painter, const QRectF& box) const
@@ -55,6 +67,9 @@ void Barcode::paint(QPainter& painter, const QRectF& box) const
     if (m_square) {
         sx = sy = qMin(sx, sy);
         origin += QPointF((box.width() - m_size.width() * sx) / 2, (box.height() - m_size.height() * sy) / 2);
+    } else {
+        sx = modulePitch(box.width()) * m_across / m_size.width();
+        origin.rx() += (box.width() - m_size.width() * sx) / 2;
     }
     painter.save();
     painter.setPen(Qt::NoPen);

@@ -5,9 +5,64 @@
 #include "ReportPage.h"
 #include "ReportUnits.h"
 
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
 
 namespace {
+
+// Draws one line with the glyphs of the font's own character map, unshaped. Qt shapes a Latin run
+// of the CJK fonts with glyph alternates that the character map does not hold, and its PDF writer
+// names glyphs only through that map: "ZC000001" would read back as "ZC". The map's glyphs have the
+// same advances, so the line measures as laid out. False when the font lacks a character (Qt's
+// font fallback then draws the line) or the alignment needs Qt's own layout.
+bool drawMapped(QPainter& p, const QFont& font, const QRectF& box, int horizontal, const QString& line)
+{
+    if (font.italic() || (horizontal & Qt::AlignJustify) || line.isEmpty())
+        return false;
+    thread_local QHash<QString, QRawFont> raws;
+    const QString key = font.key();
+    auto it = raws.find(key);
+    if (it == raws.end())
+        it = raws.insert(key, QRawFont::fromFont(font));
+    const QRawFont& raw = *it;
+    if (!raw.isValid())
+        return false;
+    const QList<quint32> glyphs = raw.glyphIndexesForString(line);
+    if (glyphs.isEmpty() || glyphs.contains(0u))
+        return false;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    double x = 0;
+    for (const QPointF& a : advances) {
+        positions.append(QPointF(x, 0));
+        x += a.x();
+    }
+    double left = box.left();
+    if (horizontal & Qt::AlignRight)
+        left = box.right() - x;
+    else if (horizontal & Qt::AlignHCenter)
+        left = box.left() + (box.width() - x) / 2;
+    const double ascent = raw.ascent();
+    const double baseline = box.top() + (box.height() - (ascent + raw.descent())) / 2 + ascent;
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p.drawGlyphRun(QPointF(left, baseline), run);
+    if (font.underline()) {
+        const QFontMetricsF m(font);
+        const double y = baseline + m.underlinePos();
+        p.save();
+        p.setPen(QPen(p.pen().color(), qMax(1.0, m.lineWidth())));
+        p.drawLine(QPointF(left, y), QPointF(left + x, y));
+        p.restore();
+    }
+    return true;
+}
 
 void frame(QPainter& p, const QRectF& r, int sides, int width, const QColor& colour)
 {
@@ -43,8 +98,9 @@ void text(QPainter& p, const PageItem& it)
         = it.alignment & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify);
     for (const QString& line : it.lines) {
         const QRectF lineBox(r.left() + PageItem::PadX, y, r.width() - 2 * PageItem::PadX, it.lineHeight);
-        p.drawText(
-            lineBox, (horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        const int h = horizontal ? horizontal : Qt::AlignLeft;
+        if (!drawMapped(p, it.font.toQFont(), lineBox, h, line))
+            p.drawText(lineBox, h | Qt::AlignVCenter | Qt::TextSingleLine, line);
         y += it.lineHeight;
     }
     p.restore();

@@ -113,6 +113,7 @@ private:
     bool produce();
     void pushFooters(int fromLevel);
     void startPage();
+    void repeatGroupHeaders();
     void finishPage();
     bool place(Laid& laid);
     void put(const Laid& laid, int x, int y);
@@ -134,6 +135,8 @@ private:
     std::vector<const Band*> m_details;
     std::vector<const Band*> m_groupHeaders;
     std::vector<const Band*> m_groupFooters;
+    // The last header laid out for each group level, repeated on the pages the group continues on.
+    std::vector<Laid> m_lastHeaders;
     std::vector<Slot> m_slots;
     QHash<QString, DataSource*> m_sourcesByName; // lower-case names
     QHash<std::pair<QString, QString>, std::pair<DataSource*, int>> m_fields; // (source, field) as asked

@@ -124,6 +124,39 @@ TEST_F(ExportTest, PdfKeepsTheChineseTextReadable)
     EXPECT_TRUE(listed.contains(QStringLiteral(" yes "))) << "embedded: " << listed.toStdString();
 }
 
+TEST(PdfTextTest, EveryTextReadsBackExactlyAsDrawn)
+{
+    // Codes of letters and digits (shaped as a Latin run, whose digits the font draws with
+    // alternates outside its character map) and ideographs whose glyphs the font shares with a
+    // Kangxi radical or a radical supplement form (门 with ⻔, 用 with ⽤, 食 with ⻝, 长 with ⻓):
+    // read back without any folding, each must come out as drawn.
+    const QStringList values = {QStringLiteral("ZC000001"), QStringLiteral("SN-2024-0815X"),
+        QStringLiteral("使用部门：财务部"), QStringLiteral("员工食堂"), QStringLiteral("门卫室 长期借用"),
+        QStringLiteral("第1页 共12页 颜色 见"), QStringLiteral("￥829,397.00"), QStringLiteral("A1 B2 c3")};
+    QList<QVariantList> rows;
+    for (const QString& v : values)
+        rows.append({v});
+    VectorSource src({QStringLiteral("v")}, rows);
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 60,
+        {TextAt(0, 0, 1500, 60, QStringLiteral("[frxDM.v]"))}, QStringLiteral("frxDM"))};
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("codes.pdf"));
+    QString error;
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Pdf, pdf, {}, &error)) << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& v : values)
+        EXPECT_TRUE(text.contains(v)) << v.toStdString() << " in: " << text.toStdString();
+    for (const QChar c : text)
+        EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
+            << "radical U+" << QString::number(c.unicode(), 16).toStdString();
+}
+
 TEST_F(ExportTest, PdfPagesKeepTheTemplatesOrientation)
 {
     for (const bool landscape : {false, true}) {
