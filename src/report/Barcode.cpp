@@ -80,6 +80,32 @@ void Barcode::paint(QPainter& painter, const QRectF& box) const
     painter.restore();
 }
 
+bool Barcode::encodable(const QString& symbology, const QString& data, QString* why)
+{
+    Barcode b;
+    return b.encode(symbology, data, why);
+}
+
+QString Barcode::displayName(const QString& symbology)
+{
+    switch (symbologyOf(symbology)) {
+    case BARCODE_QRCODE:
+        return QStringLiteral("QR 码");
+    case BARCODE_EANX:
+        return QStringLiteral("EAN-13");
+    case BARCODE_CODE39:
+        return QStringLiteral("Code 39");
+    default:
+        return QStringLiteral("Code 128");
+    }
+}
+
+QString Barcode::refusal(const QString& element, const QString& symbology, const QString& data)
+{
+    return QStringLiteral("条码 %1 的内容“%2”不能编成 %3，该条码不打印")
+        .arg(element, data, displayName(symbology));
+}
+
 bool Barcode::draw(QPainter& painter, const QRectF& box, const QString& symbology, const QString& data)
 {
     Barcode b;

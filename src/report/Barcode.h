@@ -33,6 +33,13 @@ public:
     // Wider bars only make the symbol long: four dots (0.5 mm) are plenty for a hand scanner.
     static constexpr int MaxDots = 4;
 
+    // Whether the symbology can hold the text (Code 128 holds no Chinese, EAN-13 digits only).
+    static bool encodable(const QString& symbology, const QString& data, QString* why = nullptr);
+    // The warning for a bar code that cannot hold its text, for the preview and the designer.
+    static QString refusal(const QString& element, const QString& symbology, const QString& data);
+    // The symbology's name as a person knows it ("Code 128", "QR 码").
+    static QString displayName(const QString& symbology);
+
     // One call for the renderers: encodes and draws; false when the data cannot be encoded.
     static bool draw(QPainter& painter, const QRectF& box, const QString& symbology, const QString& data);
 

@@ -1,5 +1,6 @@
 #include "Paginator.h"
 
+#include "Barcode.h"
 #include "ReportValue.h"
 #include "SqlValue.h"
 
@@ -316,6 +317,11 @@ Paginator::Laid Paginator::layout(const Band& band)
             it.data = ReportValue::text(e.expression.evaluate(*this));
             if (it.data.isEmpty())
                 continue;
+            if (QString why; !Barcode::encodable(re.symbology, it.data, &why)) {
+                // A bar code that cannot hold the text prints nothing: said, not left blank unseen.
+                note(Barcode::refusal(re.name, re.symbology, it.data));
+                continue;
+            }
             break;
         case ReportElement::Kind::Check:
             it.checked = ReportValue::isTrue(e.expression.evaluate(*this));

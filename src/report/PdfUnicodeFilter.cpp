@@ -107,7 +107,8 @@ QByteArray PdfUnicodeFilter::corrected(const QByteArray& cmap)
             const qsizetype third = line + 14;
             if (lo >= 0 && hi >= 0 && third < stop) {
                 if (out[third] == '[') {
-                    for (qsizetype p = out.indexOf('<', third); p >= 0 && p < stop; p = out.indexOf('<', p + 6)) {
+                    for (qsizetype p = out.indexOf('<', third); p >= 0 && p < stop;
+                         p = out.indexOf('<', p + 6)) {
                         const int c = hexToken(out, p);
                         if (c >= 0 && isRadical(uint(c)))
                             if (const char16_t u = ideographOf(char16_t(c)))

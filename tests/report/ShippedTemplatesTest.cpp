@@ -1,5 +1,6 @@
 #include "AssetListQuery.h"
 #include "OperState.h"
+#include "PagePainter.h"
 #include "ReportBuild.h"
 #include "SqlQuerySource.h"
 #include "TemplateXml.h"
@@ -11,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+#include <zbar.h>
 
 namespace {
 
@@ -320,3 +323,72 @@ TEST_P(ShippedReportTest, TheLabelSheetPutsSeveralLabelsOnAPage)
 }
 
 QX_INSTANTIATE_ENGINES(ShippedReportTest);
+
+namespace {
+
+// Every symbol zbar finds on the page drawn at that resolution, as "kind:data".
+QStringList ScanPage(const ReportPage& page, int dpi)
+{
+    using namespace zbar;
+    const double s = PagePainter::scaleFor(dpi);
+    QImage image(int(page.size.width() * s), int(page.size.height() * s), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.scale(s, s);
+        PagePainter::paint(p, page);
+    }
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray pixels;
+    for (int y = 0; y < grey.height(); ++y)
+        pixels.append(reinterpret_cast<const char*>(grey.constScanLine(y)), grey.width());
+    zbar_image_scanner_t* scanner = zbar_image_scanner_create();
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
+    zbar_image_t* z = zbar_image_create();
+    zbar_image_set_format(z, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(z, unsigned(grey.width()), unsigned(grey.height()));
+    zbar_image_set_data(z, pixels.constData(), unsigned(pixels.size()), nullptr);
+    zbar_scan_image(scanner, z);
+    QStringList found;
+    for (const zbar_symbol_t* sym = zbar_image_first_symbol(z); sym; sym = zbar_symbol_next(sym))
+        found.append(
+            QStringLiteral("%1:%2").arg(QString::fromLatin1(zbar_get_symbol_name(zbar_symbol_get_type(sym))),
+                QString::fromUtf8(zbar_symbol_get_data(sym))));
+    zbar_image_destroy(z);
+    zbar_image_scanner_destroy(scanner);
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+TEST(ShippedLabels, EveryBarCodeAndQrCodeScansAsItsAssetsCode)
+{
+    // Short and long codes, codes of digits only, and one Code 128 cannot hold (its QR code can).
+    const QStringList codes = {QStringLiteral("ZC000001"), QStringLiteral("ZC000002"),
+        QStringLiteral("2024000815"), QStringLiteral("BG-20240105-0001"), QStringLiteral("A-1"),
+        QStringLiteral("ZC-2024/07-88"), QStringLiteral("固资01")};
+    QList<QVariantList> rows;
+    for (const QString& c : codes)
+        rows.append({c, QStringLiteral("台式计算机"), QStringLiteral("财务部"), QStringLiteral("张三")});
+    VectorSource src({QStringLiteral("F_code"), QStringLiteral("F_name"), QStringLiteral("F_useDept"),
+                         QStringLiteral("F_user")},
+        rows);
+    ReportDocument doc(loadShipped(QStringLiteral("frAssetBq")), templateDir());
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    QStringList expected;
+    for (const QString& c : codes) {
+        expected.append(QStringLiteral("QR-Code:") + c);
+        if (c != QStringLiteral("固资01"))
+            expected.append(QStringLiteral("CODE-128:") + c);
+    }
+    expected.sort();
+    QStringList found;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        found += ScanPage(*doc.page(i), 200);
+    found.sort();
+    EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+    // The code Code 128 cannot hold is named, not silently left blank.
+    EXPECT_TRUE(doc.notes().join('\n').contains(QStringLiteral("固资01")))
+        << doc.notes().join('\n').toStdString();
+}
