@@ -307,3 +307,31 @@ TEST(ShrunkExportTest, ASevenDigitValueInANarrowColumnKeepsOneLineInEveryFormat)
     ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Xlsx, xlsx, {}, &error)) << error.toStdString();
     EXPECT_EQ(SheetCells(xlsx).value("A1"), QStringLiteral("1234567"));
 }
+
+TEST(WrappedExportTest, SpreadsheetsAndCsvHoldTheValueNotThePrintedLines)
+{
+    // Narrow cells break "双倍余额递减法" and "台式机 联想" over lines on paper.
+    ReportElement method = TextAt(0, 0, 150, 50, QStringLiteral("[frxDM.method]"));
+    method.wordWrap = true;
+    method.stretch = true;
+    ReportElement name = TextAt(200, 0, 120, 50, QStringLiteral("[frxDM.name]"));
+    name.wordWrap = true;
+    name.stretch = true;
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 50, {method, name}, QStringLiteral("frxDM"))};
+    VectorSource src({QStringLiteral("method"), QStringLiteral("name")},
+        {{QStringLiteral("双倍余额递减法"), QStringLiteral("台式机 联想")}});
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    ASSERT_EQ(doc.pageCount(), 1);
+    ASSERT_GT(doc.page(0)->items.at(0).lines.size(), 1) << "the cell wraps on paper";
+    ASSERT_GT(doc.page(0)->items.at(1).lines.size(), 1) << "the cell wraps on paper";
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Csv, dir.filePath("out.csv"), {}, &error));
+    EXPECT_EQ(ReadText(dir.filePath("out.csv")), QStringLiteral("双倍余额递减法;台式机 联想\r\n"));
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Xlsx, dir.filePath("out.xlsx"), {}, &error));
+    const QMap<QString, QString> cells = SheetCells(dir.filePath("out.xlsx"));
+    EXPECT_EQ(cells.value("A1"), QStringLiteral("双倍余额递减法"));
+    EXPECT_EQ(cells.value("B1"), QStringLiteral("台式机 联想"));
+}
