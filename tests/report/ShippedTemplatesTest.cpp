@@ -392,3 +392,84 @@ TEST(ShippedLabels, EveryBarCodeAndQrCodeScansAsItsAssetsCode)
     EXPECT_TRUE(doc.notes().join('\n').contains(QStringLiteral("固资01")))
         << doc.notes().join('\n').toStdString();
 }
+
+TEST(ShippedVouchers, EachHoldsTheObjectsItsFormFills)
+{
+    // The asset first on every voucher, then the record's dates, people and values; the change
+    // voucher sets the values before beside those after.
+    const QStringList asset = {"memZCcode", "memZCname", "memSpec"};
+    const struct
+    {
+        const char* name;
+        QStringList objects;
+    } vouchers[] = {
+        {"frAssetBG",
+            asset
+                + QStringList {"memBGDate", "memSTemp", "memPZemp", "memBGmem", "memQTmem", "memOldUseState",
+                    "memOldUser", "memOldUseDept", "memOldAddress", "memOldOriginValue", "memOldAmount",
+                    "memBGuseState", "memBGuser", "memBGuseDept", "memBGaddress", "memBGoriginValue",
+                    "memBGamount"}},
+        {"frAssetJY",
+            asset
+                + QStringList {"memJYname", "memJYdept", "memJYdate", "memNHdate", "memamount", "memEmpname",
+                    "memMemo1"}},
+        {"frAssetWX",
+            asset
+                + QStringList {"memSendDate", "memWXdate", "memWXprice", "memSTemp", "memPZemp", "memMemo1",
+                    "memMemo2", "memMemo3"}},
+        {"frAssetDel", {"memDelDate", "memDelType", "memDelReason"}},
+    };
+    for (const auto& v : vouchers) {
+        SCOPED_TRACE(v.name);
+        const ReportTemplate t = loadShipped(QString::fromLatin1(v.name));
+        QStringList names;
+        for (const ReportBand& b : t.bands)
+            for (const ReportElement& e : b.elements)
+                if (!e.name.isEmpty())
+                    names.append(e.name);
+        for (const QString& o : v.objects)
+            EXPECT_TRUE(names.contains(o)) << o.toStdString();
+    }
+    // What the form gives is what the slip prints: the disposal being entered.
+    VectorSource row({QStringLiteral("F_code"), QStringLiteral("F_delDate"), QStringLiteral("F_delType")},
+        {{QStringLiteral("ZC000001"), QStringLiteral("1900-08-14"), QString()}});
+    ReportDocument doc(loadShipped(QStringLiteral("frAssetDel")), templateDir());
+    doc.setSource(QStringLiteral("frxDM"), &row);
+    doc.setText(QStringLiteral("memDelDate"), QStringLiteral("2026-12-01"));
+    doc.setText(QStringLiteral("memDelType"), QStringLiteral("报废"));
+    doc.setText(QStringLiteral("memDelReason"), QStringLiteral("无法修复"));
+    const QStringList lines = AllLines(doc);
+    for (const char* expected : {"ZC000001", "2026-12-01", "报废", "无法修复"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << lines.join('|').toStdString();
+}
+
+TEST(ShippedVouchers, TheChangeApplicationFormSetsBeforeAndAfterSideBySideAndLeavesUnchangedBlank)
+{
+    VectorSource rows({"F_ZCcode", "F_ZCname", "F_useDept", "F_BGuseDept", "F_user", "F_BGuser",
+                          "F_OriginValue", "F_BGoriginValue", "F_amount", "F_BGamount"},
+        {{QStringLiteral("ZC000007"), QStringLiteral("台式电脑"), QStringLiteral("仓库"),
+            QStringLiteral("财务部"), QStringLiteral("郭强"), QString(), 8300.0, 0.0, 1.0, 0.0}});
+    ReportDocument doc(loadShipped(QStringLiteral("frAssetBGman1")), templateDir());
+    doc.setSource(QStringLiteral("frxDM"), &rows);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const ReportPage page = *doc.page(0);
+    auto itemAt = [&page](const QString& text) -> const PageItem* {
+        for (const PageItem& it : page.items)
+            if (it.kind == PageItem::Kind::Text && it.text() == text)
+                return &it;
+        return nullptr;
+    };
+    const PageItem* before = itemAt(QStringLiteral("仓库"));
+    const PageItem* after = itemAt(QStringLiteral("财务部"));
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(before->rect.y(), after->rect.y()) << "one row";
+    EXPECT_LT(before->rect.x(), after->rect.x());
+    const PageItem* money = itemAt(QStringLiteral("￥8,300.00"));
+    ASSERT_TRUE(money);
+    // On the original value's row, the after cell (left unchanged, 0) prints nothing.
+    for (const PageItem& it : page.items)
+        if (it.kind == PageItem::Kind::Text && it.rect.y() == money->rect.y()
+            && it.rect.x() > money->rect.x())
+            EXPECT_TRUE(it.text().trimmed().isEmpty()) << it.text().toStdString();
+    EXPECT_FALSE(AllLines(doc).contains(QStringLiteral("￥0.00")));
+}
