@@ -7,8 +7,9 @@ QHash<QString, QString> VoucherAssetTexts(
     const QString& code, const QString& name, const QString& spec, const DataGrid* assets)
 {
     auto current = [assets](const char* field) {
-        return assets && assets->rowCount() > 0 ? SqlValue::text(assets->value(QLatin1String(field))).trimmed()
-                                                : QString();
+        return assets && assets->rowCount() > 0
+            ? SqlValue::text(assets->value(QLatin1String(field))).trimmed()
+            : QString();
     };
     const bool own = !code.trimmed().isEmpty();
     return {

@@ -15,7 +15,7 @@ struct ReportElement;
 // left. Texts come broken into lines, so every output draws the same lines.
 struct PageItem
 {
-    enum class Kind { Text, Line, Rect, Picture, Barcode, Check };
+    enum class Kind { Text, Line, Rect, Picture, Barcode, Check, Chart };
     // Inner space of a text box, in logical units.
     static constexpr int PadX = 5;
     static constexpr int PadY = 3;
@@ -39,6 +39,8 @@ struct PageItem
     QString data;
     QString symbology;
     bool checked = false;
+    // Chart: its title (in data) and its slices, in row order.
+    QList<std::pair<QString, double>> slices;
     // Picture.
     QImage image;
     bool keepAspect = true;

@@ -62,6 +62,8 @@ void Paginator::compile()
             } else if (!re.content.trimmed().isEmpty()) {
                 e.expression = Expression::parse(re.content, &why);
             }
+            if (re.kind == ReportElement::Kind::Chart && why.isEmpty() && !re.label.trimmed().isEmpty())
+                e.label = Expression::parse(re.label, &why);
             if (!why.isEmpty())
                 note(QStringLiteral("%1：%2").arg(re.name, why));
             if (re.kind == ReportElement::Kind::Picture && !re.file.isEmpty()) {
@@ -110,6 +112,10 @@ void Paginator::compile()
             break;
         }
     }
+    for (const Band& b : m_bands)
+        for (const Element& e : b.elements)
+            if (e.element->kind == ReportElement::Kind::Chart)
+                m_charts.push_back(&e);
     for (size_t i = 1; i < m_bands.size(); ++i)
         if (m_bands[i].band->kind == ReportBand::Kind::DetailData
             && m_bands[i - 1].band->kind == ReportBand::Kind::DetailHeader)
@@ -222,6 +228,16 @@ QVariant Paginator::aggregate(int slot)
 
 void Paginator::accumulate(int dataBand)
 {
+    // A chart takes a slice of every row of the master band: laid out after them (in the summary),
+    // it shows them all.
+    if (m_master && dataBand == m_master->index)
+        for (const Element* c : m_charts) {
+            const QString label
+                = c->label.isValid() ? ReportValue::text(c->label.evaluate(*this)) : QString();
+            const double value
+                = c->expression.isValid() ? SqlValue::toDouble(c->expression.evaluate(*this)) : 0;
+            m_slices[c->element].append({label, value});
+        }
     for (size_t i = 0; i < m_slots.size(); ++i) {
         Slot& s = m_slots[i];
         if (s.dataBand != dataBand)
@@ -325,6 +341,11 @@ Paginator::Laid Paginator::layout(const Band& band)
             break;
         case ReportElement::Kind::Check:
             it.checked = ReportValue::isTrue(e.expression.evaluate(*this));
+            break;
+        case ReportElement::Kind::Chart:
+            it.slices = m_slices.value(&re);
+            if (m_setup.texts.contains(re.name) && !re.name.isEmpty())
+                it.data = m_setup.texts.value(re.name);
             break;
         }
         if (re.kind != ReportElement::Kind::Line)

@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -472,4 +474,54 @@ TEST(ShippedVouchers, TheChangeApplicationFormSetsBeforeAndAfterSideBySideAndLea
             && it.rect.x() > money->rect.x())
             EXPECT_TRUE(it.text().trimmed().isEmpty()) << it.text().toStdString();
     EXPECT_FALSE(AllLines(doc).contains(QStringLiteral("￥0.00")));
+}
+
+TEST(ShippedCharts, TheGroupedStatisticsChartPrintsAPieOfTheChosenGrouping)
+{
+    VectorSource rows({"F_name", "F_amount", "F_OriginValue", "F_endValue", "F_leijiZJ", "F_endZJ", "F_rate"},
+        {{QStringLiteral("财务部"), 2, 6000.0, 300.0, 1400.0, 4600.0, 0.23},
+            {QStringLiteral("仓库"), 3, 9000.0, 450.0, 2100.0, 6900.0, 0.23},
+            {QStringLiteral("人事部"), 1, 1000.0, 50.0, 0.0, 1000.0, 0.0}});
+    ReportDocument doc(loadShipped(QStringLiteral("frcltstatcx")), templateDir());
+    doc.setSource(QStringLiteral("frxDM"), &rows);
+    doc.setText(QStringLiteral("Memo2"), QStringLiteral("使用部门"));
+    doc.setText(QStringLiteral("Chart1"), QStringLiteral("使用部门/固定资产统计分析图"));
+    ASSERT_EQ(doc.pageCount(), 1);
+    const ReportPage page = *doc.page(0);
+    EXPECT_TRUE(PageLines(page).contains(QStringLiteral("使用部门")));
+    EXPECT_FALSE(PageLines(page).contains(QStringLiteral("资产类别")));
+    const PageItem* chart = nullptr;
+    for (const PageItem& it : page.items)
+        if (it.kind == PageItem::Kind::Chart)
+            chart = &it;
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->data, QStringLiteral("使用部门/固定资产统计分析图"));
+    const QList<std::pair<QString, double>> want = {{QStringLiteral("财务部"), 1400.0},
+        {QStringLiteral("仓库"), 2100.0}, {QStringLiteral("人事部"), 0.0}};
+    EXPECT_EQ(chart->slices, want);
+    // Drawn: the slices' colours and the legend's shares are on the page.
+    QImage image(chart->rect.width(), chart->rect.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        PageItem at = *chart;
+        at.rect.moveTo(0, 0);
+        PagePainter::paintChart(p, at);
+    }
+    int coloured = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += c.saturation() > 80 ? 1 : 0;
+        }
+    EXPECT_GT(coloured, 1000);
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Pdf, dir.filePath("chart.pdf"), {}, &error));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {dir.filePath("chart.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("仓库 60.0%"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("财务部 40.0%"))) << text.toStdString();
 }

@@ -844,10 +844,30 @@ int main(int argc, char** argv)
         all.append(t);
     }
     {
+        // The grouped table and under it the pie of each group's accumulated depreciation. The form
+        // names the grouping in the first caption (Memo2) and titles the report and the chart.
         ListSpec s {QStringLiteral("frcltstatcx"), QStringLiteral("资产统计分析图表"),
-            QStringLiteral("cltstatcx"), gridList(QStringLiteral("cltstatcx")), false, 9};
+            QStringLiteral("cltstatcx"), gridList(QStringLiteral("cltstatcx")), false, 9, QString()};
+        s.titleObject = QStringLiteral("Memo1");
         s.summary = QStringLiteral("合  计");
-        all.append(listReport(s));
+        ReportTemplate t = listReport(s);
+        for (ReportBand& b : t.bands) {
+            if (b.kind == ReportBand::Kind::ColumnHeader)
+                b.elements[0].name = QStringLiteral("Memo2");
+            if (b.kind == ReportBand::Kind::ReportSummary) {
+                ReportElement chart;
+                chart.kind = ReportElement::Kind::Chart;
+                chart.name = QStringLiteral("Chart1");
+                chart.content = QStringLiteral("frxDM.F_leijiZJ");
+                chart.label = QStringLiteral("frxDM.F_name");
+                chart.title = QStringLiteral("固定资产统计分析图");
+                chart.font.pointSize = 9;
+                chart.geometry = QRect(0, b.height + 40, t.bodyWidth(), 900);
+                b.elements.append(chart);
+                b.height = chart.geometry.bottom() + 1;
+            }
+        }
+        all.append(t);
     }
     all.append(listReport({QStringLiteral("frAwokeFx"), QStringLiteral("业务提醒"),
         QStringLiteral("awokegl1"), gridList(QStringLiteral("awokegl1")), true, 8, QString()}));
