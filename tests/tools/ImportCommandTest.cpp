@@ -2,6 +2,7 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,27 @@ TEST_P(ImportCommandTest, RefusedCellsAreListedAndNothingIsImportedUntilCorrecte
     EXPECT_EQ(
         t.dm().QueryString(QStringLiteral("select F_begDate from t_assets where F_code = 'A1'")).left(10),
         QStringLiteral("2012-03-05"));
+}
+
+// A UTF-8 mark before GB18030 lines, or a GB18030 file with one UTF-8 line, imports nothing and
+// says which line does not decode, instead of importing garbled text.
+TEST_P(ImportCommandTest, AFileMixingEncodingsIsRefusedNamingTheLine)
+{
+    QStringEncoder gb("GB18030");
+    const QByteArray gbLines = gb.encode(QString::fromUtf8("编码,名称\nA1,甲\nA2,乙\n"));
+    const QByteArray cases[][2] = {
+        {"\xEF\xBB\xBF" + gbLines, "第 1 行"},
+        {gbLines + QString::fromUtf8("A3,台式机\n").toUtf8(), "第 4 行"},
+    };
+    for (const auto& c : cases) {
+        QStringList refused;
+        QString msg;
+        const QString path = csv(c[0].constData());
+        EXPECT_FALSE(SetupActions::importFile(t.settings(), t.dir(), path, {}, 0, &refused, &msg));
+        EXPECT_TRUE(msg.contains(QString::fromUtf8(c[1]))) << msg.toStdString();
+        EXPECT_FALSE(msg.contains(QString::fromUtf8("已导入"))) << msg.toStdString();
+        EXPECT_EQ(count(), 0);
+    }
 }
 
 QX_INSTANTIATE_ENGINES(ImportCommandTest);

@@ -33,6 +33,12 @@ bool backup(
 bool importFile(const ConnectionSettings& s, const QString& dir, const QString& path, const QString& sheet,
     int headingRow, QStringList* refused, QString* message);
 
+// Whether the operator may do the work of the command (Cmd:: code) from the command line: he
+// exists, is not disabled, gives his password (admin's empty one as at login) and holds the
+// command's right as the main window decides it. False with the refusal in message.
+bool checkOperator(const ConnectionSettings& s, const QString& dir, const QString& name,
+    const QString& password, int command, QString* message);
+
 // Stores the restore password's hash in dir/Config.ini.
 bool setRestorePassword(const QString& dir, const QString& password, QString* message);
 
