@@ -35,7 +35,8 @@ int firstBadLine(const QList<QByteArray>& lines, CsvEncoding encoding)
 {
     for (int i = 0; i < lines.size(); ++i) {
         QStringDecoder decoder = strictDecoder(encoding);
-        (void)decoder.decode(lines.at(i));
+        // The decoding runs when its result is taken (decode() itself is lazy).
+        const QString text = decoder.decode(lines.at(i));
         if (decoder.hasError())
             return i + 1;
     }
