@@ -84,7 +84,8 @@ ReadOutcome Read(DataServices& dm, int id, Picture* picture)
 
 QString TooLargeText(const QString& file)
 {
-    return QStringLiteral("图片文件") + StoredFileLimitText() + QStringLiteral("，不能保存到数据库中：%1").arg(file);
+    return QStringLiteral("图片文件") + StoredFileLimitText()
+        + QStringLiteral("，不能保存到数据库中：%1").arg(file);
 }
 
 RecordSaveResult Add(

@@ -1,8 +1,8 @@
 #include "TfrmExcelImport.h"
 #include "AppPaths.h"
 
-#include "DataServices.h"
 #include "CsvReader.h"
+#include "DataServices.h"
 #include "HostServices.h"
 #include "ImportPreviewModel.h"
 #include "ImportWriter.h"

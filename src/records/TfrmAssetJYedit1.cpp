@@ -93,7 +93,6 @@ BorrowSaveOptions TfrmAssetJYedit1::saveOptions() const
     return o;
 }
 
-
 QWidget* TfrmAssetJYedit1::firstField() const
 {
     return edtJYname;

@@ -222,7 +222,8 @@ TEST_P(AttachmentRecordsTest, ADocumentWithAVeryLongNameStillOpensFromItsStoredC
     }
     EXPECT_NE(copies[0], copies[1]);
     EXPECT_EQ(DocumentTempName(names[0]), DocumentTempName(names[0])) << "the same name, the same copy";
-    const QString surrogates = QString(100, QChar(0xD83D)).replace(QChar(0xD83D), QStringLiteral("\U0001F600"));
+    const QString surrogates
+        = QString(100, QChar(0xD83D)).replace(QChar(0xD83D), QStringLiteral("\U0001F600"));
     EXPECT_FALSE(DocumentTempName(surrogates + ".txt").toUtf8().contains("\xEF\xBF\xBD"))
         << "no character is cut in half";
 }

@@ -102,7 +102,8 @@ TEST_P(ConcurrentLendingTest, ALendingWaitingForAnotherSeesItAndAsksWithWhatIsTr
     std::optional<DbTransaction> tx(t.db());
     ASSERT_TRUE(tx->ok());
     QSqlQuery q(t.db());
-    ASSERT_TRUE(t.dm().run(q, "select * from t_assets where F_ID = :id" + t.dialect().lockRows(), {{"id", asset}}));
+    ASSERT_TRUE(
+        t.dm().run(q, "select * from t_assets where F_ID = :id" + t.dialect().lockRows(), {{"id", asset}}));
     q.finish();
     ASSERT_TRUE(t.dm().ExecSql("insert into t_AssetJY (F_mainID, F_ZCname, F_amount, F_flag) "
                                "values (:id, 'projector', 1, 0)",

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "PgTools.h"
 #include "RestorePassword.h"
+#include "SchemaManager.h"
 #include "ScriptedHost.h"
 #include "TestDb.h"
 
@@ -302,6 +303,47 @@ TEST_P(BackupRestoreTest, ARefusedFileLeavesTheLiveDatabaseAsItWas)
         const QStringList left = QDir(t.dir()).entryList(QDir::Files);
         EXPECT_EQ(left, QStringList {"Tervanix.db"});
     }
+}
+
+// A backup a newer program made (its schema version above this build's) is refused on either
+// engine, and so is one cut off near its end, where only the last part of the archive is missing;
+// the live database stays as it was.
+TEST_P(BackupRestoreTest, ANewerBackupAndOneCutOffNearItsEndAreRefused)
+{
+    QString why;
+    ASSERT_TRUE(
+        t.dm().ExecSql("update qx_schema set F_version = :v", {{"v", SchemaManager::CurrentVersion + 1}}));
+    const QString newer = folder.filePath("newer.back");
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), newer, &why)) << why.toStdString();
+    ASSERT_TRUE(
+        t.dm().ExecSql("update qx_schema set F_version = :v", {{"v", SchemaManager::CurrentVersion}}));
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_name = 'after the backup' where F_code = 'A1'"));
+    const QByteArray before = digest();
+    {
+        DatabaseRestore r(t.settings(), t.dir());
+        QString reason;
+        EXPECT_FALSE(r.check(newer, &reason));
+        EXPECT_TRUE(reason.contains(QString::fromUtf8("更新版本"))) << reason.toStdString();
+        EXPECT_FALSE(r.replace(&why));
+    }
+    QFile good(backupFile());
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    for (int percent : {95, 96, 97, 98}) {
+        SCOPED_TRACE(percent);
+        const QString cut = folder.filePath("cut.back");
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes.left(bytes.size() * percent / 100));
+        out.close();
+        DatabaseRestore r(t.settings(), t.dir());
+        QString reason;
+        EXPECT_FALSE(r.check(cut, &reason));
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(r.replace(&why));
+    }
+    EXPECT_EQ(digest(), before);
 }
 
 // A folder the backup cannot write to: the failure is reported and nothing is left behind.

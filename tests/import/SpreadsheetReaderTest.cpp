@@ -1,5 +1,5 @@
-#include "CsvReader.h"
 #include "SpreadsheetReader.h"
+#include "CsvReader.h"
 #include "SheetTable.h"
 #include "XlsxReader.h"
 
@@ -293,8 +293,8 @@ TEST(CsvReaderTest, OnlyAWholeFileInOneEncodingIsRead)
             CsvEncoding::Utf8, {}},
         {"UTF-8 without", utf8Heading, CsvEncoding::Detect, CsvEncoding::Utf8, {}},
         {"GB18030", gbHeading + gbRow, CsvEncoding::Detect, CsvEncoding::Gb18030, {}},
-        {"the mark, then GB18030 lines", mark + gbHeading + gbRow, CsvEncoding::Detect,
-            CsvEncoding::Detect, u("第 1 行")},
+        {"the mark, then GB18030 lines", mark + gbHeading + gbRow, CsvEncoding::Detect, CsvEncoding::Detect,
+            u("第 1 行")},
         {"the mark, UTF-8 headings, a GB18030 row", mark + utf8Heading + gbRow, CsvEncoding::Detect,
             CsvEncoding::Detect, u("第 2 行")},
         {"GB18030 with a UTF-8 line of an odd byte count", gbHeading + gbRow + u("A2,台式机\n").toUtf8(),

@@ -1,5 +1,5 @@
-#include "Expression.h"
 #include "TemplateXml.h"
+#include "Expression.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,15 +171,18 @@ TEST(TemplateXmlTest, AFileNestedTooDeepOrTooLargeIsRefusedWithoutACrash)
         {"parentheses in a text", report("<text name=\"m1\" text=\"[" + nested + "]\"/>"), "元素 m1"},
         {"parentheses in a barcode", report("<barcode name=\"bc\" text=\"" + nested + "\"/>"), "元素 bc"},
         {"signs", report("<text name=\"m2\" text=\"[" + repeat("-", n) + "1]\"/>"), "嵌套过深"},
-        {"a chain of operators", report("<text name=\"m3\" text=\"[1" + repeat("+1", n) + "]\"/>"), "嵌套过深"},
-        {"sums in sums", report("<text name=\"m4\" text=\"[" + repeat("SUM(", n) + "1" + repeat(")", n) + "]\"/>"),
+        {"a chain of operators", report("<text name=\"m3\" text=\"[1" + repeat("+1", n) + "]\"/>"),
+            "嵌套过深"},
+        {"sums in sums",
+            report("<text name=\"m4\" text=\"[" + repeat("SUM(", n) + "1" + repeat(")", n) + "]\"/>"),
             "嵌套过深"},
         {"a group condition",
             "<quorvex-report version=\"1\"><band kind=\"groupHeader\" height=\"4\" name=\"g\" condition=\""
                 + nested + "\"/></quorvex-report>",
             "数据带 g"},
         {"unknown content", report(repeat("<x>", n) + repeat("</x>", n)), "嵌套过深"},
-        {"a huge file", report("<text name=\"m5\" text=\"" + QByteArray(TemplateXml::MaxFileBytes, 'a') + "\"/>"),
+        {"a huge file",
+            report("<text name=\"m5\" text=\"" + QByteArray(TemplateXml::MaxFileBytes, 'a') + "\"/>"),
             "文件太大"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,5 @@
-#include "CommandCodes.h"
 #include "DepreciationExport.h"
+#include "CommandCodes.h"
 #include "PasswordHash.h"
 #include "TestDb.h"
 
@@ -237,19 +237,19 @@ TEST_P(DepreciationExportTest, TheCommandLineAsksForTheOperatorsPasswordAndTheFo
         {"a wrong password", {"--depreciation", "2021-03", "--operator", "boss"}, "x\n", 1, "密码不正确"},
         {"no password at all", {"--depreciation", "2021-03", "--operator", "boss"}, "", 1, "密码不正确"},
         {"disabled", {"--depreciation", "2021-03", "--operator", "gone"}, "x\n", 1, "不存在或已停用"},
-        {"the yearly table without any statistics right", {"--depreciation-year", "2021", "--operator", "tech"},
-            "x\n", 1, "固定资产年折旧表"},
+        {"the yearly table without any statistics right",
+            {"--depreciation-year", "2021", "--operator", "tech"}, "x\n", 1, "固定资产年折旧表"},
         {"a backup without the right", {"--backup", backups, "--operator", "tech"}, "x\n", 1, "数据备份恢复"},
         {"an import without the right", {"--import", sheet, "--operator", "boss"}, u8("秘密\n").toUtf8(), 1,
             "导入资产资料"},
         {"an unset variable",
-            {"--depreciation", "2021-03", "--operator", "boss", "--operator-password-env", "QX_NO_SUCH_VAR"}, "",
-            1, "QX_NO_SUCH_VAR"},
-        {"the month with the right", {"--depreciation", "2021-03", "--operator", "boss"}, u8("秘密\n").toUtf8(), 0,
-            ""},
+            {"--depreciation", "2021-03", "--operator", "boss", "--operator-password-env", "QX_NO_SUCH_VAR"},
+            "", 1, "QX_NO_SUCH_VAR"},
+        {"the month with the right", {"--depreciation", "2021-03", "--operator", "boss"},
+            u8("秘密\n").toUtf8(), 0, ""},
         {"the password from a variable",
-            {"--depreciation", "2021-03", "--operator", "boss", "--operator-password-env", "QX_BOSS_PW"}, "", 0,
-            ""},
+            {"--depreciation", "2021-03", "--operator", "boss", "--operator-password-env", "QX_BOSS_PW"}, "",
+            0, ""},
         {"admin's empty password", {"--depreciation", "2021-03"}, "", 0, ""},
     };
     for (const Case& c : cases) {
@@ -275,7 +275,8 @@ TEST_P(DepreciationExportTest, TheCommandLineAsksForTheOperatorsPasswordAndTheFo
 
     // With the right, the backup is made.
     QProcess p;
-    p.start(QString::fromLocal8Bit(QX_PRANDEX), base + QStringList {"--backup", backups, "--operator", "boss"});
+    p.start(
+        QString::fromLocal8Bit(QX_PRANDEX), base + QStringList {"--backup", backups, "--operator", "boss"});
     p.write(u8("秘密\n").toUtf8());
     p.closeWriteChannel();
     ASSERT_TRUE(p.waitForFinished(60000));

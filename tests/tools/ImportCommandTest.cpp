@@ -54,6 +54,19 @@ TEST_P(ImportCommandTest, RefusedCellsAreListedAndNothingIsImportedUntilCorrecte
         QStringLiteral("2012-03-05"));
 }
 
+// A register row an older writer stored without a code key still counts as taking its code.
+TEST_P(ImportCommandTest, ACodeOfARowStoredWithoutAKeyIsAlreadyTaken)
+{
+    ASSERT_TRUE(
+        t.dm().ExecSql("insert into t_assets (F_code, F_codeKey, F_name) values ('OLD-1', NULL, 'x')"));
+    QStringList refused;
+    QString msg;
+    EXPECT_FALSE(SetupActions::importFile(
+        t.settings(), t.dir(), csv("编码,名称\nold-1,甲\nN2,乙\n"), {}, 0, &refused, &msg));
+    EXPECT_EQ(refused, QStringList(QString::fromUtf8("2\t编码\told-1\t资产编号已在资产资料中")));
+    EXPECT_EQ(count(), 1);
+}
+
 // A UTF-8 mark before GB18030 lines, or a GB18030 file with one UTF-8 line, imports nothing and
 // says which line does not decode, instead of importing garbled text.
 TEST_P(ImportCommandTest, AFileMixingEncodingsIsRefusedNamingTheLine)

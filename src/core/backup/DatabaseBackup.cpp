@@ -19,9 +19,9 @@
 #include <QThread>
 #include <QUuid>
 
-#include <sqlite3.h>
 #include <cerrno>
 #include <csignal>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace DatabaseBackup {
@@ -32,7 +32,9 @@ namespace {
 QString hostTag()
 {
     return QString::fromLatin1(
-        QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+        QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(8));
 }
 
 QString partName(const QString& file)
@@ -227,8 +229,8 @@ bool Compact(const ConnectionSettings& s, const QString& baseDir, QString* error
 
 QString PartFileName(const QString& file, qint64 processId)
 {
-    return file + QLatin1Char('.') + hostTag() + QLatin1Char('-') + QString::number(processId) + QLatin1Char('-')
-        + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part");
+    return file + QLatin1Char('.') + hostTag() + QLatin1Char('-') + QString::number(processId)
+        + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part");
 }
 
 QStringList RemoveLeftoverParts(const QString& folder)
@@ -249,7 +251,8 @@ QStringList RemoveLeftoverParts(const QString& folder)
         if (m.captured(1) == here) {
             const qint64 pid = m.captured(2).toLongLong();
             // Signal 0 asks only whether the process is there; ESRCH: it is not.
-            leftover = pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+            leftover
+                = pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
         } else {
             leftover = QFileInfo(path).lastModified() < dayAgo;
         }

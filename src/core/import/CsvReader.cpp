@@ -100,9 +100,8 @@ CsvReader::Decoded CsvReader::decode(const QByteArray& bytes, CsvEncoding encodi
     if (encoding != CsvEncoding::Detect) {
         const int bad = firstBadLine(lines, encoding);
         if (bad > 0)
-            return refuse(QStringLiteral("按 %1 编码读取时，第 %2 行无法解码，")
-                              .arg(encodingName(encoding))
-                              .arg(bad));
+            return refuse(
+                QStringLiteral("按 %1 编码读取时，第 %2 行无法解码，").arg(encodingName(encoding)).arg(bad));
         return accept(encoding);
     }
     const int badUtf8 = firstBadLine(lines, CsvEncoding::Utf8);

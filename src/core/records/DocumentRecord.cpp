@@ -21,7 +21,8 @@ bool readDocumentFile(const QString& path, QByteArray* content, RecordSaveResult
         return false;
     };
     if (info.size() > MaxDocumentBytes)
-        return refuse(QStringLiteral("文档文件") + StoredFileLimitText() + QStringLiteral("，不能保存到数据库中：%1"));
+        return refuse(
+            QStringLiteral("文档文件") + StoredFileLimitText() + QStringLiteral("，不能保存到数据库中：%1"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("无法读取文档文件：%1"));
@@ -101,7 +102,8 @@ QString DocumentTempName(const QString& name)
     // part of the name.
     const QString ext = dot > 0 && plain.size() - dot <= 16 ? plain.mid(dot) : QString();
     const QString tail = QLatin1Char('~')
-        + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8))
+        + QString::fromLatin1(
+            QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8))
         + ext;
     QString base = plain.left(plain.size() - ext.size());
     const int room = MaxTempNameBytes - int(tail.toUtf8().size());

@@ -60,9 +60,9 @@ struct AssetCopySaveOptions
 
 // Writes a record that keeps a copy of its asset (table: t_AssetJY, t_AssetXL) in one
 // transaction: the asset is looked up inside it (its row locked until the commit, so the writes of
-// records of one asset run one after the other on every engine), so one deleted meanwhile refuses the save, and
-// none picked refuses it before anything is written (such a record would show in no list). With
-// edited.id 0 an insert of the copy and columns; else an update refused when the row no longer
-// holds the version it was loaded with. A database failure rolls back: RecordSaveFailText().
+// records of one asset run one after the other on every engine), so one deleted meanwhile refuses the save,
+// and none picked refuses it before anything is written (such a record would show in no list). With edited.id
+// 0 an insert of the copy and columns; else an update refused when the row no longer holds the version it was
+// loaded with. A database failure rolls back: RecordSaveFailText().
 RecordSaveResult SaveAssetCopyRecord(DataServices& dm, const QString& table, const RecordAssetCopy& copy,
     const SqlParams& columns, const RowRef& edited, const AssetCopySaveOptions& options);
