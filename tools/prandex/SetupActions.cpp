@@ -149,7 +149,7 @@ bool backup(
 }
 
 bool importFile(const ConnectionSettings& s, const QString& dir, const QString& path, const QString& sheet,
-    int headingRow, QStringList* refused, QString* message)
+    int headingRow, const QString& operName, QStringList* refused, QString* message)
 {
     ConnectionGuard guard;
     QString err;
@@ -162,7 +162,7 @@ bool importFile(const ConnectionSettings& s, const QString& dir, const QString& 
     request.path = path;
     request.sheet = sheet;
     request.headingRow = headingRow;
-    request.operName = QStringLiteral("Prandex");
+    request.operName = operName.trimmed();
     request.today = QDate::currentDate();
     const ImportFile::Outcome r = ImportFile::Run(dm, request);
     *refused = r.refused;

@@ -296,7 +296,7 @@ int main(int argc, char** argv)
             return fail(msg);
         QStringList refused;
         const bool ok = SetupActions::importFile(
-            s, dir, p.value(importOpt), p.value(sheetOpt), headingRow, &refused, &msg);
+            s, dir, p.value(importOpt), p.value(sheetOpt), headingRow, p.value(operatorOpt), &refused, &msg);
         if (!refused.isEmpty())
             out << QStringLiteral("行\t列\t值\t原因") << Qt::endl;
         for (const QString& line : std::as_const(refused))
