@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace {
 
 const char* const RootName = "quorvex-report";
@@ -98,6 +100,10 @@ private:
         const int n = v.toInt(&ok);
         if (!ok)
             fail(QStringLiteral("%1 的 %2 不是整数：%3").arg(m_xml.name(), attr, v));
+        // Positions and sizes are tenths of a millimetre: nothing printed is 100 m across, and
+        // sums of such figures must not overflow on the way through the layout.
+        else if (std::abs(qint64(n)) > TemplateXml::MaxNumber)
+            fail(QStringLiteral("%1 的 %2 超出范围：%3").arg(m_xml.name(), attr, v));
         return ok ? n : fallback;
     }
     double real(const QString& attr, double fallback)
@@ -109,6 +115,8 @@ private:
         const double n = v.toDouble(&ok);
         if (!ok)
             fail(QStringLiteral("%1 的 %2 不是数字：%3").arg(m_xml.name(), attr, v));
+        else if (!std::isfinite(n) || std::abs(n) > TemplateXml::MaxNumber)
+            fail(QStringLiteral("%1 的 %2 超出范围：%3").arg(m_xml.name(), attr, v));
         return ok ? n : fallback;
     }
     QColor colour(const QString& attr, const QColor& fallback)
@@ -245,6 +253,9 @@ private:
         e->format = text(QStringLiteral("format"));
         e->font.family = text(QStringLiteral("font"), e->font.family);
         e->font.pointSize = real(QStringLiteral("size"), e->font.pointSize);
+        // Shrinking text to fit steps down half a point at a time from the size given.
+        if (!(e->font.pointSize > 0 && e->font.pointSize <= TemplateXml::MaxFontSize))
+            fail(QStringLiteral("%1 的字号超出范围：%2").arg(m_xml.name()).arg(e->font.pointSize));
         e->font.bold = flag(QStringLiteral("bold"), false);
         e->font.italic = flag(QStringLiteral("italic"), false);
         e->font.underline = flag(QStringLiteral("underline"), false);
