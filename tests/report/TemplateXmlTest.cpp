@@ -182,8 +182,7 @@ TEST(TemplateXmlTest, AFileNestedTooDeepOrTooLargeIsRefusedWithoutACrash)
             "数据带 g"},
         {"unknown content", report(repeat("<x>", n) + repeat("</x>", n)), "嵌套过深"},
         // A font of thousands of points with no room to shrink into takes a step per half point.
-        {"a huge font",
-            report("<text name=\"m6\" width=\"-100000\" size=\"5000\" shrink=\"1\" text=\"x\"/>"),
+        {"a huge font", report("<text name=\"m6\" width=\"-100000\" size=\"5000\" shrink=\"1\" text=\"x\"/>"),
             "字号超出范围"},
         {"a position beyond any page", report("<text name=\"m7\" y=\"2147483647\" text=\"x\"/>"), "超出范围"},
         {"a band higher than any page",
