@@ -65,7 +65,10 @@ void Barcode::paint(QPainter& painter, const QRectF& box) const
     double sy = box.height() / m_size.height();
     QPointF origin = box.topLeft();
     if (m_square) {
-        sx = sy = qMin(sx, sy);
+        // A QR code needs four light modules round it, or a reader misses its finder patterns
+        // next to the label's frame and text.
+        const double withQuiet = double(m_across + 2 * QrQuietModules) / m_across;
+        sx = sy = qMin(sx, sy) / withQuiet;
         origin += QPointF((box.width() - m_size.width() * sx) / 2, (box.height() - m_size.height() * sy) / 2);
     } else {
         sx = modulePitch(box.width()) * m_across / m_size.width();

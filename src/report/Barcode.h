@@ -19,8 +19,8 @@ public:
     // The dark modules in a box of the symbol's own size().
     const QVector<QRectF>& modules() const { return m_modules; }
     QSizeF size() const { return m_size; }
-    // Draws the symbol in the box, centred: square symbols as large as the box allows, linear ones
-    // at modulePitch() across and the box's height.
+    // Draws the symbol in the box, centred: square symbols as large as the box allows with their
+    // quiet zone, linear ones at modulePitch() across and the box's height.
     void paint(QPainter& painter, const QRectF& box) const;
     // The width of one module of a linear symbol drawn in a box that wide, in logical units.
     double modulePitch(double boxWidth) const;
@@ -28,6 +28,8 @@ public:
     bool isLinear() const { return !m_square; }
 
     static constexpr int QuietModules = 10;
+    // The light margin a QR code keeps inside its box, in modules.
+    static constexpr int QrQuietModules = 4;
     // One dot of a 203 dpi label printer in logical units (0.1 mm).
     static constexpr double PrinterDot = 254.0 / 203.0;
     // Wider bars only make the symbol long: four dots (0.5 mm) are plenty for a hand scanner.

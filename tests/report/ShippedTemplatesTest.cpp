@@ -1,8 +1,10 @@
 #include "AssetListQuery.h"
 #include "GridPrintTemplate.h"
+#include "NumberFormat.h"
 #include "OperState.h"
 #include "PagePainter.h"
 #include "ReportBuild.h"
+#include "ReportValue.h"
 #include "SqlQuerySource.h"
 #include "TemplateXml.h"
 #include "TestDb.h"
@@ -165,6 +167,46 @@ TEST(ShippedTemplates, NoListBreaksANumberOrADateOverTwoLinesEvenAtSevenDigits)
         }
         EXPECT_GT(seen, 0);
         EXPECT_TRUE(doc.notes().isEmpty()) << doc.notes().join('\n').toStdString();
+    }
+}
+
+TEST(ShippedTemplates, AChangeListPrintsAValueTheChangeLeftAloneBlank)
+{
+    // A change record stores 0 for an original value or amount it did not change: the lists print
+    // nothing there, and the new figures of a change that set them.
+    const QStringList fields = {"F_ZCcode", "F_ZCname", "F_BGdate", "F_useDept", "F_BGuseDept",
+        "F_OriginValue", "F_BGoriginValue", "F_amount", "F_BGamount"};
+    const QList<QVariantList> rows = {
+        {"ZC000007", QStringLiteral("台式电脑"), QDate(2023, 9, 17), QStringLiteral("办公室"),
+            QStringLiteral("生产部"), 3899.0, 0.0, 1.0, 0.0},
+        {"ZC000008", QStringLiteral("笔记本电脑"), QDate(2025, 3, 6), QStringLiteral("销售部"), QString(),
+            5800.0, 4321.0, 1.0, 7.0},
+    };
+    for (const char* name : {"frAssetBGman", "frAssetBGcxtj"}) {
+        SCOPED_TRACE(name);
+        VectorSource src(fields, rows);
+        ReportDocument doc(loadShipped(QString::fromLatin1(name)), templateDir());
+        doc.setSource(QStringLiteral("frxDM"), &src);
+        const QStringList lines = AllLines(doc);
+        EXPECT_TRUE(lines.contains(QStringLiteral("￥3,899.00"))) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("￥4,321.00")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("7")));
+        EXPECT_FALSE(lines.contains(QStringLiteral("￥0.00"))) << lines.join('|').toStdString();
+        EXPECT_FALSE(lines.contains(QStringLiteral("0")));
+    }
+    // The card's and the detail list's change tables print the same after-values the same way.
+    for (const char* name : {"frAssetCard", "frAssetXD"}) {
+        SCOPED_TRACE(name);
+        int afterValues = 0;
+        for (const ReportBand& b : loadShipped(QString::fromLatin1(name)).bands)
+            for (const ReportElement& e : b.elements)
+                if (e.content.contains(QLatin1String(".F_BGoriginValue]"))) {
+                    ++afterValues;
+                    EXPECT_EQ(ReportValue::text(0.0, NumberFormat(e.format)).trimmed(), QString());
+                    EXPECT_EQ(
+                        ReportValue::text(4321.0, NumberFormat(e.format)), QStringLiteral("￥4,321.00"));
+                }
+        EXPECT_EQ(afterValues, 1);
     }
 }
 

@@ -263,8 +263,14 @@ QList<int> widths(const QList<Column>& cols, int total, double size, const QList
     return out;
 }
 
+// A change record stores 0 for a value it left alone: its after-value prints blank, not as a
+// change to nothing ("￥0.00").
+const QStringList UnchangedIsZero = {QStringLiteral("F_BGoriginValue"), QStringLiteral("F_BGamount")};
+
 QString fieldFormat(const Column& c)
 {
+    if (UnchangedIsZero.contains(c.field) && !c.format.isEmpty())
+        return QStringLiteral("%1;-%1; ").arg(c.format);
     return c.format;
 }
 
