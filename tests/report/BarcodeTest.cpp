@@ -54,6 +54,7 @@ TEST(Barcode, AQrCodeKeepsFourLightModulesInsideItsBoxOnEverySide)
         EXPECT_GE(c.box.width() - 1 - ink.right(), least);
         EXPECT_GE(c.box.height() - 1 - ink.bottom(), least);
         // And no smaller than that margin requires.
-        EXPECT_GE(module * (b.modulesAcross() + 2 * Barcode::QrQuietModules), qMin(c.box.width(), c.box.height()) - 2);
+        EXPECT_GE(module * (b.modulesAcross() + 2 * Barcode::QrQuietModules),
+            qMin(c.box.width(), c.box.height()) - 2);
     }
 }

@@ -210,6 +210,26 @@ TEST(ShippedTemplates, AChangeListPrintsAValueTheChangeLeftAloneBlank)
     }
 }
 
+TEST(ShippedTemplates, EveryFramedRowOfAFormReachesTheRightEdge)
+{
+    // A form's rows of caption and value cells close at the same right edge: a field alone in its
+    // row takes the row instead of leaving half of it open.
+    for (const char* name : {"frAssetBG", "frAssetJY", "frAssetWX", "frAssetBGman1", "frAssetJYman1",
+             "frAssetWXman1", "frAssetDel", "frAssetCard", "frAssetXD"}) {
+        SCOPED_TRACE(name);
+        const ReportTemplate t = loadShipped(QString::fromLatin1(name));
+        for (const ReportBand& b : t.bands) {
+            QMap<int, int> rightOfRow;
+            for (const ReportElement& e : b.elements)
+                if (e.kind == ReportElement::Kind::Text && e.frame != ReportElement::NoFrame)
+                    rightOfRow[e.geometry.top()]
+                        = qMax(rightOfRow.value(e.geometry.top()), e.geometry.right());
+            for (auto it = rightOfRow.begin(); it != rightOfRow.end(); ++it)
+                EXPECT_EQ(it.value(), t.bodyWidth() - 1) << b.name.toStdString() << " row at " << it.key();
+        }
+    }
+}
+
 namespace {
 
 // The register of a small office: assets in two departments and categories, one with a record of

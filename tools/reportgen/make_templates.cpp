@@ -527,13 +527,17 @@ void formCells(ReportBand* b, int top, int width, const QList<Field>& fields, do
     const int rowH = 65;
     int y = top;
     int col = 0;
-    for (const Field& f : fields) {
+    for (int i = 0; i < fields.size(); ++i) {
+        const Field& f = fields[i];
         if (f.wide && col == 1) {
             y += rowH;
             col = 0;
         }
+        // A field alone in its row (before a wide one, or the last) takes the row, so the form's
+        // right edge stays closed.
+        const bool alone = col == 0 && (i + 1 == fields.size() || fields[i + 1].wide);
         const int x = col * half;
-        const int valueW = f.wide ? width - capW : half - capW;
+        const int valueW = f.wide || alone ? width - capW : half - capW;
         const int h = f.wide ? 2 * rowH : rowH;
         ReportElement c = cell(x, y, capW, h, f.caption, size, AlignCenter | AlignVCenter);
         c.stretch = false;
