@@ -25,8 +25,12 @@ QString text(const QVariant& value, const NumberFormat& pattern)
         return {};
     if (isNumber(value)) {
         const double d = value.toDouble();
-        if (!pattern.isEmpty() && !pattern.isDate())
-            return pattern.format(d);
+        if (!pattern.isEmpty() && !pattern.isDate()) {
+            // A section of blanks ("￥,0.00;-￥,0.00; ") asks for nothing: nothing is printed or
+            // exported, not a space.
+            const QString s = pattern.format(d);
+            return s.trimmed().isEmpty() ? QString() : s;
+        }
         if (value.metaType().id() != QMetaType::Double && value.metaType().id() != QMetaType::Float)
             return value.toString();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)

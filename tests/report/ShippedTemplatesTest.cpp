@@ -202,7 +202,7 @@ TEST(ShippedTemplates, AChangeListPrintsAValueTheChangeLeftAloneBlank)
             for (const ReportElement& e : b.elements)
                 if (e.content.contains(QLatin1String(".F_BGoriginValue]"))) {
                     ++afterValues;
-                    EXPECT_EQ(ReportValue::text(0.0, NumberFormat(e.format)).trimmed(), QString());
+                    EXPECT_EQ(ReportValue::text(0.0, NumberFormat(e.format)), QString());
                     EXPECT_EQ(
                         ReportValue::text(4321.0, NumberFormat(e.format)), QStringLiteral("￥4,321.00"));
                 }
