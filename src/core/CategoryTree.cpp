@@ -144,7 +144,7 @@ QString CategoryTree::NextNodeCode(const QString& code, CodeMode mode) const
                 + Dialect::likeEscape() + QStringLiteral(" and F_flag = :flag and Len(F_code) = :len"),
             {{QStringLiteral("prefix"), Dialect::escapeLike(prefix) + QLatin1Char('%')},
                 {QStringLiteral("flag"), m_flag}, {QStringLiteral("len"), int(prefix.size()) + 3}})) {
-        ShowMess(DataServices::failText(), MessError);
+        m_dm.reportFailure(DataServices::failText());
         return {};
     }
     const QString highest = q.next() ? SqlValue::text(q.value(0)) : QString();
@@ -256,7 +256,7 @@ CategoryTree::Outcome CategoryTree::Rename(const QString& code, const QString& o
     const bool ok = tx.ok() && m_dm.run(q, paths, carry) && m_dm.run(q, node, own)
         && m_dm.run(q, assets, assetParams) && tx.commit();
     if (!ok) {
-        ShowMess(DataServices::failText(), MessError);
+        m_dm.reportFailure(DataServices::failText());
         return Outcome::Failed;
     }
     if (stored)

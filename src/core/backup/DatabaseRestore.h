@@ -2,6 +2,7 @@
 
 #include "ConnectionSettings.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 // Replaces the live database with a backup file, so that afterwards it is either the old
@@ -34,6 +35,11 @@ public:
     void finish();
     // The program could not reconnect: the old SQLite file is put back.
     bool putBack(QString* error);
+
+    // PostgreSQL: the stamp a restore leaves on the database (a setting of the database, which
+    // sessions opened afterwards see), so that a workstation whose session the restore ended
+    // can tell the operator so. Empty before the first restore and on SQLite.
+    static QString RestoreStamp(const QSqlDatabase& db);
 
     // The schema version found in the checked file.
     int backupVersion() const { return m_version; }
