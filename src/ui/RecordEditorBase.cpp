@@ -234,7 +234,8 @@ void RecordEditorBase::Button1Click()
         // A refusal without a message is the operator's own "no" to a question of the save; a
         // failure the services have told already (a lost connection, a timeout) is not told
         // again. What was typed stays for a save once the connection is back.
-        if (!r.message.isEmpty() && !(m_dm && r.kind == MessError && m_dm->failureTold()))
+        const bool told = m_dm && r.kind == MessError && (m_dm->noticeLoss() || m_dm->failureTold());
+        if (!r.message.isEmpty() && !told)
             ShowMess(r.message, r.kind);
         if (QWidget* w = fieldWidget(r.field))
             w->setFocus(Qt::OtherFocusReason);

@@ -496,7 +496,10 @@ TEST_P(AssetCardForm, AnUnreachableDatabaseKeepsEverythingTyped)
         const AssetCard typed = form.card();
         t.db().close();
         form.Button1Click();
-        EXPECT_TRUE(host.messages.contains({text("保存失败，请检测数据库连接！"), MessError}));
+        // A PostgreSQL connection that went away is a lost connection, told as one.
+        EXPECT_TRUE(host.messages.contains(GetParam() == Engine::PostgreSQL
+                ? qMakePair(DataServices::lostText(false), int(MessWarning))
+                : qMakePair(text("保存失败，请检测数据库连接！"), int(MessError))));
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.card(), typed);
         EXPECT_EQ(form.savedId(), 0);

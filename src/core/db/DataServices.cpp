@@ -60,6 +60,7 @@ bool IsStatementTimeout(const QSqlError& error)
 DataServices::DataServices(QSqlDatabase db, Dialect dialect)
     : m_db(db)
     , m_dialect(dialect)
+    , m_attachedOpen(db.isOpen())
 {
 }
 
@@ -69,6 +70,8 @@ void DataServices::attach(QSqlDatabase db, Dialect dialect)
     m_dialect = dialect;
     m_lost = false;
     m_lostByRestore = false;
+    m_damageJustTold = false;
+    m_attachedOpen = m_db.isOpen();
     if (m_dialect.isPostgres() && m_db.isOpen()) {
         // A server built without ICU has none of its collations; the searches and the lists'
         // order then follow the database's own locale rather than failing.
@@ -138,7 +141,37 @@ bool DataServices::reconnect(QString* why)
 
 void DataServices::reportFailure(const QString& text)
 {
+    // The failure may have met the driver directly (a transaction's begin or commit).
+    if (noticeLoss())
+        return;
     failed(text);
+}
+
+void DataServices::markLost()
+{
+    m_lost = true;
+    m_lostByRestore = m_restoredElsewhere && m_restoredElsewhere();
+    tellLoss();
+}
+
+bool DataServices::noticeLoss()
+{
+    if (m_lost) {
+        tellLoss();
+        return true;
+    }
+    if (!m_dialect.isPostgres() || !m_attachedOpen)
+        return false;
+    bool gone = !m_db.isOpen();
+    if (!gone) {
+        // A statement error inside a transaction answers with its SQLSTATE; a dead session
+        // answers with none.
+        QSqlQuery probe(m_db);
+        gone = !probe.exec(QStringLiteral("select 1")) && probe.lastError().nativeErrorCode().isEmpty();
+    }
+    if (gone)
+        markLost();
+    return gone;
 }
 
 void DataServices::watch(bool started)
@@ -232,20 +265,15 @@ void DataServices::noteFailure(const QSqlError& dbError, QString* error)
         tellLoss();
         return;
     }
-    if (m_dialect.isPostgres() && m_db.isOpen()) {
-        bool lost = IsConnectionLoss(m_lastDbError);
-        if (!lost && m_lastDbError.nativeErrorCode().isEmpty()) {
-            // libpq gives no SQLSTATE when the socket itself failed: a second statement on the
-            // same connection tells a dead session from a statement error.
-            QSqlQuery probe(m_db);
-            lost = !probe.exec(QStringLiteral("select 1")) && probe.lastError().nativeErrorCode().isEmpty();
-        }
-        if (lost) {
-            m_lost = true;
-            m_lostByRestore = m_restoredElsewhere && m_restoredElsewhere();
-            tellLoss();
+    if (m_dialect.isPostgres() && m_attachedOpen) {
+        // The driver closes a connection whose server went away; a socket that failed gives no
+        // SQLSTATE, which noticeLoss() tells from a statement error.
+        if (IsConnectionLoss(m_lastDbError) || !m_db.isOpen()) {
+            markLost();
             return;
         }
+        if (m_lastDbError.nativeErrorCode().isEmpty() && noticeLoss())
+            return;
     }
     if (IsStatementTimeout(m_lastDbError))
         tellTimeout();

@@ -91,8 +91,13 @@ public:
     // Whether the failure at hand has been told already (damage, a lost connection, a statement
     // given up after the timeout): the caller then shows no message of its own.
     bool failureTold() const { return m_damageJustTold; }
-    // Shows a caller's failure message unless failureTold().
+    // Shows a caller's failure message unless failureTold() or the failure turns out to be a
+    // lost connection (noticeLoss()).
     void reportFailure(const QString& text);
+    // After a failure that met the driver without the services (a transaction's begin or
+    // commit): whether the connection is gone. If so it is lost from now on and told as run()
+    // tells it; true also while it is lost.
+    bool noticeLoss();
     // Runs around each statement: started(true) before, started(false) after (a busy cursor).
     void setStatementWatch(std::function<void(bool started)> watch) { m_watch = std::move(watch); }
 
@@ -119,6 +124,7 @@ private:
     void noteFailure(const QSqlError& dbError, QString* error);
     // Tells the loss (once per action) and runs the reconnect when the operator asks for it.
     void tellLoss(const QString& lead = {});
+    void markLost();
     void tellTimeout();
     // A statement begins or ends (the statement watch, outermost statement only).
     void watch(bool started);
@@ -131,6 +137,7 @@ private:
     bool m_damaged = false;
     bool m_damageJustTold = false;
     bool m_lost = false;
+    bool m_attachedOpen = false;
     bool m_lostByRestore = false;
     // The loss or timeout was told during the current turn of the event loop.
     bool m_toldThisTurn = false;
