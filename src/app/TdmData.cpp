@@ -16,15 +16,6 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
-namespace {
-TdmData* g_dm = nullptr;
-}
-
-TdmData* dmData()
-{
-    return g_dm;
-}
-
 QString TdmData::connectionName()
 {
     return QStringLiteral("ADOcnn");
@@ -33,7 +24,6 @@ QString TdmData::connectionName()
 TdmData::TdmData(const AppPaths& paths)
     : m_paths(paths)
 {
-    g_dm = this;
 }
 
 TdmData::TdmData(const QString& appDir)
@@ -45,8 +35,6 @@ TdmData::~TdmData()
 {
     attach(QSqlDatabase(), dialect());
     DbConnection::close(connectionName());
-    if (g_dm == this)
-        g_dm = nullptr;
 }
 
 void TdmData::DataModuleCreate()
