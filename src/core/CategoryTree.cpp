@@ -132,6 +132,21 @@ QList<CategoryNode> CategoryTree::Load(bool* ok) const
     return Arrange(rows);
 }
 
+CategoryTree::NodeCheck CategoryTree::StoredNode(const QString& code, QString* path) const
+{
+    QSqlQuery q(m_dm.database());
+    q.setForwardOnly(true);
+    if (!m_dm.OpenQuery(
+            QStringLiteral("select F_likecode from t_treecode where F_code = :code and F_flag = :flag"), q,
+            {{QStringLiteral("code"), code}, {QStringLiteral("flag"), m_flag}}))
+        return NodeCheck::Failed;
+    if (!q.next())
+        return NodeCheck::Missing;
+    if (path)
+        *path = SqlValue::text(q.value(0));
+    return NodeCheck::Stored;
+}
+
 QString CategoryTree::NextNodeCode(const QString& code, CodeMode mode) const
 {
     const QString prefix = mode == NewSibling ? code.left(qMax(0, int(code.size()) - 3)) : code;

@@ -159,7 +159,8 @@ TEST_P(LostConnectionTest, ARestoreByAnotherWorkstationIsNamedAndTheReconnectRea
     }
     host.answers = {MessYes};
     EXPECT_EQ(dm->QueryString("select F_code from SysInfo"), "");
-    EXPECT_EQ(host.messages, (QList<QPair<QString, int>> {{DataServices::lostText(true), int(MessReconnect)}}));
+    EXPECT_EQ(
+        host.messages, (QList<QPair<QString, int>> {{DataServices::lostText(true), int(MessReconnect)}}));
     EXPECT_TRUE(DataServices::lostText(true).contains(text("数据库已被其他工作站恢复")));
     settle();
     EXPECT_NE(dm->QueryString("select F_code from SysInfo"), "after the backup") << "the restored data";
@@ -176,7 +177,8 @@ TEST_P(LostConnectionTest, AServerStoppedAndStartedUnderAnOpenEditor)
     // Stopping the shared test server would fail the tests running beside this one: it runs
     // only when QUORVEX_TEST_PG_RESTART gives the commands that stop and start the server
     // ("stop command;start command"), one test at a time.
-    const QStringList commands = qEnvironmentVariable("QUORVEX_TEST_PG_RESTART").split(';', Qt::SkipEmptyParts);
+    const QStringList commands
+        = qEnvironmentVariable("QUORVEX_TEST_PG_RESTART").split(';', Qt::SkipEmptyParts);
     if (commands.size() != 2)
         GTEST_SKIP() << "QUORVEX_TEST_PG_RESTART names no commands that stop and start the server";
     auto shell = [](const QString& command) {
