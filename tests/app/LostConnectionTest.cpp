@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -215,6 +216,52 @@ TEST_P(LostConnectionTest, AServerStoppedAndStartedUnderAnOpenEditor)
     form.ShowCard(TfrmAssetEdit::ModeEdit);
     EXPECT_EQ(dm->QueryString("select F_memo2 from t_assets where F_ID = :id", {{"id", id}}),
         "typed while the server was down");
+}
+
+TEST_P(LostConnectionTest, ASaveWaitingForAnotherWorkstationsWriteGivesUpAfterTheStatementTimeout)
+{
+    dm.reset();
+    {
+        IniFile ini(QDir(t.dir()).filePath("Config.ini"));
+        ASSERT_TRUE(ini.writeString("DBconn", "StatementTimeout", "1"));
+    }
+    dm = std::make_unique<TdmData>(t.dir());
+    dm->DataModuleCreate();
+    ASSERT_TRUE(dm->Connected);
+    AssetCard c = NewAssetCard(QDate::currentDate());
+    c.code = "W1";
+    c.name = "waits";
+    const int id = SaveAssetCard(*dm, c, {}, "seed", QDate::currentDate()).id;
+    DataGrid grid;
+    ASSERT_TRUE(grid.open(*dm, RowQuery {"select * from t_assets", {}, "F_ID", {{"F_ID"}}}));
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    TfrmAssetEdit form(*dm, &grid);
+    QTimer::singleShot(0, &form, [&] {
+        // The other workstation's write is not committed yet: the row stays locked.
+        ASSERT_TRUE(other.dm().database().transaction());
+        ASSERT_TRUE(
+            other.dm().ExecSql("update t_assets set F_spec = 'theirs' where F_ID = :id", {{"id", id}}));
+        form.memo2->setPlainText("mine");
+        QElapsedTimer waited;
+        waited.start();
+        form.Button1Click();
+        EXPECT_GE(waited.elapsed(), 900);
+        EXPECT_LT(waited.elapsed(), 10000) << "given up, not waited for without end";
+        EXPECT_EQ(
+            host.messages, (QList<QPair<QString, int>> {{DataServices::timeoutText(1), int(MessWarning)}}));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.memo2->toPlainText(), "mine");
+        EXPECT_FALSE(dm->connectionLost());
+        other.dm().database().rollback();
+        settle();
+        form.Button1Click();
+        EXPECT_FALSE(form.isVisible()) << "saved once the lock is gone";
+        if (form.isVisible())
+            form.reject();
+    });
+    form.ShowCard(TfrmAssetEdit::ModeEdit);
+    EXPECT_EQ(dm->QueryString("select F_memo2 from t_assets where F_ID = :id", {{"id", id}}), "mine");
 }
 
 QX_INSTANTIATE_POSTGRESQL(LostConnectionTest);

@@ -102,4 +102,26 @@ TEST_P(DataServicesTest, ALostConnectionIsReportedNotFatal)
     EXPECT_EQ(host.messages.size(), 2);
 }
 
+TEST_P(DataServicesTest, TheStatementWatchSeesEachOutermostStatementBeginAndEnd)
+{
+    // The busy cursor hangs on this: on while a statement runs, off after, once for a reader
+    // that runs statements of its own for each row.
+    DataServices& dm = t.dm();
+    QStringList seen;
+    dm.setStatementWatch([&seen](bool started) { seen << (started ? "on" : "off"); });
+    EXPECT_EQ(dm.QueryInt("select count(*) from Limits"), 40);
+    EXPECT_EQ(seen, QStringList({"on", "off"}));
+    seen.clear();
+    int inner = 0;
+    ASSERT_TRUE(dm.readRows("select F_code from Limits where F_code < '103'", {}, [&](QVariant*, int) {
+        inner += dm.QueryInt("select count(*) from Limits");
+        EXPECT_EQ(seen, QStringList({"on"})) << "still running";
+    }));
+    EXPECT_EQ(inner, 80);
+    EXPECT_EQ(seen, QStringList({"on", "off"}));
+    seen.clear();
+    EXPECT_FALSE(dm.ExecSql("select * from no_such_table"));
+    EXPECT_EQ(seen, QStringList({"on", "off"})) << "a failure ends it too";
+}
+
 QX_INSTANTIATE_ENGINES(DataServicesTest);

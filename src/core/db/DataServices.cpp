@@ -319,6 +319,16 @@ bool DataServices::readRowsUntil(
             break;
         }
     }
+    // The rows are read as the statement runs: all of it counts as one statement.
+    watch(true);
+    const bool ok = readQueryRows(sql, params, row, error);
+    watch(false);
+    return ok;
+}
+
+bool DataServices::readQueryRows(
+    const QString& sql, const SqlParams& params, const StoppableRowVisitor& row, QString* error)
+{
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!run(q, sql, params, error))

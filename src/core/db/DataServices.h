@@ -126,6 +126,9 @@ private:
     void tellLoss(const QString& lead = {});
     void markLost();
     void tellTimeout();
+    // readRowsUntil through QSqlQuery.
+    bool readQueryRows(
+        const QString& sql, const SqlParams& params, const StoppableRowVisitor& row, QString* error);
     // A statement begins or ends (the statement watch, outermost statement only).
     void watch(bool started);
 
