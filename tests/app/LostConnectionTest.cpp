@@ -41,6 +41,17 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// Host services whose message boxes run an event loop, as the desktop's modal boxes do.
+class ModalHost : public ScriptedHost
+{
+public:
+    int showMess(const QString& message, int kind) override
+    {
+        settle();
+        return ScriptedHost::showMess(message, kind);
+    }
+};
+
 } // namespace
 
 // The program's own data module on a PostgreSQL catalogue, whose session another workstation
@@ -74,7 +85,7 @@ protected:
     }
 
     ScopedOperState login {"admin"};
-    ScriptedHost host;
+    ModalHost host;
     std::unique_ptr<TdmData> dm;
     int rereads = 0;
 };

@@ -192,13 +192,17 @@ void DataServices::tellLoss(const QString& lead)
         return;
     m_toldThisTurn = true;
     // Every statement of the action that met the loss fails at once; the next action hears of
-    // it again (and may ask to reconnect then).
-    later(m_token, [this] { m_toldThisTurn = false; });
+    // it again (and may ask to reconnect then). The action ends after the message box, whose
+    // own event loop must not end it.
+    const auto endOfAction = [this] { later(m_token, [this] { m_toldThisTurn = false; }); };
     if (!m_reconnect) {
         ShowMess(lead + lostText(m_lostByRestore), MessWarning);
+        endOfAction();
         return;
     }
-    if (ShowMess(lead + lostText(m_lostByRestore), MessReconnect) != MessYes)
+    const int answer = ShowMess(lead + lostText(m_lostByRestore), MessReconnect);
+    endOfAction();
+    if (answer != MessYes)
         return;
     // Not under the statement that failed: its caller still holds the old connection's queries
     // and may be in the middle of reading a list that the reconnect reads again.
@@ -220,8 +224,8 @@ void DataServices::tellTimeout()
     if (m_toldThisTurn)
         return;
     m_toldThisTurn = true;
-    later(m_token, [this] { m_toldThisTurn = false; });
     ShowMess(timeoutText(m_timeoutSeconds), MessWarning);
+    later(m_token, [this] { m_toldThisTurn = false; });
 }
 
 bool DataServices::run(QSqlQuery& query, const QString& sql, const SqlParams& params, QString* error)
