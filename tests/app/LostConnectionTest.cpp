@@ -2,6 +2,7 @@
 #include "DataGrid.h"
 #include "DatabaseBackup.h"
 #include "DatabaseRestore.h"
+#include "DbTransaction.h"
 #include "IniFile.h"
 #include "LoginCheck.h"
 #include "PgTools.h"
@@ -229,16 +230,35 @@ TEST_P(LostConnectionTest, AServerStoppedAndStartedUnderAnOpenEditor)
         "typed while the server was down");
 }
 
-TEST_P(LostConnectionTest, ASaveWaitingForAnotherWorkstationsWriteGivesUpAfterTheStatementTimeout)
+QX_INSTANTIATE_POSTGRESQL(LostConnectionTest);
+
+// The data module with a statement timeout of one second, on either engine.
+class StatementTimeoutTest : public DbTest
 {
-    dm.reset();
+protected:
+    void SetUp() override
     {
-        IniFile ini(QDir(t.dir()).filePath("Config.ini"));
-        ASSERT_TRUE(ini.writeString("DBconn", "StatementTimeout", "1"));
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        {
+            IniFile ini(QDir(t.dir()).filePath("Config.ini"));
+            ASSERT_TRUE(t.settings().write(ini));
+            ASSERT_TRUE(ini.writeString("DBconn", "StatementTimeout", "1"));
+        }
+        dm = std::make_unique<TdmData>(t.dir());
+        dm->DataModuleCreate();
+        ASSERT_TRUE(dm->Connected) << host.texts().join("|").toStdString();
     }
-    dm = std::make_unique<TdmData>(t.dir());
-    dm->DataModuleCreate();
-    ASSERT_TRUE(dm->Connected);
+    void TearDown() override { dm.reset(); }
+
+    ScopedOperState login {"admin"};
+    ModalHost host;
+    std::unique_ptr<TdmData> dm;
+};
+
+TEST_P(StatementTimeoutTest, ASaveWaitingForAnotherWorkstationsWriteGivesUpWithAMessage)
+{
     AssetCard c = NewAssetCard(QDate::currentDate());
     c.code = "W1";
     c.name = "waits";
@@ -249,8 +269,10 @@ TEST_P(LostConnectionTest, ASaveWaitingForAnotherWorkstationsWriteGivesUpAfterTh
     ASSERT_TRUE(other.ok()) << other.error();
     TfrmAssetEdit form(*dm, &grid);
     QTimer::singleShot(0, &form, [&] {
-        // The other workstation's write is not committed yet: the row stays locked.
-        ASSERT_TRUE(other.dm().database().transaction());
+        // The other workstation's write is not committed yet: PostgreSQL locks the row, SQLite
+        // the database.
+        auto hold = std::make_unique<DbTransaction>(other.dm().database());
+        ASSERT_TRUE(hold->ok());
         ASSERT_TRUE(
             other.dm().ExecSql("update t_assets set F_spec = 'theirs' where F_ID = :id", {{"id", id}}));
         form.memo2->setPlainText("mine");
@@ -264,7 +286,7 @@ TEST_P(LostConnectionTest, ASaveWaitingForAnotherWorkstationsWriteGivesUpAfterTh
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.memo2->toPlainText(), "mine");
         EXPECT_FALSE(dm->connectionLost());
-        other.dm().database().rollback();
+        hold.reset(); // rolled back
         settle();
         form.Button1Click();
         EXPECT_FALSE(form.isVisible()) << "saved once the lock is gone";
@@ -275,4 +297,4 @@ TEST_P(LostConnectionTest, ASaveWaitingForAnotherWorkstationsWriteGivesUpAfterTh
     EXPECT_EQ(dm->QueryString("select F_memo2 from t_assets where F_ID = :id", {{"id", id}}), "mine");
 }
 
-QX_INSTANTIATE_POSTGRESQL(LostConnectionTest);
+QX_INSTANTIATE_ENGINES(StatementTimeoutTest);

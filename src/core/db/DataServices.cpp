@@ -139,6 +139,12 @@ bool DataServices::reconnect(QString* why)
     return true;
 }
 
+void DataServices::transactionFailed(const QSqlError& error)
+{
+    m_damageJustTold = false;
+    noteFailure(error, nullptr);
+}
+
 void DataServices::reportFailure(const QString& text)
 {
     // The failure may have met the driver directly (a transaction's begin or commit).

@@ -91,6 +91,10 @@ public:
     // Whether the failure at hand has been told already (damage, a lost connection, a statement
     // given up after the timeout): the caller then shows no message of its own.
     bool failureTold() const { return m_damageJustTold; }
+    // A transaction of the caller's could not be begun: kept and told as a failed statement
+    // would be (a lost connection, or on SQLite another workstation's lock held past the
+    // timeout). No message of its own otherwise.
+    void transactionFailed(const QSqlError& error);
     // Shows a caller's failure message unless failureTold() or the failure turns out to be a
     // lost connection (noticeLoss()).
     void reportFailure(const QString& text);
