@@ -2,8 +2,11 @@
 
 #include "ConnectionSettings.h"
 
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <memory>
 
 // Replaces the live database with a backup file, so that afterwards it is either the old
 // database or the new one, never a mix.
@@ -40,6 +43,11 @@ public:
     // sessions opened afterwards see), so that a workstation whose session the restore ended
     // can tell the operator so. Empty before the first restore and on SQLite.
     static QString RestoreStamp(const QSqlDatabase& db);
+    // What a restore of the SQLite database killed half-way left beside it (the checked copy and
+    // the safety copy of the old database; the live file itself is whole either way, its journal
+    // puts it right) is removed, unless a restore is running. Run at the start of the program and
+    // before a backup. Returns the removed files.
+    static QStringList RemoveLeftovers(const ConnectionSettings& settings, const QString& baseDir);
 
     // The schema version found in the checked file.
     int backupVersion() const { return m_version; }
@@ -53,6 +61,7 @@ private:
     QString liveFile() const;
     QString stageFile() const;
     QString safetyFile() const;
+    static QString lockFile(const QString& live);
 
     ConnectionSettings m_settings;
     QString m_baseDir;
@@ -60,4 +69,7 @@ private:
     bool m_checked = false;
     bool m_replaced = false;
     int m_version = -1;
+    // Held from the check to the end of the restore: while it is, the files beside the live one
+    // are in use and no clean-up touches them.
+    std::unique_ptr<QLockFile> m_lock;
 };
