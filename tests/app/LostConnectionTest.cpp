@@ -189,7 +189,9 @@ TEST_P(LostConnectionTest, AServerStoppedAndStartedUnderAnOpenEditor)
 {
     // Stopping the shared test server would fail the tests running beside this one: it runs
     // only when QUORVEX_TEST_PG_RESTART gives the commands that stop and start the server
-    // ("stop command;start command"), one test at a time.
+    // ("stop command;start command"), one test at a time. On a machine where other servers
+    // start meanwhile, give the server a port outside the range they look for free ones in:
+    // another may take the port while this one is stopped.
     const QStringList commands
         = qEnvironmentVariable("QUORVEX_TEST_PG_RESTART").split(';', Qt::SkipEmptyParts);
     if (commands.size() != 2)
