@@ -50,10 +50,10 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
     InstallStats(*main, *dm);
     InstallAdmin(*main, *dm, [reg] { reg->ApplyFieldCaptions(); });
     InstallReminders(*main, *reg, *dm, dm->ConfigFile);
-    InstallMaintenance(*main, *dm, [reg] {
-        reg->LoadTree();
-        reg->RefreshAssetList();
-    });
+    TFrmMain* window = main.get();
+    TdmData* data = dm.get();
+    InstallMaintenance(
+        *main, *dm, [window, reg, data] { ReadDatabaseAgain(*window, *reg, *data, &data->ConfigFile); });
     InstallImport(*main, *dm, [reg] { reg->RefreshAssetList(); });
     status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
@@ -61,7 +61,6 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
     delete splash;
 
     // Cancelling or failing the login at start-up ends the program.
-    TFrmMain* window = main.get();
     if (ShowOperLogin(*dm, &dm->ConfigFile, false, [window] { window->ApplyLogin(); })
         != TfrmOperLogin::Result::LoggedIn)
         return 0;

@@ -40,6 +40,7 @@ BorrowEditorBase::BorrowEditorBase(DataServices& dm, DataGrid* records, QWidget*
     for (QWidget* w : std::initializer_list<QWidget*> {edtJYname, cbbJYdept, Memo1})
         w->setProperty("imeMode", QStringLiteral("chinese"));
     registerField(BorrowField::Amount, rceAmount);
+    registerField(BorrowField::PlannedReturn, dtpNHdate);
 }
 
 QLineEdit* BorrowEditorBase::lineEdit(const char* name)

@@ -196,9 +196,9 @@ RecordManForm::RecordManForm(DataServices& dm, const Settings& settings, QWidget
 
     auto requery = [this] { this->requery(); };
     connect(Edit1, &QLineEdit::textChanged, this, requery);
-    // Another searched column empties the search text, which reloads the list.
+    // Another searched column searches the text there, or empties it (which reloads the list).
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
-        if (Edit1->text().isEmpty())
+        if (m_settings.keepSearchText || Edit1->text().isEmpty())
             this->requery();
         else
             Edit1->clear();

@@ -103,6 +103,17 @@ QString WidgetHostServices::chooseSaveFile(
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
 }
 
+QString WidgetHostServices::chooseSaveFileAs(
+    const QString& caption, const QString& suggested, const QString& filter, QString* chosenFilter)
+{
+    QString chosen;
+    const QString path
+        = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter, &chosen);
+    if (chosenFilter)
+        *chosenFilter = chosen;
+    return path;
+}
+
 QString WidgetHostServices::chooseFolder(const QString& caption, const QString& dir)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);

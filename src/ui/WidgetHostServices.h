@@ -18,6 +18,8 @@ public:
     QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) override;
     QString chooseColour(const QString& title, const QString& initial) override;
     QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) override;
+    QString chooseSaveFileAs(const QString& title, const QString& suggested, const QString& filter,
+        QString* chosenFilter) override;
     QString chooseFolder(const QString& title, const QString& dir) override;
     bool openWithDefaultProgram(const QString& path) override;
     void openDocument(const QString& path, std::function<void()> failed) override;

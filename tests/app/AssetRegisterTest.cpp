@@ -5,6 +5,7 @@
 #include "CommandCodes.h"
 #include "DataGrid.h"
 #include "DataSource.h"
+#include "InstallMaintenance.h"
 #include "OperState.h"
 #include "Rights.h"
 #include "ScopedOperState.h"
@@ -409,6 +410,39 @@ TEST_P(AssetRegisterTest, AssetCardDetailsFollowTheAssetTheReportIsOn)
 }
 
 QX_INSTANTIATE_ENGINES(AssetRegisterTest);
+
+// After a restore the program goes on with another database: what it keeps from the database is
+// read from that one, not left from the one it replaced.
+TEST_P(AssetRegisterTest, ReadingTheDatabaseAgainTakesItsCompanyCaptionsDecimalsRestrictionAndTree)
+{
+    LoadOperState(t.dm(), nullptr, "admin", &CurOper());
+    const QString oldCompany = CurOper().CompanyName;
+    ASSERT_TRUE(t.dm().ExecSql("update SysInfo set F_code = :c", {{"c", QString::fromUtf8("新单位")}}));
+    ASSERT_TRUE(
+        t.dm().ExecSql("update KeyValue set F_Value = :v where F_ID = (select min(F_ID) from KeyValue)",
+            {{"v", QString::fromUtf8("资产标签")}}));
+    ASSERT_TRUE(t.dm().ExecSql("update KeyValue set F_Value = '3' where F_ID = "
+                               "(select F_ID from KeyValue order by F_ID limit 1 offset 12)"));
+    ASSERT_TRUE(t.dm().ExecSql("delete from OperList where F_Name = 'admin'"));
+    ASSERT_TRUE(t.dm().ExecSql("insert into OperList (F_Name, F_deptFlag, F_dept) values ('admin', 1, :d)",
+        {{"d", QString::fromUtf8("财务部")}}));
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
+                               "values ('003', :n, :p, 'type')",
+        {{"n", QString::fromUtf8("车辆")}, {"p", QString::fromUtf8("\\\\车辆")}}));
+
+    ReadDatabaseAgain(*main, *reg, t.dm(), nullptr);
+    EXPECT_EQ(CurOper().CompanyName, QString::fromUtf8("新单位")) << oldCompany.toStdString();
+    EXPECT_EQ(CurOper().keyValue(1), QString::fromUtf8("资产标签"));
+    EXPECT_EQ(CurOper().AmountFormat, "0.###");
+    EXPECT_EQ(CurOper().DeptFlag, 1);
+    EXPECT_NE(node(QString::fromUtf8("车辆")), nullptr);
+    const int c = w->DBGridEh1->columnIndex("F_ZF1");
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(w->DBGridEh1->column(c).caption, QString::fromUtf8("资产标签"));
+    EXPECT_EQ(w->DBGridEh1->column(w->DBGridEh1->columnIndex("F_amount")).displayFormat, "0.###");
+    // The list is built again under the restored database's restriction.
+    EXPECT_EQ(listedCodes(), QStringList({"A3"}));
+}
 
 TEST(ReportManagerTest, DesignAndPreviewActOnTheChosenEntryOnly)
 {

@@ -298,20 +298,21 @@ TEST_P(BorrowForms, TheReturnEditorRequiresAHandlerAndEditsARecordedReturn)
         editor.Button1Click();
         EXPECT_EQ(host.texts(), QStringList(text("当前经手人名称不能为空！")));
         EXPECT_TRUE(editor.isVisible());
-        editor.dtpGHdate->setDate(QDate(2026, 3, 4));
+        editor.dtpGHdate->setDate(QDate::currentDate().addDays(3));
         editor.cbbEmpname1->setCurrentText(text("王五"));
         editor.Button1Click();
         EXPECT_FALSE(editor.isVisible());
     });
     EXPECT_EQ(stored(id, "F_flag"), "1");
-    EXPECT_EQ(SqlValue::toDate(t.dm().QueryString("select F_GHdate from t_AssetJY")), QDate(2026, 3, 4));
+    EXPECT_EQ(SqlValue::toDate(t.dm().QueryString("select F_GHdate from t_AssetJY")),
+        QDate::currentDate().addDays(3));
 
     // Returned again: the editor shows the recorded return and rewrites it.
     form.CheckBox1->setChecked(true);
     TfrmAssetGHedit again(t.dm(), form.DBGridEh1);
     runEditor(again, RecordEditorBase::ModeEdit, [&] {
         EXPECT_EQ(again.cbbEmpname1->currentText(), text("王五"));
-        EXPECT_EQ(again.dtpGHdate->date(), QDate(2026, 3, 4));
+        EXPECT_EQ(again.dtpGHdate->date(), QDate::currentDate().addDays(3));
         again.cbbEmpname1->setCurrentText(text("赵六"));
         again.Button1Click();
     });
@@ -468,6 +469,7 @@ TEST_P(BorrowForms, ThePageLendsTheAssetShowsItOverdueAndReturnsIt)
         editor->CheckBox1->setChecked(false);
         editor->edtJYname->setText(text("张三"));
         editor->rceAmount->setValue(1);
+        editor->dtpJYdate->setDate(yesterday.addDays(-7));
         editor->dtpNHdate->setChecked(true);
         editor->dtpNHdate->setDate(yesterday);
         editor->Button1Click();

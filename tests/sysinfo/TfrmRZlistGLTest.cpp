@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 class TfrmRZlistGLTest : public DbTest
@@ -45,6 +46,24 @@ TEST_P(TfrmRZlistGLTest, ClearAfterAFilteredQueryKeepsTheOtherLines)
     EXPECT_EQ(form.DBGridEh1->rowCount(), 0);
     EXPECT_EQ(t.dm().QueryString("select F_EmpName from LogREC"), QString::fromUtf8("李四"));
     EXPECT_EQ(t.dm().QueryInt("select count(*) from LogREC"), 1);
+}
+
+// Typing a prefix of a listed operation searches for the prefix: the box does not complete it.
+TEST_P(TfrmRZlistGLTest, TheOperationTypedIsTheCondition)
+{
+    for (const char* operation : {"backup done", "backup failed"})
+        ASSERT_TRUE(t.dm().ExecSql("insert into LogREC (F_EmpName, F_OperType, F_OperDate, F_OperTime) "
+                                   "values ('x', :o, '2024-03-02', '11:00:00')",
+            {{"o", QString::fromLatin1(operation)}}));
+    TfrmRZlistGL form(t.dm());
+    form.show();
+    form.cbbOperType->refill();
+    ASSERT_GE(form.cbbOperType->findText("backup done"), 0);
+    form.cbbOperType->setFocus();
+    QTest::keyClicks(form.cbbOperType, "backup");
+    EXPECT_EQ(form.cbbOperType->currentText(), "backup");
+    form.tbQueryClick();
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 2);
 }
 
 QX_INSTANTIATE_ENGINES(TfrmRZlistGLTest);

@@ -2,6 +2,8 @@
 
 #include "DbTransaction.h"
 #include "HostServices.h"
+#include "OperState.h"
+#include "RecordAssetCheck.h"
 #include "SqlValue.h"
 
 namespace {
@@ -108,6 +110,10 @@ RecordSaveResult SaveBorrowRecord(
         return RecordSaveResult::refused(BorrowField::Amount, QStringLiteral("借用数量不能为负数！"));
     if (options.refuseApproved && edited.id > 0 && record.approved())
         return RecordSaveResult::refused({}, BorrowApprovedText(), MessError);
+    if (record.plannedReturn.isValid() && record.date.isValid() && record.plannedReturn < record.date)
+        return RecordSaveResult::refused(BorrowField::PlannedReturn,
+            QStringLiteral("拟还日期 %1 早于借入日期 %2，请重新输入！")
+                .arg(record.plannedReturn.toString(kDateFormat), record.date.toString(kDateFormat)));
     SqlParams columns {
         {QStringLiteral("F_JYname"), record.borrower.trimmed()},
         {QStringLiteral("F_JYdept"), record.borrowDept.trimmed()},
@@ -140,6 +146,23 @@ RecordSaveResult SaveBorrowReturn(
         return RecordSaveResult::writeFailed();
     QSqlQuery q(db);
     int id = row.id;
+    // The lending and its asset are read inside the transaction that writes the return.
+    if (!dm.run(q, QStringLiteral("select F_mainID, F_JYdate from t_AssetJY where F_ID = :Row"),
+            {{QStringLiteral("Row"), row.id}}))
+        return RecordSaveResult::writeFailed();
+    if (!q.next())
+        return RecordSaveResult::goneMeanwhile();
+    const int mainId = SqlValue::toInt(q.value(0));
+    const QDate lent = SqlValue::toDate(q.value(1));
+    q.finish();
+    if (lent.isValid() && returnDate < lent)
+        return RecordSaveResult::refused(BorrowField::ReturnDate,
+            QStringLiteral("归还日期 %1 早于借入日期 %2，请重新输入！")
+                .arg(returnDate.toString(kDateFormat), lent.toString(kDateFormat)));
+    const RecordSaveResult asset = CheckRecordAsset(
+        dm, q, RecordAssetKey::byMainId(mainId), CurOper(), BorrowField::ReturnDate, RecordAssetGoneText());
+    if (!asset.saved())
+        return asset;
     const RecordSaveResult r = RowVersion::SaveResult(
         RowVersion::UpdateColumns(dm, q, kTable, row,
             {{QStringLiteral("F_GHdate"), returnDate.toString(kDateFormat)},

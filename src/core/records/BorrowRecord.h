@@ -29,6 +29,8 @@ namespace BorrowField {
 inline const QString Name = RecordAssetField::Name;
 inline const QString Amount = QStringLiteral("F_amount");
 inline const QString Handler = QStringLiteral("F_empname1");
+inline const QString PlannedReturn = QStringLiteral("F_NHdate");
+inline const QString ReturnDate = QStringLiteral("F_GHdate");
 } // namespace BorrowField
 
 // The stored value of "no planned return date" (1900, not 1901), and the first date that counts
@@ -70,13 +72,16 @@ struct BorrowSaveOptions
 };
 
 // Validates and writes a lending in one transaction, as SaveAssetCopyRecord does; a new row is
-// lent (F_flag 0, F_OperFlag 1). The return columns are written only by SaveBorrowReturn.
+// lent (F_flag 0, F_OperFlag 1). A planned return before the lending is refused naming both. The return
+// columns are written only by SaveBorrowReturn.
 RecordSaveResult SaveBorrowRecord(
     DataServices& dm, const BorrowRecord& record, const RowRef& edited, const BorrowSaveOptions& options);
 
 // Records (or rewrites) the return of a lending: the date, the handler and the remarks trimmed,
 // F_flag 1, if the row still holds the version it was loaded with. A blank handler is refused
-// ("当前经手人名称不能为空！"). Approval does not matter.
+// ("当前经手人名称不能为空！"), and so is a return dated before the lending (naming both dates) or
+// one of an asset the logged-in operator may not save records for (CheckRecordAsset). Approval
+// does not matter.
 RecordSaveResult SaveBorrowReturn(DataServices& dm, const RowRef& row, const QDate& returnDate,
     const QString& handler, const QString& memo);
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+struct OperState;
+
 // The asset columns a borrowing or a repair keeps a copy of, as they were when it was written.
 struct RecordAssetCopy
 {
@@ -48,11 +50,14 @@ struct AssetCopySaveOptions
     bool snapshotAsset = false;
     // The message for a record whose asset was never picked (naming what it is for).
     QString noAssetText;
+    // Whose department restriction the asset must satisfy; nullptr: the logged-in operator.
+    const OperState* oper = nullptr;
 };
 
 // Writes a record that keeps a copy of its asset (table: t_AssetJY, t_AssetXL) in one
-// transaction: the asset is looked up inside it, so one deleted meanwhile refuses the save, and
-// none picked refuses it before anything is written (such a record would show in no list). With
+// transaction: the asset is looked up inside it, so one deleted meanwhile, disposed or outside
+// the operator's departments refuses the save (CheckRecordAsset), and none picked refuses it
+// before anything is written (such a record would show in no list). With
 // edited.id 0 an insert of the copy and columns; else an update refused when the row no longer
 // holds the version it was loaded with. A database failure rolls back: RecordSaveFailText().
 RecordSaveResult SaveAssetCopyRecord(DataServices& dm, const QString& table, const RecordAssetCopy& copy,
