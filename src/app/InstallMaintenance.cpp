@@ -1,11 +1,8 @@
 #include "InstallMaintenance.h"
 
-#include "AssetRegister.h"
 #include "CommandCodes.h"
 #include "DatabaseBackup.h"
 #include "HostServices.h"
-#include "OperState.h"
-#include "Rights.h"
 #include "TFrmDataBack.h"
 #include "TFrmMain.h"
 #include "TdmData.h"
@@ -56,17 +53,4 @@ void InstallMaintenance(TFrmMain& main, TdmData& dm, std::function<void()> after
             && ShowMess(QStringLiteral("软件关闭，要备份当前数据吗？"), MessQuestion) == MessYes)
             dm.AutoBackup();
     });
-}
-
-void ReadDatabaseAgain(TFrmMain& main, AssetRegister& reg, DataServices& dm, IniFile* config)
-{
-    OperState& oper = CurOper();
-    // A copy: the state is emptied before the name is read.
-    const QString name = oper.OperName;
-    LoadOperState(dm, config, name, &oper);
-    main.setStatusPanel(1, QLatin1Char(' ') + oper.OperName);
-    main.SetLimits(Rights::VisibleCommands(dm, oper.OperName));
-    reg.ApplyFieldCaptions();
-    reg.LoadTree();
-    reg.RefreshAssetList();
 }

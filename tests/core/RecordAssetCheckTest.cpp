@@ -1,3 +1,4 @@
+#include "RecordAssetCheck.h"
 #include "AccessoryRecord.h"
 #include "AssetCard.h"
 #include "AssetDisposal.h"
@@ -5,7 +6,6 @@
 #include "ChangeRecord.h"
 #include "DocumentRecord.h"
 #include "OperState.h"
-#include "RecordAssetCheck.h"
 #include "RepairRecord.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
@@ -15,8 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -133,7 +133,8 @@ protected:
             {"lending from the list",
                 [](RecordAssetCheckTest& f, int id) {
                     BorrowRecord b = NewBorrowRecord(kToday);
-                    TakeAssetCopyByCode(f.t.dm(), SqlValue::text(f.row("t_assets", id).value("F_code")), &b.asset);
+                    TakeAssetCopyByCode(
+                        f.t.dm(), SqlValue::text(f.row("t_assets", id).value("F_code")), &b.asset);
                     b.amount = 1;
                     return SaveBorrowRecord(f.t.dm(), b, {}, {});
                 }},
@@ -154,8 +155,8 @@ protected:
             {"return",
                 [](RecordAssetCheckTest& f, int id) {
                     const QSqlRecord r = f.row("t_AssetJY", f.m_lendings[id]);
-                    return SaveBorrowReturn(f.t.dm(), RowRef::fromFields(r.value("F_ID"), r.value("F_rowver")),
-                        kToday, text("赵六"), {});
+                    return SaveBorrowReturn(f.t.dm(),
+                        RowRef::fromFields(r.value("F_ID"), r.value("F_rowver")), kToday, text("赵六"), {});
                 }},
             {"accessory",
                 [](RecordAssetCheckTest& f, int id) {
@@ -185,8 +186,8 @@ TEST_P(RecordAssetCheckTest, ARestrictedClerkSavesRecordsOnlyForAssetsHeSeesAndN
         lend(id);
     {
         const QSqlRecord a = row("t_assets", disposed);
-        ASSERT_EQ(AssetDisposal::DisposeAsset(t.dm(), RowRef::fromFields(a.value("F_ID"), a.value("F_rowver")),
-                      kToday, text("报废"), {}),
+        ASSERT_EQ(AssetDisposal::DisposeAsset(t.dm(),
+                      RowRef::fromFields(a.value("F_ID"), a.value("F_rowver")), kToday, text("报废"), {}),
             AssetDisposal::Outcome::Disposed);
     }
     for (const int deptFlag : {1, 2}) {
@@ -204,7 +205,8 @@ TEST_P(RecordAssetCheckTest, ARestrictedClerkSavesRecordsOnlyForAssetsHeSeesAndN
             const RecordSaveResult refusedDisposed = s.run(*this, disposed);
             EXPECT_FALSE(refusedDisposed.saved());
             EXPECT_TRUE(refusedDisposed.message.contains("GONE-1")) << refusedDisposed.message.toStdString();
-            EXPECT_TRUE(refusedDisposed.message.contains(text("报废"))) << refusedDisposed.message.toStdString();
+            EXPECT_TRUE(refusedDisposed.message.contains(text("报废")))
+                << refusedDisposed.message.toStdString();
             EXPECT_EQ(records(), beforeDisposed);
 
             const RecordSaveResult saved = s.run(*this, own);
@@ -260,7 +262,8 @@ TEST_P(RecordAssetCheckTest, ImpossibleDatesAreRefusedNamingBothDates)
     b.plannedReturn = before;
     RecordSaveResult r = SaveBorrowRecord(t.dm(), b, {}, {});
     EXPECT_EQ(r.field, BorrowField::PlannedReturn);
-    EXPECT_TRUE(r.message.contains("2024-03-09") && r.message.contains("2024-03-10")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("2024-03-09") && r.message.contains("2024-03-10"))
+        << r.message.toStdString();
     b.plannedReturn = lent; // the same day is a possible plan
     const RecordSaveResult stored = SaveBorrowRecord(t.dm(), b, {}, {});
     ASSERT_TRUE(stored.saved()) << stored.message.toStdString();
@@ -269,7 +272,8 @@ TEST_P(RecordAssetCheckTest, ImpossibleDatesAreRefusedNamingBothDates)
     const RowRef ref = RowRef::fromFields(row.value("F_ID"), row.value("F_rowver"));
     r = SaveBorrowReturn(t.dm(), ref, before, text("赵六"), {});
     EXPECT_EQ(r.field, BorrowField::ReturnDate);
-    EXPECT_TRUE(r.message.contains("2024-03-09") && r.message.contains("2024-03-10")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("2024-03-09") && r.message.contains("2024-03-10"))
+        << r.message.toStdString();
     EXPECT_EQ(SqlValue::toInt(this->row("t_AssetJY", stored.id).value("F_flag")), 0);
     EXPECT_TRUE(SaveBorrowReturn(t.dm(), ref, lent, text("赵六"), {}).saved());
 
@@ -278,7 +282,8 @@ TEST_P(RecordAssetCheckTest, ImpossibleDatesAreRefusedNamingBothDates)
     x.repairDate = before;
     r = SaveRepairRecord(t.dm(), x, {}, {});
     EXPECT_EQ(r.field, RepairField::RepairDate);
-    EXPECT_TRUE(r.message.contains("2024-03-09") && r.message.contains("2024-03-10")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("2024-03-09") && r.message.contains("2024-03-10"))
+        << r.message.toStdString();
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_AssetXL"), 0);
     x.repairDate = lent;
     EXPECT_TRUE(SaveRepairRecord(t.dm(), x, {}, {}).saved());

@@ -654,3 +654,12 @@ AssetRegister* InstallAssetRegister(TFrmMain& main, DataServices& dm)
     new AssetReports(main, *reg, main.registerView()->DBGridEh1, dm, reg);
     return reg;
 }
+
+void ReadDatabaseAgain(TFrmMain& main, AssetRegister& reg, DataServices& dm, IniFile* config)
+{
+    LoadOperState(dm, config, CurOper().OperName, &CurOper());
+    main.ApplyLogin();
+    reg.ApplyFieldCaptions();
+    reg.LoadTree();
+    reg.RefreshAssetList();
+}
