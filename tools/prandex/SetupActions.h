@@ -29,9 +29,10 @@ bool backup(
 // Imports a spreadsheet into the asset register with the stored mapping, as the import wizard
 // would. refused gets one line per refused cell (row, column, value, reason, tab-separated);
 // while there is any, nothing is imported. sheet empty: the first; headingRow 0: found by the
-// mapping's captions.
+// mapping's captions. addCategories: categories the tree lacks, when they are all that is refused,
+// are added in the import's transaction.
 bool importFile(const ConnectionSettings& s, const QString& dir, const QString& path, const QString& sheet,
-    int headingRow, QStringList* refused, QString* message);
+    int headingRow, bool addCategories, QStringList* refused, QString* message);
 
 // Stores the restore password's hash in dir/Config.ini.
 bool setRestorePassword(const QString& dir, const QString& password, QString* message);
