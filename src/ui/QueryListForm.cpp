@@ -11,6 +11,7 @@
 #include "OperState.h"
 #include "Product.h"
 #include "ReportRunner.h"
+#include "StandardIcon.h"
 #include "TFrmDispFieldXZ.h"
 
 #include <QAbstractSpinBox>
@@ -125,14 +126,14 @@ QueryListForm::~QueryListForm() = default;
 
 QAction* QueryListForm::toolAction(const QString& name, const QString& text, int icon)
 {
-    QAction* a = ToolBar1->addAction(style()->standardIcon(QStyle::StandardPixmap(icon)), text);
+    QAction* a = ToolBar1->addAction(StandardIcon(QStyle::StandardPixmap(icon)), text);
     a->setObjectName(name);
     return a;
 }
 
 QAction* QueryListForm::addCommand(const QString& name, const QString& text, bool needsResult)
 {
-    auto* a = new QAction(style()->standardIcon(QStyle::SP_FileIcon), text, ToolBar1);
+    auto* a = new QAction(StandardIcon(QStyle::SP_FileIcon), text, ToolBar1);
     a->setObjectName(name);
     // After "查询" and any command added before, ahead of the separator that opens navigation.
     const QList<QAction*> actions = ToolBar1->actions();
