@@ -53,8 +53,8 @@ void round(DataServices& dm, bool rebuildIcons)
         // What each opening did before: its tool bar's pictures built anew and drawn.
         for (int i = 0; i < Forms; ++i) {
             for (int p = 0; p < 20; ++p) {
-                const QIcon icon
-                    = QApplication::style()->standardIcon(QStyle::StandardPixmap(QStyle::SP_TitleBarMenuButton + p));
+                const QIcon icon = QApplication::style()->standardIcon(
+                    QStyle::StandardPixmap(QStyle::SP_TitleBarMenuButton + p));
                 (void)icon.pixmap(24, QIcon::Normal);
                 (void)icon.pixmap(24, QIcon::Disabled);
             }

@@ -110,8 +110,9 @@ protected:
 
 TEST_P(AssetRegisterTest, NavigationPaneSearchAndDisposedBoxDriveTheList)
 {
-    EXPECT_EQ(w->DBGridEh1->rowCount(), 0) << "the first showing builds no list";
-    EXPECT_EQ(w->lblZCnum->text(), "资产总数：0 条  ");
+    // The first showing lists the highlighted node, "全部": every asset not disposed.
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2", "A3"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：3 条  ");
 
     // A click on a department lists that department only; "全部" lists them all again.
     ASSERT_EQ(w->vleList->rowCount(), 3);
@@ -151,10 +152,13 @@ TEST_P(AssetRegisterTest, NavigationPaneSearchAndDisposedBoxDriveTheList)
     EXPECT_EQ(w->vleList->currentRow(), 0);
 }
 
-TEST_P(AssetRegisterTest, RefreshBeforeAnyListHonoursTheRestriction)
+TEST_P(AssetRegisterTest, TheFirstShowingListsUnderTheRestriction)
 {
     CurOper().DeptFlag = 1;
     CurOper().OperDept = "技术部";
+    reg->FormShow();
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：2 条  ");
     main->runCommand(Cmd::Refresh);
     EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
 }
@@ -198,6 +202,7 @@ TEST_P(AssetRegisterTest, DeleteMovesToTheNextRowAndKeepsAttachedRecords)
     host.answers = {MessYes};
     main->runCommand(Cmd::AssetDelete);
     EXPECT_EQ(listedCodes(), QStringList({"A1", "A3"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：2 条  ") << "the count follows the rows";
     EXPECT_EQ(w->DBGridEh1->value("F_code").toString(), "A3") << "the row after the deleted one";
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_SetREC"), 1) << "attached records stay";
 
@@ -206,6 +211,11 @@ TEST_P(AssetRegisterTest, DeleteMovesToTheNextRowAndKeepsAttachedRecords)
     main->runCommand(Cmd::AssetDelete);
     EXPECT_EQ(listedCodes(), QStringList({"A1"}));
     EXPECT_EQ(w->DBGridEh1->currentRow(), 0);
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：1 条  ");
+    // A row gone by another path (a disposal reopens the list the same way) is counted too.
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_delFlag = 1 where F_code = 'A1'"));
+    w->DBGridEh1->reopen();
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：0 条  ");
 }
 
 TEST_P(AssetRegisterTest, BatchCategoryChange)
@@ -278,10 +288,11 @@ TEST_P(AssetRegisterTest, DetailPagesFollowTheCurrentAsset)
     EXPECT_EQ(host.messages.last().first, "请点击一下左边的列表。");
 }
 
-TEST_P(AssetRegisterTest, ACardSavedBeforeAnyListOpensTheListOnIt)
+TEST_P(AssetRegisterTest, ACardSavedFromTheFirstListShowsInIt)
 {
     CurOper().DeptFlag = 1;
     CurOper().OperDept = "技术部";
+    reg->FormShow();
     QTimer::singleShot(0, [] {
         auto* card = qobject_cast<TfrmAssetEdit*>(QApplication::activeModalWidget());
         ASSERT_NE(card, nullptr);
@@ -328,6 +339,11 @@ TEST_P(AssetRegisterTest, AssetReportsNeedRowsExceptTheManagersDepartmentSummary
 {
     auto* reports = reg->findChild<AssetReports*>();
     ASSERT_NE(reports, nullptr);
+    // A department without assets: the list is empty.
+    CurOper().DeptFlag = 1;
+    CurOper().OperDept = "无资产部门";
+    reg->RefreshAssetList();
+    CurOper().DeptFlag = 0;
     ASSERT_EQ(w->DBGridEh1->rowCount(), 0);
     for (int r = 0; r < AssetReports::ReportCount; ++r) {
         const auto report = AssetReports::Report(r);
