@@ -89,10 +89,11 @@ RecordSaveResult BorrowEditorBase::saveRecord()
     const BorrowRecord r = record();
     const RowRef edited = isEditing() ? m_editRow : RowRef {};
     double available = 0;
-    if (LendsBeyondAvailable(m_dm, r, assetMainId(), edited.id, &available)) {
-        const QString question = QStringLiteral("借用数量超过该资产未归还后的可借数量（可借 ")
-            + NumberFormat(CurOper().AmountFormat).format(available)
-            + QStringLiteral("），确定要继续保存吗？");
+    double lentOut = 0;
+    if (LendsBeyondAvailable(m_dm, r, assetMainId(), edited.id, &available)
+        && QuantityLentOut(m_dm, assetMainId(), edited.id, &lentOut)) {
+        const QString question
+            = OverLendingQuestion(available + lentOut, lentOut, r.amount, CurOper().AmountFormat);
         if (ShowMess(question, MessQuestion) != MessYes)
             return RecordSaveResult::refused(BorrowField::Amount, QString());
     }

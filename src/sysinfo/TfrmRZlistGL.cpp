@@ -25,6 +25,8 @@ TfrmRZlistGL::TfrmRZlistGL(DataServices& dm, QWidget* parent)
     setObjectName(QStringLiteral("frmRZlistGL"));
     setWindowTitle(QStringLiteral("工作日志管理"));
     tbDel = addCommand(QStringLiteral("tbDel"), QStringLiteral("清除"), true);
+    // The viewer prints the grid itself: it has no report to design.
+    tbSet->setVisible(false);
     connect(tbDel, &QAction::triggered, this, &TfrmRZlistGL::tbDelClick);
 
     addDateRange(QStringLiteral("操作日期："));

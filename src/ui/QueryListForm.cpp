@@ -289,6 +289,8 @@ void QueryListForm::fitFooterSums()
 void QueryListForm::tbFirstClick()
 {
     DBGridEh1->setCurrentRow(0);
+    if (!m_settings.navigationSetsButtons)
+        return;
     tbFirst->setEnabled(false);
     tbPrior->setEnabled(false);
     tbNext->setEnabled(true);
@@ -298,6 +300,10 @@ void QueryListForm::tbFirstClick()
 void QueryListForm::tbPriorClick()
 {
     const int row = DBGridEh1->currentRow();
+    if (!m_settings.navigationSetsButtons) {
+        DBGridEh1->setCurrentRow(qMax(0, row - 1));
+        return;
+    }
     if (row <= 0) {
         tbFirst->setEnabled(false);
         tbPrior->setEnabled(false);
@@ -311,6 +317,11 @@ void QueryListForm::tbPriorClick()
 void QueryListForm::tbNextClick()
 {
     const int row = DBGridEh1->currentRow();
+    if (!m_settings.navigationSetsButtons) {
+        if (row < DBGridEh1->rowCount() - 1)
+            DBGridEh1->setCurrentRow(row + 1);
+        return;
+    }
     if (row >= DBGridEh1->rowCount() - 1) {
         tbNext->setEnabled(false);
         tbLast->setEnabled(false);
@@ -324,6 +335,8 @@ void QueryListForm::tbNextClick()
 void QueryListForm::tbLastClick()
 {
     DBGridEh1->setCurrentRow(DBGridEh1->rowCount() - 1);
+    if (!m_settings.navigationSetsButtons)
+        return;
     tbFirst->setEnabled(true);
     tbPrior->setEnabled(true);
     tbNext->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "WidgetHostServices.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -7,12 +8,15 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <QTranslator>
 #include <QUrl>
 #include <QWidget>
@@ -208,6 +212,62 @@ void DispFormPos(QWidget* form, int mode)
     form->move(topLeft);
 }
 
+namespace {
+
+// Watches the program's fields: read-only ones take the window colour as their background.
+class ReadOnlyLook : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish || event->type() == QEvent::ReadOnlyChange) {
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                apply(w);
+        }
+        return false;
+    }
+
+private:
+    static void apply(QWidget* w)
+    {
+        bool readOnly = false;
+        if (const auto* e = qobject_cast<QLineEdit*>(w))
+            readOnly = e->isReadOnly();
+        else if (const auto* p = qobject_cast<QPlainTextEdit*>(w))
+            readOnly = p->isReadOnly();
+        else if (const auto* t = qobject_cast<QTextEdit*>(w))
+            readOnly = t->isReadOnly();
+        else if (const auto* s = qobject_cast<QAbstractSpinBox*>(w))
+            readOnly = s->isReadOnly();
+        else
+            return;
+        // Only a background this look gave is taken back: a field coloured on purpose keeps its own.
+        const char* mark = "qxReadOnlyLook";
+        const bool given = w->property(mark).toBool();
+        if (readOnly == given)
+            return;
+        QPalette palette = w->palette();
+        const QPalette plain = QApplication::palette(w);
+        palette.setColor(
+            QPalette::Base, readOnly ? plain.color(QPalette::Window) : plain.color(QPalette::Base));
+        w->setPalette(palette);
+        w->setProperty(mark, readOnly);
+    }
+};
+
+} // namespace
+
+void InstallReadOnlyLook(QApplication& app)
+{
+    static ReadOnlyLook* look = nullptr;
+    if (look)
+        return;
+    look = new ReadOnlyLook(&app);
+    app.installEventFilter(look);
+}
+
 void ApplyApplicationLook(QApplication& app, const QString& title)
 {
     // Without an explicit family the fallback picks Japanese glyph shapes for Chinese text.
@@ -218,6 +278,7 @@ void ApplyApplicationLook(QApplication& app, const QString& title)
     // window system would append that to every window's caption.
     messageTitle() = title;
     InstallQtTranslations(app);
+    InstallReadOnlyLook(app);
 }
 
 QTranslator* InstallQtTranslations(QCoreApplication& app)

@@ -39,6 +39,10 @@ void DispFormPos(QWidget* form, int mode);
 // Application-wide look: the simplified Chinese font, the title of message boxes and Qt's own
 // texts (file dialogs, context menus) in Chinese.
 void ApplyApplicationLook(QApplication& app, const QString& title);
+// Gives every read-only text field, memo and spin box of the program the platform's read-only look
+// (the window colour behind the text, as the desktop shows fields that cannot be typed in), now
+// and whenever a field becomes read-only or editable. ApplyApplicationLook installs it.
+void InstallReadOnlyLook(QApplication& app);
 
 // Installs Qt's Chinese translations when they are installed; nullptr when they are not.
 QTranslator* InstallQtTranslations(QCoreApplication& app);

@@ -327,10 +327,17 @@ TEST_P(BorrowForms, LendingMoreThanIsLeftAsksAndNoKeepsTheForm)
         double otherAmount;
         int otherFlag;
         bool asks;
+        const char* question;
     } cases[] = {
-        {2, 0, true}, // 2 + 2 > 3
-        {1, 0, false}, // 1 + 2 = 3
-        {2, 1, false}, // the other one is back
+        {2, 0, true,
+            "该资产共有 3.00，未归还的借用已有 2.00，本次借用 "
+            "2.00，超过了尚可借用的数量，确定要继续保存吗？"}, // 2 + 2 > 3
+        {1, 0, false, ""}, // 1 + 2 = 3
+        {2, 1, false, ""}, // the other one is back
+        // Lendings already hold more than the asset has: said as it is, never as a negative "left".
+        {12, 0, true,
+            "该资产共有 3.00，未归还的借用已有 12.00，本次借用 "
+            "2.00，超过了尚可借用的数量，确定要继续保存吗？"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(t.dm().ExecSql("delete from t_AssetJY"));
@@ -349,10 +356,7 @@ TEST_P(BorrowForms, LendingMoreThanIsLeftAsksAndNoKeepsTheForm)
             EXPECT_EQ(editor.isVisible(), c.asks);
         });
         if (c.asks) {
-            EXPECT_EQ(host.messages,
-                (QList<QPair<QString, int>> {
-                    {text("借用数量超过该资产未归还后的可借数量（可借 1.00），确定要继续保存吗？"),
-                        MessQuestion}}));
+            EXPECT_EQ(host.messages, (QList<QPair<QString, int>> {{text(c.question), MessQuestion}}));
             EXPECT_EQ(SqlValue::toDouble(stored(id, "F_amount")), 1);
         } else {
             EXPECT_TRUE(host.messages.isEmpty()) << c.otherAmount;

@@ -34,6 +34,7 @@ TEST_P(TfrmRZlistGLTest, ClearAfterAFilteredQueryKeepsTheOtherLines)
 {
     TfrmRZlistGL form(t.dm());
     form.show();
+    EXPECT_FALSE(form.tbSet->isVisible()) << "no report to design";
     EXPECT_FALSE(form.tbDel->isEnabled());
     EXPECT_TRUE(form.tbFirst->isEnabled());
     form.cbbOperType->setEditText(QString::fromUtf8("登录"));

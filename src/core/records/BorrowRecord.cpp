@@ -2,6 +2,7 @@
 
 #include "DbTransaction.h"
 #include "HostServices.h"
+#include "NumberFormat.h"
 #include "OperState.h"
 #include "RecordAssetCheck.h"
 #include "SqlValue.h"
@@ -186,6 +187,14 @@ bool QuantityLentOut(DataServices& dm, int mainId, int except, double* lent)
         return false;
     *lent = SqlValue::toDouble(q.value(0));
     return true;
+}
+
+QString OverLendingQuestion(double owned, double lentOut, double asked, const QString& amountPattern)
+{
+    const NumberFormat n(amountPattern);
+    return QStringLiteral(
+        "该资产共有 %1，未归还的借用已有 %2，本次借用 %3，超过了尚可借用的数量，确定要继续保存吗？")
+        .arg(n.format(owned), n.format(lentOut), n.format(asked));
 }
 
 bool LendsBeyondAvailable(

@@ -89,6 +89,11 @@ RecordSaveResult SaveBorrowReturn(DataServices& dm, const RowRef& row, const QDa
 // row except left out (0: none). False on a database failure (reported).
 bool QuantityLentOut(DataServices& dm, int mainId, int except, double* lent);
 
+// The question before a lending that puts out more than the asset has left: how many the asset
+// has, how many its lendings not returned hold and how many this one asks for, each in the
+// quantity pattern; never a negative "left" (lendings may already hold more than the asset has).
+QString OverLendingQuestion(double owned, double lentOut, double asked, const QString& amountPattern);
+
 // Whether saving the lending would put out more of its asset (by F_mainID) than is left: the
 // asset's F_amount less the lendings not returned, the row except left out; *available gets
 // what is left. A returned lending, or one of nothing, puts nothing out. False as well when the figures
