@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <QTextEdit>
 #include <QTranslator>
@@ -58,6 +61,7 @@ int WidgetHostServices::showMess(const QString& text, int kind)
                                   : box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
+        FitTitle(&box);
         box.exec();
         return box.clickedButton() == yes ? MessYes : MessNo;
     }
@@ -72,6 +76,7 @@ int WidgetHostServices::showMess(const QString& text, int kind)
         break;
     }
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    FitTitle(&box);
     box.exec();
     return 0;
 }
@@ -258,6 +263,23 @@ private:
 };
 
 } // namespace
+
+int TitleWidth(const QWidget* window)
+{
+    // The window manager draws titles in a bold face of about the program's size, beside the
+    // frame's icon and buttons.
+    QFont font = window->font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 150;
+}
+
+void FitTitle(QMessageBox* box)
+{
+    // A message box sizes itself by its text only, and the frame cuts a longer title short.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(TitleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 void InstallReadOnlyLook(QApplication& app)
 {

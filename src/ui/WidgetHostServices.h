@@ -4,6 +4,7 @@
 
 class QApplication;
 class QCoreApplication;
+class QMessageBox;
 class QTranslator;
 class QWidget;
 
@@ -43,6 +44,12 @@ void ApplyApplicationLook(QApplication& app, const QString& title);
 // (the window colour behind the text, as the desktop shows fields that cannot be typed in), now
 // and whenever a field becomes read-only or editable. ApplyApplicationLook installs it.
 void InstallReadOnlyLook(QApplication& app);
+
+// The width a window needs for its title to show whole in its frame.
+int TitleWidth(const QWidget* window);
+// Widens a message box so that its frame shows the title whole (the program's name with its
+// edition is longer than most messages).
+void FitTitle(QMessageBox* box);
 
 // Installs Qt's Chinese translations when they are installed; nullptr when they are not.
 QTranslator* InstallQtTranslations(QCoreApplication& app);

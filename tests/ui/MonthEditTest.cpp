@@ -39,8 +39,7 @@ TEST(MonthEdit, AWholeMonthTypedOverTheFieldReplacesIt)
         QDate month;
     };
     const Case cases[] = {
-        {"2024-06", true, false, QDate(2024, 6, 28)},
-        {"202406", true, false, QDate(2024, 6, 28)},
+        {"2024-06", true, false, QDate(2024, 6, 28)}, {"202406", true, false, QDate(2024, 6, 28)},
         {"2024-06", false, false, QDate(2024, 6, 28)}, // the cursor at the start
         {"2024-6", true, true, QDate(2024, 6, 28)}, // a one-digit month, taken at Enter
         {"2024-13", true, true, start}, // no such month: the field keeps its own
