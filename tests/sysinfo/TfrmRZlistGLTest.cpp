@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST_P(TfrmRZlistGLTest, ClearAfterAFilteredQueryKeepsTheOtherLines)
 // Typing a prefix of a listed operation searches for the prefix: the box does not complete it.
 TEST_P(TfrmRZlistGLTest, TheOperationTypedIsTheCondition)
 {
-    for (const char* operation : {"backup done", "backup failed"})
+    for (const char* operation : {"backup done", "backorder"})
         ASSERT_TRUE(t.dm().ExecSql("insert into LogREC (F_EmpName, F_OperType, F_OperDate, F_OperTime) "
                                    "values ('x', :o, '2024-03-02', '11:00:00')",
             {{"o", QString::fromLatin1(operation)}}));
@@ -60,9 +61,13 @@ TEST_P(TfrmRZlistGLTest, TheOperationTypedIsTheCondition)
     form.show();
     form.cbbOperType->refill();
     ASSERT_GE(form.cbbOperType->findText("backup done"), 0);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.cbbOperType->setFocus();
-    QTest::keyClicks(form.cbbOperType, "backup");
-    EXPECT_EQ(form.cbbOperType->currentText(), "backup");
+    // "backu" names one listed operation only, which a completing box would take.
+    QTest::keyClicks(form.cbbOperType->lineEdit(), "backu");
+    EXPECT_EQ(form.cbbOperType->currentText(), "backu");
+    form.cbbOperType->setEditText("back");
     form.tbQueryClick();
     EXPECT_EQ(form.DBGridEh1->rowCount(), 2);
 }
