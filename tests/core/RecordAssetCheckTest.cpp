@@ -6,6 +6,7 @@
 #include "ChangeRecord.h"
 #include "DocumentRecord.h"
 #include "OperState.h"
+#include "PictureStore.h"
 #include "RepairRecord.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
@@ -88,7 +89,7 @@ protected:
     {
         return t.dm().QueryInt("select (select count(*) from t_BGrec) + (select count(*) from t_AssetJY) "
                                "+ (select count(*) from t_AssetXL) + (select count(*) from t_setREC) "
-                               "+ (select count(*) from t_FileREC)");
+                               "+ (select count(*) from t_FileREC) + (select count(*) from t_ImageREC)");
     }
     // Stores a lending of the asset, for a return to be tried on later.
     void lend(int assetId)
@@ -99,8 +100,11 @@ protected:
         const RecordSaveResult r = SaveBorrowRecord(t.dm(), b, {}, {});
         EXPECT_TRUE(r.saved()) << r.message.toStdString();
         m_lendings[assetId] = r.id;
+        m_pictures[assetId] = PictureStore::Add(t.dm(), assetId, text("外观"), ".png", "png").id;
+        EXPECT_GT(m_pictures[assetId], 0);
     }
     std::map<int, int> m_lendings;
+    std::map<int, int> m_pictures;
 
     // Every record save of the program, each picking the asset as its editor does: the lists'
     // editors by the link of the typed code, the asset pages' editors by the current asset.
@@ -163,6 +167,16 @@ protected:
                     AccessoryRecord a;
                     a.name = text("电源");
                     return SaveAccessory(f.t.dm(), a, {}, id);
+                }},
+            {"picture",
+                [](RecordAssetCheckTest& f, int id) {
+                    return PictureStore::Add(f.t.dm(), id, text("侧面"), ".png", "png");
+                }},
+            {"picture renamed",
+                [](RecordAssetCheckTest& f, int id) {
+                    const QSqlRecord r = f.row("t_ImageREC", f.m_pictures[id]);
+                    return PictureStore::Rename(
+                        f.t.dm(), RowRef::fromFields(r.value("F_ID"), r.value("F_rowver")), text("新名"));
                 }},
             {"document",
                 [](RecordAssetCheckTest& f, int id) {
