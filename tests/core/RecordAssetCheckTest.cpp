@@ -2,6 +2,7 @@
 #include "AccessoryRecord.h"
 #include "AssetCard.h"
 #include "AssetDisposal.h"
+#include "AssetRegisterService.h"
 #include "BorrowRecord.h"
 #include "ChangeRecord.h"
 #include "DocumentRecord.h"
@@ -227,6 +228,24 @@ TEST_P(RecordAssetCheckTest, ARestrictedClerkSavesRecordsOnlyForAssetsHeSeesAndN
             EXPECT_TRUE(saved.saved()) << saved.message.toStdString();
         }
     }
+    // The approval command writes the record too: refused the same way, the approver left empty.
+    {
+        const LoggedIn clerk(clerkOf(1));
+        for (const auto& [id, code] : {std::pair {other, "OTHER-1"}, std::pair {disposed, "GONE-1"}}) {
+            const QSqlRecord r = row("t_AssetJY", m_lendings[id]);
+            host.messages.clear();
+            EXPECT_FALSE(
+                AssetRegisterService::SetApprover(t.dm(), AssetRegisterService::AttachedKind::Borrowing,
+                    RowRef::fromFields(r.value("F_ID"), r.value("F_rowver")), "F_empname", text("张三")));
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_TRUE(host.messages[0].first.contains(code)) << host.messages[0].first.toStdString();
+            EXPECT_EQ(SqlValue::text(row("t_AssetJY", m_lendings[id]).value("F_empname")), QString());
+        }
+        const QSqlRecord mine = row("t_AssetJY", m_lendings[own]);
+        EXPECT_TRUE(AssetRegisterService::SetApprover(t.dm(), AssetRegisterService::AttachedKind::Borrowing,
+            RowRef::fromFields(mine.value("F_ID"), mine.value("F_rowver")), "F_empname", text("张三")));
+    }
+
     // The refused change applied to the register left the other department's keeper alone.
     EXPECT_EQ(SqlValue::text(row("t_assets", other).value("F_user")), text("李四"));
     EXPECT_EQ(SqlValue::text(row("t_assets", own).value("F_user")), text("王五"));
