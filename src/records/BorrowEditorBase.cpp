@@ -88,14 +88,22 @@ RecordSaveResult BorrowEditorBase::saveRecord()
 {
     const BorrowRecord r = record();
     const RowRef edited = isEditing() ? m_editRow : RowRef {};
-    double available = 0;
+    BorrowSaveOptions options = saveOptions();
+    options.checkAvailable = true;
     double lentOut = 0;
-    if (LendsBeyondAvailable(m_dm, r, assetMainId(), edited.id, &available)
-        && QuantityLentOut(m_dm, assetMainId(), edited.id, &lentOut)) {
+    options.lentOutBeyond = &lentOut;
+    // The question is asked outside the write transaction, which is not held open while the
+    // operator decides; if less is left by the time the answer comes, it is asked again.
+    for (;;) {
+        std::optional<double> available;
+        const RecordSaveResult result = SaveBorrowRecord(m_dm, r, edited, options, &available);
+        if (!available)
+            return result;
+        // Said as what the asset has, what is out and what is asked: what is left may be negative.
         const QString question
-            = OverLendingQuestion(available + lentOut, lentOut, r.amount, CurOper().AmountFormat);
+            = OverLendingQuestion(*available + lentOut, lentOut, r.amount, CurOper().AmountFormat);
         if (ShowMess(question, MessQuestion) != MessYes)
             return RecordSaveResult::refused(BorrowField::Amount, QString());
+        options.acceptedAvailable = *available;
     }
-    return SaveBorrowRecord(m_dm, r, edited, saveOptions());
 }

@@ -7,6 +7,8 @@
 #include "RecordAssetCheck.h"
 #include "SqlValue.h"
 
+#include <QSqlRecord>
+
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -96,9 +98,11 @@ const QString& BorrowApprovedDeleteText()
     return t;
 }
 
-RecordSaveResult SaveBorrowRecord(
-    DataServices& dm, const BorrowRecord& record, const RowRef& edited, const BorrowSaveOptions& options)
+RecordSaveResult SaveBorrowRecord(DataServices& dm, const BorrowRecord& record, const RowRef& edited,
+    const BorrowSaveOptions& options, std::optional<double>* beyondAvailable)
 {
+    if (beyondAvailable)
+        beyondAvailable->reset();
     if (options.checkNameAndAmount) {
         if (record.asset.name.trimmed().isEmpty())
             return RecordSaveResult::refused(BorrowField::Name, QStringLiteral("当前资产名称不能为空！"));
@@ -133,6 +137,26 @@ RecordSaveResult SaveBorrowRecord(
     AssetCopySaveOptions asset = options.asset;
     if (asset.noAssetText.isEmpty())
         asset.noAssetText = QStringLiteral("请先点击资产编号右边的按钮，选择要借用的资产！");
+    // A returned lending, or one of nothing, puts nothing out.
+    if (options.checkAvailable && !record.returned() && record.amount > 0) {
+        asset.checkStored = [&](const QSqlRecord& stored) -> std::optional<RecordSaveResult> {
+            const QVariant link = stored.value(QStringLiteral("F_mainID"));
+            const int mainId = SqlValue::toInt(link.isNull() ? stored.value(QStringLiteral("F_ID")) : link);
+            double lent = 0;
+            if (!QuantityLentOut(dm, mainId, edited.id, &lent))
+                return RecordSaveResult::writeFailed();
+            const double available = SqlValue::toDouble(stored.value(QStringLiteral("F_amount"))) - lent;
+            if (record.amount <= available)
+                return std::nullopt;
+            if (options.acceptedAvailable && available >= *options.acceptedAvailable)
+                return std::nullopt;
+            if (beyondAvailable)
+                *beyondAvailable = available;
+            if (options.lentOutBeyond)
+                *options.lentOutBeyond = lent;
+            return RecordSaveResult::refused(BorrowField::Amount, QString());
+        };
+    }
     return SaveAssetCopyRecord(dm, kTable, record.asset, columns, edited, asset);
 }
 
@@ -195,23 +219,4 @@ QString OverLendingQuestion(double owned, double lentOut, double asked, const QS
     return QStringLiteral(
         "该资产共有 %1，未归还的借用已有 %2，本次借用 %3，超过了尚可借用的数量，确定要继续保存吗？")
         .arg(n.format(owned), n.format(lentOut), n.format(asked));
-}
-
-bool LendsBeyondAvailable(
-    DataServices& dm, const BorrowRecord& record, int mainId, int except, double* available)
-{
-    if (record.returned())
-        return false;
-    QSqlQuery q(dm.database());
-    const bool read = dm.run(q,
-        QStringLiteral(
-            "select a.F_amount, (select sum(j.F_amount) from t_AssetJY j where j.F_mainID = :LentOf "
-            "and isNull(j.F_flag,0) = 0 and j.F_ID <> :Except) from t_assets a "
-            "where a.F_mainID = :MainId order by a.F_ID"),
-        {{QStringLiteral("LentOf"), mainId}, {QStringLiteral("Except"), except},
-            {QStringLiteral("MainId"), mainId}});
-    if (!read || !q.next())
-        return false;
-    *available = SqlValue::toDouble(q.value(0)) - SqlValue::toDouble(q.value(1));
-    return record.amount > 0 && record.amount > *available;
 }

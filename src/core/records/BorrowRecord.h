@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 // One lending of an asset (t_AssetJY) and its return, texts as typed: saving trims them.
 struct BorrowRecord
 {
@@ -69,13 +71,24 @@ struct BorrowSaveOptions
     bool checkNameAndAmount = true;
     // Refuse to change an approved record, as the list's "修改" does.
     bool refuseApproved = true;
+    // Stop before lending more of the asset than is left (its F_amount less the lendings not
+    // returned, this one left out), unless the operator agreed to go on when no more than
+    // acceptedAvailable was left: the save then answers beyondAvailable with what is left now.
+    // The figures are read inside the write transaction, so two workstations lending the last
+    // piece at once cannot both pass.
+    bool checkAvailable = false;
+    std::optional<double> acceptedAvailable;
+    // With checkAvailable, when given: what the asset's lendings not returned hold (this one left
+    // out) when the lending goes beyond what is left, for the question to say it.
+    double* lentOutBeyond = nullptr;
 };
 
 // Validates and writes a lending in one transaction, as SaveAssetCopyRecord does; a new row is
-// lent (F_flag 0, F_OperFlag 1). A planned return before the lending is refused naming both. The return
-// columns are written only by SaveBorrowReturn.
-RecordSaveResult SaveBorrowRecord(
-    DataServices& dm, const BorrowRecord& record, const RowRef& edited, const BorrowSaveOptions& options);
+// lent (F_flag 0, F_OperFlag 1). The return columns are written only by SaveBorrowReturn. A
+// planned return before the lending is refused naming both dates. With checkAvailable, a lending beyond what
+// is left writes nothing and comes back refused without a message, *beyondAvailable set to what is left.
+RecordSaveResult SaveBorrowRecord(DataServices& dm, const BorrowRecord& record, const RowRef& edited,
+    const BorrowSaveOptions& options, std::optional<double>* beyondAvailable = nullptr);
 
 // Records (or rewrites) the return of a lending: the date, the handler and the remarks trimmed,
 // F_flag 1, if the row still holds the version it was loaded with. A blank handler is refused
@@ -93,10 +106,3 @@ bool QuantityLentOut(DataServices& dm, int mainId, int except, double* lent);
 // has, how many its lendings not returned hold and how many this one asks for, each in the
 // quantity pattern; never a negative "left" (lendings may already hold more than the asset has).
 QString OverLendingQuestion(double owned, double lentOut, double asked, const QString& amountPattern);
-
-// Whether saving the lending would put out more of its asset (by F_mainID) than is left: the
-// asset's F_amount less the lendings not returned, the row except left out; *available gets
-// what is left. A returned lending, or one of nothing, puts nothing out. False as well when the figures
-// cannot be read, without a message: the save that follows reports the lost connection.
-bool LendsBeyondAvailable(
-    DataServices& dm, const BorrowRecord& record, int mainId, int except, double* available);

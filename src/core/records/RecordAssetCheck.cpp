@@ -30,15 +30,17 @@ RecordSaveResult CheckRecordAsset(DataServices& dm, QSqlQuery& q, const RecordAs
     const OperState& oper, const QString& field, const QString& goneText, QSqlRecord* asset)
 {
     // The restriction is the same condition every asset list adds, evaluated on this one row, so
-    // a record can be saved for exactly the assets the operator is shown.
+    // a record can be saved for exactly the assets the operator is shown. The row stays locked
+    // until the caller's transaction ends: the writes of records of one asset run one after the
+    // other, and the asset cannot change between this check and the write.
     const SqlCondition dept = DeptRestriction::Condition(oper);
     SqlParams params = key.params;
     params.insert(dept.params);
     if (!dm.run(q,
             QStringLiteral("select t_assets.*, case when isNull(F_delFlag,0) <> 0 then 1 else 0 end as "
                            "qx_disposed, case when 1 = 1%1 then 1 else 0 end as qx_visible from t_assets "
-                           "where %2 order by F_ID")
-                .arg(dept.sql, key.where),
+                           "where %2 order by F_ID%3")
+                .arg(dept.sql, key.where, dm.dialect().lockRows()),
             params))
         return RecordSaveResult::writeFailed();
     if (!q.next())

@@ -23,11 +23,11 @@ struct RecordAssetKey
 const QString& RecordAssetGoneText();
 
 // The one check every record save of an asset runs inside its own transaction, before it writes:
-// reads the asset by key with q and refuses the save when there is none (goneText, a warning, on
-// field), when it is disposed, or when it lies outside the operator's department restriction
-// (each message names the asset's code). The typed code of an asset the operator cannot see thus
-// never reaches a write, whatever path the editor took. Passed: done(the asset's F_ID) with the
-// asset's row in *asset when given. A database failure answers writeFailed().
+// reads the asset by key with q (locking its row until the transaction ends) and refuses the save when there
+// is none (goneText, a warning, on field), when it is disposed, or when it lies outside the operator's
+// department restriction (each message names the asset's code). The typed code of an asset the operator
+// cannot see thus never reaches a write, whatever path the editor took. Passed: done(the asset's F_ID) with
+// the asset's row in *asset when given. A database failure answers writeFailed().
 RecordSaveResult CheckRecordAsset(DataServices& dm, QSqlQuery& q, const RecordAssetKey& key,
     const OperState& oper, const QString& field, const QString& goneText, QSqlRecord* asset = nullptr);
 

@@ -92,6 +92,11 @@ RecordSaveResult SaveAssetCopyRecord(DataServices& dm, const QString& table, con
         saved = RecordAssetCopy::ofAsset([&asset](const QString& f) { return asset.value(f); });
     else if (byId)
         saved.mainId = SqlValue::toInt(asset.value(QStringLiteral("F_mainID")));
+    q.finish();
+    if (options.checkStored) {
+        if (std::optional<RecordSaveResult> refused = options.checkStored(asset))
+            return *refused;
+    }
 
     SqlParams row = saved.columns();
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)

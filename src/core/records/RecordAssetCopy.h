@@ -5,7 +5,11 @@
 #include "RecordSaveResult.h"
 #include "RowVersion.h"
 
+#include <QSqlRecord>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 struct OperState;
 
@@ -52,13 +56,18 @@ struct AssetCopySaveOptions
     QString noAssetText;
     // Whose department restriction the asset must satisfy; nullptr: the logged-in operator.
     const OperState* oper = nullptr;
+    // A rule that depends on what is stored for the asset (read inside the write transaction,
+    // the asset row locked, so no other workstation's write slips between the rule and the
+    // write): a result refuses the save, nothing is written. Given the stored asset row.
+    std::function<std::optional<RecordSaveResult>(const QSqlRecord& asset)> checkStored;
 };
 
 // Writes a record that keeps a copy of its asset (table: t_AssetJY, t_AssetXL) in one
-// transaction: the asset is looked up inside it, so one deleted meanwhile, disposed or outside
-// the operator's departments refuses the save (CheckRecordAsset), and none picked refuses it
-// before anything is written (such a record would show in no list). With
-// edited.id 0 an insert of the copy and columns; else an update refused when the row no longer
-// holds the version it was loaded with. A database failure rolls back: RecordSaveFailText().
+// transaction: the asset is looked up inside it (its row locked until the commit, so the writes of
+// records of one asset run one after the other on every engine), so one deleted meanwhile, disposed
+// or outside the operator's departments refuses the save (CheckRecordAsset), and none picked
+// refuses it before anything is written (such a record would show in no list). With edited.id
+// 0 an insert of the copy and columns; else an update refused when the row no longer holds the version it was
+// loaded with. A database failure rolls back: RecordSaveFailText().
 RecordSaveResult SaveAssetCopyRecord(DataServices& dm, const QString& table, const RecordAssetCopy& copy,
     const SqlParams& columns, const RowRef& edited, const AssetCopySaveOptions& options);
