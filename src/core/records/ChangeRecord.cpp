@@ -167,6 +167,17 @@ RecordSaveResult SaveChangeRecord(
     if (!tx.ok())
         return RecordSaveResult::writeFailed();
     QSqlQuery q(db);
+    const RecordSaveResult r = SaveChangeRecordIn(dm, q, record, edited, options);
+    if (!r.saved())
+        return r;
+    if (!tx.commit())
+        return RecordSaveResult::writeFailed();
+    return r;
+}
+
+RecordSaveResult SaveChangeRecordIn(DataServices& dm, QSqlQuery& q, const ChangeRecord& record,
+    const RowRef& edited, const ChangeSaveOptions& options)
+{
     ChangeRecord saved = record;
     // The asset is read inside the transaction that writes, so it cannot vanish in between.
     const AssetKey asset = assetKey(record, options);
@@ -217,7 +228,5 @@ RecordSaveResult SaveChangeRecord(
             q.finish();
         }
     }
-    if (!tx.commit())
-        return RecordSaveResult::writeFailed();
     return RecordSaveResult::done(id);
 }
