@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 // Stocktakes: the frozen expected list, the one counting operation with each of its outcomes,
@@ -422,6 +423,34 @@ TEST_P(StocktakeTest, TwoWorkstationsCountingAtOnceLoseNoCountAndTheSecondIsTold
     EXPECT_EQ(firsts, 45);
     EXPECT_EQ(counted(id), 40);
     EXPECT_EQ(extras(id), 5);
+
+    // The same in slow motion: this workstation's count of a code is written but not committed
+    // when the other scans it. The other waits, then is told who was first, and the count stays.
+    const int other = make({{u("财务部")}, {}, {}, {}});
+    std::optional<DbTransaction> tx(t.db());
+    ASSERT_TRUE(tx->ok());
+    ASSERT_TRUE(t.dm().ExecSql("update t_stocktakeItem set F_outcome = 1, F_countEmp = :by, F_countTime = "
+                               "'2024-12-31 09:00:00' where F_stocktakeID = :i and F_code = 'A-1'",
+        {{"by", u("甲")}, {"i", other}}));
+    ScanResult late;
+    std::atomic<bool> done {false};
+    std::thread slow([&] {
+        Workstation ws(t);
+        ScanInput in {"A-1"};
+        in.counter = u("乙");
+        in.address = u("车库");
+        late = StocktakeScan::Scan(ws.dm(), admin, other, in);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_FALSE(done) << "the other scan waits for this transaction";
+    ASSERT_TRUE(tx->commit());
+    slow.join();
+    EXPECT_EQ(late.outcome, ScanOutcome::AlreadyCounted);
+    EXPECT_EQ(late.countedBy, u("甲"));
+    EXPECT_EQ(t.dm().QueryString("select F_countEmp from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-1'",
+                  {{"i", other}}),
+        u("甲"));
 }
 
 TEST_P(StocktakeTest, APastedListIsCountedInOneGoWithPlacesFromLocationLabels)
