@@ -1,3 +1,4 @@
+#include "Stocktake.h"
 #include "AssetCodeKey.h"
 #include "CommandCodes.h"
 #include "DbTransaction.h"
@@ -6,7 +7,6 @@
 #include "ScriptedHost.h"
 #include "SheetTable.h"
 #include "SqlValue.h"
-#include "Stocktake.h"
 #include "StocktakeApply.h"
 #include "StocktakeCountFile.h"
 #include "StocktakeResults.h"
@@ -89,7 +89,8 @@ protected:
         return id;
     }
     // An operator holding the given rights, restricted as given.
-    OperState clerk(const QList<int>& rights, int deptFlag = 0, const QString& dept = {}, const QString& list = {})
+    OperState clerk(
+        const QList<int>& rights, int deptFlag = 0, const QString& dept = {}, const QString& list = {})
     {
         static int n = 0;
         OperState o;
@@ -160,7 +161,8 @@ TEST_P(StocktakeTest, CreatingFreezesTheAssetsInScopeAndNeverTheDisposed)
         {"two departments", {{u("财务部"), u(" 后勤部 ")}, {}, {}, {}}, {"A-1", "A-2", "A-3", "C_1"}},
         // The category with what lies below it, not a category whose name merely begins alike.
         {"a category", {{}, {u(R"(\\办公)")}, {}, {}}, {"A-1", "A-2", "B-1", "B-3"}},
-        {"two categories", {{}, {u(R"(\\办公\电脑)"), u(R"(\\车辆)")}, {}, {}}, {"A-1", "A-3", "B-1", "B-3", "C_1"}},
+        {"two categories", {{}, {u(R"(\\办公\电脑)"), u(R"(\\车辆)")}, {}, {}},
+            {"A-1", "A-3", "B-1", "B-3", "C_1"}},
         {"a location", {{}, {}, {u("一号楼101")}, {}}, {"A-1", "A-2", "B-3"}},
         {"a keeper", {{}, {}, {}, {u("李四")}}, {"A-3", "B-3"}},
         {"department and category and location",
@@ -179,11 +181,13 @@ TEST_P(StocktakeTest, CreatingFreezesTheAssetsInScopeAndNeverTheDisposed)
 
     // Frozen: what the register does later does not change the list or its values.
     const int id = make({{u("财务部")}, {}, {}, {}});
-    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_Address = 'X', F_useDept = '技术部' where F_code = 'A-1'"));
+    ASSERT_TRUE(
+        t.dm().ExecSql("update t_assets set F_Address = 'X', F_useDept = '技术部' where F_code = 'A-1'"));
     addAsset("A-9", u("财务部"), {}, {}, {});
     EXPECT_EQ(expectedCodes(id), QStringList({"A-1", "A-2", "A-3"}));
-    EXPECT_EQ(t.dm().QueryString("select F_Address from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-1'",
-                  {{"i", id}}),
+    EXPECT_EQ(
+        t.dm().QueryString(
+            "select F_Address from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-1'", {{"i", id}}),
         u("一号楼101"));
 }
 
@@ -252,12 +256,14 @@ TEST_P(StocktakeTest, EachScanOutcomeIsToldAndKept)
         {{"i", id}}));
     QStringList rows;
     while (q.next())
-        rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
-            q.value(2).toString(), q.value(3).toString());
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                        q.value(3).toString());
     EXPECT_EQ(rows,
         QStringList({u("A-1 1 一号楼101 admin"), u("A-2 1  admin"), u("A-3 2 一号楼101 admin"),
             u("B-1 3 二号楼201 admin"), u("B-2 4 二号楼201 admin"), u("B-3 0  ")}));
-    EXPECT_EQ(t.dm().QueryString("select F_countAddress from t_stocktakeExtra where F_code = 'X-99'"), u("一号楼101"));
+    EXPECT_EQ(t.dm().QueryString("select F_countAddress from t_stocktakeExtra where F_code = 'X-99'"),
+        u("一号楼101"));
 
     // A repeat, of an expected asset or of an extra code, says who counted it and when, and
     // writes nothing.
@@ -268,7 +274,8 @@ TEST_P(StocktakeTest, EachScanOutcomeIsToldAndKept)
         EXPECT_TRUE(again.message.startsWith(u("重复：admin 已于 "))) << again.message.toStdString();
         EXPECT_FALSE(again.counted());
     }
-    EXPECT_EQ(t.dm().QueryString("select F_countAddress from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-1'",
+    EXPECT_EQ(t.dm().QueryString(
+                  "select F_countAddress from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-1'",
                   {{"i", id}}),
         u("一号楼101"));
     EXPECT_EQ(counted(id), 5);
@@ -448,7 +455,8 @@ TEST_P(StocktakeTest, TwoWorkstationsCountingAtOnceLoseNoCountAndTheSecondIsTold
     slow.join();
     EXPECT_EQ(late.outcome, ScanOutcome::AlreadyCounted);
     EXPECT_EQ(late.countedBy, u("甲"));
-    EXPECT_EQ(t.dm().QueryString("select F_countEmp from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-1'",
+    EXPECT_EQ(t.dm().QueryString(
+                  "select F_countEmp from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-1'",
                   {{"i", other}}),
         u("甲"));
 }
@@ -464,7 +472,8 @@ TEST_P(StocktakeTest, APastedListIsCountedInOneGoWithPlacesFromLocationLabels)
     EXPECT_FALSE(StocktakeScan::ParsePlaceLabel("A-1", &place));
 
     QList<ScanInput> inputs;
-    for (const QString& c : StocktakeScan::SplitPastedCodes(u("QXLOC:车库\nA-3\nC_1\nQXLOC:一号楼101\nA-1\nB-2\nA-1\nZZ")))
+    for (const QString& c :
+        StocktakeScan::SplitPastedCodes(u("QXLOC:车库\nA-3\nC_1\nQXLOC:一号楼101\nA-1\nB-2\nA-1\nZZ")))
         inputs << ScanInput {c};
     const StocktakeScan::BatchResult b = StocktakeScan::ScanBatch(t.dm(), admin, id, inputs);
     ASSERT_TRUE(b.ok) << b.message.toStdString();
@@ -474,7 +483,8 @@ TEST_P(StocktakeTest, APastedListIsCountedInOneGoWithPlacesFromLocationLabels)
     EXPECT_EQ(b.count(ScanOutcome::AlreadyCounted), 1);
     EXPECT_EQ(b.count(ScanOutcome::Extra), 1);
     EXPECT_EQ(b.message, u("共 6 条：相符 3，位置不符 1，盘盈 1，重复 1"));
-    EXPECT_EQ(t.dm().QueryString("select F_countAddress from t_stocktakeExtra where F_code = 'ZZ'"), u("一号楼101"));
+    EXPECT_EQ(t.dm().QueryString("select F_countAddress from t_stocktakeExtra where F_code = 'ZZ'"),
+        u("一号楼101"));
 }
 
 TEST_P(StocktakeTest, ACountFileWithABadRowNamesItAndCountsNothing)
@@ -496,13 +506,15 @@ TEST_P(StocktakeTest, ACountFileWithABadRowNamesItAndCountsNothing)
     const std::vector<Bad> bad = {
         {"an empty code", u("资产编号,盘点地点,盘点时间\nA-1,车库,2024-12-30 10:00\n,车库,\n").toUtf8(),
             "3\t资产编号\t\t资产编号为空"},
-        {"a time that is no date", u("资产编号,盘点时间\nA-1,昨天\n").toUtf8(), "2\t盘点时间\t昨天\t不是日期时间"},
+        {"a time that is no date", u("资产编号,盘点时间\nA-1,昨天\n").toUtf8(),
+            "2\t盘点时间\t昨天\t不是日期时间"},
         {"a code too long", u("编号\n%1\n").arg(QString(60, 'Q')).toUtf8(), nullptr},
         // UTF-16 read as text gives control characters in every code.
         {"a wrong encoding", utf16("A-1\nA-2\n"), nullptr},
     };
     for (const Bad& c : bad) {
-        const StocktakeCountFile::Outcome o = StocktakeCountFile::Run(t.dm(), admin, id, write("bad.csv", c.bytes));
+        const StocktakeCountFile::Outcome o
+            = StocktakeCountFile::Run(t.dm(), admin, id, write("bad.csv", c.bytes));
         EXPECT_FALSE(o.ok) << c.what;
         ASSERT_FALSE(o.refused.isEmpty()) << c.what << " " << o.message.toStdString();
         if (c.refusal)
@@ -520,13 +532,16 @@ TEST_P(StocktakeTest, ACountFileWithABadRowNamesItAndCountsNothing)
     EXPECT_EQ(good.batch.count(ScanOutcome::Match), 1);
     EXPECT_EQ(good.batch.count(ScanOutcome::WrongPlace), 1);
     EXPECT_EQ(good.batch.count(ScanOutcome::Extra), 1);
-    EXPECT_EQ(t.dm().QueryString("select F_countTime from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-1'",
+    EXPECT_EQ(t.dm().QueryString(
+                  "select F_countTime from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-1'",
                   {{"i", id}}),
         "2024-12-30 10:00:00");
-    EXPECT_EQ(t.dm().QueryString("select F_countEmp from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-3'",
+    EXPECT_EQ(t.dm().QueryString(
+                  "select F_countEmp from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-3'",
                   {{"i", id}}),
         u("乙"));
-    EXPECT_EQ(t.dm().QueryString("select F_countAddress from t_stocktakeExtra where F_code = 'NEW-1'"), u("仓库"));
+    EXPECT_EQ(
+        t.dm().QueryString("select F_countAddress from t_stocktakeExtra where F_code = 'NEW-1'"), u("仓库"));
 }
 
 TEST_P(StocktakeTest, ApplyingWritesChangeRecordsNamingTheStocktakeInOneTransactionAndOnlyOnce)
@@ -554,8 +569,8 @@ TEST_P(StocktakeTest, ApplyingWritesChangeRecordsNamingTheStocktakeInOneTransact
 
     // Without B-3's loss the apply goes through.
     req.allLosses = false;
-    req.lossIds = {t.dm().QueryInt("select F_ID from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-2'",
-        {{"i", id}})};
+    req.lossIds = {t.dm().QueryInt(
+        "select F_ID from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-2'", {{"i", id}})};
     r = StocktakeApply::Apply(t.dm(), admin, req);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.moved, 3);

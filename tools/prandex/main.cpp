@@ -54,6 +54,28 @@ bool readPassword(QString* password, QString* problem)
     return true;
 }
 
+// One line from standard input; at a terminal it is asked for once without echo. False at the end
+// of the input.
+bool readSecretLine(const QString& prompt, QString* secret)
+{
+    QTextStream in(stdin);
+    if (!::isatty(STDIN_FILENO)) {
+        *secret = in.readLine();
+        return !secret->isNull();
+    }
+    QTextStream err(stderr);
+    termios saved {};
+    ::tcgetattr(STDIN_FILENO, &saved);
+    termios silent = saved;
+    silent.c_lflag &= ~tcflag_t(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    err << prompt << Qt::flush;
+    *secret = in.readLine();
+    err << Qt::endl;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return !secret->isNull();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,7 +85,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--batch" || arg.startsWith("--depreciation") || arg.startsWith("--backup")
-            || arg == "--set-restore-password" || arg.startsWith("--import"))
+            || arg == "--set-restore-password" || arg.startsWith("--import") || arg == "--stocktake-import")
             batch = true;
     }
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -137,6 +159,23 @@ int main(int argc, char** argv)
         QStringLiteral("With --import: the row holding the headings (default the one with the captions)."),
         QStringLiteral("n"));
     p.addOptions({importOpt, sheetOpt, headingOpt});
+    const QCommandLineOption stocktakeOpt(QStringLiteral("stocktake-import"),
+        QStringLiteral(
+            "Count the count file FILE (.csv, .xlsx, .xls: code, and optionally place, time, counter) "
+            "into stocktake ID as --operator, whose password is read from standard input (asked for "
+            "at a terminal) or from --operator-password-env; refused rows are printed and nothing is "
+            "counted then; implies --batch."),
+        QStringLiteral("ID"));
+    const QCommandLineOption operPwEnvOpt(QStringLiteral("operator-password-env"),
+        QStringLiteral(
+            "With --stocktake-import: read the operator's password from this environment variable."),
+        QStringLiteral("variable"));
+    const QCommandLineOption placeOpt(QStringLiteral("place"),
+        QStringLiteral("With --stocktake-import: the counting place of rows without one."),
+        QStringLiteral("place"));
+    p.addOptions({stocktakeOpt, operPwEnvOpt, placeOpt});
+    p.addPositionalArgument(
+        QStringLiteral("FILE"), QStringLiteral("With --stocktake-import: the count file."));
     p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt,
         writeOpt, testOpt, batchOpt, connectOpt, sslModeOpt, sslRootCertOpt, backupOpt, keepOpt, restorePwOpt,
         monthOpt, yearOpt, operatorOpt});
@@ -192,8 +231,21 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("bad heading row: ") + p.value(headingOpt));
     }
 
+    SetupActions::StocktakeImport count;
+    if (p.isSet(stocktakeOpt)) {
+        bool ok = false;
+        count.stocktakeId = p.value(stocktakeOpt).toInt(&ok);
+        if (!ok || count.stocktakeId <= 0)
+            return fail(QStringLiteral("bad stocktake: ") + p.value(stocktakeOpt));
+        if (p.positionalArguments().size() != 1)
+            return fail(QStringLiteral("--stocktake-import needs one count file."));
+        count.path = p.positionalArguments().constFirst();
+        count.operatorName = p.value(operatorOpt);
+        count.place = p.value(placeOpt);
+    }
+
     if (!p.isSet(batchOpt) && !exporting && !p.isSet(backupOpt) && !p.isSet(restorePwOpt)
-        && !p.isSet(importOpt)) {
+        && !p.isSet(importOpt) && !p.isSet(stocktakeOpt)) {
         WidgetHostServices host;
         HostServices::install(&host);
         TfrmSetup form(dir, p.isSet(connectOpt));
@@ -255,6 +307,22 @@ int main(int argc, char** argv)
         QStringList refused;
         const bool ok = SetupActions::importFile(
             s, dir, p.value(importOpt), p.value(sheetOpt), headingRow, &refused, &msg);
+        if (!refused.isEmpty())
+            out << QStringLiteral("行\t列\t值\t原因") << Qt::endl;
+        for (const QString& line : std::as_const(refused))
+            out << line << Qt::endl;
+        if (!ok)
+            return fail(msg);
+        out << msg << Qt::endl;
+    }
+    if (p.isSet(stocktakeOpt)) {
+        if (p.isSet(operPwEnvOpt)) {
+            count.password = qEnvironmentVariable(p.value(operPwEnvOpt).toLocal8Bit().constData());
+        } else if (!readSecretLine(QStringLiteral("操作员密码："), &count.password)) {
+            return fail(QStringLiteral("没有读到操作员密码。"));
+        }
+        QStringList refused;
+        const bool ok = SetupActions::stocktakeImport(s, dir, count, &refused, &msg);
         if (!refused.isEmpty())
             out << QStringLiteral("行\t列\t值\t原因") << Qt::endl;
         for (const QString& line : std::as_const(refused))

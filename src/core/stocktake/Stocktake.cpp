@@ -231,12 +231,13 @@ CreateResult Create(DataServices& dm, const OperState& oper, const QString& name
     p.insert(visible.params);
     p.insert(QStringLiteral("Sid"), id);
     if (!dm.run(q,
-            QStringLiteral("insert into t_stocktakeItem (F_stocktakeID, F_assetID, F_mainID, F_code, F_codeKey, "
-                           "F_name, F_spec, F_type, F_useDept, F_Address, F_user, F_useState, F_OriginValue, "
-                           "F_outcome, F_applied, F_rowver) "
-                           "select :Sid, F_ID, F_mainID, F_code, F_codeKey, F_name, F_spec, F_type, F_useDept, "
-                           "F_Address, F_user, F_useState, F_OriginValue, 0, 0, 0 from t_assets "
-                           "where isNull(F_delFlag,0) = 0")
+            QStringLiteral(
+                "insert into t_stocktakeItem (F_stocktakeID, F_assetID, F_mainID, F_code, F_codeKey, "
+                "F_name, F_spec, F_type, F_useDept, F_Address, F_user, F_useState, F_OriginValue, "
+                "F_outcome, F_applied, F_rowver) "
+                "select :Sid, F_ID, F_mainID, F_code, F_codeKey, F_name, F_spec, F_type, F_useDept, "
+                "F_Address, F_user, F_useState, F_OriginValue, 0, 0, 0 from t_assets "
+                "where isNull(F_delFlag,0) = 0")
                 + inScope.sql + visible.sql,
             p)) {
         r.message = RecordSaveFailText();
@@ -261,8 +262,9 @@ bool Load(DataServices& dm, int id, StocktakeHeader* h)
 {
     QSqlQuery q(dm.database());
     if (!dm.run(q,
-            QStringLiteral("select F_ID, F_rowver, F_name, F_date, F_scopeDept, F_scopeType, F_scopeAddress, "
-                           "F_scopeUser, F_state, F_empName, F_makeTime, F_memo from t_stocktake where F_ID = :Id"),
+            QStringLiteral(
+                "select F_ID, F_rowver, F_name, F_date, F_scopeDept, F_scopeType, F_scopeAddress, "
+                "F_scopeUser, F_state, F_empName, F_makeTime, F_memo from t_stocktake where F_ID = :Id"),
             {{QStringLiteral("Id"), id}})
         || !q.next())
         return false;
@@ -303,7 +305,8 @@ RowQuery ListQuery(const OperState& oper)
 {
     RowQuery rq;
     rq.sql = QStringLiteral(
-        "select s.F_ID, s.F_name, s.F_date, s.F_state, case s.F_state when 0 then '进行中' when 1 then '已完成' "
+        "select s.F_ID, s.F_name, s.F_date, s.F_state, case s.F_state when 0 then '进行中' when 1 then "
+        "'已完成' "
         "else '已作废' end as F_stateText, s.F_empName, s.F_makeTime, s.F_finishTime, s.F_rowver, "
         "(select count(*) from t_stocktakeItem i where i.F_stocktakeID = s.F_ID) as F_expected, "
         "(select count(*) from t_stocktakeItem i where i.F_stocktakeID = s.F_ID and i.F_outcome > 0) "
@@ -348,7 +351,8 @@ QString Delete(DataServices& dm, const OperState& oper, const RowRef& ref)
     const SqlParams id {{QStringLiteral("Id"), ref.id}};
     const int applied = [&] {
         if (!dm.run(q,
-                QStringLiteral("select count(*) from t_stocktakeItem where F_stocktakeID = :Id and F_applied = 1"),
+                QStringLiteral(
+                    "select count(*) from t_stocktakeItem where F_stocktakeID = :Id and F_applied = 1"),
                 id)
             || !q.next())
             return -1;

@@ -90,9 +90,10 @@ StocktakeApplyResult Apply(DataServices& dm, const OperState& oper, const Stockt
     }
     QList<Pending> pending;
     if (!dm.run(q,
-            QStringLiteral("select F_ID, F_assetID, F_code, F_outcome, F_countAddress, F_countDept, F_countUser "
-                           "from t_stocktakeItem where F_stocktakeID = :Sid and isNull(F_applied,0) = 0 and (%1) "
-                           "order by F_ID")
+            QStringLiteral(
+                "select F_ID, F_assetID, F_code, F_outcome, F_countAddress, F_countDept, F_countUser "
+                "from t_stocktakeItem where F_stocktakeID = :Sid and isNull(F_applied,0) = 0 and (%1) "
+                "order by F_ID")
                 .arg(which.join(QStringLiteral(" or "))),
             p))
         return refusedWith(RecordSaveFailText());
@@ -117,9 +118,10 @@ StocktakeApplyResult Apply(DataServices& dm, const OperState& oper, const Stockt
             change.after.address = row.address;
             change.after.useDept = row.dept;
             change.after.user = row.user;
-            change.memo = QStringLiteral("盘点结果：") + QString(row.outcome == 2 ? QStringLiteral("位置不符")
-                                                             : row.outcome == 3 ? QStringLiteral("部门不符")
-                                                                                : QStringLiteral("保管人不符"));
+            change.memo = QStringLiteral("盘点结果：")
+                + QString(row.outcome == 2 ? QStringLiteral("位置不符")
+                        : row.outcome == 3 ? QStringLiteral("部门不符")
+                                           : QStringLiteral("保管人不符"));
         }
         ChangeSaveOptions options;
         options.assetId = row.assetId;

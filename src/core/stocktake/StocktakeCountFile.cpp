@@ -14,9 +14,10 @@ enum Column { Code, Place, Time, Counter, Note, ColumnCount };
 const QList<QStringList>& headingNames()
 {
     static const QList<QStringList> names = {
-        {QStringLiteral("资产编号"), QStringLiteral("编号"), QStringLiteral("资产编码"), QStringLiteral("编码"),
-            QStringLiteral("条码"), QStringLiteral("code")},
-        {QStringLiteral("盘点地点"), QStringLiteral("地点"), QStringLiteral("存放地点"), QStringLiteral("place")},
+        {QStringLiteral("资产编号"), QStringLiteral("编号"), QStringLiteral("资产编码"),
+            QStringLiteral("编码"), QStringLiteral("条码"), QStringLiteral("code")},
+        {QStringLiteral("盘点地点"), QStringLiteral("地点"), QStringLiteral("存放地点"),
+            QStringLiteral("place")},
         {QStringLiteral("盘点时间"), QStringLiteral("时间"), QStringLiteral("time")},
         {QStringLiteral("盘点人"), QStringLiteral("counter")},
         {QStringLiteral("备注"), QStringLiteral("note")},
@@ -63,8 +64,8 @@ bool timeOf(const SheetCell& cell, QDateTime* at)
         return at->isValid();
     }
     const QString text = cell.display().trimmed();
-    for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy/MM/dd hh:mm:ss", "yyyy/MM/dd hh:mm",
-             "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd", "yyyy/MM/dd"}) {
+    for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy/MM/dd hh:mm:ss",
+             "yyyy/MM/dd hh:mm", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd", "yyyy/MM/dd"}) {
         *at = QDateTime::fromString(text, QLatin1String(f));
         if (at->isValid())
             return true;

@@ -10,7 +10,8 @@ RowQuery ItemQuery(const Dialect& dialect, int stocktakeId, const StocktakeResul
 {
     RowQuery rq;
     rq.sql = QStringLiteral(
-        "select F_ID, F_code, F_name, F_spec, F_type, F_useDept, F_Address, F_user, F_useState, F_OriginValue, "
+        "select F_ID, F_code, F_name, F_spec, F_type, F_useDept, F_Address, F_user, F_useState, "
+        "F_OriginValue, "
         "F_outcome, case F_outcome when 0 then '盘亏' when 1 then '相符' when 2 then '位置不符' "
         "when 3 then '部门不符' when 4 then '保管人不符' end as F_result, F_countAddress, F_countDept, "
         "F_countUser, F_countEmp, F_countTime, case when F_applied = 1 then '已处理' else '' end as "
@@ -29,8 +30,10 @@ RowQuery ItemQuery(const Dialect& dialect, int stocktakeId, const StocktakeResul
     if (!f.text.trimmed().isEmpty()) {
         const QString pattern = QLatin1Char('%') + Dialect::escapeLike(f.text.trimmed()) + QLatin1Char('%');
         rq.sql += QStringLiteral(" and (%1 or %2)")
-                      .arg(dialect.textLike(QStringLiteral("F_code"), QStringLiteral("TextC"), pattern, &rq.params),
-                          dialect.textLike(QStringLiteral("F_name"), QStringLiteral("TextN"), pattern, &rq.params));
+                      .arg(dialect.textLike(
+                               QStringLiteral("F_code"), QStringLiteral("TextC"), pattern, &rq.params),
+                          dialect.textLike(
+                              QStringLiteral("F_name"), QStringLiteral("TextN"), pattern, &rq.params));
     }
     rq.keyField = QStringLiteral("F_ID");
     rq.orderBy = {{QStringLiteral("F_ID")}};
@@ -56,9 +59,10 @@ Totals Read(DataServices& dm, int stocktakeId)
     const SqlParams p {{QStringLiteral("Sid"), stocktakeId}};
     QString error;
     const bool items = dm.readRows(
-        QStringLiteral("select isNull(F_useDept,''), F_outcome, count(*), sum(isNull(F_OriginValue,0)) "
-                       "from t_stocktakeItem where F_stocktakeID = :Sid group by isNull(F_useDept,''), F_outcome "
-                       "order by 1, 2"),
+        QStringLiteral(
+            "select isNull(F_useDept,''), F_outcome, count(*), sum(isNull(F_OriginValue,0)) "
+            "from t_stocktakeItem where F_stocktakeID = :Sid group by isNull(F_useDept,''), F_outcome "
+            "order by 1, 2"),
         p,
         [&t](QVariant* v, int) {
             const QString dept = SqlValue::text(v[0]);

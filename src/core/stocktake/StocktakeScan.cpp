@@ -126,7 +126,8 @@ Counter counterOf(const OperState& oper, const ScanInput& in)
 bool readCounter(DataServices& dm, QSqlQuery& q, const QString& table, const SqlParams& key, ScanResult* r)
 {
     if (!dm.run(q,
-            QStringLiteral("select F_countEmp, F_countTime from %1 where F_stocktakeID = :Sid and F_codeKey = :Key")
+            QStringLiteral(
+                "select F_countEmp, F_countTime from %1 where F_stocktakeID = :Sid and F_codeKey = :Key")
                 .arg(table),
             key)
         || !q.next())
@@ -150,9 +151,10 @@ ScanResult scanIn(DataServices& dm, QSqlQuery& q, const OperState& oper, int sid
     const Counter who = counterOf(oper, in);
 
     if (!dm.run(q,
-            QStringLiteral("select F_ID, F_code, F_name, F_useDept, F_Address, F_user, F_outcome, F_countEmp, "
-                           "F_countTime, F_rowver from t_stocktakeItem where F_stocktakeID = :Sid and "
-                           "F_codeKey = :Key order by F_ID"),
+            QStringLiteral(
+                "select F_ID, F_code, F_name, F_useDept, F_Address, F_user, F_outcome, F_countEmp, "
+                "F_countTime, F_rowver from t_stocktakeItem where F_stocktakeID = :Sid and "
+                "F_codeKey = :Key order by F_ID"),
             key))
         return failed(code);
     if (q.next()) {
@@ -192,9 +194,10 @@ ScanResult scanIn(DataServices& dm, QSqlQuery& q, const OperState& oper, int sid
         // Written only while nobody has counted the row: on PostgreSQL a second workstation's
         // update waits for the first's and then finds the row counted.
         if (!dm.run(q,
-                QStringLiteral("update t_stocktakeItem set F_outcome = :Outcome, F_countAddress = :Addr, "
-                               "F_countDept = :Dept, F_countUser = :User, F_countEmp = :By, F_countTime = :At, "
-                               "F_rowver = F_rowver + 1 where F_ID = :Id and F_outcome = 0"),
+                QStringLiteral(
+                    "update t_stocktakeItem set F_outcome = :Outcome, F_countAddress = :Addr, "
+                    "F_countDept = :Dept, F_countUser = :User, F_countEmp = :By, F_countTime = :At, "
+                    "F_rowver = F_rowver + 1 where F_ID = :Id and F_outcome = 0"),
                 {{QStringLiteral("Outcome"), int(r.outcome)}, {QStringLiteral("Addr"), in.address.trimmed()},
                     {QStringLiteral("Dept"), in.dept.trimmed()}, {QStringLiteral("User"), in.user.trimmed()},
                     {QStringLiteral("By"), who.name}, {QStringLiteral("At"), who.time},
@@ -215,7 +218,8 @@ ScanResult scanIn(DataServices& dm, QSqlQuery& q, const OperState& oper, int sid
 
     // Not expected: an asset of the register outside the scope, or a code the register lacks.
     if (!dm.run(q,
-            QStringLiteral("select F_code, F_name, F_useDept, isNull(F_delFlag,0) from t_assets where F_codeKey = :Key"),
+            QStringLiteral(
+                "select F_code, F_name, F_useDept, isNull(F_delFlag,0) from t_assets where F_codeKey = :Key"),
             {{QStringLiteral("Key"), key.value(QStringLiteral("Key"))}}))
         return failed(code);
     if (q.next()) {
@@ -372,7 +376,8 @@ int BatchResult::count(ScanOutcome o) const
     return n;
 }
 
-BatchResult ScanBatch(DataServices& dm, const OperState& oper, int stocktakeId, const QList<ScanInput>& inputs)
+BatchResult ScanBatch(
+    DataServices& dm, const OperState& oper, int stocktakeId, const QList<ScanInput>& inputs)
 {
     BatchResult b;
     if (!Stocktake::MayCount(dm, oper)) {

@@ -99,7 +99,8 @@ struct BatchResult
     QList<ScanResult> results; // one per code, in order (location labels take none)
     int count(ScanOutcome o) const;
 };
-BatchResult ScanBatch(DataServices& dm, const OperState& oper, int stocktakeId, const QList<ScanInput>& inputs);
+BatchResult ScanBatch(
+    DataServices& dm, const OperState& oper, int stocktakeId, const QList<ScanInput>& inputs);
 
 // The codes of a pasted list: one per line, or several on a line separated by tabs, commas,
 // semicolons or blanks (as RFID readers and handheld terminals give them); empty ones dropped.
