@@ -6,6 +6,7 @@
 #include "InstallMaintenance.h"
 #include "InstallReminders.h"
 #include "InstallStats.h"
+#include "InstallStocktake.h"
 #include "Product.h"
 #include "TFrmMain.h"
 #include "TdmData.h"
@@ -55,6 +56,7 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
         reg->RefreshAssetList();
     });
     InstallImport(*main, *dm, [reg] { reg->RefreshAssetList(); });
+    InstallStocktake(*main, *dm, [reg] { reg->RefreshAssetList(); });
     status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     status(QStringLiteral("连接成功，正在登录 ....."));

@@ -22,10 +22,11 @@ protected:
         if (IsSkipped())
             return;
         for (const char* code : {"A-1", "A-2"})
-            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_codeKey, F_name, F_useDept, F_Address) "
-                                       "values (:c, :k, 'x', :d, :a)",
-                {{"c", code}, {"k", AssetCodeKey(code)}, {"d", QString::fromUtf8("财务部")},
-                    {"a", QString::fromUtf8("车库")}}));
+            ASSERT_TRUE(
+                t.dm().ExecSql("insert into t_assets (F_code, F_codeKey, F_name, F_useDept, F_Address) "
+                               "values (:c, :k, 'x', :d, :a)",
+                    {{"c", code}, {"k", AssetCodeKey(code)}, {"d", QString::fromUtf8("财务部")},
+                        {"a", QString::fromUtf8("车库")}}));
         OperState admin;
         admin.OperName = "admin";
         id = Stocktake::Create(t.dm(), admin, "count", QDate(2024, 12, 31), {}).id;
@@ -57,7 +58,8 @@ protected:
 
 TEST_P(StocktakeImportCommandTest, TheLoginTheRightAndEveryRowAreCheckedBeforeAnythingIsCounted)
 {
-    const QString good = file(QString::fromUtf8("资产编号,盘点地点\nA-1,车库\nA-2,一号楼\nNEW-1,\n").toUtf8());
+    const QString good
+        = file(QString::fromUtf8("资产编号,盘点地点\nA-1,车库\nA-2,一号楼\nNEW-1,\n").toUtf8());
     struct Case
     {
         const char* what;

@@ -1,6 +1,7 @@
 #include "StocktakeResults.h"
 
 #include "SqlValue.h"
+#include "StocktakeScan.h"
 
 #include <QSqlQuery>
 
@@ -93,6 +94,78 @@ Totals Read(DataServices& dm, int stocktakeId)
     t.extras = SqlValue::toInt(q.value(0));
     t.ok = true;
     return t;
+}
+
+QString ExtraRowName()
+{
+    return QStringLiteral("（盘盈）");
+}
+
+RowQuery ReportTotalsQuery(int stocktakeId)
+{
+    RowQuery rq;
+    rq.sql = QStringLiteral(
+        "select * from (select isNull(F_useDept,'') as F_useDept, count(*) as F_expected, "
+        "sum(case when F_outcome > 0 then 1 else 0 end) as F_counted, "
+        "sum(case when F_outcome = 1 then 1 else 0 end) as F_match, "
+        "sum(case when F_outcome = 2 then 1 else 0 end) as F_place, "
+        "sum(case when F_outcome = 3 then 1 else 0 end) as F_dept, "
+        "sum(case when F_outcome = 4 then 1 else 0 end) as F_keeper, "
+        "sum(case when F_outcome = 0 then 1 else 0 end) as F_missing, "
+        "sum(isNull(F_OriginValue,0)) as F_value, "
+        "sum(case when F_outcome = 0 then isNull(F_OriginValue,0) else 0 end) as F_missingValue, 0 as F_last "
+        "from t_stocktakeItem where F_stocktakeID = :Sid group by isNull(F_useDept,'') "
+        "union all select '（盘盈）', 0, count(*), 0, 0, 0, 0, 0, 0, 0, 1 from t_stocktakeExtra "
+        "where F_stocktakeID = :Sid2 group by F_stocktakeID) t");
+    rq.params = {{QStringLiteral("Sid"), stocktakeId}, {QStringLiteral("Sid2"), stocktakeId}};
+    rq.orderBy = {{QStringLiteral("F_last")}, {QStringLiteral("F_useDept")}};
+    return rq;
+}
+
+RowQuery ReportDetailQuery(int stocktakeId)
+{
+    // One placeholder for the master's department: the detail source binds one name.
+    RowQuery rq;
+    rq.sql = QStringLiteral(
+        "select * from (select F_ID, F_code, F_name, case F_outcome when 0 then '盘亏' when 2 then "
+        "'位置不符' "
+        "when 3 then '部门不符' when 4 then '保管人不符' end as F_result, F_Address, F_countAddress, "
+        "F_useDept, F_countDept, F_user, F_countUser, F_OriginValue, F_countEmp, F_outcome as F_kind, "
+        "isNull(F_useDept,'') as F_group from t_stocktakeItem where F_stocktakeID = :Sid and F_outcome <> 1 "
+        "union all select F_ID, F_code, '', '盘盈', '', F_countAddress, '', F_countDept, '', F_countUser, 0, "
+        "F_countEmp, 5, '（盘盈）' from t_stocktakeExtra where F_stocktakeID = :Sid2) t where F_group = "
+        ":F_useDept");
+    rq.params = {{QStringLiteral("Sid"), stocktakeId}, {QStringLiteral("Sid2"), stocktakeId},
+        {QStringLiteral("F_useDept"), QString()}};
+    rq.orderBy = {{QStringLiteral("F_kind")}, {QStringLiteral("F_ID")}};
+    return rq;
+}
+
+RowQuery PlaceLabelQuery(int stocktakeId)
+{
+    RowQuery rq;
+    const QString prefix = StocktakeScan::PlacePrefix();
+    if (stocktakeId > 0) {
+        rq.sql
+            = QStringLiteral("select F_Address, '%1' || F_Address as F_label from t_stocktakeItem "
+                             "where F_stocktakeID = :Sid and isNull(F_Address,'') <> '' group by F_Address")
+                  .arg(prefix);
+        rq.params.insert(QStringLiteral("Sid"), stocktakeId);
+    } else {
+        rq.sql = QStringLiteral("select F_Address, '%1' || F_Address as F_label from t_assets "
+                                "where isNull(F_Address,'') <> '' group by F_Address")
+                     .arg(prefix);
+    }
+    rq.orderBy = {{QStringLiteral("F_Address")}};
+    return rq;
+}
+
+QStringList PlaceNames(DataServices& dm, int stocktakeId)
+{
+    return dm.ComboItems(
+        QStringLiteral("select F_Address from t_stocktakeItem where F_stocktakeID = :Sid and "
+                       "isNull(F_Address,'') <> '' group by F_Address order by F_Address"),
+        {{QStringLiteral("Sid"), stocktakeId}});
 }
 
 } // namespace StocktakeResults
