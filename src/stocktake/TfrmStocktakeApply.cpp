@@ -24,13 +24,14 @@ TfrmStocktakeApply::TfrmStocktakeApply(DataServices& dm, int stocktakeId, QWidge
     setWindowTitle(QStringLiteral("处理盘点结果"));
     const StocktakeResults::Totals t = StocktakeResults::Read(dm, stocktakeId);
     const int moves = t.all.byOutcome[2] + t.all.byOutcome[3] + t.all.byOutcome[4];
-    lblSummary = new QLabel(QStringLiteral("位置、部门或保管人不符 %1 项，盘亏 %2 项，盘盈 %3 项。\n"
-                                           "每项处理写一条资产变更记录（变更原因注明本盘点任务），并更新资产档案；"
-                                           "已处理过的不会再处理。盘盈的资产请在资产卡片中新增。")
-                                .arg(moves)
-                                .arg(t.all.byOutcome[0])
-                                .arg(t.extras),
-        this);
+    lblSummary
+        = new QLabel(QStringLiteral("位置、部门或保管人不符 %1 项，盘亏 %2 项，盘盈 %3 项。\n"
+                                    "每项处理写一条资产变更记录（变更原因注明本盘点任务），并更新资产档案；"
+                                    "已处理过的不会再处理。盘盈的资产请在资产卡片中新增。")
+                         .arg(moves)
+                         .arg(t.all.byOutcome[0])
+                         .arg(t.extras),
+            this);
     lblSummary->setWordWrap(true);
     chkMoves = new QCheckBox(QStringLiteral("按盘点结果更新存放地点、使用部门和保管人"), this);
     chkMoves->setObjectName(QStringLiteral("chkMoves"));

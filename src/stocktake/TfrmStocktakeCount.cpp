@@ -87,7 +87,8 @@ TfrmStocktakeCount::TfrmStocktakeCount(DataServices& dm, int stocktakeId, QWidge
     StocktakeHeader h;
     Stocktake::Load(dm, stocktakeId, &h);
 
-    lblTitle = new QLabel(QStringLiteral("盘点任务：%1（%2）").arg(h.name, StocktakeState::Caption(h.state)), this);
+    lblTitle = new QLabel(
+        QStringLiteral("盘点任务：%1（%2）").arg(h.name, StocktakeState::Caption(h.state)), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont titleFont = lblTitle->font();
     titleFont.setPointSize(titleFont.pointSize() + 3);
@@ -134,10 +135,12 @@ TfrmStocktakeCount::TfrmStocktakeCount(DataServices& dm, int stocktakeId, QWidge
     lblTotals = new QLabel(this);
     lblTotals->setObjectName(QStringLiteral("lblTotals"));
     lblTotals->setFont(mid);
-    grdDepts = table("grdDepts", {QStringLiteral("使用部门"), QStringLiteral("应盘"), QStringLiteral("已盘"),
-                                     QStringLiteral("完成比例")});
-    grdLast = table("grdLast", {QStringLiteral("时间"), QStringLiteral("资产编号"), QStringLiteral("资产名称"),
-                                   QStringLiteral("结果")});
+    grdDepts = table("grdDepts",
+        {QStringLiteral("使用部门"), QStringLiteral("应盘"), QStringLiteral("已盘"),
+            QStringLiteral("完成比例")});
+    grdLast = table("grdLast",
+        {QStringLiteral("时间"), QStringLiteral("资产编号"), QStringLiteral("资产名称"),
+            QStringLiteral("结果")});
 
     btnUndo = new QPushButton(QStringLiteral("撤销所选扫描"), this);
     btnUndo->setObjectName(QStringLiteral("btnUndo"));
@@ -243,7 +246,8 @@ void TfrmStocktakeCount::showMessage(const QString& text, const QString& colour,
 {
     lblResult->setText(text);
     lblResult->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: %1; border-radius: 6px; padding: 8px; }").arg(colour));
+        QStringLiteral("QLabel { color: white; background: %1; border-radius: 6px; padding: 8px; }")
+            .arg(colour));
     lblAsset->setText(detail);
 }
 
@@ -272,8 +276,9 @@ void TfrmStocktakeCount::remember(const ScanResult& r)
         m_last.removeLast();
     grdLast->insertRow(0);
     const QStringList cells = {QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), r.code, r.name,
-        r.outcome == ScanOutcome::Refused || r.outcome == ScanOutcome::Failed ? r.message
-                                                                             : StocktakeScan::OutcomeCaption(int(r.outcome))};
+        r.outcome == ScanOutcome::Refused || r.outcome == ScanOutcome::Failed
+            ? r.message
+            : StocktakeScan::OutcomeCaption(int(r.outcome))};
     for (int c = 0; c < cells.size(); ++c) {
         auto* item = new QTableWidgetItem(cells[c]);
         if (c == 3)
@@ -368,7 +373,8 @@ void TfrmStocktakeCount::importClick()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const StocktakeCountFile::Outcome o = StocktakeCountFile::Run(m_dm, CurOper(), m_id, path, cbbPlace->currentText());
+    const StocktakeCountFile::Outcome o
+        = StocktakeCountFile::Run(m_dm, CurOper(), m_id, path, cbbPlace->currentText());
     QApplication::restoreOverrideCursor();
     if (!o.ok) {
         QString text = o.message;
@@ -404,8 +410,8 @@ void TfrmStocktakeCount::refreshTotals()
     grdDepts->setRowCount(int(t.depts.size()));
     for (int i = 0; i < t.depts.size(); ++i) {
         const StocktakeResults::DeptShare& d = t.depts[i];
-        const QStringList cells = {d.dept.isEmpty() ? QStringLiteral("（无部门）") : d.dept, QString::number(d.expected),
-            QString::number(d.counted),
+        const QStringList cells = {d.dept.isEmpty() ? QStringLiteral("（无部门）") : d.dept,
+            QString::number(d.expected), QString::number(d.counted),
             QStringLiteral("%1%").arg(d.expected > 0 ? int(100.0 * d.counted / d.expected) : 0)};
         for (int c = 0; c < cells.size(); ++c)
             grdDepts->setItem(i, c, new QTableWidgetItem(cells[c]));

@@ -98,7 +98,8 @@ TfrmStocktakeEdit::TfrmStocktakeEdit(DataServices& dm, QWidget* parent)
     grid->add(0, 1, QStringLiteral("盘点日期："), dtpDate);
     grid->add(1, 0, QStringLiteral("备    注："), memMemo, 2);
     bodyLayout()->addWidget(panel);
-    auto* hint = new QLabel(QStringLiteral("盘点范围：勾选的条件同时满足；某一栏不勾选表示不限。已报废的资产不参加盘点。"), this);
+    auto* hint = new QLabel(
+        QStringLiteral("盘点范围：勾选的条件同时满足；某一栏不勾选表示不限。已报废的资产不参加盘点。"), this);
     bodyLayout()->addWidget(hint);
     auto* scope = new QHBoxLayout;
     scope->addWidget(captioned(QStringLiteral("使用部门"), lstDept));

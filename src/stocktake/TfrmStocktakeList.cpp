@@ -54,11 +54,12 @@ TfrmStocktakeList::TfrmStocktakeList(
     GridColumn name = ListColumn("F_name", "盘点名称", 200);
     name.footerKind = FooterKind::Text;
     name.footerValue = QStringLiteral("合  计");
-    DBGridEh1->setColumns({ListColumn("F_ID", "编号", 50), name, ListColumn("F_date", "盘点日期", 90, "yyyy-MM-dd"),
-        ListColumn("F_stateText", "状态", 60), ListColumn("F_expected", "应盘", 70),
-        ListColumn("F_counted", "已盘", 70), ListColumn("F_empName", "建立人", 80),
-        ListColumn("F_makeTime", "建立时间", 140, "yyyy-MM-dd hh:mm:ss"),
-        ListColumn("F_finishTime", "完成时间", 140, "yyyy-MM-dd hh:mm:ss")});
+    DBGridEh1->setColumns(
+        {ListColumn("F_ID", "编号", 50), name, ListColumn("F_date", "盘点日期", 90, "yyyy-MM-dd"),
+            ListColumn("F_stateText", "状态", 60), ListColumn("F_expected", "应盘", 70),
+            ListColumn("F_counted", "已盘", 70), ListColumn("F_empName", "建立人", 80),
+            ListColumn("F_makeTime", "建立时间", 140, "yyyy-MM-dd hh:mm:ss"),
+            ListColumn("F_finishTime", "完成时间", 140, "yyyy-MM-dd hh:mm:ss")});
 }
 
 void TfrmStocktakeList::formShowing()
@@ -107,8 +108,9 @@ void TfrmStocktakeList::countClick()
     if (id <= 0)
         return;
     if (SqlValue::toInt(DBGridEh1->value(QStringLiteral("F_state"))) != StocktakeState::Open) {
-        ShowMess(QStringLiteral("该盘点任务已经%1，不能再盘点；可以查看盘点结果。")
-                     .arg(StocktakeState::Caption(SqlValue::toInt(DBGridEh1->value(QStringLiteral("F_state"))))),
+        ShowMess(
+            QStringLiteral("该盘点任务已经%1，不能再盘点；可以查看盘点结果。")
+                .arg(StocktakeState::Caption(SqlValue::toInt(DBGridEh1->value(QStringLiteral("F_state"))))),
             MessInfo);
         return;
     }
@@ -142,7 +144,8 @@ void TfrmStocktakeList::finishClick()
         != MessYes)
         return;
     const QString why = Stocktake::Finish(dm(), CurOper(),
-        RowRef::fromFields(DBGridEh1->value(QStringLiteral("F_ID")), DBGridEh1->value(QStringLiteral("F_rowver"))));
+        RowRef::fromFields(
+            DBGridEh1->value(QStringLiteral("F_ID")), DBGridEh1->value(QStringLiteral("F_rowver"))));
     if (!why.isEmpty())
         ShowMess(why, MessWarning);
     requery(id);
@@ -156,7 +159,8 @@ void TfrmStocktakeList::voidClick()
     if (ShowMess(QStringLiteral("作废后不能再盘点，也不能处理其结果，确定作废吗？"), MessQuestion) != MessYes)
         return;
     const QString why = Stocktake::Void(dm(), CurOper(),
-        RowRef::fromFields(DBGridEh1->value(QStringLiteral("F_ID")), DBGridEh1->value(QStringLiteral("F_rowver"))));
+        RowRef::fromFields(
+            DBGridEh1->value(QStringLiteral("F_ID")), DBGridEh1->value(QStringLiteral("F_rowver"))));
     if (!why.isEmpty())
         ShowMess(why, MessWarning);
     requery(id);
@@ -167,10 +171,12 @@ void TfrmStocktakeList::deleteClick()
     const int id = currentId();
     if (id <= 0)
         return;
-    if (ShowMess(QStringLiteral("删除盘点任务会同时删除它的全部盘点记录，确定删除吗？"), MessQuestion) != MessYes)
+    if (ShowMess(QStringLiteral("删除盘点任务会同时删除它的全部盘点记录，确定删除吗？"), MessQuestion)
+        != MessYes)
         return;
     const QString why = Stocktake::Delete(dm(), CurOper(),
-        RowRef::fromFields(DBGridEh1->value(QStringLiteral("F_ID")), DBGridEh1->value(QStringLiteral("F_rowver"))));
+        RowRef::fromFields(
+            DBGridEh1->value(QStringLiteral("F_ID")), DBGridEh1->value(QStringLiteral("F_rowver"))));
     if (!why.isEmpty())
         ShowMess(why, MessWarning);
     requery(0);

@@ -12,7 +12,8 @@ class TfrmStocktakeList : public QueryListForm
     Q_OBJECT
 public:
     // mayApply: the results offer 处理盘点结果. applied: run after results went into the register.
-    TfrmStocktakeList(DataServices& dm, bool mayApply, std::function<void()> applied, QWidget* parent = nullptr);
+    TfrmStocktakeList(
+        DataServices& dm, bool mayApply, std::function<void()> applied, QWidget* parent = nullptr);
 
     static Settings listSettings();
 

@@ -23,9 +23,9 @@ namespace {
 // The outcome drop-down: caption and the filter's value; the last entry is the 盘盈 list.
 const QList<QPair<const char*, int>>& outcomes()
 {
-    static const QList<QPair<const char*, int>> list = {{"全部", StocktakeResultFilter::All},
-        {"有差异", StocktakeResultFilter::Discrepancies}, {"盘亏", 0}, {"相符", 1}, {"位置不符", 2},
-        {"部门不符", 3}, {"保管人不符", 4}, {"盘盈", 99}};
+    static const QList<QPair<const char*, int>> list
+        = {{"全部", StocktakeResultFilter::All}, {"有差异", StocktakeResultFilter::Discrepancies},
+            {"盘亏", 0}, {"相符", 1}, {"位置不符", 2}, {"部门不符", 3}, {"保管人不符", 4}, {"盘盈", 99}};
     return list;
 }
 
@@ -100,20 +100,22 @@ void TfrmStocktakeResult::setColumnsFor(bool extraList)
     code.footerKind = FooterKind::Text;
     code.footerValue = QStringLiteral("合  计");
     if (extraList) {
-        DBGridEh1->setColumns({code, ListColumn("F_countAddress", "盘点地点", 140),
-            ListColumn("F_countDept", "盘点部门", 100), ListColumn("F_countUser", "保管人", 80),
-            ListColumn("F_countEmp", "盘点人", 80), ListColumn("F_countTime", "盘点时间", 140, "yyyy-MM-dd hh:mm:ss"),
-            ListColumn("F_memo", "备注", 160), ListColumn("F_appliedText", "处理", 60)});
+        DBGridEh1->setColumns(
+            {code, ListColumn("F_countAddress", "盘点地点", 140), ListColumn("F_countDept", "盘点部门", 100),
+                ListColumn("F_countUser", "保管人", 80), ListColumn("F_countEmp", "盘点人", 80),
+                ListColumn("F_countTime", "盘点时间", 140, "yyyy-MM-dd hh:mm:ss"),
+                ListColumn("F_memo", "备注", 160), ListColumn("F_appliedText", "处理", 60)});
         return;
     }
     GridColumn value = ListColumn("F_OriginValue", "原值", 100, "￥,0.00");
     value.footerKind = FooterKind::Sum;
-    DBGridEh1->setColumns({code, ListColumn("F_name", "资产名称", 140), ListColumn("F_result", "盘点结果", 80),
-        ListColumn("F_useDept", "使用部门", 90), ListColumn("F_Address", "存放地点", 120),
-        ListColumn("F_user", "保管人", 70), ListColumn("F_countAddress", "盘点地点", 120),
-        ListColumn("F_countDept", "盘点部门", 90), ListColumn("F_countUser", "盘点保管人", 80), value,
-        ListColumn("F_useState", "使用情况", 70), ListColumn("F_spec", "规格型号", 100),
-        ListColumn("F_countEmp", "盘点人", 70), ListColumn("F_countTime", "盘点时间", 140, "yyyy-MM-dd hh:mm:ss"),
+    DBGridEh1->setColumns({code, ListColumn("F_name", "资产名称", 140),
+        ListColumn("F_result", "盘点结果", 80), ListColumn("F_useDept", "使用部门", 90),
+        ListColumn("F_Address", "存放地点", 120), ListColumn("F_user", "保管人", 70),
+        ListColumn("F_countAddress", "盘点地点", 120), ListColumn("F_countDept", "盘点部门", 90),
+        ListColumn("F_countUser", "盘点保管人", 80), value, ListColumn("F_useState", "使用情况", 70),
+        ListColumn("F_spec", "规格型号", 100), ListColumn("F_countEmp", "盘点人", 70),
+        ListColumn("F_countTime", "盘点时间", 140, "yyyy-MM-dd hh:mm:ss"),
         ListColumn("F_appliedText", "处理", 60)});
 }
 
@@ -155,7 +157,8 @@ void TfrmStocktakeResult::showCounts()
 void TfrmStocktakeResult::runReport(const QString& templateName, bool design)
 {
     const bool sheet = templateName == QLatin1String("frStocktakeSheet");
-    const RowQuery master = sheet ? StocktakeResults::ItemQuery(dm().dialect(), m_id) : StocktakeResults::ReportTotalsQuery(m_id);
+    const RowQuery master = sheet ? StocktakeResults::ItemQuery(dm().dialect(), m_id)
+                                  : StocktakeResults::ReportTotalsQuery(m_id);
     QSqlQuery mq(dm().database());
     if (!dm().OpenQuery(master.statement(), mq, master.params))
         return;
@@ -179,7 +182,8 @@ void TfrmStocktakeResult::runReport(const QString& templateName, bool design)
         if (name == QLatin1String("sCurKHname"))
             return CurOper().CompanyName;
         if (name == QLatin1String("memoDate"))
-            return QStringLiteral("盘点任务：%1    盘点日期：%2").arg(h.name, h.date.toString(QStringLiteral("yyyy-MM-dd")));
+            return QStringLiteral("盘点任务：%1    盘点日期：%2")
+                .arg(h.name, h.date.toString(QStringLiteral("yyyy-MM-dd")));
         return {};
     };
     if (design)

@@ -235,7 +235,8 @@ CreateResult Create(DataServices& dm, const OperState& oper, const QString& name
                 "insert into t_stocktakeItem (F_stocktakeID, F_assetID, F_mainID, F_code, F_codeKey, "
                 "F_name, F_spec, F_type, F_useDept, F_Address, F_user, F_useState, F_OriginValue, "
                 "F_outcome, F_applied, F_rowver) "
-                "select :Sid, F_ID, F_mainID, F_code, F_codeKey, F_name, F_spec, F_type, F_useDept, "
+                "select :Sid, F_ID, F_mainID, F_code, F_codeKey, F_name, F_spec, F_type, "
+                "isNull(F_useDept,''), "
                 "F_Address, F_user, F_useState, F_OriginValue, 0, 0, 0 from t_assets "
                 "where isNull(F_delFlag,0) = 0")
                 + inScope.sql + visible.sql,

@@ -60,10 +60,9 @@ Totals Read(DataServices& dm, int stocktakeId)
     const SqlParams p {{QStringLiteral("Sid"), stocktakeId}};
     QString error;
     const bool items = dm.readRows(
-        QStringLiteral(
-            "select isNull(F_useDept,''), F_outcome, count(*), sum(isNull(F_OriginValue,0)) "
-            "from t_stocktakeItem where F_stocktakeID = :Sid group by isNull(F_useDept,''), F_outcome "
-            "order by 1, 2"),
+        QStringLiteral("select F_useDept, F_outcome, count(*), sum(F_OriginValue) "
+                       "from t_stocktakeItem where F_stocktakeID = :Sid group by F_useDept, F_outcome "
+                       "order by 1, 2"),
         p,
         [&t](QVariant* v, int) {
             const QString dept = SqlValue::text(v[0]);
@@ -105,7 +104,7 @@ RowQuery ReportTotalsQuery(int stocktakeId)
 {
     RowQuery rq;
     rq.sql = QStringLiteral(
-        "select * from (select isNull(F_useDept,'') as F_useDept, count(*) as F_expected, "
+        "select * from (select F_useDept, count(*) as F_expected, "
         "sum(case when F_outcome > 0 then 1 else 0 end) as F_counted, "
         "sum(case when F_outcome = 1 then 1 else 0 end) as F_match, "
         "sum(case when F_outcome = 2 then 1 else 0 end) as F_place, "
@@ -114,7 +113,7 @@ RowQuery ReportTotalsQuery(int stocktakeId)
         "sum(case when F_outcome = 0 then 1 else 0 end) as F_missing, "
         "sum(isNull(F_OriginValue,0)) as F_value, "
         "sum(case when F_outcome = 0 then isNull(F_OriginValue,0) else 0 end) as F_missingValue, 0 as F_last "
-        "from t_stocktakeItem where F_stocktakeID = :Sid group by isNull(F_useDept,'') "
+        "from t_stocktakeItem where F_stocktakeID = :Sid group by F_useDept "
         "union all select '（盘盈）', 0, count(*), 0, 0, 0, 0, 0, 0, 0, 1 from t_stocktakeExtra "
         "where F_stocktakeID = :Sid2 group by F_stocktakeID) t");
     rq.params = {{QStringLiteral("Sid"), stocktakeId}, {QStringLiteral("Sid2"), stocktakeId}};
@@ -131,7 +130,7 @@ RowQuery ReportDetailQuery(int stocktakeId)
         "'位置不符' "
         "when 3 then '部门不符' when 4 then '保管人不符' end as F_result, F_Address, F_countAddress, "
         "F_useDept, F_countDept, F_user, F_countUser, F_OriginValue, F_countEmp, F_outcome as F_kind, "
-        "isNull(F_useDept,'') as F_group from t_stocktakeItem where F_stocktakeID = :Sid and F_outcome <> 1 "
+        "F_useDept as F_group from t_stocktakeItem where F_stocktakeID = :Sid and F_outcome <> 1 "
         "union all select F_ID, F_code, '', '盘盈', '', F_countAddress, '', F_countDept, '', F_countUser, 0, "
         "F_countEmp, 5, '（盘盈）' from t_stocktakeExtra where F_stocktakeID = :Sid2) t where F_group = "
         ":F_useDept");
