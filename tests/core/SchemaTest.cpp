@@ -51,7 +51,7 @@ TEST_P(SchemaTest, CreatesEveryTableIndexAndTheRowsTheProgramExpects)
         EXPECT_TRUE(schema.indexExists(QStringLiteral("ix_%1_f_mainid").arg(attached).toLower())) << attached;
 
     DataServices& dm = t.dm();
-    EXPECT_EQ(dm.QueryInt("select count(*) from Limits where F_flag = 1"), 40);
+    EXPECT_EQ(dm.QueryInt("select count(*) from Limits where F_flag = 1"), 42);
     EXPECT_EQ(
         dm.QueryInt("select count(distinct F_code) from Limits where F_code >= '101' and F_code <= '505'"),
         40);
