@@ -48,7 +48,8 @@ bool fillCodeKeys(DataServices& dm)
 {
     if (dm.QueryInt(QStringLiteral("select count(*) from t_assets where F_codeKey is null")) > 0) {
         DbTransaction tx(dm.database());
-        if (!dm.ExecSql(QStringLiteral("update t_assets set F_codeKey = lower(F_code) where F_codeKey is null"))
+        if (!dm.ExecSql(
+                QStringLiteral("update t_assets set F_codeKey = lower(F_code) where F_codeKey is null"))
             || !tx.commit())
             return false;
     }
@@ -57,15 +58,16 @@ bool fillCodeKeys(DataServices& dm)
         return false;
     while (q.next())
         if (AssetCodeKey(q.value(0).toString()).toString() != q.value(1).toString()) {
-            std::printf("  the generated codes' keys differ from the program's: %s\n", qPrintable(q.value(0).toString()));
+            std::printf("  the generated codes' keys differ from the program's: %s\n",
+                qPrintable(q.value(0).toString()));
             return false;
         }
     return true;
 }
 
-const QString kItemColumns = QStringLiteral(
-    "F_stocktakeID, F_assetID, F_mainID, F_code, F_codeKey, F_name, F_spec, F_type, F_useDept, F_Address, F_user, "
-    "F_useState, F_OriginValue, F_outcome, F_applied, F_rowver");
+const QString kItemColumns = QStringLiteral("F_stocktakeID, F_assetID, F_mainID, F_code, F_codeKey, F_name, "
+                                            "F_spec, F_type, F_useDept, F_Address, F_user, "
+                                            "F_useState, F_OriginValue, F_outcome, F_applied, F_rowver");
 
 // The floor of making a stocktake: the same rows copied by a bare insert-select, committed.
 double insertSelect(DataServices& dm)
@@ -73,10 +75,11 @@ double insertSelect(DataServices& dm)
     QElapsedTimer t;
     t.start();
     DbTransaction tx(dm.database());
-    if (!dm.ExecSql(QStringLiteral("insert into t_stocktakeItem (%1) select -1, F_ID, F_mainID, F_code, F_codeKey, "
-                                   "F_name, F_spec, F_type, isNull(F_useDept,''), F_Address, F_user, F_useState, "
-                                   "F_OriginValue, 0, 0, 0 from t_assets where isNull(F_delFlag,0) = 0")
-                        .arg(kItemColumns))
+    if (!dm.ExecSql(
+            QStringLiteral("insert into t_stocktakeItem (%1) select -1, F_ID, F_mainID, F_code, F_codeKey, "
+                           "F_name, F_spec, F_type, isNull(F_useDept,''), F_Address, F_user, F_useState, "
+                           "F_OriginValue, 0, 0, 0 from t_assets where isNull(F_delFlag,0) = 0")
+                .arg(kItemColumns))
         || !tx.commit())
         return -1;
     return seconds(t);
@@ -99,7 +102,8 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-bool runEngine(Engine engine, int rows, int scans, const QString& dir, bool keep, const ReportTemplate& report)
+bool runEngine(
+    Engine engine, int rows, int scans, const QString& dir, bool keep, const ReportTemplate& report)
 {
     BenchDatabase bench(engine, rows, dir, keep);
     if (!bench.open())
@@ -122,7 +126,8 @@ bool runEngine(Engine engine, int rows, int scans, const QString& dir, bool keep
             dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
         QElapsedTimer t;
         t.start();
-        const Stocktake::CreateResult r = Stocktake::Create(dm, admin, QStringLiteral("全面盘点"), QDate(2024, 12, 31), {});
+        const Stocktake::CreateResult r
+            = Stocktake::Create(dm, admin, QStringLiteral("全面盘点"), QDate(2024, 12, 31), {});
         const double c = seconds(t);
         if (f < 0 || !r.created()) {
             std::printf("  THE STOCKTAKE WAS NOT MADE: %s\n", qPrintable(r.message));
@@ -141,7 +146,8 @@ bool runEngine(Engine engine, int rows, int scans, const QString& dir, bool keep
         dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
     const double createRatio = floor > 0 ? made / floor : 0;
     std::printf("  %-44s %8d rows  insert-select %7.3f s  made %7.3f s  %5.2f x  (target <= 2)  %s\n",
-        "stocktake of the whole register", expected, floor, made, createRatio, createRatio <= 2 ? "ok" : "OVER");
+        "stocktake of the whole register", expected, floor, made, createRatio,
+        createRatio <= 2 ? "ok" : "OVER");
 
     // Scans from two workstations at once, each its own codes, spread over the register.
     const QStringList codes = dm.ComboItems(
@@ -157,7 +163,8 @@ bool runEngine(Engine engine, int rows, int scans, const QString& dir, bool keep
     std::thread other([&] {
         const QString name = QStringLiteral("qx_bench_scan2");
         QString error;
-        if (!DbConnection::open(bench.settings(), bench.baseDir(), name, DbConnection::Need::Existing, &error)) {
+        if (!DbConnection::open(
+                bench.settings(), bench.baseDir(), name, DbConnection::Need::Existing, &error)) {
             std::printf("  the second connection did not open: %s\n", qPrintable(error));
             ready = true;
             return;
@@ -212,7 +219,8 @@ bool runEngine(Engine engine, int rows, int scans, const QString& dir, bool keep
     GridColumn value {QStringLiteral("F_OriginValue"), QStringLiteral("原值")};
     value.footerKind = FooterKind::Sum;
     grid.setColumns({{QStringLiteral("F_code"), QStringLiteral("资产编号")},
-        {QStringLiteral("F_name"), QStringLiteral("资产名称")}, {QStringLiteral("F_result"), QStringLiteral("盘点结果")},
+        {QStringLiteral("F_name"), QStringLiteral("资产名称")},
+        {QStringLiteral("F_result"), QStringLiteral("盘点结果")},
         {QStringLiteral("F_useDept"), QStringLiteral("使用部门")},
         {QStringLiteral("F_Address"), QStringLiteral("存放地点")},
         {QStringLiteral("F_countAddress"), QStringLiteral("盘点地点")}, value});
@@ -274,7 +282,8 @@ bool runEngine(Engine engine, int rows, int scans, const QString& dir, bool keep
     }
     const double reportRatio = scan > 0 ? firstPage / scan : 0;
     std::printf("  %-44s %8d rows  bare scan %7.3f s  first page %7.3f s  %5.3f x  (target <= 0.1)  %s\n",
-        "discrepancy report, first page", expected, scan, firstPage, reportRatio, reportRatio <= 0.1 ? "ok" : "OVER");
+        "discrepancy report, first page", expected, scan, firstPage, reportRatio,
+        reportRatio <= 0.1 ? "ok" : "OVER");
     if (!keep)
         clearStocktakes(dm);
     return true;
