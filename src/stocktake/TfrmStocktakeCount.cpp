@@ -237,7 +237,7 @@ void TfrmStocktakeCount::scanEntered()
         return;
     }
     const ScanResult r = StocktakeScan::Scan(m_dm, CurOper(), m_id, inputFor(text));
-    show(r);
+    showResult(r);
     remember(r);
     refreshTotals();
 }
@@ -251,7 +251,7 @@ void TfrmStocktakeCount::showMessage(const QString& text, const QString& colour,
     lblAsset->setText(detail);
 }
 
-void TfrmStocktakeCount::show(const ScanResult& r)
+void TfrmStocktakeCount::showResult(const ScanResult& r)
 {
     QString detail;
     if (!r.code.isEmpty())

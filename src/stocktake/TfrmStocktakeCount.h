@@ -57,7 +57,7 @@ protected:
 
 private:
     ScanInput inputFor(const QString& code) const;
-    void show(const ScanResult& r);
+    void showResult(const ScanResult& r);
     void showMessage(const QString& text, const QString& colour, const QString& detail = {});
     void remember(const ScanResult& r);
     void keepFocus();
