@@ -1,3 +1,4 @@
+#include "TfrmStocktakeCount.h"
 #include "AssetCodeKey.h"
 #include "CodeListCombo.h"
 #include "OperState.h"
@@ -7,7 +8,6 @@
 #include "StocktakeScan.h"
 #include "TestDb.h"
 #include "TfrmStocktakeApply.h"
-#include "TfrmStocktakeCount.h"
 #include "Workstation.h"
 
 #include <QCheckBox>
@@ -28,10 +28,11 @@ protected:
         if (IsSkipped())
             return;
         for (const char* code : {"A-1", "A-2", "A-3"})
-            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_codeKey, F_name, F_useDept, F_Address) "
-                                       "values (:c, :k, 'x', :d, :a)",
-                {{"c", code}, {"k", AssetCodeKey(code)}, {"d", QString::fromUtf8("财务部")},
-                    {"a", QString::fromUtf8("车库")}}));
+            ASSERT_TRUE(
+                t.dm().ExecSql("insert into t_assets (F_code, F_codeKey, F_name, F_useDept, F_Address) "
+                               "values (:c, :k, 'x', :d, :a)",
+                    {{"c", code}, {"k", AssetCodeKey(code)}, {"d", QString::fromUtf8("财务部")},
+                        {"a", QString::fromUtf8("车库")}}));
         id = Stocktake::Create(t.dm(), CurOper(), "count", QDate(2024, 12, 31), {}).id;
         ASSERT_GT(id, 0);
     }
@@ -66,7 +67,8 @@ TEST_P(TfrmStocktakeCountTest, EachScanShowsAtOnceAndTheFieldIsReadyForTheNext)
     type(form, "a-2");
     EXPECT_EQ(form.lblResult->text(), QString::fromUtf8("相符"));
     type(form, "A-2");
-    EXPECT_TRUE(form.lblResult->text().startsWith(QString::fromUtf8("重复：admin"))) << form.lblResult->text().toStdString();
+    EXPECT_TRUE(form.lblResult->text().startsWith(QString::fromUtf8("重复：admin")))
+        << form.lblResult->text().toStdString();
     type(form, "NEW-9");
     EXPECT_EQ(form.lblResult->text(), QString::fromUtf8("盘盈：账上没有此编号，已记录"));
     EXPECT_EQ(form.grdLast->rowCount(), 4);
@@ -114,7 +116,9 @@ TEST_P(TfrmStocktakeCountTest, TheApplyWritesTheChosenLossesThroughCore)
     form.cbbState->setCurrentText(QString::fromUtf8("丢失"));
     form.okClick();
     EXPECT_TRUE(form.applied());
-    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_useState = :s", {{"s", QString::fromUtf8("丢失")}}), 3);
+    EXPECT_EQ(t.dm().QueryInt(
+                  "select count(*) from t_assets where F_useState = :s", {{"s", QString::fromUtf8("丢失")}}),
+        3);
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_BGrec"), 3);
 }
 
