@@ -266,12 +266,21 @@ bool runEngine(
         dq.prepare(dm.dialect().translate(detail.statement()));
         for (auto it = detail.params.cbegin(); it != detail.params.cend(); ++it)
             dq.bindValue(QLatin1Char(':') + it.key(), it.value());
+        const RowQuery extra = StocktakeResults::ReportExtraQuery(id);
+        QSqlQuery eq(dm.database());
+        eq.setForwardOnly(true);
+        eq.prepare(dm.dialect().translate(extra.statement()));
+        for (auto it = extra.params.cbegin(); it != extra.params.cend(); ++it)
+            eq.bindValue(QLatin1Char(':') + it.key(), it.value());
         SqlQuerySource master(std::move(mq));
         SqlQuerySource lines(std::move(dq));
+        SqlQuerySource extras(std::move(eq));
         lines.followMaster(QStringLiteral("F_useDept"), QStringLiteral(":F_useDept"));
+        extras.followMaster(QStringLiteral("F_useDept"), QStringLiteral(":F_useDept"));
         ReportDocument doc(report);
         doc.setSource(QStringLiteral("frxDM"), &master);
         doc.setSource(QStringLiteral("frxDetail1"), &lines);
+        doc.setSource(QStringLiteral("frxDetail2"), &extras);
         const bool first = doc.page(0).has_value();
         const double s = seconds(t);
         if (!first) {

@@ -164,6 +164,7 @@ void TfrmStocktakeResult::runReport(const QString& templateName, bool design)
         return;
     SqlQuerySource totals(std::move(mq));
     std::unique_ptr<SqlQuerySource> detail;
+    std::unique_ptr<SqlQuerySource> extras;
     ReportJob job;
     job.templateName = templateName;
     job.sources.insert(QStringLiteral("frxDM"), &totals);
@@ -175,6 +176,13 @@ void TfrmStocktakeResult::runReport(const QString& templateName, bool design)
         detail = std::make_unique<SqlQuerySource>(std::move(dq));
         detail->followMaster(QStringLiteral("F_useDept"), QStringLiteral(":F_useDept"));
         job.sources.insert(QStringLiteral("frxDetail1"), detail.get());
+        const RowQuery e = StocktakeResults::ReportExtraQuery(m_id);
+        QSqlQuery eq(dm().database());
+        if (!dm().OpenQuery(e.statement(), eq, e.params))
+            return;
+        extras = std::make_unique<SqlQuerySource>(std::move(eq));
+        extras->followMaster(QStringLiteral("F_useDept"), QStringLiteral(":F_useDept"));
+        job.sources.insert(QStringLiteral("frxDetail2"), extras.get());
     }
     StocktakeHeader h;
     Stocktake::Load(dm(), m_id, &h);

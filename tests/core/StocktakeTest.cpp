@@ -647,4 +647,41 @@ TEST_P(StocktakeTest, EachOperationNeedsItsRight)
         QStringList({u("资产盘点"), u("处理盘点结果")}));
 }
 
+TEST_P(StocktakeTest, TheDiscrepancyReportReadsTotalsPerDepartmentThenTheirDifferences)
+{
+    const int id = make({{u("财务部"), u("技术部")}, {}, {}, {}});
+    scan(id, "A-1", u("一号楼101"));
+    scan(id, "A-3", u("一号楼101"));
+    scan(id, "B-1", u("二号楼201"));
+    scan(id, "NEW-7", u("车库"));
+    auto rows = [this](const RowQuery& rq, const QStringList& fields, const QString& dept = {}) {
+        SqlParams p = rq.params;
+        if (p.contains("F_useDept"))
+            p.insert("F_useDept", dept);
+        QSqlQuery q(t.db());
+        EXPECT_TRUE(t.dm().run(q, rq.statement(), p));
+        QStringList out;
+        while (q.next()) {
+            QStringList f;
+            for (const QString& name : fields)
+                f << SqlValue::text(q.value(name));
+            out << f.join('|');
+        }
+        return out;
+    };
+    QStringList totals = rows(StocktakeResults::ReportTotalsQuery(id),
+        {"F_useDept", "F_expected", "F_counted", "F_match", "F_place", "F_missing", "F_missingValue"});
+    ASSERT_EQ(totals.size(), 3);
+    EXPECT_EQ(totals.last(), u("（盘盈）|0|1|0|0|0|0")) << "the extra codes come last";
+    totals.removeLast();
+    totals.sort();
+    EXPECT_EQ(totals, QStringList({u("技术部|3|1|1|0|2|200"), u("财务部|3|2|1|1|1|100")}));
+    // A department's differences by outcome: what was not found first, then what was misplaced.
+    EXPECT_EQ(rows(StocktakeResults::ReportDetailQuery(id), {"F_code", "F_result", "F_countAddress"}, u("财务部")),
+        QStringList({u("A-2|盘亏|"), u("A-3|位置不符|一号楼101")}));
+    EXPECT_EQ(rows(StocktakeResults::ReportExtraQuery(id), {"F_code"}, u("财务部")), QStringList());
+    EXPECT_EQ(rows(StocktakeResults::ReportExtraQuery(id), {"F_code", "F_countAddress"}, u("（盘盈）")),
+        QStringList({u("NEW-7|车库")}));
+}
+
 QX_INSTANTIATE_ENGINES(StocktakeTest);

@@ -123,20 +123,27 @@ RowQuery ReportTotalsQuery(int stocktakeId)
 
 RowQuery ReportDetailQuery(int stocktakeId)
 {
-    // One placeholder for the master's department: the detail source binds one name.
+    // Along the index of department, outcome and F_ID: a department's first rows come without a
+    // sort of all of them.
     RowQuery rq;
     rq.sql = QStringLiteral(
-        "select * from (select F_ID, F_code, F_name, case F_outcome when 0 then '盘亏' when 2 then "
-        "'位置不符' "
+        "select F_ID, F_code, F_name, case F_outcome when 0 then '盘亏' when 2 then '位置不符' "
         "when 3 then '部门不符' when 4 then '保管人不符' end as F_result, F_Address, F_countAddress, "
-        "F_useDept, F_countDept, F_user, F_countUser, F_OriginValue, F_countEmp, F_outcome as F_kind, "
-        "F_useDept as F_group from t_stocktakeItem where F_stocktakeID = :Sid and F_outcome <> 1 "
-        "union all select F_ID, F_code, '', '盘盈', '', F_countAddress, '', F_countDept, '', F_countUser, 0, "
-        "F_countEmp, 5, '（盘盈）' from t_stocktakeExtra where F_stocktakeID = :Sid2) t where F_group = "
-        ":F_useDept");
-    rq.params = {{QStringLiteral("Sid"), stocktakeId}, {QStringLiteral("Sid2"), stocktakeId},
-        {QStringLiteral("F_useDept"), QString()}};
-    rq.orderBy = {{QStringLiteral("F_kind")}, {QStringLiteral("F_ID")}};
+        "F_useDept, F_countDept, F_user, F_countUser, F_OriginValue, F_countEmp from t_stocktakeItem "
+        "where F_stocktakeID = :Sid and F_useDept = :F_useDept and F_outcome <> 1");
+    rq.params = {{QStringLiteral("Sid"), stocktakeId}, {QStringLiteral("F_useDept"), QString()}};
+    rq.orderBy = {{QStringLiteral("F_outcome")}, {QStringLiteral("F_ID")}};
+    return rq;
+}
+
+RowQuery ReportExtraQuery(int stocktakeId)
+{
+    RowQuery rq;
+    rq.sql = QStringLiteral(
+        "select F_ID, F_code, F_countAddress, F_countDept, F_countUser, F_countEmp, F_countTime, F_memo "
+        "from t_stocktakeExtra where F_stocktakeID = :Sid and :F_useDept = '（盘盈）'");
+    rq.params = {{QStringLiteral("Sid"), stocktakeId}, {QStringLiteral("F_useDept"), QString()}};
+    rq.orderBy = {{QStringLiteral("F_ID")}};
     return rq;
 }
 

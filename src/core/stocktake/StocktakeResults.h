@@ -53,12 +53,14 @@ Totals Read(DataServices& dm, int stocktakeId);
 
 // The discrepancy report (盘点差异表): one row per department with its counts per outcome and the
 // value of what was not found (F_useDept, F_expected, F_counted, F_match, F_place, F_dept, F_keeper,
-// F_missing, F_value, F_missingValue), the 盘盈 codes as a last row "（盘盈）"; and, for the
-// department of the master row (bound to :F_useDept), its rows that differ from the books, or the
-// 盘盈 codes for the last row (F_code, F_name, F_result, F_Address, F_countAddress, F_useDept,
-// F_countDept, F_user, F_countUser, F_OriginValue, F_countEmp).
+// F_missing, F_value, F_missingValue), the 盘盈 codes as a last row "（盘盈）"; for the department of
+// the master row (bound to :F_useDept) its rows that differ from the books (F_code, F_name,
+// F_result, F_Address, F_countAddress, F_useDept, F_countDept, F_user, F_countUser, F_OriginValue,
+// F_countEmp), by outcome; and for the last row the 盘盈 codes (F_code, F_countAddress,
+// F_countDept, F_countUser, F_countEmp, F_countTime, F_memo).
 RowQuery ReportTotalsQuery(int stocktakeId);
 RowQuery ReportDetailQuery(int stocktakeId);
+RowQuery ReportExtraQuery(int stocktakeId);
 // The name of the last row of the report's totals.
 QString ExtraRowName(); // "（盘盈）"
 
