@@ -5,8 +5,11 @@
 #include "OperState.h"
 #include "ReportJob.h"
 #include "SqlQuerySource.h"
+#include "SqlValue.h"
 #include "Stocktake.h"
+#include "StocktakeApply.h"
 #include "StocktakeResults.h"
+#include "TfrmAssetEdit.h"
 #include "TfrmStocktakeApply.h"
 #include "WidgetHostServices.h"
 
@@ -71,6 +74,8 @@ TfrmStocktakeResult::TfrmStocktakeResult(DataServices& dm, int stocktakeId, bool
     if (mayApply && h.state != StocktakeState::Voided) {
         tbApply = addCommand(QStringLiteral("tbApply"), QStringLiteral("处理盘点结果"), false);
         connect(tbApply, &QAction::triggered, this, &TfrmStocktakeResult::applyClick);
+        tbRegister = addCommand(QStringLiteral("tbRegister"), QStringLiteral("盘盈登记"), true);
+        connect(tbRegister, &QAction::triggered, this, &TfrmStocktakeResult::registerClick);
     }
     connect(cbbOutcome, &QComboBox::currentIndexChanged, this, [this] { setColumnsFor(extras()); });
     connect(tbQuery, &QAction::triggered, this, [this] { showCounts(); });
@@ -223,4 +228,31 @@ void TfrmStocktakeResult::applyClick()
         tbQueryClick();
         showCounts();
     }
+}
+
+void TfrmStocktakeResult::registerClick()
+{
+    if (!extras() || DBGridEh1->rowCount() == 0) {
+        ShowMess(QStringLiteral("请在“盘点结果”中选择“盘盈”，再选中要登记的编号！"), MessInfo);
+        return;
+    }
+    if (!DBGridEh1->value(QStringLiteral("F_appliedText")).toString().isEmpty()) {
+        ShowMess(QStringLiteral("这个编号已经登记过。"), MessInfo);
+        return;
+    }
+    const int extraId = SqlValue::toInt(DBGridEh1->value(QStringLiteral("F_ID")));
+    TfrmAssetEdit card(dm(), nullptr, this);
+    DispFormPos(&card, 1);
+    card.SetStandalone();
+    card.SetNewValues(DBGridEh1->value(QStringLiteral("F_code")).toString(),
+        DBGridEh1->value(QStringLiteral("F_countAddress")).toString());
+    card.ShowCard(TfrmAssetEdit::ModeNew);
+    if (card.savedId() <= 0)
+        return;
+    const QString why = StocktakeApply::MarkExtraRegistered(dm(), CurOper(), m_id, extraId);
+    if (!why.isEmpty())
+        ShowMess(why, MessWarning);
+    m_applied = true;
+    tbQueryClick();
+    DBGridEh1->locate(QStringLiteral("F_ID"), extraId);
 }

@@ -22,6 +22,9 @@ public:
     void tbSetClick() override;
     void sheetClick();
     void applyClick();
+    // 盘盈 list: the asset card of a new asset with the scanned code and place; 盘亏: the
+    // disposal of the current asset.
+    void registerClick();
     bool appliedAny() const { return m_applied; }
 
     QComboBox* cbbOutcome;
@@ -30,6 +33,7 @@ public:
     QLabel* lblCounts;
     QAction* tbSheet;
     QAction* tbApply = nullptr;
+    QAction* tbRegister = nullptr;
 
 protected:
     SqlStatement statement() const override;

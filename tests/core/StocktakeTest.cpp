@@ -609,6 +609,15 @@ TEST_P(StocktakeTest, ApplyingWritesChangeRecordsNamingTheStocktakeInOneTransact
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_BGrec"), 4);
     // Applied rows keep the stocktake from being deleted.
     EXPECT_NE(Stocktake::Delete(t.dm(), admin, header(id)), QString());
+
+    // A code found beyond the list is registered once, after the register holds it.
+    const ScanResult extra = scan(id, "NEW-5", u("车库"));
+    ASSERT_EQ(extra.outcome, ScanOutcome::Extra);
+    const QString notYet = u("台帐中还没有这个编号的资产，或者它已经登记过。");
+    EXPECT_EQ(StocktakeApply::MarkExtraRegistered(t.dm(), admin, id, extra.ref.id), notYet);
+    addAsset("new-5", u("财务部"), {}, u("车库"), {});
+    EXPECT_EQ(StocktakeApply::MarkExtraRegistered(t.dm(), admin, id, extra.ref.id), QString());
+    EXPECT_EQ(StocktakeApply::MarkExtraRegistered(t.dm(), admin, id, extra.ref.id), notYet);
 }
 
 TEST_P(StocktakeTest, EachOperationNeedsItsRight)
@@ -677,7 +686,8 @@ TEST_P(StocktakeTest, TheDiscrepancyReportReadsTotalsPerDepartmentThenTheirDiffe
     totals.sort();
     EXPECT_EQ(totals, QStringList({u("技术部|3|1|1|0|2|200"), u("财务部|3|2|1|1|1|100")}));
     // A department's differences by outcome: what was not found first, then what was misplaced.
-    EXPECT_EQ(rows(StocktakeResults::ReportDetailQuery(id), {"F_code", "F_result", "F_countAddress"}, u("财务部")),
+    EXPECT_EQ(
+        rows(StocktakeResults::ReportDetailQuery(id), {"F_code", "F_result", "F_countAddress"}, u("财务部")),
         QStringList({u("A-2|盘亏|"), u("A-3|位置不符|一号楼101")}));
     EXPECT_EQ(rows(StocktakeResults::ReportExtraQuery(id), {"F_code"}, u("财务部")), QStringList());
     EXPECT_EQ(rows(StocktakeResults::ReportExtraQuery(id), {"F_code", "F_countAddress"}, u("（盘盈）")),

@@ -154,4 +154,27 @@ StocktakeApplyResult Apply(DataServices& dm, const OperState& oper, const Stockt
     return result;
 }
 
+QString MarkExtraRegistered(DataServices& dm, const OperState& oper, int stocktakeId, int extraId)
+{
+    if (!Stocktake::MayApply(dm, oper))
+        return Stocktake::NoApplyRightText();
+    DbTransaction tx(dm.database());
+    if (!tx.ok())
+        return RecordSaveFailText();
+    QSqlQuery q(dm.database());
+    if (!dm.run(q,
+            QStringLiteral(
+                "update t_stocktakeExtra set F_applied = 1, F_rowver = F_rowver + 1 where F_ID = :Id "
+                "and F_stocktakeID = :Sid and isNull(F_applied,0) = 0 and exists (select 1 from "
+                "t_assets a where a.F_codeKey = t_stocktakeExtra.F_codeKey)"),
+            {{QStringLiteral("Id"), extraId}, {QStringLiteral("Sid"), stocktakeId}}))
+        return RecordSaveFailText();
+    if (q.numRowsAffected() != 1)
+        return QStringLiteral("台帐中还没有这个编号的资产，或者它已经登记过。");
+    q.finish();
+    if (!tx.commit())
+        return RecordSaveFailText();
+    return {};
+}
+
 } // namespace StocktakeApply

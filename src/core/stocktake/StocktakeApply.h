@@ -44,4 +44,9 @@ QString Reason(const QString& stocktakeName, int stocktakeId);
 // without the right, for a stocktake deleted or voided, or when an asset went meanwhile.
 StocktakeApplyResult Apply(DataServices& dm, const OperState& oper, const StocktakeApplyRequest& request);
 
+// A code counted beyond the expected list (盘盈) registered as an asset: the extra row is marked
+// as applied, once, if the register now holds an asset with its code. Empty on success, else the
+// message for the operator.
+QString MarkExtraRegistered(DataServices& dm, const OperState& oper, int stocktakeId, int extraId);
+
 } // namespace StocktakeApply
