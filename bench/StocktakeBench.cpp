@@ -89,6 +89,7 @@ void clearStocktakes(DataServices& dm)
 {
     dm.ExecSql(QStringLiteral("delete from t_stocktakeItem"));
     dm.ExecSql(QStringLiteral("delete from t_stocktakeExtra"));
+    dm.ExecSql(QStringLiteral("delete from t_stocktakeTotal"));
     dm.ExecSql(QStringLiteral("delete from t_stocktake"));
     if (dm.dialect().isPostgres())
         dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));

@@ -336,6 +336,8 @@ TEST_P(StocktakeTest, AnUndoneScanCanBeCountedAgainButNotUndoneTwice)
     EXPECT_EQ(StocktakeScan::Undo(t.dm(), admin, id, x.ref), QString());
     EXPECT_EQ(counted(id), 0);
     EXPECT_EQ(extras(id), 0);
+    EXPECT_EQ(StocktakeResults::Read(t.dm(), id).all.counted, 0) << "the undo moves the count back";
+    EXPECT_EQ(StocktakeResults::Read(t.dm(), id).all.expected, 7);
     EXPECT_EQ(StocktakeScan::Undo(t.dm(), admin, id, a.ref), u("这次盘点记录已被其他操作改变，不能撤销。"));
     EXPECT_EQ(scan(id, "A-1", u("一号楼101")).outcome, ScanOutcome::Match);
     // An undo of a row counted again since is refused: the new count stays.
@@ -430,6 +432,15 @@ TEST_P(StocktakeTest, TwoWorkstationsCountingAtOnceLoseNoCountAndTheSecondIsTold
     EXPECT_EQ(firsts, 45);
     EXPECT_EQ(counted(id), 40);
     EXPECT_EQ(extras(id), 5);
+    // The kept counts agree with the list they count.
+    EXPECT_EQ(t.dm().QueryInt(
+                  "select sum(F_count) from t_stocktakeTotal where F_stocktakeID = :i and F_outcome > 0",
+                  {{"i", id}}),
+        40);
+    EXPECT_EQ(
+        t.dm().QueryInt(
+            "select F_count from t_stocktakeTotal where F_stocktakeID = :i and F_outcome = 0", {{"i", id}}),
+        3);
 
     // The same in slow motion: this workstation's count of a code is written but not committed
     // when the other scans it. The other waits, then is told who was first, and the count stays.

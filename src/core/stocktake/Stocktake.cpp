@@ -250,6 +250,32 @@ CreateResult Create(DataServices& dm, const OperState& oper, const QString& name
         r.message = QStringLiteral("盘点范围内没有资产，请重新选择盘点范围！");
         return r;
     }
+    // The counts start as all not counted; a row for every other outcome, so that a scan only
+    // ever updates rows that are there.
+    const SqlParams sid {{QStringLiteral("Sid"), id}};
+    if (!dm.run(q,
+            QStringLiteral(
+                "insert into t_stocktakeTotal (F_stocktakeID, F_useDept, F_outcome, F_count, F_value) "
+                "select :Sid, F_useDept, 0, count(*), sum(isNull(F_OriginValue,0)) from t_stocktakeItem "
+                "where F_stocktakeID = :Sid group by F_useDept"),
+            sid)) {
+        r.message = RecordSaveFailText();
+        return r;
+    }
+    for (int outcome = 1; outcome <= 4; ++outcome) {
+        SqlParams p2 = sid;
+        p2.insert(QStringLiteral("Outcome"), outcome);
+        if (!dm.run(q,
+                QStringLiteral(
+                    "insert into t_stocktakeTotal (F_stocktakeID, F_useDept, F_outcome, F_count, F_value) "
+                    "select F_stocktakeID, F_useDept, :Outcome, 0, 0 from t_stocktakeTotal "
+                    "where F_stocktakeID = :Sid and F_outcome = 0"),
+                p2)) {
+            r.message = RecordSaveFailText();
+            return r;
+        }
+    }
+    q.finish();
     if (!tx.commit()) {
         r.message = RecordSaveFailText();
         return r;
@@ -365,6 +391,7 @@ QString Delete(DataServices& dm, const OperState& oper, const RowRef& ref)
     if (applied > 0)
         return QStringLiteral("该盘点任务的结果已经处理过，不能删除！可以将它作废。");
     if (!dm.run(q, QStringLiteral("delete from t_stocktakeItem where F_stocktakeID = :Id"), id)
+        || !dm.run(q, QStringLiteral("delete from t_stocktakeTotal where F_stocktakeID = :Id"), id)
         || !dm.run(q, QStringLiteral("delete from t_stocktakeExtra where F_stocktakeID = :Id"), id))
         return RecordSaveFailText();
     const RecordSaveResult r

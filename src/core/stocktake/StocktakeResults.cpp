@@ -60,9 +60,8 @@ Totals Read(DataServices& dm, int stocktakeId)
     const SqlParams p {{QStringLiteral("Sid"), stocktakeId}};
     QString error;
     const bool items = dm.readRows(
-        QStringLiteral("select F_useDept, F_outcome, count(*), sum(F_OriginValue) "
-                       "from t_stocktakeItem where F_stocktakeID = :Sid group by F_useDept, F_outcome "
-                       "order by 1, 2"),
+        QStringLiteral("select F_useDept, F_outcome, F_count, F_value from t_stocktakeTotal "
+                       "where F_stocktakeID = :Sid order by 1, 2"),
         p,
         [&t](QVariant* v, int) {
             const QString dept = SqlValue::text(v[0]);
@@ -104,16 +103,16 @@ RowQuery ReportTotalsQuery(int stocktakeId)
 {
     RowQuery rq;
     rq.sql = QStringLiteral(
-        "select * from (select F_useDept, count(*) as F_expected, "
-        "sum(case when F_outcome > 0 then 1 else 0 end) as F_counted, "
-        "sum(case when F_outcome = 1 then 1 else 0 end) as F_match, "
-        "sum(case when F_outcome = 2 then 1 else 0 end) as F_place, "
-        "sum(case when F_outcome = 3 then 1 else 0 end) as F_dept, "
-        "sum(case when F_outcome = 4 then 1 else 0 end) as F_keeper, "
-        "sum(case when F_outcome = 0 then 1 else 0 end) as F_missing, "
-        "sum(isNull(F_OriginValue,0)) as F_value, "
-        "sum(case when F_outcome = 0 then isNull(F_OriginValue,0) else 0 end) as F_missingValue, 0 as F_last "
-        "from t_stocktakeItem where F_stocktakeID = :Sid group by F_useDept "
+        "select * from (select F_useDept, sum(F_count) as F_expected, "
+        "sum(case when F_outcome > 0 then F_count else 0 end) as F_counted, "
+        "sum(case when F_outcome = 1 then F_count else 0 end) as F_match, "
+        "sum(case when F_outcome = 2 then F_count else 0 end) as F_place, "
+        "sum(case when F_outcome = 3 then F_count else 0 end) as F_dept, "
+        "sum(case when F_outcome = 4 then F_count else 0 end) as F_keeper, "
+        "sum(case when F_outcome = 0 then F_count else 0 end) as F_missing, "
+        "sum(F_value) as F_value, "
+        "sum(case when F_outcome = 0 then F_value else 0 end) as F_missingValue, 0 as F_last "
+        "from t_stocktakeTotal where F_stocktakeID = :Sid group by F_useDept "
         "union all select '（盘盈）', 0, count(*), 0, 0, 0, 0, 0, 0, 0, 1 from t_stocktakeExtra "
         "where F_stocktakeID = :Sid2 group by F_stocktakeID) t");
     rq.params = {{QStringLiteral("Sid"), stocktakeId}, {QStringLiteral("Sid2"), stocktakeId}};

@@ -122,6 +122,26 @@ Counter counterOf(const OperState& oper, const ScanInput& in)
     return {by.left(50), at.toString(kTimeFormat)};
 }
 
+// Moves one expected row of a department from one outcome to another in the stocktake's counts.
+// The lower outcome's row is written first whichever way the row moves, so that two workstations
+// writing the same department's counts take their locks in one order.
+bool moveCount(DataServices& dm, QSqlQuery& q, int sid, const QString& dept, double value, int from, int to)
+{
+    for (int outcome : {qMin(from, to), qMax(from, to)}) {
+        const int delta = outcome == to ? 1 : -1;
+        if (!dm.run(q,
+                QStringLiteral(
+                    "update t_stocktakeTotal set F_count = F_count + :Delta, F_value = F_value + :Value "
+                    "where F_stocktakeID = :Sid and F_useDept = :Dept and F_outcome = :Outcome"),
+                {{QStringLiteral("Delta"), delta}, {QStringLiteral("Value"), delta * value},
+                    {QStringLiteral("Sid"), sid}, {QStringLiteral("Dept"), dept},
+                    {QStringLiteral("Outcome"), outcome}}))
+            return false;
+    }
+    q.finish();
+    return true;
+}
+
 // Reads who counted a row first.
 bool readCounter(DataServices& dm, QSqlQuery& q, const QString& table, const SqlParams& key, ScanResult* r)
 {
@@ -153,8 +173,8 @@ ScanResult scanIn(DataServices& dm, QSqlQuery& q, const OperState& oper, int sid
     if (!dm.run(q,
             QStringLiteral(
                 "select F_ID, F_code, F_name, F_useDept, F_Address, F_user, F_outcome, F_countEmp, "
-                "F_countTime, F_rowver from t_stocktakeItem where F_stocktakeID = :Sid and "
-                "F_codeKey = :Key order by F_ID"),
+                "F_countTime, F_rowver, isNull(F_OriginValue,0) from t_stocktakeItem where "
+                "F_stocktakeID = :Sid and F_codeKey = :Key order by F_ID"),
             key))
         return failed(code);
     if (q.next()) {
@@ -168,6 +188,7 @@ ScanResult scanIn(DataServices& dm, QSqlQuery& q, const OperState& oper, int sid
         const QString by = SqlValue::text(q.value(7));
         const QString at = SqlValue::text(q.value(8));
         const int version = SqlValue::toInt(q.value(9));
+        const double value = SqlValue::toDouble(q.value(10));
         q.finish();
         // An asset the operator may not see is not his to count, whatever the stocktake holds.
         const SqlCondition visible = DeptRestriction::Condition(oper);
@@ -210,6 +231,8 @@ ScanResult scanIn(DataServices& dm, QSqlQuery& q, const OperState& oper, int sid
             return r;
         }
         q.finish();
+        if (!moveCount(dm, q, sid, r.expectedDept, value, 0, int(r.outcome)))
+            return failed(code);
         r.ref = {ScanRef::Item, itemId, version + 1};
         r.message = countedMessage(&r);
         return r;
@@ -351,7 +374,23 @@ QString Undo(DataServices& dm, const OperState& oper, int stocktakeId, const Sca
         return closed;
     const RowRef row {ref.id, ref.version};
     RowVersion::Outcome o;
+    QString dept;
+    double value = 0;
+    int outcome = 0;
     if (ref.table == ScanRef::Item) {
+        // What the count moves back, read before the guarded write (a stale version writes nothing
+        // and moves nothing).
+        if (!dm.run(q,
+                QStringLiteral("select F_useDept, isNull(F_OriginValue,0), F_outcome from t_stocktakeItem "
+                               "where F_ID = :Id and F_stocktakeID = :Sid"),
+                {{QStringLiteral("Id"), ref.id}, {QStringLiteral("Sid"), stocktakeId}}))
+            return RecordSaveFailText();
+        if (q.next()) {
+            dept = SqlValue::text(q.value(0));
+            value = SqlValue::toDouble(q.value(1));
+            outcome = SqlValue::toInt(q.value(2));
+        }
+        q.finish();
         o = RowVersion::Update(dm, q, QStringLiteral("t_stocktakeItem"), row,
             QStringLiteral("F_outcome = 0, F_countAddress = NULL, F_countDept = NULL, F_countUser = NULL, "
                            "F_countEmp = NULL, F_countTime = NULL"),
@@ -363,6 +402,8 @@ QString Undo(DataServices& dm, const OperState& oper, int stocktakeId, const Sca
         return RecordSaveFailText();
     if (o != RowVersion::Outcome::Done)
         return QStringLiteral("这次盘点记录已被其他操作改变，不能撤销。");
+    if (ref.table == ScanRef::Item && outcome > 0 && !moveCount(dm, q, stocktakeId, dept, value, outcome, 0))
+        return RecordSaveFailText();
     if (!tx.commit())
         return RecordSaveFailText();
     return {};
