@@ -4,8 +4,8 @@
 //   - making a stocktake of the whole register (the expected list frozen) against a bare
 //     insert-select of the same rows into the same table (target: at most 2x);
 //   - one scan (look-up, outcome, write, one transaction) while a second connection scans other
-//     codes of the same stocktake at the same time: the 50th and 99th percentile (target: the
-//     99th at most 20 ms);
+//     codes of the same stocktake at the same time, each a code every 5 ms: the 50th and 99th
+//     percentile (target: the 99th at most 20 ms);
 //   - the results list opened as the results window opens it (count, footer sum, first screen)
 //     against a count with the same footer sum (target: at most 1.5x);
 //   - the discrepancy report's first page laid out against a bare scan of the stocktake's rows
@@ -64,6 +64,11 @@ bool fillCodeKeys(DataServices& dm)
         }
     return true;
 }
+
+// Both connections scan a code every 5 ms at most: faster than any person with a scanner (a USB
+// scanner alone takes 15-30 ms to type a code and Enter), and on SQLite a writer that takes the
+// lock again the moment it let it go would keep the other one's busy wait waiting.
+constexpr std::chrono::milliseconds kBetweenScans {5};
 
 const QString kItemColumns = QStringLiteral("F_stocktakeID, F_assetID, F_mainID, F_code, F_codeKey, F_name, "
                                             "F_spec, F_type, F_useDept, F_Address, F_user, "
@@ -158,6 +163,20 @@ bool runEngine(
         std::printf("  too few codes for the scans: %lld\n", qlonglong(codes.size()));
         return false;
     }
+    // The floor: one bare write of one row committed, paced as the scans, on this connection
+    // alone. On SQLite a commit waits for the disk (a rollback journal synced twice), which on a
+    // busy machine takes longer than all the rest of a scan.
+    std::vector<double> bare;
+    for (int i = 0; i < qMin(scans, 500); ++i) {
+        QElapsedTimer t;
+        t.start();
+        DbTransaction tx(dm.database());
+        dm.ExecSql(QStringLiteral("update t_stocktake set F_memo = :m where F_ID = :i"),
+            {{QStringLiteral("m"), QString::number(i)}, {QStringLiteral("i"), id}});
+        tx.commit();
+        bare.push_back(seconds(t) * 1000);
+        std::this_thread::sleep_for(kBetweenScans);
+    }
     std::atomic<bool> go {false};
     std::atomic<bool> ready {false};
     std::atomic<int> otherDone {0};
@@ -181,6 +200,7 @@ bool runEngine(
                 in.address = QStringLiteral("二号楼");
                 StocktakeScan::Scan(second, admin, id, in);
                 ++otherDone;
+                std::this_thread::sleep_for(kBetweenScans);
             }
         }
         DbConnection::close(name);
@@ -199,17 +219,18 @@ bool runEngine(
         const ScanResult r = StocktakeScan::Scan(dm, admin, id, in);
         took.push_back(seconds(t) * 1000);
         counted += r.counted() ? 1 : 0;
-        // A pause as between two codes of a scanner, however short: on SQLite a writer that
-        // takes the lock again at once would keep the other connection's busy wait waiting.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(kBetweenScans);
     }
     const int overlapped = otherDone;
     other.join();
     const double p50 = percentile(took, 0.5), p99 = percentile(took, 0.99);
+    const double b50 = percentile(bare, 0.5), b99 = percentile(bare, 0.99);
     std::printf("  %-44s %8d scans  p50 %6.2f ms  p99 %6.2f ms  (target p99 <= 20 ms; the other connection "
                 "scanned %d meanwhile)  %s\n",
         "one scan while another connection scans", scans, p50, p99, overlapped,
         p99 <= 20 && counted == scans ? "ok" : "OVER");
+    std::printf("  %-44s %8d writes p50 %6.2f ms  p99 %6.2f ms  (the scan's p99 %5.2f x this)\n",
+        "floor: one bare write committed, alone", int(bare.size()), b50, b99, b99 > 0 ? p99 / b99 : 0);
 
     // The results list against a count with the same footer sum.
     const RowQuery rq = StocktakeResults::ItemQuery(dm.dialect(), id);
