@@ -1,14 +1,17 @@
 #include "TfrmStocktakeResult.h"
 
+#include "CommandCodes.h"
 #include "FormParts.h"
 #include "HostServices.h"
 #include "OperState.h"
 #include "ReportJob.h"
+#include "Rights.h"
 #include "SqlQuerySource.h"
 #include "SqlValue.h"
 #include "Stocktake.h"
 #include "StocktakeApply.h"
 #include "StocktakeResults.h"
+#include "TfrmAssetDel.h"
 #include "TfrmAssetEdit.h"
 #include "TfrmStocktakeApply.h"
 #include "WidgetHostServices.h"
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 
 namespace {
@@ -76,6 +80,8 @@ TfrmStocktakeResult::TfrmStocktakeResult(DataServices& dm, int stocktakeId, bool
         connect(tbApply, &QAction::triggered, this, &TfrmStocktakeResult::applyClick);
         tbRegister = addCommand(QStringLiteral("tbRegister"), QStringLiteral("盘盈登记"), true);
         connect(tbRegister, &QAction::triggered, this, &TfrmStocktakeResult::registerClick);
+        tbDispose = addCommand(QStringLiteral("tbDispose"), QStringLiteral("盘亏报废"), true);
+        connect(tbDispose, &QAction::triggered, this, &TfrmStocktakeResult::disposeClick);
     }
     connect(cbbOutcome, &QComboBox::currentIndexChanged, this, [this] { setColumnsFor(extras()); });
     connect(tbQuery, &QAction::triggered, this, [this] { showCounts(); });
@@ -255,4 +261,32 @@ void TfrmStocktakeResult::registerClick()
     m_applied = true;
     tbQueryClick();
     DBGridEh1->locate(QStringLiteral("F_ID"), extraId);
+}
+
+void TfrmStocktakeResult::disposeClick()
+{
+    if (extras() || DBGridEh1->rowCount() == 0
+        || SqlValue::toInt(DBGridEh1->value(QStringLiteral("F_outcome"))) != 0) {
+        ShowMess(QStringLiteral("请先选中一项盘亏的资产！"), MessInfo);
+        return;
+    }
+    // Disposal is the register's own command with its own right.
+    if (!CurOper().isAdmin() && !Rights::HasLimit(dm(), CurOper().OperName.trimmed(), Cmd::AssetDispose)) {
+        ShowMess(QStringLiteral("您没有报废资产的权限！"), MessWarning);
+        return;
+    }
+    QSqlQuery q(dm().database());
+    if (!dm().OpenQuery(QStringLiteral("select * from t_assets where F_ID = :Id"), q,
+            {{QStringLiteral("Id"), DBGridEh1->value(QStringLiteral("F_assetID"))}}))
+        return;
+    if (!q.next()) {
+        ShowMess(QStringLiteral("该资产已经不在台帐中。"), MessInfo);
+        return;
+    }
+    const QSqlRecord asset = q.record();
+    q.finish();
+    TfrmAssetDel form(dm(), this);
+    form.setAsset([&asset](const QString& field) { return asset.value(field); });
+    DispFormPos(&form, 1);
+    HostServices::instance().runDialog(&form);
 }

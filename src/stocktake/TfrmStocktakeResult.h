@@ -25,6 +25,7 @@ public:
     // 盘盈 list: the asset card of a new asset with the scanned code and place; 盘亏: the
     // disposal of the current asset.
     void registerClick();
+    void disposeClick();
     bool appliedAny() const { return m_applied; }
 
     QComboBox* cbbOutcome;
@@ -34,6 +35,7 @@ public:
     QAction* tbSheet;
     QAction* tbApply = nullptr;
     QAction* tbRegister = nullptr;
+    QAction* tbDispose = nullptr;
 
 protected:
     SqlStatement statement() const override;

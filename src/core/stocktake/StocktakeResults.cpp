@@ -11,7 +11,7 @@ RowQuery ItemQuery(const Dialect& dialect, int stocktakeId, const StocktakeResul
 {
     RowQuery rq;
     rq.sql = QStringLiteral(
-        "select F_ID, F_code, F_name, F_spec, F_type, F_useDept, F_Address, F_user, F_useState, "
+        "select F_ID, F_assetID, F_code, F_name, F_spec, F_type, F_useDept, F_Address, F_user, F_useState, "
         "F_OriginValue, "
         "F_outcome, case F_outcome when 0 then '盘亏' when 1 then '相符' when 2 then '位置不符' "
         "when 3 then '部门不符' when 4 then '保管人不符' end as F_result, F_countAddress, F_countDept, "

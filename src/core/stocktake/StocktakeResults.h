@@ -20,8 +20,8 @@ struct StocktakeResultFilter
 
 namespace StocktakeResults {
 
-// The results list: F_ID, F_code, F_name, F_spec, F_type, F_useDept, F_Address, F_user,
-// F_useState, F_OriginValue, F_outcome, F_result (its caption), F_countAddress, F_countDept,
+// The results list: F_ID, F_assetID (t_assets.F_ID), F_code, F_name, F_spec, F_type, F_useDept, F_Address,
+// F_user, F_useState, F_OriginValue, F_outcome, F_result (its caption), F_countAddress, F_countDept,
 // F_countUser, F_countEmp, F_countTime, F_appliedText, F_rowver; in the order of the frozen list.
 RowQuery ItemQuery(const Dialect& dialect, int stocktakeId, const StocktakeResultFilter& filter = {});
 // The 盘盈 list: F_ID, F_code, F_countAddress, F_countDept, F_countUser, F_countEmp, F_countTime,
