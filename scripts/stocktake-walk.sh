@@ -119,7 +119,7 @@ xdotool windowactivate --sync "$list"
 click "$list" 145 25 2.5                            # 盘点结果
 results=$(window "盘点结果 - ")
 shot "$results" walk-08-results
-click "$results" 435 30 3                           # 打印: the discrepancy report
+click "$results" 495 30 3                           # 打印: the discrepancy report
 preview=$(window "打印预览")
 shot "$preview" walk-09-report
 xdotool windowactivate --sync "$preview" key Escape
