@@ -10,6 +10,7 @@
 #include "ReportJob.h"
 #include "SqlValue.h"
 #include "TabOrder.h"
+#include "VoucherTexts.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -93,14 +94,6 @@ BorrowSaveOptions TfrmAssetJYedit1::saveOptions() const
     return o;
 }
 
-int TfrmAssetJYedit1::assetMainId() const
-{
-    if (!m_assets || m_assets->rowCount() == 0)
-        return -1;
-    const QVariant mainId = m_assets->value(QStringLiteral("F_mainID"));
-    return SqlValue::toInt(mainId.isNull() ? m_assets->value(QStringLiteral("F_ID")) : mainId);
-}
-
 QWidget* TfrmAssetJYedit1::firstField() const
 {
     return edtJYname;
@@ -109,11 +102,18 @@ QWidget* TfrmAssetJYedit1::firstField() const
 QHash<QString, QString> TfrmAssetJYedit1::voucherTexts() const
 {
     const BorrowRecord r = record();
-    return {
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    QHash<QString, QString> texts = VoucherAssetTexts(r.asset.code, r.asset.name, r.asset.spec, m_assets);
+    texts.insert({
         {QStringLiteral("memJYname"), r.borrower.trimmed()},
         {QStringLiteral("memJYdept"), r.borrowDept.trimmed()},
+        {QStringLiteral("memJYdate"), r.date.toString(day)},
+        {QStringLiteral("memNHdate"), r.plannedReturn.isValid() ? r.plannedReturn.toString(day) : QString()},
         {QStringLiteral("memamount"), NumberFormat(rceAmount->displayPattern()).format(r.amount)},
-    };
+        {QStringLiteral("memEmpname"), r.approver.trimmed()},
+        {QStringLiteral("memMemo1"), r.memo.trimmed()},
+    });
+    return texts;
 }
 
 void TfrmAssetJYedit1::Button3Click()

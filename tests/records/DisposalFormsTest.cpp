@@ -2,12 +2,14 @@
 #include "CodeListCombo.h"
 #include "DataGrid.h"
 #include "HostServices.h"
+#include "ReportPageView.h"
 #include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
 #include "TestDb.h"
 #include "TfrmAssetDel.h"
 #include "TfrmAssetDelTj.h"
+#include "TfrmReportPreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,6 +143,17 @@ TEST_P(DisposalFormsTest, HistoryDeleteIsTheAdministratorsAlone)
         TfrmAssetDelTj form(t.dm());
         EXPECT_EQ(form.tbDel->isVisible(), c.shown) << c.oper;
     }
+    // The command not shown refuses however it is reached (its slot, a key), asking nothing.
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_delFlag = 1"));
+    ScopedOperState as {text("clerk")};
+    TfrmAssetDelTj form(t.dm());
+    form.show();
+    form.tbQueryClick();
+    ASSERT_EQ(form.DBGridEh1->rowCount(), 3);
+    host.answers = {MessYes};
+    form.tbDelClick();
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(count(), 3);
 }
 
 TEST_P(DisposalFormsTest, HistoryDeleteRemovesTheCurrentRowAndStaysNearIt)
@@ -169,3 +182,24 @@ TEST_P(DisposalFormsTest, HistoryDeleteRemovesTheCurrentRowAndStaysNearIt)
 }
 
 QX_INSTANTIATE_ENGINES(DisposalFormsTest);
+
+TEST_P(DisposalFormsTest, TheSlipShowsTheDisposalBeingEntered)
+{
+    TfrmAssetDel form(t.dm());
+    form.setAsset([this](const QString& f) { return grid.value(f); });
+    form.dtpDelDate->setDate(QDate(2024, 5, 6));
+    form.cbbDelType->setEditText(text("报废"));
+    form.Memo1->setPlainText(text("无法修复"));
+    QStringList shown;
+    host.dialogs << [&](QObject* dialog) {
+        if (auto* preview = qobject_cast<TfrmReportPreview*>(dialog))
+            for (const PageItem& it : preview->view()->page()->items)
+                shown += it.lines;
+        return 0;
+    };
+    form.Button4Click();
+    // Nothing is stored yet: the slip prints what the form holds, beside the asset's own fields.
+    EXPECT_EQ(stored("A2", "F_delType"), "");
+    for (const char* expected : {"A2", "2024-05-06", "报废", "无法修复"})
+        EXPECT_TRUE(shown.contains(text(expected))) << expected << " in " << shown.join('|').toStdString();
+}

@@ -67,9 +67,9 @@ TEST_P(StocktakeImportCommandTest, TheLoginTheRightAndEveryRowAreCheckedBeforeAn
         const char* message;
     };
     const std::vector<Case> refused = {
-        {"a wrong password", {id, good, "clerk", "wrong", {}}, "用户名或密码不正确。"},
+        {"a wrong password", {id, good, "clerk", "wrong", {}}, "操作员“clerk”的密码不正确。"},
         {"an unknown operator", {id, good, "nobody", "", {}}, "操作员“nobody”不存在或已停用。"},
-        {"no right to count", {id, good, "viewer", "s3cret", {}}, "您没有资产盘点的权限！"},
+        {"no right to count", {id, good, "viewer", "s3cret", {}}, "操作员“viewer”没有“资产盘点”的权限。"},
         {"no such stocktake", {id + 7, good, "clerk", "s3cret", {}}, nullptr},
     };
     for (const Case& c : refused) {

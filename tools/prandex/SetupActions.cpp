@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 
+#include "CommandCodes.h"
 #include "DataServices.h"
 #include "DatabaseBackup.h"
 #include "DbConnection.h"
@@ -152,7 +153,7 @@ bool backup(
 }
 
 bool importFile(const ConnectionSettings& s, const QString& dir, const QString& path, const QString& sheet,
-    int headingRow, QStringList* refused, QString* message)
+    int headingRow, const QString& operName, QStringList* refused, QString* message)
 {
     ConnectionGuard guard;
     QString err;
@@ -165,7 +166,7 @@ bool importFile(const ConnectionSettings& s, const QString& dir, const QString& 
     request.path = path;
     request.sheet = sheet;
     request.headingRow = headingRow;
-    request.operName = QStringLiteral("Prandex");
+    request.operName = operName.trimmed();
     request.today = QDate::currentDate();
     const ImportFile::Outcome r = ImportFile::Run(dm, request);
     *refused = r.refused;
@@ -190,24 +191,11 @@ bool stocktakeImport(const ConnectionSettings& s, const QString& dir, const Stoc
     }
     DataServices dm(QSqlDatabase::database(kConn, false), Dialect(s.engine));
     dm.setOperName(request.operatorName.trimmed());
-    LoginCheck login(dm);
-    switch (login.check(request.operatorName, request.password)) {
-    case LoginCheck::Outcome::Success:
-        break;
-    case LoginCheck::Outcome::EmptyName:
-    case LoginCheck::Outcome::NoSuchOperator:
-        *message = QStringLiteral("操作员“%1”不存在或已停用。").arg(request.operatorName.trimmed());
+    // The login and the right as every command of this tool checks them.
+    if (!LoginCheck(dm).allowsCommand(request.operatorName, request.password, Cmd::Stocktake, message))
         return false;
-    default:
-        *message = QStringLiteral("用户名或密码不正确。");
-        return false;
-    }
     OperState oper;
     LoadOperState(dm, nullptr, request.operatorName.trimmed(), &oper);
-    if (!Stocktake::MayCount(dm, oper)) {
-        *message = Stocktake::NoCountRightText();
-        return false;
-    }
     StocktakeHeader header;
     if (!Stocktake::Load(dm, request.stocktakeId, &header)) {
         *message = QStringLiteral("没有编号为 %1 的盘点任务。").arg(request.stocktakeId);
@@ -225,6 +213,19 @@ bool stocktakeImport(const ConnectionSettings& s, const QString& dir, const Stoc
     if (o.ok)
         dm.WriteLog(QStringLiteral("导入盘点文件到盘点任务 %1").arg(header.name));
     return o.ok;
+}
+
+bool checkOperator(const ConnectionSettings& s, const QString& dir, const QString& name,
+    const QString& password, int command, QString* message)
+{
+    ConnectionGuard guard;
+    QString err;
+    if (!DbConnection::open(s, dir, kConn, DbConnection::Need::Existing, &err)) {
+        *message = QStringLiteral("无法连接数据库：") + err;
+        return false;
+    }
+    DataServices dm(QSqlDatabase::database(kConn, false), Dialect(s.engine));
+    return LoginCheck(dm).allowsCommand(name, password, command, message);
 }
 
 bool setRestorePassword(const QString& dir, const QString& password, QString* message)
