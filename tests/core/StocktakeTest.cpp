@@ -521,7 +521,6 @@ TEST_P(StocktakeTest, ACountFileWithABadRowNamesItAndCountsNothing)
             "2\t盘点时间\t昨天\t不是日期时间"},
         {"a code too long", u("编号\n%1\n").arg(QString(60, 'Q')).toUtf8(), nullptr},
         // UTF-16 read as text gives control characters in every code.
-        {"a wrong encoding", utf16("A-1\nA-2\n"), nullptr},
     };
     for (const Bad& c : bad) {
         const StocktakeCountFile::Outcome o
@@ -533,6 +532,12 @@ TEST_P(StocktakeTest, ACountFileWithABadRowNamesItAndCountsNothing)
         EXPECT_TRUE(o.message.contains(u("没有导入任何盘点记录"))) << c.what;
         EXPECT_EQ(counted(id) + extras(id), 0) << c.what;
     }
+    // A file of another encoding is refused by the reader, saying so.
+    const StocktakeCountFile::Outcome other
+        = StocktakeCountFile::Run(t.dm(), admin, id, write("bad.csv", utf16("A-1\nA-2\n")));
+    EXPECT_FALSE(other.ok);
+    EXPECT_TRUE(other.message.contains(u("UTF-8"))) << other.message.toStdString();
+    EXPECT_EQ(counted(id) + extras(id), 0);
     const StocktakeCountFile::Outcome good = StocktakeCountFile::Run(t.dm(), admin, id,
         write("good.csv",
             u("盘点人,资产编号,盘点地点,盘点时间\n甲,A-1,一号楼101,2024-12-30 10:00:00\n乙,A-3,一号楼101,\n"
