@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window's commands by name. A right's code is the number of the command it shows
-// (Action101 … Action505); those numbers are stored in Limits.F_code, so they never change.
+// (Action101 … Action602); those numbers are stored in Limits.F_code, so they never change.
 // Commands from 901 on have no right of their own: they follow another command (Rights::Followers)
 // or are shown to everyone; those from 1001 on are the window's own (view, tools, help).
 namespace Cmd {
@@ -53,6 +53,9 @@ enum Code : int {
     BackupRestore = 503,
     CompactDatabase = 504,
     ConnectNetwork = 505,
+    // 盘点
+    Stocktake = 601,
+    StocktakeApply = 602,
     // The detail pages' tool bar and pop-up menu.
     DetailNew = 901,
     DetailEdit = 902,

@@ -212,6 +212,10 @@ void TFrmMain::buildMenus()
         m->setObjectName(QStringLiteral("mi%1").arg((g + 1) * 100));
         m_groupMenus << m;
     }
+    // Stocktaking came later than the five menus above and their numbered names.
+    QMenu* stocktake = bar->addMenu(QStringLiteral("盘点"));
+    stocktake->setObjectName(QStringLiteral("miStocktake"));
+    m_groupMenus << stocktake;
     using namespace Cmd;
     add(m_groupMenus[0],
         {CompanyInfo, ChangePassword, Operators, 0, Options, Categories, CustomSettings, 0, WorkLog, ReLogin,
@@ -227,6 +231,7 @@ void TFrmMain::buildMenus()
             AccessoryStatistics, YearlyDepreciation});
     add(m_groupMenus[4],
         {ImportAssets, ClearImportRows, ClearData, BackupRestore, 0, CompactDatabase, ConnectNetwork});
+    add(m_groupMenus[5], {Stocktake, StocktakeApply});
     QMenu* view = bar->addMenu(QStringLiteral("视图"));
     view->setObjectName(QStringLiteral("mi600"));
     add(view, {Cmd::ViewToolbar, Cmd::ViewNavigation, Cmd::ViewStatusBar});

@@ -40,6 +40,22 @@ bool importFile(const ConnectionSettings& s, const QString& dir, const QString& 
 bool checkOperator(const ConnectionSettings& s, const QString& dir, const QString& name,
     const QString& password, int command, QString* message);
 
+// Counts a count file into stocktake id as the counting window's import does, for handheld
+// terminals that sync by file. The operator logs in with his password as at the login dialog and
+// needs the right to count and a stocktake within his department restriction. refused gets one
+// line per refused cell (row, column, value, reason, tab-separated); while there is any, nothing
+// is counted. place: the counting place of rows without one.
+struct StocktakeImport
+{
+    int stocktakeId = 0;
+    QString path;
+    QString operatorName;
+    QString password;
+    QString place;
+};
+bool stocktakeImport(const ConnectionSettings& s, const QString& dir, const StocktakeImport& request,
+    QStringList* refused, QString* message);
+
 // Stores the restore password's hash in dir/Config.ini.
 bool setRestorePassword(const QString& dir, const QString& password, QString* message);
 

@@ -26,7 +26,9 @@ public:
     // 8: indexes in the record lists' default orders, so that a long list's first rows come from
     //    an index instead of a sort of every row (PostgreSQL).
     // 9: the same for the record lists ordered by date and for the repair query (PostgreSQL).
-    static constexpr int CurrentVersion = 9;
+    // 10: stocktakes (t_stocktake, its expected list and the codes found beyond it), and the rights
+    //    to count and to apply a count's results.
+    static constexpr int CurrentVersion = 10;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 

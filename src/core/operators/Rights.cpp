@@ -49,6 +49,8 @@ const QList<Command>& Table()
         {Cmd::BackupRestore, "数据备份恢复", 5},
         {Cmd::CompactDatabase, "压缩修复数据库", 5},
         {Cmd::ConnectNetwork, "连接网络数据库", 5},
+        {Cmd::Stocktake, "资产盘点", 6},
+        {Cmd::StocktakeApply, "处理盘点结果", 6},
     };
     return table;
 }
