@@ -1,0 +1,111 @@
+#include "AuditVerify.h"
+
+#include "AuditChain.h"
+#include "DataServices.h"
+#include "SqlValue.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <optional>
+
+namespace {
+
+// Columns of the walk: F_ID, the hashed fields in their order, F_hash.
+constexpr int kHashed = 12;
+
+AuditCheck finding(AuditCheck::Finding f, qlonglong rows, qlonglong seq, qlonglong id, const QString& text)
+{
+    AuditCheck c;
+    c.finding = f;
+    c.rows = rows;
+    c.seq = seq;
+    c.id = id;
+    c.text = text;
+    return c;
+}
+
+} // namespace
+
+AuditCheck AuditVerify::run(DataServices& dm)
+{
+    const QString sql = QStringLiteral("select F_ID, %1, F_hash from t_audit where F_seq is not null order by F_seq")
+                            .arg(AuditChain::hashedColumns().join(QLatin1String(", ")));
+    AuditCheck out;
+    QByteArray previous = AuditChain::genesisHash();
+    qlonglong expected = 1;
+    // A row that fails its hash is inserted, not changed, when the row after it links to the
+    // row before it; so the verdict on a failing row waits for the next one.
+    struct Suspect
+    {
+        qlonglong seq = 0, id = 0;
+        QByteArray before; // the hash of the row before the suspect
+    };
+    std::optional<Suspect> suspect;
+    bool stopped = false;
+    QString error;
+    const bool read = dm.readRowsUntil(
+        sql, {},
+        [&](QVariant* v, int) {
+            const qlonglong id = v[0].toLongLong();
+            const qlonglong seq = v[1].toLongLong();
+            const QByteArray stored = v[kHashed + 1].toString().toLatin1();
+            if (suspect) {
+                QVariant shifted[kHashed];
+                for (int i = 0; i < kHashed; ++i)
+                    shifted[i] = v[i + 1];
+                shifted[0] = seq - 1;
+                const bool inserted = AuditChain::rowHash(suspect->before, shifted, kHashed) == stored;
+                out = inserted ? finding(AuditCheck::Finding::Inserted, out.rows, suspect->seq, suspect->id,
+                          QStringLiteral("审计记录第 %1 行（编号 %2）是后来插入的，不在原有的记录链中。")
+                              .arg(suspect->seq)
+                              .arg(suspect->id))
+                               : finding(AuditCheck::Finding::Changed, out.rows, suspect->seq, suspect->id,
+                                   QStringLiteral("审计记录第 %1 行（编号 %2）已被修改。").arg(suspect->seq).arg(suspect->id));
+                stopped = true;
+                return false;
+            }
+            if (seq != expected) {
+                out = finding(AuditCheck::Finding::Removed, out.rows, expected, 0,
+                    QStringLiteral("审计记录第 %1 行至第 %2 行已被删除。").arg(expected).arg(seq - 1));
+                stopped = true;
+                return false;
+            }
+            const QByteArray computed = AuditChain::rowHash(previous, v + 1, kHashed);
+            if (computed != stored)
+                suspect = Suspect {seq, id, previous};
+            previous = stored;
+            ++expected;
+            ++out.rows;
+            return true;
+        },
+        &error);
+    if (!read)
+        return finding(AuditCheck::Finding::Failed, out.rows, 0, 0, QStringLiteral("无法读取审计记录：") + error);
+    if (suspect && !stopped)
+        return finding(AuditCheck::Finding::Changed, out.rows, suspect->seq, suspect->id,
+            QStringLiteral("审计记录第 %1 行（编号 %2）已被修改。").arg(suspect->seq).arg(suspect->id));
+    if (stopped)
+        return out;
+    // The chain's end as the last seal left it: rows cut off the end leave it further on.
+    QSqlQuery q(dm.database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select F_seq, F_hash from t_auditHead where F_ID = 1")) || !q.next())
+        return finding(AuditCheck::Finding::Failed, out.rows, 0, 0, QStringLiteral("无法读取审计记录链的末端。"));
+    const qlonglong headSeq = q.value(0).toLongLong();
+    const QByteArray headHash = q.value(1).toString().toLatin1();
+    q.finish();
+    if (headSeq > expected - 1)
+        return finding(AuditCheck::Finding::Removed, out.rows, expected, 0,
+            QStringLiteral("审计记录第 %1 行至第 %2 行已被删除。").arg(expected).arg(headSeq));
+    if (headSeq < expected - 1 || headHash != previous)
+        return finding(AuditCheck::Finding::Changed, out.rows, expected - 1, 0,
+            QStringLiteral("审计记录链的末端与最后一行不符：第 %1 行之后的记录已被改动。").arg(headSeq));
+    const int unsealed = dm.QueryInt(QStringLiteral("select count(*) from t_audit where F_seq is null"));
+    if (unsealed > 0) {
+        const int first = dm.QueryInt(QStringLiteral("select min(F_ID) from t_audit where F_seq is null"));
+        return finding(AuditCheck::Finding::Unsealed, out.rows, 0, first,
+            QStringLiteral("有 %1 行审计记录不在记录链中（编号 %2 起），它们不是由本程序写入的。").arg(unsealed).arg(first));
+    }
+    return finding(AuditCheck::Finding::Holds, out.rows, 0, 0,
+        QStringLiteral("审计记录链完整：共 %1 行，未发现修改、插入或删除。").arg(out.rows));
+}
