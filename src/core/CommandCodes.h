@@ -15,6 +15,7 @@ enum Code : int {
     Categories = 105,
     CustomSettings = 106,
     WorkLog = 107,
+    AuditTrail = 108, // 操作审计: the whole audit trail
     // 编辑
     AssetNew = 201,
     AssetEdit = 202,

@@ -106,9 +106,10 @@ TEST_P(RightsTest, AFailingRightsCheckHidesTheCommand)
 
 QX_INSTANTIATE_ENGINES(RightsTest);
 
-TEST(Rights, TableHoldsFortyCodesWithTheirCaptions)
+TEST(Rights, TableHoldsFortyOneCodesWithTheirCaptions)
 {
-    EXPECT_EQ(Rights::Table().size(), 40);
+    EXPECT_EQ(Rights::Table().size(), 41);
+    EXPECT_EQ(Rights::Caption(Cmd::AuditTrail), QStringLiteral("操作审计"));
     EXPECT_EQ(Rights::Caption(Cmd::ReportCategorySummary), QStringLiteral("固定资分类统计表"));
     EXPECT_EQ(Rights::Caption(Cmd::Options), QStringLiteral("选项..."));
     EXPECT_EQ(Rights::Caption(999), QString());

@@ -7,7 +7,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <libpq-fe.h>
 #include <sodium.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -110,8 +112,25 @@ QString AuditChain::defaultStation()
 
 bool AuditChain::inTransaction(const QSqlDatabase& db)
 {
-    QMutexLocker lock(&registryLock());
-    return registry().value(db.connectionName()).depth > 0;
+    {
+        QMutexLocker lock(&registryLock());
+        if (registry().value(db.connectionName()).depth > 0)
+            return true;
+    }
+    // A transaction begun past the guard (the demonstration data's, a test's): its writes are
+    // its own to commit, and their trail stays unsealed.
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return false;
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+        return h && sqlite3_get_autocommit(h) == 0;
+    }
+    if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        PGconn* h = *static_cast<PGconn* const*>(handle.constData());
+        return h && PQtransactionStatus(h) != PQTRANS_IDLE;
+    }
+    return false;
 }
 
 void AuditChain::forget(const QSqlDatabase& db)

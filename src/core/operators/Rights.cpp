@@ -16,6 +16,7 @@ const QList<Command>& Table()
         {Cmd::Categories, "资产分类", 1},
         {Cmd::CustomSettings, "自定义设置", 1},
         {Cmd::WorkLog, "工作日志", 1},
+        {Cmd::AuditTrail, "操作审计", 1},
         {Cmd::AssetNew, "新增", 2},
         {Cmd::AssetEdit, "修改", 2},
         {Cmd::AssetDelete, "删除", 2},

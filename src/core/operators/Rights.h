@@ -17,7 +17,7 @@ struct Command
     int group; // top menu: 1 文件, 2 编辑, 3 输出, 4 统计, 5 数据
 };
 
-// The 40 rights in code order (101..107, 201..213, 301..308, 401..407, 501..505).
+// The 41 rights in code order (101..108, 201..213, 301..308, 401..407, 501..505).
 const QList<Command>& Table();
 // The caption of a right's command; empty for an unknown code.
 QString Caption(int code);
