@@ -1,5 +1,6 @@
 #include "OrganisationSettings.h"
 
+#include "AuditChain.h"
 #include "DataServices.h"
 #include "DbTransaction.h"
 #include "RowVersion.h"
@@ -119,13 +120,19 @@ RenumberOutcome RenumberAssets(DataServices& dm, QString* error)
                                                      : QStringLiteral("substr('00000000' || F_ID, -8)");
     // The unique code keys are cleared first: while the codes move, one asset's new code may
     // still be another's old one. A code of digits is its own key.
+    // Every asset's code changes: the audit trail keeps one row with their number instead of a
+    // row per asset, which would double the work.
     QSqlQuery clear(dm.database());
     QSqlQuery set(dm.database());
-    if (!dm.run(clear, QStringLiteral("update t_assets set F_codeKey = null"), {}, error)
+    if (!AuditChain::setBulk(dm.database(), true, error)
+        || !dm.run(clear, QStringLiteral("update t_assets set F_codeKey = null"), {}, error)
         || !dm.run(set,
             QStringLiteral("update t_assets set F_code = %1, F_codeKey = %1, %2")
                 .arg(padded, RowVersion::Advance),
-            {}, error))
+            {}, error)
+        || !AuditChain::addRow(dm.database(), QStringLiteral("t_assets"), {}, {}, AuditChain::summaryAction(),
+            QStringLiteral("F_code"), {},
+            QStringLiteral("按资产序号重新编号 %1 张卡片").arg(set.numRowsAffected()), error))
         return RenumberOutcome::Failed;
     if (!tx.commit()) {
         if (error)

@@ -27,9 +27,9 @@ QList<AuditRow> trail(DataServices& dm)
                                       "F_command, F_mainID, F_seq from t_audit order by F_ID")))
         << q.lastError().text().toStdString();
     while (q.next())
-        out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-            q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
-            q.value(8).toInt(), !q.value(9).isNull()});
+        out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+            q.value(3).toString(), q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
+            q.value(7).toString(), q.value(8).toInt(), !q.value(9).isNull()});
     return out;
 }
 
@@ -45,9 +45,9 @@ TEST_P(AuditTrailTest, Smoke)
     const AssetSaveResult r = SaveAssetCard(t.dm(), c, {}, QStringLiteral("clerk"), kToday);
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     for (const AuditRow& a : trail(t.dm()))
-        std::cout << a.table.toStdString() << " " << a.key.toStdString() << " " << a.action.toStdString() << " "
-                  << a.field.toStdString() << " [" << a.oldValue.toStdString() << "] -> [" << a.newValue.toStdString()
-                  << "] " << a.mainId << " " << a.sealed << "\n";
+        std::cout << a.table.toStdString() << " " << a.key.toStdString() << " " << a.action.toStdString()
+                  << " " << a.field.toStdString() << " [" << a.oldValue.toStdString() << "] -> ["
+                  << a.newValue.toStdString() << "] " << a.mainId << " " << a.sealed << "\n";
     const AuditCheck check = AuditVerify::run(t.dm());
     EXPECT_TRUE(check.holds()) << check.text.toStdString();
     std::cout << check.text.toStdString() << "\n";

@@ -270,8 +270,9 @@ bool AuditChain::seal(const QSqlDatabase& db, QString* error)
         q.finish();
         QStringList ids, seqs, hashes;
         QSqlQuery u(db);
-        if (!pg && !u.prepare(QStringLiteral("update t_audit set F_seq = ?, F_hash = ?, F_txn = null "
-                                             "where F_ID = ?")))
+        if (!pg
+            && !u.prepare(QStringLiteral("update t_audit set F_seq = ?, F_hash = ?, F_txn = null "
+                                         "where F_ID = ?")))
             return fail(u, error);
         for (Pending& p : rows) {
             p.fields[0] = ++seq;
@@ -289,7 +290,9 @@ bool AuditChain::seal(const QSqlDatabase& db, QString* error)
                 return fail(u, error);
         }
         if (pg) {
-            auto array = [](const QStringList& l) { return QLatin1Char('{') + l.join(QLatin1Char(',')) + QLatin1Char('}'); };
+            auto array = [](const QStringList& l) {
+                return QLatin1Char('{') + l.join(QLatin1Char(',')) + QLatin1Char('}');
+            };
             if (!run(u,
                     QStringLiteral("update t_audit a set F_seq = v.s, F_hash = v.h, F_txn = null "
                                    "from unnest(cast(? as bigint[]), cast(? as integer[]), "

@@ -57,8 +57,10 @@ QString fieldRows(const SchemaTable& t, Op op, const Dialect& d)
     const bool pg = d.isPostgres();
     QStringList rows;
     for (const QString& f : AuditTriggers::fields(t)) {
-        const QString o = op == Op::Insert ? QStringLiteral("null") : valueText(t, QStringLiteral("old"), f, d);
-        const QString n = op == Op::Delete ? QStringLiteral("null") : valueText(t, QStringLiteral("new"), f, d);
+        const QString o
+            = op == Op::Insert ? QStringLiteral("null") : valueText(t, QStringLiteral("old"), f, d);
+        const QString n
+            = op == Op::Delete ? QStringLiteral("null") : valueText(t, QStringLiteral("new"), f, d);
         QString record;
         if (op == Op::Update)
             record = pg ? QStringLiteral("old.%1::text is distinct from new.%1::text").arg(f)
@@ -85,11 +87,12 @@ QString sqliteTrigger(const SchemaTable& t, Op op, const Dialect& d)
     const QString verb = op == Op::Insert ? QStringLiteral("insert")
         : op == Op::Update                ? QStringLiteral("update")
                                           : QStringLiteral("delete");
-    return QStringLiteral("create trigger qx_audit_%1_%2 after %3 on %2 "
-                          "when (select F_bulk from t_auditCtx) is not 1 begin "
-                          "insert into t_audit (%4) select strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), "
-                          "x.F_oper, x.F_station, x.F_command, x.F_txn, '%2', cast(%5.%6 as text), %7, '%8', "
-                          "v.f, v.o, v.n from t_auditCtx x, %9 where v.d; end")
+    return QStringLiteral(
+        "create trigger qx_audit_%1_%2 after %3 on %2 "
+        "when (select F_bulk from t_auditCtx) is not 1 begin "
+        "insert into t_audit (%4) select strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), "
+        "x.F_oper, x.F_station, x.F_command, x.F_txn, '%2', cast(%5.%6 as text), %7, '%8', "
+        "v.f, v.o, v.n from t_auditCtx x, %9 where v.d; end")
         .arg(verb.left(1), t.name, verb, kColumns, row, keyColumn(t), mainExpression(t, row), actionText(op),
             fieldRows(t, op, d));
 }
@@ -97,11 +100,13 @@ QString sqliteTrigger(const SchemaTable& t, Op op, const Dialect& d)
 QString postgresInsert(const SchemaTable& t, Op op, const Dialect& d)
 {
     const QString row = op == Op::Delete ? QStringLiteral("old") : QStringLiteral("new");
-    return QStringLiteral("insert into t_audit (%1) select to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'), "
-                          "current_setting('qx.oper', true), current_setting('qx.station', true), "
-                          "current_setting('qx.command', true), current_setting('qx.txn', true), '%2', "
-                          "%3.%4::text, %5, '%6', v.f, v.o, v.n from %7 where v.d;")
-        .arg(kColumns, t.name, row, keyColumn(t), mainExpression(t, row), actionText(op), fieldRows(t, op, d));
+    return QStringLiteral(
+        "insert into t_audit (%1) select to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'), "
+        "current_setting('qx.oper', true), current_setting('qx.station', true), "
+        "current_setting('qx.command', true), current_setting('qx.txn', true), '%2', "
+        "%3.%4::text, %5, '%6', v.f, v.o, v.n from %7 where v.d;")
+        .arg(
+            kColumns, t.name, row, keyColumn(t), mainExpression(t, row), actionText(op), fieldRows(t, op, d));
 }
 
 QString postgresFunction(const SchemaTable& t)
@@ -146,8 +151,8 @@ QStringList AuditTriggers::createSql(const SchemaModel& model, const Dialect& d)
                               "begin if current_setting('qx.bulk', true) = '1' then return null; end if; "
                               "if tg_op = 'INSERT' then %2 elsif tg_op = 'UPDATE' then %3 else %4 end if; "
                               "return null; end $qx$")
-                   .arg(postgresFunction(t), postgresInsert(t, Op::Insert, d), postgresInsert(t, Op::Update, d),
-                       postgresInsert(t, Op::Delete, d))
+                   .arg(postgresFunction(t), postgresInsert(t, Op::Insert, d),
+                       postgresInsert(t, Op::Update, d), postgresInsert(t, Op::Delete, d))
             << QStringLiteral("create trigger qx_audit after insert or update or delete on %1 "
                               "for each row execute function %2()")
                    .arg(t.name, postgresFunction(t));

@@ -28,8 +28,9 @@ AuditCheck finding(AuditCheck::Finding f, qlonglong rows, qlonglong seq, qlonglo
 
 AuditCheck AuditVerify::run(DataServices& dm)
 {
-    const QString sql = QStringLiteral("select F_ID, %1, F_hash from t_audit where F_seq is not null order by F_seq")
-                            .arg(AuditChain::hashedColumns().join(QLatin1String(", ")));
+    const QString sql
+        = QStringLiteral("select F_ID, %1, F_hash from t_audit where F_seq is not null order by F_seq")
+              .arg(AuditChain::hashedColumns().join(QLatin1String(", ")));
     AuditCheck out;
     QByteArray previous = AuditChain::genesisHash();
     qlonglong expected = 1;
@@ -60,7 +61,9 @@ AuditCheck AuditVerify::run(DataServices& dm)
                               .arg(suspect->seq)
                               .arg(suspect->id))
                                : finding(AuditCheck::Finding::Changed, out.rows, suspect->seq, suspect->id,
-                                   QStringLiteral("审计记录第 %1 行（编号 %2）已被修改。").arg(suspect->seq).arg(suspect->id));
+                                   QStringLiteral("审计记录第 %1 行（编号 %2）已被修改。")
+                                       .arg(suspect->seq)
+                                       .arg(suspect->id));
                 stopped = true;
                 return false;
             }
@@ -80,7 +83,8 @@ AuditCheck AuditVerify::run(DataServices& dm)
         },
         &error);
     if (!read)
-        return finding(AuditCheck::Finding::Failed, out.rows, 0, 0, QStringLiteral("无法读取审计记录：") + error);
+        return finding(
+            AuditCheck::Finding::Failed, out.rows, 0, 0, QStringLiteral("无法读取审计记录：") + error);
     if (suspect && !stopped)
         return finding(AuditCheck::Finding::Changed, out.rows, suspect->seq, suspect->id,
             QStringLiteral("审计记录第 %1 行（编号 %2）已被修改。").arg(suspect->seq).arg(suspect->id));
@@ -90,7 +94,8 @@ AuditCheck AuditVerify::run(DataServices& dm)
     QSqlQuery q(dm.database());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select F_seq, F_hash from t_auditHead where F_ID = 1")) || !q.next())
-        return finding(AuditCheck::Finding::Failed, out.rows, 0, 0, QStringLiteral("无法读取审计记录链的末端。"));
+        return finding(
+            AuditCheck::Finding::Failed, out.rows, 0, 0, QStringLiteral("无法读取审计记录链的末端。"));
     const qlonglong headSeq = q.value(0).toLongLong();
     const QByteArray headHash = q.value(1).toString().toLatin1();
     q.finish();
@@ -104,7 +109,9 @@ AuditCheck AuditVerify::run(DataServices& dm)
     if (unsealed > 0) {
         const int first = dm.QueryInt(QStringLiteral("select min(F_ID) from t_audit where F_seq is null"));
         return finding(AuditCheck::Finding::Unsealed, out.rows, 0, first,
-            QStringLiteral("有 %1 行审计记录不在记录链中（编号 %2 起），它们不是由本程序写入的。").arg(unsealed).arg(first));
+            QStringLiteral("有 %1 行审计记录不在记录链中（编号 %2 起），它们不是由本程序写入的。")
+                .arg(unsealed)
+                .arg(first));
     }
     return finding(AuditCheck::Finding::Holds, out.rows, 0, 0,
         QStringLiteral("审计记录链完整：共 %1 行，未发现修改、插入或删除。").arg(out.rows));

@@ -167,7 +167,8 @@ bool DataServices::DeleteById(const QString& table, int id)
     QSqlQuery q(m_db);
     if ((own && !own->ok())
         || !run(q,
-            QStringLiteral("delete from ") + table + QStringLiteral(" where F_ID = ") + QString::number(id), {})
+            QStringLiteral("delete from ") + table + QStringLiteral(" where F_ID = ") + QString::number(id),
+            {})
         || (own && !own->commit())) {
         failed(deleteFailText());
         return false;
