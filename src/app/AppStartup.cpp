@@ -45,7 +45,7 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
             splash->setStatus(text);
     };
     status(QStringLiteral("连接成功，正在登录 ....."));
-    auto main = std::make_unique<TFrmMain>();
+    auto main = std::make_unique<TFrmMain>(*dm, dm->ConfigFile, dm->paths());
     AssetRegister* reg = InstallAssetRegister(*main, *dm);
     InstallStats(*main, *dm);
     InstallAdmin(*main, *dm, [reg] { reg->ApplyFieldCaptions(); });

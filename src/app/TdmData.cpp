@@ -14,15 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-TdmData* g_dm = nullptr;
-}
-
-TdmData* dmData()
-{
-    return g_dm;
-}
-
 QString TdmData::connectionName()
 {
     return QStringLiteral("ADOcnn");
@@ -31,7 +22,6 @@ QString TdmData::connectionName()
 TdmData::TdmData(const AppPaths& paths)
     : m_paths(paths)
 {
-    g_dm = this;
 }
 
 TdmData::TdmData(const QString& appDir)
@@ -43,8 +33,6 @@ TdmData::~TdmData()
 {
     attach(QSqlDatabase(), dialect());
     DbConnection::close(connectionName());
-    if (g_dm == this)
-        g_dm = nullptr;
 }
 
 void TdmData::DataModuleCreate()

@@ -10,7 +10,8 @@
 #include <functional>
 
 // The data module: the configuration file, the one database connection and the shared
-// statement services. One instance lives for the whole run (dmData()).
+// statement services. One instance lives for the whole run; start-up hands it to the main window
+// and the subsystems.
 class TdmData : public DataServices
 {
 public:
@@ -68,6 +69,3 @@ private:
     // Answers of work done on other threads arrive only while the module lives.
     QObject m_lifetime;
 };
-
-// The data module of the run; null before it is created.
-TdmData* dmData();

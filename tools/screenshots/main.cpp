@@ -268,7 +268,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no database in %s\n", qPrintable(p.value(dirOpt)));
         return 2;
     }
-    TFrmMain main;
+    TFrmMain main(dm, dm.ConfigFile, dm.paths());
     AssetRegister* reg = InstallAssetRegister(main, dm);
     InstallStats(main, dm);
     InstallAdmin(main, dm);

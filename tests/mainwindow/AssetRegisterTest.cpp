@@ -1,10 +1,12 @@
 #include "AssetRegister.h"
+#include "AppPaths.h"
 #include "AssetRegisterView.h"
 #include "AssetReports.h"
 #include "CategoryTreeView.h"
 #include "CommandCodes.h"
 #include "DataGrid.h"
 #include "DataSource.h"
+#include "IniFile.h"
 #include "OperState.h"
 #include "Rights.h"
 #include "ScopedOperState.h"
@@ -71,7 +73,7 @@ protected:
                                        "values (:c, :n, :p, 'type')",
                 {{"c", QString::fromLatin1(code)}, {"n", QString::fromUtf8(name)},
                     {"p", "\\\\" + QString::fromUtf8(name)}}));
-        main = std::make_unique<TFrmMain>();
+        main = std::make_unique<TFrmMain>(t.dm(), config, AppPaths::current());
         reg = InstallAssetRegister(*main, t.dm());
         w = main->registerView();
         main->SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
@@ -100,6 +102,7 @@ protected:
 
     ScriptedHost host;
     ScopedOperState login {"admin"};
+    IniFile config;
     std::unique_ptr<TFrmMain> main;
     AssetRegisterView* w = nullptr;
     AssetRegister* reg = nullptr;

@@ -3,12 +3,14 @@
 #include "AssetRegisterView.h"
 #include "DrawnIcon.h"
 
+#include "AppPaths.h"
+#include "DataServices.h"
 #include "HostServices.h"
+#include "IniFile.h"
 #include "OperState.h"
 #include "Product.h"
 #include "Rights.h"
 #include "TFrmCodeMan.h"
-#include "TdmData.h"
 #include "TfrmAboutInfo.h"
 #include "TfrmModPass.h"
 #include "TfrmOperGl.h"
@@ -97,8 +99,11 @@ QStringList textEditors()
 
 } // namespace
 
-TFrmMain::TFrmMain(QWidget* parent)
+TFrmMain::TFrmMain(DataServices& dm, IniFile& config, const AppPaths& paths, QWidget* parent)
     : QMainWindow(parent)
+    , m_dm(dm)
+    , m_config(config)
+    , m_paths(paths)
 {
     setObjectName(QStringLiteral("TFrmMain"));
     setWindowTitle(Product::ProductName() + Product::ProductVersion());
@@ -303,27 +308,16 @@ void TFrmMain::installBuiltInCommands()
     setCommand(Cmd::About, [this] { ShowAboutInfo(this); });
 
     setCommand(Cmd::ChangePassword, [this] {
-        TdmData* dm = dmData();
-        if (!dm)
-            return;
-        TfrmModPass dlg(*dm, CurOper().OperName, this);
+        TfrmModPass dlg(m_dm, CurOper().OperName, this);
         DispFormPos(&dlg, 1);
         dlg.exec();
     });
-    setCommand(Cmd::Operators, [this] {
-        if (TdmData* dm = dmData())
-            ShowOperatorList(*dm, this);
-    });
-    setCommand(Cmd::Options, [this] {
-        if (TdmData* dm = dmData())
-            ShowCodeMan(*dm, this);
-    });
+    setCommand(Cmd::Operators, [this] { ShowOperatorList(m_dm, this); });
+    setCommand(Cmd::Options, [this] { ShowCodeMan(m_dm, this); });
     setCommand(Cmd::ConnectNetwork, [this] {
         // The network connection tool is the setup tool in its connection mode.
-        TdmData* dm = dmData();
-        const AppPaths& paths = dm ? dm->paths() : AppPaths::current();
         HostServices::instance().startProgram(
-            paths.setupTool(), {QStringLiteral("--connect"), QStringLiteral("--dir"), paths.dataDir()});
+            m_paths.setupTool(), {QStringLiteral("--connect"), QStringLiteral("--dir"), m_paths.dataDir()});
         closeWithoutAsking();
     });
 }
@@ -369,24 +363,20 @@ void TFrmMain::SetLimits(const QSet<int>& visible)
 void TFrmMain::ApplyLogin()
 {
     setStatusPanel(1, QLatin1Char(' ') + CurOper().OperName);
-    if (TdmData* dm = dmData())
-        SetLimits(Rights::VisibleCommands(*dm, CurOper().OperName));
+    SetLimits(Rights::VisibleCommands(m_dm, CurOper().OperName));
 }
 
 void TFrmMain::reLogin(bool refresh)
 {
-    if (TdmData* dm = dmData())
-        ShowOperLogin(
-            *dm, &dm->ConfigFile, true, [this] { ApplyLogin(); }, this);
+    ShowOperLogin(
+        m_dm, &m_config, true, [this] { ApplyLogin(); }, this);
     if (refresh)
         runCommand(Cmd::Refresh);
 }
 
 void TFrmMain::openDocument(const QString& name)
 {
-    TdmData* dm = dmData();
-    const AppPaths& paths = dm ? dm->paths() : AppPaths::current();
-    QString path = paths.documentFile(name);
+    QString path = m_paths.documentFile(name);
     if (!QFileInfo::exists(path))
         path = QDir::current().absoluteFilePath(name);
     // The desktop's opener says only by its exit code that nothing on this machine shows the file.

@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "AssetRegisterView.h"
 #include "CommandCodes.h"
+#include "IniFile.h"
 #include "OperState.h"
 #include "Rights.h"
 #include "ScriptedHost.h"
@@ -55,11 +56,12 @@ protected:
         }
     }
     ScriptedHost host;
+    IniFile config;
 };
 
 TEST_P(MainWindowTest, RightsShowExactlyTheirCommandsAndMenus)
 {
-    TFrmMain w;
+    TFrmMain w(t.dm(), config, AppPaths::current());
     w.SetLimits(Rights::VisibleCommands(t.dm(), " Admin "));
     EXPECT_EQ(
         visibleTopMenus(w), QStringList({"文件", "编辑", "输出", "统计", "数据", "视图", "工具", "帮助"}));
@@ -85,7 +87,7 @@ TEST_P(MainWindowTest, RightsShowExactlyTheirCommandsAndMenus)
 
 TEST_P(MainWindowTest, KeysRunShownCommandsBeforeTheControlsSeeThem)
 {
-    TFrmMain w;
+    TFrmMain w(t.dm(), config, AppPaths::current());
     w.SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
     int deletes = 0, adds = 0;
     w.setCommand(Cmd::AssetDelete, [&] { deletes++; });
@@ -116,7 +118,7 @@ TEST_P(MainWindowTest, KeysRunShownCommandsBeforeTheControlsSeeThem)
 
 TEST_P(MainWindowTest, CommandsWithoutTheirFormStayDisabled)
 {
-    TFrmMain w;
+    TFrmMain w(t.dm(), config, AppPaths::current());
     w.SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
     EXPECT_TRUE(w.action(Cmd::ChangePassword)->isEnabled());
     EXPECT_TRUE(w.action(Cmd::Operators)->isEnabled());
@@ -137,7 +139,7 @@ TEST_P(MainWindowTest, TheHelpPagesOpenFromWhereTheProgramsFilesAre)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     AppPaths::setCurrent(AppPaths::resolve(root.filePath("usr/bin"), root.filePath("home")));
-    TFrmMain w;
+    TFrmMain w(t.dm(), config, AppPaths::current());
     w.SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
     EXPECT_TRUE(w.runCommand(Cmd::HelpFile));
     EXPECT_TRUE(w.runCommand(Cmd::Readme));

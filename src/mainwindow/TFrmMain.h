@@ -8,7 +8,10 @@
 #include <QSet>
 #include <functional>
 
+class AppPaths;
 class AssetRegisterView;
+class DataServices;
+class IniFile;
 class QAction;
 class QLabel;
 class QMenu;
@@ -18,12 +21,14 @@ class QToolBar;
 // The main window: the program's menus, tool bar and status bar around the asset register
 // (AssetRegisterView), and every command of the program (Cmd::Code). Rights show or hide the
 // commands; a command runs only while it is shown and has a handler: the subsystems register
-// theirs through the CommandHost interface.
+// theirs through the CommandHost interface. The window is handed the run's services (the
+// database, the operator's Config.ini and the program's folders) and keeps no reach to a global.
 class TFrmMain : public QMainWindow, public CommandHost
 {
     Q_OBJECT
 public:
-    explicit TFrmMain(QWidget* parent = nullptr);
+    // dm, config and paths outlive the window.
+    TFrmMain(DataServices& dm, IniFile& config, const AppPaths& paths, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
     // CommandHost
@@ -77,6 +82,9 @@ private:
     void openDocument(const QString& name);
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
 
+    DataServices& m_dm;
+    IniFile& m_config;
+    const AppPaths& m_paths;
     AssetRegisterView* m_view;
     QMap<int, QAction*> m_actions;
     QMap<int, std::function<void()>> m_handlers;
