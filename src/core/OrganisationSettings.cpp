@@ -32,18 +32,22 @@ CompanyDetails LoadCompany(DataServices& dm, bool* ok)
 
 bool SaveCompany(DataServices& dm, const CompanyDetails& d)
 {
+    DbTransaction tx(dm.database());
     QSqlQuery q(dm.database());
-    return dm.run(q,
-        QStringLiteral(
-            "update SysInfo set F_Code = :code, F_Name = :name, F_Manager = :manager, F_Phone = :phone, "
-            "F_HandPhone = :mobile, F_HomePage = :homepage, F_Email = :email, F_Enroler = :legal, "
-            "F_Mem = :profile"),
-        {{QStringLiteral("code"), d.name.trimmed()}, {QStringLiteral("name"), d.address.trimmed()},
-            {QStringLiteral("manager"), d.manager.trimmed()}, {QStringLiteral("phone"), d.phone.trimmed()},
-            {QStringLiteral("mobile"), d.mobile.trimmed()},
-            {QStringLiteral("homepage"), d.homepage.trimmed()}, {QStringLiteral("email"), d.email.trimmed()},
-            {QStringLiteral("legal"), d.legalPerson.trimmed()},
-            {QStringLiteral("profile"), d.profile.trimmed()}});
+    return tx.ok()
+        && dm.run(q,
+            QStringLiteral(
+                "update SysInfo set F_Code = :code, F_Name = :name, F_Manager = :manager, F_Phone = :phone, "
+                "F_HandPhone = :mobile, F_HomePage = :homepage, F_Email = :email, F_Enroler = :legal, "
+                "F_Mem = :profile"),
+            {{QStringLiteral("code"), d.name.trimmed()}, {QStringLiteral("name"), d.address.trimmed()},
+                {QStringLiteral("manager"), d.manager.trimmed()},
+                {QStringLiteral("phone"), d.phone.trimmed()}, {QStringLiteral("mobile"), d.mobile.trimmed()},
+                {QStringLiteral("homepage"), d.homepage.trimmed()},
+                {QStringLiteral("email"), d.email.trimmed()},
+                {QStringLiteral("legal"), d.legalPerson.trimmed()},
+                {QStringLiteral("profile"), d.profile.trimmed()}})
+        && tx.commit();
 }
 
 QString HomepageUrl(const QString& text)

@@ -1,5 +1,7 @@
 #include "TFrmMain.h"
 
+#include "AuditChain.h"
+
 #include "AssetRegisterView.h"
 #include "DrawnIcon.h"
 
@@ -138,10 +140,16 @@ QAction* TFrmMain::makeAction(int code, const QString& caption)
         code < 1000 ? QStringLiteral("Action%1").arg(code) : QStringLiteral("Command%1").arg(code));
     a->setIconText(caption);
     a->setEnabled(false);
-    connect(a, &QAction::triggered, this, [this, code] {
+    connect(a, &QAction::triggered, this, [this, code, caption] {
         const auto it = m_handlers.constFind(code);
-        if (it != m_handlers.cend() && *it)
-            (*it)();
+        if (it == m_handlers.cend() || !*it)
+            return;
+        // Every write the command makes, in its forms too, is recorded in the audit trail as
+        // this command's.
+        const QString before
+            = AuditChain::setCommand(m_dm.database(), QStringLiteral("%1 %2").arg(code).arg(caption));
+        (*it)();
+        AuditChain::setCommand(m_dm.database(), before);
     });
     m_actions.insert(code, a);
     return a;
