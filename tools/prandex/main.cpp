@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--batch" || arg.startsWith("--depreciation") || arg.startsWith("--backup")
-            || arg == "--set-restore-password" || arg.startsWith("--import"))
+            || arg == "--set-restore-password" || arg.startsWith("--import") || arg == "--verify-audit")
             batch = true;
     }
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -136,7 +136,10 @@ int main(int argc, char** argv)
     const QCommandLineOption headingOpt(QStringLiteral("heading-row"),
         QStringLiteral("With --import: the row holding the headings (default the one with the captions)."),
         QStringLiteral("n"));
-    p.addOptions({importOpt, sheetOpt, headingOpt});
+    const QCommandLineOption verifyAuditOpt(QStringLiteral("verify-audit"),
+        QStringLiteral("Check the audit trail's chain: report the first row changed, inserted or removed "
+                       "(exit 1), or that the chain holds; implies --batch."));
+    p.addOptions({importOpt, sheetOpt, headingOpt, verifyAuditOpt});
     p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt,
         writeOpt, testOpt, batchOpt, connectOpt, sslModeOpt, sslRootCertOpt, backupOpt, keepOpt, restorePwOpt,
         monthOpt, yearOpt, operatorOpt});
@@ -193,7 +196,7 @@ int main(int argc, char** argv)
     }
 
     if (!p.isSet(batchOpt) && !exporting && !p.isSet(backupOpt) && !p.isSet(restorePwOpt)
-        && !p.isSet(importOpt)) {
+        && !p.isSet(importOpt) && !p.isSet(verifyAuditOpt)) {
         WidgetHostServices host;
         HostServices::install(&host);
         TfrmSetup form(dir, p.isSet(connectOpt));
@@ -262,6 +265,12 @@ int main(int argc, char** argv)
         if (!ok)
             return fail(msg);
         out << msg << Qt::endl;
+    }
+    if (p.isSet(verifyAuditOpt)) {
+        const bool holds = SetupActions::verifyAudit(s, dir, &msg);
+        out << msg << Qt::endl;
+        if (!holds)
+            return 1;
     }
     if (exporting) {
         QFile csv;
