@@ -53,6 +53,7 @@ const QMap<int, QString>& extraCaptions()
         {Cmd::DetailReturn, QStringLiteral("归还")},
         {Cmd::YearlyDepreciation, QStringLiteral("固定资产年折旧表")},
         {Cmd::BatchTypeChange, QStringLiteral("批量更改当前资产类型")},
+        {Cmd::AssetHistory, QStringLiteral("操作历史")},
         {Cmd::ReLogin, QStringLiteral("重新登录")},
         {Cmd::ToolbarReLogin, QStringLiteral("重新登录")},
         {Cmd::Exit, QStringLiteral("退出系统")},
@@ -221,8 +222,8 @@ void TFrmMain::buildMenus()
     }
     using namespace Cmd;
     add(m_groupMenus[0],
-        {CompanyInfo, ChangePassword, Operators, 0, Options, Categories, CustomSettings, 0, WorkLog, ReLogin,
-            Exit});
+        {CompanyInfo, ChangePassword, Operators, 0, Options, Categories, CustomSettings, 0, WorkLog,
+            AuditTrail, ReLogin, Exit});
     add(m_groupMenus[1],
         {AssetNew, AssetCopy, AssetEdit, AssetDelete, 0, AssetChange, AssetRepair, AssetBorrow, AssetDispose,
             0, Depreciation, DisposedAssets, ShowFieldList, SaveGridSettings});

@@ -3,6 +3,7 @@
 #include "AssetDisposal.h"
 #include "AssetRegisterService.h"
 #include "AuditChain.h"
+#include "AuditTrailQuery.h"
 #include "AuditTriggers.h"
 #include "AuditVerify.h"
 #include "BorrowRecord.h"
@@ -10,6 +11,7 @@
 #include "CodeList.h"
 #include "DataClearing.h"
 #include "DbTransaction.h"
+#include "OperState.h"
 #include "OperatorAdmin.h"
 #include "OrganisationSettings.h"
 #include "PictureStore.h"
@@ -471,6 +473,95 @@ TEST_P(AuditTrailTest, TwoWorkstationsWritingAtOnceInterleaveInOneChain)
                               "where x.F_oper <> y.F_oper and x.F_oper in ('甲', '乙') "
                               "and y.F_oper in ('甲', '乙')"),
         0);
+}
+
+// The trail's lists: each filter narrows by its own column, hostile texts are literal texts, and
+// an asset's history holds the asset's and its records' rows within the operator's departments.
+TEST_P(AuditTrailTest, TheListsFilterLiterallyAndTheHistoryFollowsTheDepartments)
+{
+    t.dm().setOperName(QStringLiteral("O'Neil 100%"));
+    AuditChain::setStation(t.db(), QStringLiteral("WS_1"));
+    const int a = addAsset(QStringLiteral("A_1"), QStringLiteral("50% 车床"));
+    AuditChain::setStation(t.db(), QStringLiteral("WS-2"));
+    t.dm().setOperName(QStringLiteral("clerk"));
+    const int b = addAsset(QStringLiteral("AB1"));
+    AccessoryRecord acc;
+    acc.name = QStringLiteral("'; delete from t_audit; --");
+    ASSERT_TRUE(SaveAccessory(t.dm(), acc, {}, a).saved());
+    ASSERT_TRUE(t.dm().ExecSql(
+        "update t_assets set F_useDept = :d where F_ID = :id", {{"d", text("财务部")}, {"id", b}}));
+    AuditChain::setStation(t.db(), AuditChain::defaultStation());
+
+    auto count = [&](const AuditTrailFilter& f, const OperState& oper = OperState()) {
+        const RowQuery q = AuditTrailRows(f, oper, t.dialect());
+        QSqlQuery rows(t.db());
+        EXPECT_TRUE(t.dm().OpenQuery(q.statement(), rows, q.params)) << t.dm().lastError().toStdString();
+        int n = 0;
+        while (rows.next())
+            ++n;
+        return n;
+    };
+    const int all = count({});
+    const int ofA
+        = t.dm().QueryInt(QStringLiteral("select count(*) from t_audit where F_mainID = %1").arg(a));
+    const int ofB
+        = t.dm().QueryInt(QStringLiteral("select count(*) from t_audit where F_mainID = %1").arg(b));
+    ASSERT_EQ(all, t.dm().QueryInt("select count(*) from t_audit"));
+    struct Case
+    {
+        const char* name;
+        std::function<void(AuditTrailFilter&)> set;
+        int rows;
+    };
+    const int accessoryRows = t.dm().QueryInt("select count(*) from t_audit where F_table = 't_setREC'");
+    const int nameRows = t.dm().QueryInt("select count(*) from t_audit where F_field = 'F_name'");
+    const QList<Case> cases = {
+        {"operator with a quote and a percent sign", [](auto& f) { f.oper = QStringLiteral("O'Neil 100%"); },
+            t.dm().QueryInt("select count(*) from t_audit where F_oper = 'O''Neil 100%'")},
+        {"a percent sign is no wildcard", [](auto& f) { f.oper = QStringLiteral("%"); },
+            t.dm().QueryInt("select count(*) from t_audit where F_oper = 'O''Neil 100%'")},
+        {"an underscore is no wildcard", [](auto& f) { f.station = QStringLiteral("WS_"); },
+            t.dm().QueryInt("select count(*) from t_audit where F_station = 'WS_1'")},
+        {"table", [](auto& f) { f.table = QStringLiteral("setrec"); }, accessoryRows},
+        {"field", [](auto& f) { f.field = QStringLiteral("F_name"); }, nameRows},
+        {"asset code with an underscore", [](auto& f) { f.assetCode = QStringLiteral("A_1"); }, ofA},
+        {"asset code of another", [](auto& f) { f.assetCode = QStringLiteral("AB"); }, ofB},
+        {"statement text in a filter",
+            [](auto& f) { f.field = QStringLiteral("'; delete from t_audit; --"); }, 0},
+        {"a backslash", [](auto& f) { f.oper = QStringLiteral("\\"); }, 0},
+        {"dates around today",
+            [](auto& f) {
+                f.dates.fromOn = f.dates.toOn = true;
+                f.dates.from = QDate::currentDate().addDays(-1);
+                f.dates.to = QDate::currentDate().addDays(1);
+            },
+            all},
+        {"dates before",
+            [](auto& f) {
+                f.dates.toOn = true;
+                f.dates.to = QDate(2000, 1, 1);
+            },
+            0},
+        {"an asset's history", [&](auto& f) { f.mainId = a; }, ofA},
+    };
+    for (const Case& c : cases) {
+        AuditTrailFilter f;
+        c.set(f);
+        EXPECT_EQ(count(f), c.rows) << c.name;
+    }
+    EXPECT_GT(accessoryRows, 0);
+    EXPECT_GT(ofA, accessoryRows) << "the asset's own rows and its accessory's";
+    // Restricted to 技术部, the operator sees A's history and not B's, now in 财务部.
+    OperState restricted;
+    restricted.DeptFlag = 2;
+    restricted.DeptQX = QStringLiteral("'技术部'");
+    AuditTrailFilter history;
+    history.mainId = a;
+    EXPECT_EQ(count(history, restricted), ofA);
+    history.mainId = b;
+    EXPECT_EQ(count(history, restricted), 0);
+    EXPECT_EQ(count(history), ofB);
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit"), all) << "nothing deleted by a filter";
 }
 
 QX_INSTANTIATE_ENGINES(AuditTrailTest);

@@ -79,7 +79,8 @@ const QMap<int, int>& Followers()
 
 bool AlwaysShown(int code)
 {
-    return code == Cmd::YearlyDepreciation || code == Cmd::DetailSort || code == Cmd::DetailReturn;
+    return code == Cmd::YearlyDepreciation || code == Cmd::DetailSort || code == Cmd::DetailReturn
+        || code == Cmd::AssetHistory;
 }
 
 bool HasLimit(DataServices& dm, const QString& operName, int code)

@@ -27,7 +27,8 @@ QString Caption(int code);
 // category change.
 const QMap<int, int>& Followers();
 // Commands shown to everyone (subject only to their top menu): the yearly depreciation table,
-// the detail pages' sort and return.
+// the detail pages' sort and return, and an asset's history (the register's department
+// restriction holds in it as in the register).
 bool AlwaysShown(int code);
 
 // True when the operator holds the right: an OperLimit row for the operator whose right name is
