@@ -324,10 +324,20 @@ QStringList AuditChain::hashedColumns()
 
 QByteArray AuditChain::rowHash(const QByteArray& previousHash, const QVariant* fields, int count)
 {
+    return digest(rowContent(previousHash, fields, count));
+}
+
+QByteArray AuditChain::rowContent(const QByteArray& previousHash, const QVariant* fields, int count)
+{
     QByteArray content = previousHash;
     content += '|';
     for (int i = 0; i < count; ++i)
         appendField(content, fields[i]);
+    return content;
+}
+
+QByteArray AuditChain::digest(const QByteArray& content)
+{
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(content.constData()),
         static_cast<unsigned long long>(content.size()));

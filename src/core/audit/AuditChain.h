@@ -60,6 +60,9 @@ public:
     // length-prefixed, a null apart from an empty text, so no two rows hash alike by shifting
     // text between fields.
     static QByteArray rowHash(const QByteArray& previousHash, const QVariant* fields, int count);
+    // The same in two steps: the bytes hashed, and their hash.
+    static QByteArray rowContent(const QByteArray& previousHash, const QVariant* fields, int count);
+    static QByteArray digest(const QByteArray& content);
     // The hash the chain starts from.
     static QByteArray genesisHash();
 

@@ -6,12 +6,17 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <atomic>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
 // Columns of the walk: F_ID, the hashed fields in their order, F_hash.
 constexpr int kHashed = 12;
+
+AuditCheck endOfChain(DataServices& dm, qlonglong rows, const QByteArray& previous);
 
 AuditCheck finding(AuditCheck::Finding f, qlonglong rows, qlonglong seq, qlonglong id, const QString& text)
 {
@@ -24,6 +29,56 @@ AuditCheck finding(AuditCheck::Finding f, qlonglong rows, qlonglong seq, qlonglo
     return c;
 }
 
+// The quick pass: reads the chain once and hashes its rows on all cores (a row's hash needs only
+// its content and the stored hash of the row before). True when every row is in place and gives
+// its hash; *end gets the last position and hash. Any doubt is left to the exact walk.
+bool quickPass(DataServices& dm, const QString& sql, qlonglong* rows, QByteArray* end, QString* error)
+{
+    const unsigned cores = qBound(1u, std::thread::hardware_concurrency(), 8u);
+    constexpr size_t Batch = 16384;
+    std::vector<QByteArray> contents, stored;
+    contents.reserve(Batch);
+    stored.reserve(Batch);
+    std::atomic<bool> sound {true};
+    auto check = [&] {
+        const size_t n = contents.size();
+        std::vector<std::thread> workers;
+        const size_t share = (n + cores - 1) / cores;
+        for (unsigned w = 0; w < cores && w * share < n; ++w)
+            workers.emplace_back([&, w] {
+                for (size_t i = w * share; i < qMin(n, (w + 1) * share) && sound; ++i)
+                    if (AuditChain::digest(contents[i]) != stored[i])
+                        sound = false;
+            });
+        for (std::thread& t : workers)
+            t.join();
+        contents.clear();
+        stored.clear();
+    };
+    QByteArray previous = AuditChain::genesisHash();
+    qlonglong expected = 1;
+    const bool read = dm.readRowsUntil(
+        sql, {},
+        [&](QVariant* v, int) {
+            if (v[1].toLongLong() != expected)
+                return sound = false;
+            QByteArray hash = v[kHashed + 1].toString().toLatin1();
+            contents.push_back(AuditChain::rowContent(previous, v + 1, kHashed));
+            stored.push_back(hash);
+            previous = std::move(hash);
+            ++expected;
+            if (contents.size() == Batch)
+                check();
+            return bool(sound);
+        },
+        error);
+    if (!contents.empty())
+        check();
+    *rows = expected - 1;
+    *end = previous;
+    return read && sound;
+}
+
 } // namespace
 
 AuditCheck AuditVerify::run(DataServices& dm)
@@ -34,6 +89,11 @@ AuditCheck AuditVerify::run(DataServices& dm)
     AuditCheck out;
     QByteArray previous = AuditChain::genesisHash();
     qlonglong expected = 1;
+    QString error;
+    if (quickPass(dm, sql, &out.rows, &previous, &error))
+        return endOfChain(dm, out.rows, previous);
+    out.rows = 0;
+    previous = AuditChain::genesisHash();
     // A row that fails its hash is inserted, not changed, when the row after it links to the
     // row before it; so the verdict on a failing row waits for the next one.
     struct Suspect
@@ -43,7 +103,7 @@ AuditCheck AuditVerify::run(DataServices& dm)
     };
     std::optional<Suspect> suspect;
     bool stopped = false;
-    QString error;
+    error.clear();
     const bool read = dm.readRowsUntil(
         sql, {},
         [&](QVariant* v, int) {
@@ -90,6 +150,16 @@ AuditCheck AuditVerify::run(DataServices& dm)
             QStringLiteral("审计记录第 %1 行（编号 %2）已被修改。").arg(suspect->seq).arg(suspect->id));
     if (stopped)
         return out;
+    return endOfChain(dm, out.rows, previous);
+}
+
+namespace {
+
+AuditCheck endOfChain(DataServices& dm, qlonglong rows, const QByteArray& previous)
+{
+    const qlonglong expected = rows + 1;
+    AuditCheck out;
+    out.rows = rows;
     // The chain's end as the last seal left it: rows cut off the end leave it further on.
     QSqlQuery q(dm.database());
     q.setForwardOnly(true);
@@ -116,3 +186,5 @@ AuditCheck AuditVerify::run(DataServices& dm)
     return finding(AuditCheck::Finding::Holds, out.rows, 0, 0,
         QStringLiteral("审计记录链完整：共 %1 行，未发现修改、插入或删除。").arg(out.rows));
 }
+
+} // namespace
