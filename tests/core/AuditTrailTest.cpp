@@ -74,9 +74,13 @@ int lastAuditId(DataServices& dm)
 bool has(const QList<AuditRow>& rows, const QString& table, const QString& action, const QString& field = {},
     const QString& newValue = {})
 {
+    // A new or deleted record is one row holding its values; an update, a row per field.
+    const QString member = QLatin1Char('"') + field + QLatin1Char('"');
     for (const AuditRow& r : rows)
         if (r.table.compare(table, Qt::CaseInsensitive) == 0 && r.action == action
-            && (field.isEmpty() || r.field == field) && (newValue.isNull() || r.newValue == newValue))
+            && (field.isEmpty() || r.field == field
+                || (r.field.isEmpty() && (r.newValue.contains(member) || r.oldValue.contains(member))))
+            && (newValue.isNull() || r.newValue == newValue))
             return true;
     return false;
 }
@@ -324,8 +328,8 @@ TEST_P(AuditTrailTest, EveryWriteServiceLeavesItsRowsInTheChain)
     }
     const QList<AuditRow> all = trailAfter(t.dm());
     for (const AuditRow& r : all) {
-        if (r.field == QLatin1String("F_PassWord"))
-            EXPECT_EQ(r.newValue, QStringLiteral("******")) << "no password hash in the trail";
+        if (r.table == QLatin1String("OperList"))
+            EXPECT_FALSE(r.newValue.contains(QLatin1String("$argon2"))) << "no password hash in the trail";
         if (r.table == QLatin1String("t_assets") && r.action != bulk)
             EXPECT_EQ(r.mainId, asset) << r.field.toStdString();
     }
@@ -360,15 +364,18 @@ TEST_P(AuditTrailTest, AFailedWriteLeavesNoRowAndAWriteBesideTheGuardIsFound)
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit"), before);
     EXPECT_TRUE(AuditVerify::run(t.dm()).holds());
 
-    // Another client's write (no transaction of the program) leaves rows the chain never took.
+    // A write past the program's transactions: on SQLite its rows stay outside the chain, and the
+    // program's next commit does not take them in; PostgreSQL's triggers chain every write as
+    // they record it, whoever writes.
     QSqlQuery raw(t.db());
-    ASSERT_TRUE(
-        raw.exec(QStringLiteral("update t_assets set F_name = 'outside' where F_ID = %1").arg(asset)));
+    ASSERT_TRUE(raw.exec(QStringLiteral("update t_assets set F_name = 'outside' where F_ID = %1").arg(asset)));
+    const AuditCheck::Finding expected
+        = GetParam() == Engine::SQLite ? AuditCheck::Finding::Unsealed : AuditCheck::Finding::Holds;
     const AuditCheck check = AuditVerify::run(t.dm());
-    EXPECT_EQ(check.finding, AuditCheck::Finding::Unsealed) << check.text.toStdString();
-    // The program's next commit does not take them in.
+    EXPECT_EQ(check.finding, expected) << check.text.toStdString();
     addAsset(QStringLiteral("A2"));
-    EXPECT_EQ(AuditVerify::run(t.dm()).finding, AuditCheck::Finding::Unsealed);
+    EXPECT_EQ(AuditVerify::run(t.dm()).finding, expected);
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit where F_new = 'outside'"), 1);
 }
 
 TEST_P(AuditTrailTest, AnAuditRowThatCannotBeWrittenFailsTheWrite)
@@ -384,7 +391,7 @@ TEST_P(AuditTrailTest, AnAuditRowThatCannotBeWrittenFailsTheWrite)
 
 TEST_P(AuditTrailTest, TheWalkFindsAChangedAnInsertedAndARemovedRow)
 {
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= 12; ++i)
         addAsset(QStringLiteral("A%1").arg(i));
     const int rows = t.dm().QueryInt("select count(*) from t_audit");
     ASSERT_GT(rows, 20);

@@ -20,6 +20,7 @@ struct State
     QString command;
     QString token; // of the open transaction
     int depth = 0;
+    bool told = false; // PostgreSQL: the session's settings hold oper, station and command
     int trail = -1; // whether the database has a trail: -1 not known yet
 };
 
@@ -80,21 +81,26 @@ void appendField(QByteArray& out, const QVariant& v)
 void AuditChain::setOperator(const QSqlDatabase& db, const QString& oper)
 {
     QMutexLocker lock(&registryLock());
-    registry()[db.connectionName()].oper = oper;
+    State& held = registry()[db.connectionName()];
+    held.told = held.told && held.oper == oper;
+    held.oper = oper;
 }
 
 void AuditChain::setStation(const QSqlDatabase& db, const QString& station)
 {
     QMutexLocker lock(&registryLock());
-    registry()[db.connectionName()].station = station;
+    State& held = registry()[db.connectionName()];
+    held.told = held.told && held.station == station;
+    held.station = station;
 }
 
 QString AuditChain::setCommand(const QSqlDatabase& db, const QString& command)
 {
     QMutexLocker lock(&registryLock());
-    QString& held = registry()[db.connectionName()].command;
-    QString before = held;
-    held = command;
+    State& held = registry()[db.connectionName()];
+    QString before = held.command;
+    held.told = held.told && held.command == command;
+    held.command = command;
     return before;
 }
 
@@ -136,7 +142,9 @@ bool AuditChain::inTransaction(const QSqlDatabase& db)
 void AuditChain::forget(const QSqlDatabase& db)
 {
     QMutexLocker lock(&registryLock());
-    registry()[db.connectionName()].trail = -1;
+    State& held = registry()[db.connectionName()];
+    held.trail = -1;
+    held.told = false;
 }
 
 bool AuditChain::begin(const QSqlDatabase& db, QString* error)
@@ -165,22 +173,34 @@ bool AuditChain::begin(const QSqlDatabase& db, QString* error)
     }
     if (s.trail == 0)
         return true;
-    if (isPostgres(db))
-        return run(q,
-            QStringLiteral("select set_config('qx.txn', ?, true), set_config('qx.oper', ?, true), "
-                           "set_config('qx.station', ?, true), set_config('qx.command', ?, true), "
-                           "set_config('qx.bulk', '0', true)"),
-            {s.token, s.oper, s.station, s.command}, error);
+    if (isPostgres(db)) {
+        // The triggers take the transaction's own id; who writes is told to the session once,
+        // and again only when it changes, so a transaction costs no extra round trip.
+        if (s.told)
+            return true;
+        if (!run(q,
+                QStringLiteral("select set_config('qx.oper', ?, false), set_config('qx.station', ?, false), "
+                               "set_config('qx.command', ?, false)"),
+                {s.oper, s.station, s.command}, error))
+            return false;
+        QMutexLocker lock(&registryLock());
+        State& held = registry()[db.connectionName()];
+        held.told = held.oper == s.oper && held.station == s.station && held.command == s.command;
+        return true;
+    }
     return run(q,
         QStringLiteral("update t_auditCtx set F_txn = ?, F_oper = ?, F_station = ?, F_command = ?, "
                        "F_bulk = 0"),
         {s.token, s.oper, s.station, s.command}, error);
 }
 
-void AuditChain::ended(const QSqlDatabase& db)
+void AuditChain::ended(const QSqlDatabase& db, bool committed)
 {
     QMutexLocker lock(&registryLock());
     State& held = registry()[db.connectionName()];
+    // A rollback takes back what the transaction told the session.
+    if (!committed)
+        held.told = false;
     if (held.depth > 0)
         --held.depth;
     held.token.clear();
@@ -211,13 +231,20 @@ bool AuditChain::addRow(const QSqlDatabase& db, const QString& table, const QVar
     }
     QSqlQuery q(db);
     auto text = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
+    if (isPostgres(db))
+        return run(q,
+            QStringLiteral("select qx_audit_add(?, ?, cast(? as integer), ?, ?, ?, ?)"),
+            {table, text(key), mainId, action, field, text(oldValue), text(newValue)}, error);
     return run(q,
         QStringLiteral("insert into t_audit (F_time, F_oper, F_station, F_command, F_txn, F_table, "
                        "F_key, F_mainID, F_action, F_field, F_old, F_new) "
-                       "values (%1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(nowExpression(db)),
-        {s.oper, s.station, s.command, s.token, table, text(key), mainId, action, field, text(oldValue),
-            text(newValue)},
+                       "values (%1, ?, ?, ?, %2, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(nowExpression(db),
+                isPostgres(db) ? QStringLiteral("pg_current_xact_id()::text") : QStringLiteral("?")),
+        isPostgres(db) ? QVariantList {s.oper, s.station, s.command, table, text(key), mainId, action, field,
+                             text(oldValue), text(newValue)}
+                       : QVariantList {s.oper, s.station, s.command, s.token, table, text(key), mainId, action,
+                             field, text(oldValue), text(newValue)},
         error);
 }
 
@@ -228,59 +255,73 @@ bool AuditChain::seal(const QSqlDatabase& db, QString* error)
         QMutexLocker lock(&registryLock());
         s = registry().value(db.connectionName());
     }
-    if (s.trail != 1)
+    // PostgreSQL's triggers seal their rows as they write them.
+    if (s.trail != 1 || isPostgres(db))
         return true;
-    const bool pg = isPostgres(db);
+    const bool pg = false;
+    const QString columns = QStringLiteral("a.F_ID, a.F_time, a.F_oper, a.F_station, a.F_command, a.F_table, "
+                                           "a.F_key, a.F_mainID, a.F_action, a.F_field, a.F_old, a.F_new");
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    // The transaction's rows with the chain's end. On PostgreSQL one statement without values,
+    // whose end is read (and its row locked, so that concurrent writers seal one after the
+    // other) only when the transaction wrote rows; SQLite's writers already run one at a time.
+    bool read;
+    if (pg) {
+        read = q.exec(QStringLiteral("with h as (select F_seq, F_hash from t_auditHead where F_ID = 1 for update) "
+                                     "select %1, (select F_seq from h), (select F_hash from h) from t_audit a "
+                                     "where a.F_seq is null and a.F_txn = pg_current_xact_id_if_assigned()::text "
+                                     "order by a.F_ID")
+                          .arg(columns));
+        if (!read)
+            fail(q, error);
+    } else {
+        read = run(q,
+            QStringLiteral("select %1, (select F_seq from t_auditHead where F_ID = 1), "
+                           "(select F_hash from t_auditHead where F_ID = 1) from t_audit a "
+                           "where a.F_seq is null and a.F_txn = ? order by a.F_ID")
+                .arg(columns),
+            {s.token}, error);
+    }
+    if (!read)
+        return false;
     struct Pending
     {
         qlonglong id;
         QVariant fields[12];
     };
     QList<Pending> rows;
-    if (!run(q,
-            QStringLiteral("select F_ID, F_time, F_oper, F_station, F_command, F_table, F_key, F_mainID, "
-                           "F_action, F_field, F_old, F_new from t_audit where F_txn = ? order by F_ID"),
-            {s.token}, error))
-        return false;
+    qlonglong seq = 0;
+    QByteArray hash;
     while (q.next()) {
         Pending p;
         p.id = q.value(0).toLongLong();
         for (int i = 1; i < 12; ++i)
             p.fields[i] = q.value(i);
+        if (rows.isEmpty()) {
+            if (q.value(12).isNull()) {
+                if (error)
+                    *error = QStringLiteral("t_auditHead has no row");
+                return false;
+            }
+            seq = q.value(12).toLongLong();
+            hash = q.value(13).toString().toLatin1();
+        }
         rows.append(p);
     }
     q.finish();
     if (!rows.isEmpty()) {
-        // The chain's end: on PostgreSQL its row lock makes concurrent writers seal one after
-        // the other (SQLite's writers already run one at a time).
-        if (!run(q,
-                QStringLiteral("select F_seq, F_hash from t_auditHead where F_ID = 1")
-                    + (pg ? QStringLiteral(" for update") : QString()),
-                {}, error))
-            return false;
-        if (!q.next()) {
-            if (error)
-                *error = QStringLiteral("t_auditHead has no row");
-            return false;
-        }
-        qlonglong seq = q.value(0).toLongLong();
-        QByteArray hash = q.value(1).toString().toLatin1();
-        q.finish();
-        QStringList ids, seqs, hashes;
+        QStringList values;
         QSqlQuery u(db);
-        if (!pg
-            && !u.prepare(QStringLiteral("update t_audit set F_seq = ?, F_hash = ?, F_txn = null "
-                                         "where F_ID = ?")))
+        if (!pg && !u.prepare(QStringLiteral("update t_audit set F_seq = ?, F_hash = ?, F_txn = null "
+                                             "where F_ID = ?")))
             return fail(u, error);
         for (Pending& p : rows) {
             p.fields[0] = ++seq;
             hash = rowHash(hash, p.fields, 12);
             if (pg) {
-                ids << QString::number(p.id);
-                seqs << QString::number(seq);
-                hashes << QString::fromLatin1(hash);
+                // Numbers and hex digits of the program's own, no operator's text.
+                values << QStringLiteral("(%1, %2, '%3')").arg(p.id).arg(seq).arg(QString::fromLatin1(hash));
                 continue;
             }
             u.bindValue(0, seq);
@@ -290,19 +331,17 @@ bool AuditChain::seal(const QSqlDatabase& db, QString* error)
                 return fail(u, error);
         }
         if (pg) {
-            auto array = [](const QStringList& l) {
-                return QLatin1Char('{') + l.join(QLatin1Char(',')) + QLatin1Char('}');
-            };
-            if (!run(u,
-                    QStringLiteral("update t_audit a set F_seq = v.s, F_hash = v.h, F_txn = null "
-                                   "from unnest(cast(? as bigint[]), cast(? as integer[]), "
-                                   "cast(? as text[])) as v(i, s, h) where a.F_ID = v.i"),
-                    {array(ids), array(seqs), array(hashes)}, error))
-                return false;
-        }
-        if (!run(u, QStringLiteral("update t_auditHead set F_seq = ?, F_hash = ? where F_ID = 1"),
-                {seq, QString::fromLatin1(hash)}, error))
+            if (!u.exec(QStringLiteral("with u as (update t_audit a set F_seq = v.s, F_hash = v.h, F_txn = null "
+                                       "from (values %1) as v(i, s, h) where a.F_ID = v.i) "
+                                       "update t_auditHead set F_seq = %2, F_hash = '%3' where F_ID = 1")
+                            .arg(values.join(QLatin1Char(',')))
+                            .arg(seq)
+                            .arg(QString::fromLatin1(hash))))
+                return fail(u, error);
+        } else if (!run(u, QStringLiteral("update t_auditHead set F_seq = ?, F_hash = ? where F_ID = 1"),
+                       {seq, QString::fromLatin1(hash)}, error)) {
             return false;
+        }
     }
     if (pg)
         return true;

@@ -36,7 +36,7 @@ public:
     // Called by DbTransaction just before its COMMIT: numbers and hashes the transaction's rows.
     static bool seal(const QSqlDatabase& db, QString* error = nullptr);
     // Called by DbTransaction when its transaction has ended, committed or not.
-    static void ended(const QSqlDatabase& db);
+    static void ended(const QSqlDatabase& db, bool committed);
     // Whether a DbTransaction is open on the connection.
     static bool inTransaction(const QSqlDatabase& db);
 

@@ -1,5 +1,7 @@
 #include "AuditTrailQuery.h"
 
+#include "AuditChain.h"
+
 #include "DeptRestriction.h"
 #include "Dialect.h"
 #include "OperState.h"
@@ -57,10 +59,17 @@ RowQuery AuditTrailRows(const AuditTrailFilter& f, const OperState& oper, const 
             QStringLiteral("AuditCodeNow"), code);
         const QString then = substring(&s.params, dialect,
             {QStringLiteral("qx_t.F_old"), QStringLiteral("qx_t.F_new")}, QStringLiteral("AuditCodeThen"), code);
+        // A deleted asset by the whole code its last values hold.
+        const QString gone = dialect.textLike(QStringLiteral("qx_d.F_old"), QStringLiteral("AuditCodeGone"),
+            (dialect.isPostgres() ? QStringLiteral("%\"F_code\": \"") : QStringLiteral("%\"F_code\":\""))
+                + Dialect::escapeLike(code) + QStringLiteral("\"%"),
+            &s.params);
         s.sql += QStringLiteral(" and (F_mainID in (select qx_n.F_ID from t_assets qx_n where %1) "
                                 "or F_mainID in (select qx_t.F_mainID from t_audit qx_t "
-                                "where qx_t.F_table = 't_assets' and qx_t.F_field = 'F_code' and %2))")
-                     .arg(now, then);
+                                "where qx_t.F_table = 't_assets' and qx_t.F_field = 'F_code' and %2) "
+                                "or F_mainID in (select qx_d.F_mainID from t_audit qx_d "
+                                "where qx_d.F_table = 't_assets' and qx_d.F_action = '%3' and %4))")
+                     .arg(now, then, AuditChain::deleteAction(), gone);
     }
     return s;
 }

@@ -18,7 +18,8 @@ struct AuditTrailFilter
 };
 
 // The sealed rows of the trail, in the chain's order (F_seq), keyed by F_ID, with the asset's
-// current code beside each row (F_assetCode). The asset code matches the asset's code now or any
-// code the trail shows it had, so a deleted or renumbered asset is still found. An asset's history
+// current code beside each row (F_assetCode). The asset code matches the asset's code now, any
+// code the trail shows it was given, or the whole code of a deleted asset, so a deleted or
+// renumbered asset is still found. An asset's history
 // is empty unless the asset is within the operator's departments. Every value is bound.
 RowQuery AuditTrailRows(const AuditTrailFilter& filter, const OperState& oper, const Dialect& dialect);

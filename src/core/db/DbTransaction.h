@@ -39,14 +39,14 @@ public:
         if (!AuditChain::begin(m_db)) {
             m_db.rollback();
             m_open = false;
-            AuditChain::ended(m_db);
+            AuditChain::ended(m_db, false);
         }
     }
     ~DbTransaction()
     {
         if (m_open) {
             m_db.rollback();
-            AuditChain::ended(m_db);
+            AuditChain::ended(m_db, false);
         }
     }
     DbTransaction(const DbTransaction&) = delete;
@@ -66,7 +66,7 @@ public:
         if (!AuditChain::seal(m_db, &sealError)) {
             m_commitError = QSqlError(QStringLiteral("audit trail"), sealError, QSqlError::TransactionError);
             m_db.rollback();
-            AuditChain::ended(m_db);
+            AuditChain::ended(m_db, false);
             return false;
         }
         const bool done = m_db.commit();
@@ -74,7 +74,7 @@ public:
             m_commitError = m_db.lastError();
             m_db.rollback();
         }
-        AuditChain::ended(m_db);
+        AuditChain::ended(m_db, done);
         return done;
     }
     const QSqlError& commitError() const { return m_commitError; }
