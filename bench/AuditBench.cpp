@@ -78,7 +78,8 @@ double cardSaves(DataServices& dm, int id, int saves, int round)
         dm.run(q, QStringLiteral("select * from t_assets where F_ID = :id"), {{QStringLiteral("id"), id}});
         q.next();
         AssetCard c = LoadAssetCard(q.record(), kToday);
-        const RowRef seen = RowRef::fromFields(q.value(QStringLiteral("F_ID")), q.value(QStringLiteral("F_rowver")));
+        const RowRef seen
+            = RowRef::fromFields(q.value(QStringLiteral("F_ID")), q.value(QStringLiteral("F_rowver")));
         q.finish();
         c.name = QStringLiteral("资产 %1-%2").arg(round).arg(i);
         c.spec = QStringLiteral("规格 %1").arg(i % 7);
@@ -159,15 +160,18 @@ bool fillTrail(QSqlDatabase db, const Dialect& d, int rows)
     qlonglong seq = 0;
     Dice dice(20270105);
     const bool ok = KeepOrFill(db, d, QStringLiteral("t_audit"),
-        {QStringLiteral("F_seq"), QStringLiteral("F_time"), QStringLiteral("F_oper"), QStringLiteral("F_station"),
-            QStringLiteral("F_command"), QStringLiteral("F_table"), QStringLiteral("F_key"),
-            QStringLiteral("F_mainID"), QStringLiteral("F_action"), QStringLiteral("F_field"),
-            QStringLiteral("F_old"), QStringLiteral("F_new"), QStringLiteral("F_hash")},
+        {QStringLiteral("F_seq"), QStringLiteral("F_time"), QStringLiteral("F_oper"),
+            QStringLiteral("F_station"), QStringLiteral("F_command"), QStringLiteral("F_table"),
+            QStringLiteral("F_key"), QStringLiteral("F_mainID"), QStringLiteral("F_action"),
+            QStringLiteral("F_field"), QStringLiteral("F_old"), QStringLiteral("F_new"),
+            QStringLiteral("F_hash")},
         rows, 70, [&] {
             const int asset = 1 + dice.pick(Assets);
             const QString field = fields[dice.pick(fields.size())];
             QVariant v[12] = {++seq,
-                QDateTime(QDate(2022, 1, 1), QTime(8, 0)).addSecs(seq * 7).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                QDateTime(QDate(2022, 1, 1), QTime(8, 0))
+                    .addSecs(seq * 7)
+                    .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                 people[dice.pick(people.size())], QStringLiteral("WS-%1").arg(dice.pick(12)),
                 QStringLiteral("202 修改"), QStringLiteral("t_assets"), QString::number(asset), asset,
                 QStringLiteral("修改"), field, QStringLiteral("旧值 %1").arg(dice.pick(1000)),
@@ -221,8 +225,9 @@ bool measureTrail(DataServices& dm, int rows, int runs)
     ok = ratio <= 2 && grid.rowCount() == count;
 
     // The walk against a bare read of the same rows.
-    const QString sql = QStringLiteral("select F_ID, %1, F_hash from t_audit where F_seq is not null order by F_seq")
-                            .arg(AuditChain::hashedColumns().join(QLatin1String(", ")));
+    const QString sql
+        = QStringLiteral("select F_ID, %1, F_hash from t_audit where F_seq is not null order by F_seq")
+              .arg(AuditChain::hashedColumns().join(QLatin1String(", ")));
     double scan = -1, walk = -1;
     qlonglong read = 0;
     for (int i = 0; i < runs; ++i) {
@@ -247,8 +252,8 @@ bool measureTrail(DataServices& dm, int rows, int runs)
         }
     }
     ratio = scan > 0 ? walk / scan : 0;
-    std::printf("  %-32s %8lld rows  bare scan %7.3f s  walked %7.3f s  %5.2f x  %s\n", "--verify-audit", read,
-        scan, walk, ratio, ratio <= 2 ? "ok" : "OVER");
+    std::printf("  %-32s %8lld rows  bare scan %7.3f s  walked %7.3f s  %5.2f x  %s\n", "--verify-audit",
+        read, scan, walk, ratio, ratio <= 2 ? "ok" : "OVER");
     return ok && ratio <= 2 && read == rows;
 }
 
@@ -261,8 +266,9 @@ bool runEngine(Engine engine, int trail, int saves, int runs, const QString& dir
     std::printf("\n%s, %d assets\n", bench.engineName(), Assets);
     // The saves first, on a trail of a few rows, then the long trail.
     bool ok = exec(bench.db(), QStringLiteral("delete from t_audit"))
-        && exec(bench.db(), QStringLiteral("update t_auditHead set F_seq = 0, F_hash = '%1'")
-                                .arg(QString::fromLatin1(AuditChain::genesisHash())));
+        && exec(bench.db(),
+            QStringLiteral("update t_auditHead set F_seq = 0, F_hash = '%1'")
+                .arg(QString::fromLatin1(AuditChain::genesisHash())));
     ok = ok && measureSaves(dm, bench.dialect(), saves);
     if (!fillTrail(bench.db(), bench.dialect(), trail))
         return false;

@@ -1,9 +1,9 @@
 #include "BenchRegister.h"
 
+#include "AuditChain.h"
 #include "DataServices.h"
 #include "DbConnection.h"
 #include "SchemaManager.h"
-#include "AuditChain.h"
 #include "SchemaModel.h"
 
 #include <QDate>
@@ -528,7 +528,8 @@ bool FillTable(QSqlDatabase db, const Dialect& d, const QString& table, const QS
     QElapsedTimer t;
     t.start();
     // Generated rows are no operator's work: the audit trail stays out of them.
-    if (!db.transaction() || !AuditChain::setBulk(db, true) || !q.exec(QStringLiteral("delete from ") + table))
+    if (!db.transaction() || !AuditChain::setBulk(db, true)
+        || !q.exec(QStringLiteral("delete from ") + table))
         return false;
     QSqlQuery full(db);
     full.prepare(statement(batch));

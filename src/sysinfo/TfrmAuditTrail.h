@@ -13,8 +13,8 @@ class TfrmAuditTrail : public QueryListForm
     Q_OBJECT
 public:
     // mainId 0: the whole trail; else the asset with that F_mainID, its code shown in the title.
-    explicit TfrmAuditTrail(DataServices& dm, int mainId = 0, const QString& assetCode = {},
-        QWidget* parent = nullptr);
+    explicit TfrmAuditTrail(
+        DataServices& dm, int mainId = 0, const QString& assetCode = {}, QWidget* parent = nullptr);
 
     static Settings listSettings();
 

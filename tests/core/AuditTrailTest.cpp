@@ -368,7 +368,8 @@ TEST_P(AuditTrailTest, AFailedWriteLeavesNoRowAndAWriteBesideTheGuardIsFound)
     // program's next commit does not take them in; PostgreSQL's triggers chain every write as
     // they record it, whoever writes.
     QSqlQuery raw(t.db());
-    ASSERT_TRUE(raw.exec(QStringLiteral("update t_assets set F_name = 'outside' where F_ID = %1").arg(asset)));
+    ASSERT_TRUE(
+        raw.exec(QStringLiteral("update t_assets set F_name = 'outside' where F_ID = %1").arg(asset)));
     const AuditCheck::Finding expected
         = GetParam() == Engine::SQLite ? AuditCheck::Finding::Unsealed : AuditCheck::Finding::Holds;
     const AuditCheck check = AuditVerify::run(t.dm());

@@ -70,7 +70,21 @@ void appendField(QByteArray& out, const QVariant& v)
         out += "-;";
         return;
     }
-    const QByteArray bytes = v.toString().toUtf8();
+    // The chain is walked over millions of rows: texts and whole numbers without a detour.
+    QByteArray bytes;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        bytes = static_cast<const QString*>(v.constData())->toUtf8();
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        bytes = QByteArray::number(v.toLongLong());
+        break;
+    default:
+        bytes = v.toString().toUtf8();
+    }
     out += QByteArray::number(bytes.size());
     out += ':';
     out += bytes;
@@ -232,8 +246,7 @@ bool AuditChain::addRow(const QSqlDatabase& db, const QString& table, const QVar
     QSqlQuery q(db);
     auto text = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
     if (isPostgres(db))
-        return run(q,
-            QStringLiteral("select qx_audit_add(?, ?, cast(? as integer), ?, ?, ?, ?)"),
+        return run(q, QStringLiteral("select qx_audit_add(?, ?, cast(? as integer), ?, ?, ?, ?)"),
             {table, text(key), mainId, action, field, text(oldValue), text(newValue)}, error);
     return run(q,
         QStringLiteral("insert into t_audit (F_time, F_oper, F_station, F_command, F_txn, F_table, "
@@ -242,9 +255,9 @@ bool AuditChain::addRow(const QSqlDatabase& db, const QString& table, const QVar
             .arg(nowExpression(db),
                 isPostgres(db) ? QStringLiteral("pg_current_xact_id()::text") : QStringLiteral("?")),
         isPostgres(db) ? QVariantList {s.oper, s.station, s.command, table, text(key), mainId, action, field,
-                             text(oldValue), text(newValue)}
-                       : QVariantList {s.oper, s.station, s.command, s.token, table, text(key), mainId, action,
-                             field, text(oldValue), text(newValue)},
+            text(oldValue), text(newValue)}
+                       : QVariantList {s.oper, s.station, s.command, s.token, table, text(key), mainId,
+                           action, field, text(oldValue), text(newValue)},
         error);
 }
 
@@ -268,11 +281,12 @@ bool AuditChain::seal(const QSqlDatabase& db, QString* error)
     // other) only when the transaction wrote rows; SQLite's writers already run one at a time.
     bool read;
     if (pg) {
-        read = q.exec(QStringLiteral("with h as (select F_seq, F_hash from t_auditHead where F_ID = 1 for update) "
-                                     "select %1, (select F_seq from h), (select F_hash from h) from t_audit a "
-                                     "where a.F_seq is null and a.F_txn = pg_current_xact_id_if_assigned()::text "
-                                     "order by a.F_ID")
-                          .arg(columns));
+        read = q.exec(
+            QStringLiteral("with h as (select F_seq, F_hash from t_auditHead where F_ID = 1 for update) "
+                           "select %1, (select F_seq from h), (select F_hash from h) from t_audit a "
+                           "where a.F_seq is null and a.F_txn = pg_current_xact_id_if_assigned()::text "
+                           "order by a.F_ID")
+                .arg(columns));
         if (!read)
             fail(q, error);
     } else {
@@ -313,8 +327,9 @@ bool AuditChain::seal(const QSqlDatabase& db, QString* error)
     if (!rows.isEmpty()) {
         QStringList values;
         QSqlQuery u(db);
-        if (!pg && !u.prepare(QStringLiteral("update t_audit set F_seq = ?, F_hash = ?, F_txn = null "
-                                             "where F_ID = ?")))
+        if (!pg
+            && !u.prepare(QStringLiteral("update t_audit set F_seq = ?, F_hash = ?, F_txn = null "
+                                         "where F_ID = ?")))
             return fail(u, error);
         for (Pending& p : rows) {
             p.fields[0] = ++seq;
@@ -331,12 +346,13 @@ bool AuditChain::seal(const QSqlDatabase& db, QString* error)
                 return fail(u, error);
         }
         if (pg) {
-            if (!u.exec(QStringLiteral("with u as (update t_audit a set F_seq = v.s, F_hash = v.h, F_txn = null "
-                                       "from (values %1) as v(i, s, h) where a.F_ID = v.i) "
-                                       "update t_auditHead set F_seq = %2, F_hash = '%3' where F_ID = 1")
-                            .arg(values.join(QLatin1Char(',')))
-                            .arg(seq)
-                            .arg(QString::fromLatin1(hash))))
+            if (!u.exec(
+                    QStringLiteral("with u as (update t_audit a set F_seq = v.s, F_hash = v.h, F_txn = null "
+                                   "from (values %1) as v(i, s, h) where a.F_ID = v.i) "
+                                   "update t_auditHead set F_seq = %2, F_hash = '%3' where F_ID = 1")
+                        .arg(values.join(QLatin1Char(',')))
+                        .arg(seq)
+                        .arg(QString::fromLatin1(hash))))
                 return fail(u, error);
         } else if (!run(u, QStringLiteral("update t_auditHead set F_seq = ?, F_hash = ? where F_ID = 1"),
                        {seq, QString::fromLatin1(hash)}, error)) {
@@ -368,7 +384,9 @@ QByteArray AuditChain::rowHash(const QByteArray& previousHash, const QVariant* f
 
 QByteArray AuditChain::rowContent(const QByteArray& previousHash, const QVariant* fields, int count)
 {
-    QByteArray content = previousHash;
+    QByteArray content;
+    content.reserve(320);
+    content += previousHash;
     content += '|';
     for (int i = 0; i < count; ++i)
         appendField(content, fields[i]);

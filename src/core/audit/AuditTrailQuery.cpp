@@ -22,10 +22,11 @@ QString substring(SqlParams* params, const Dialect& dialect, const QStringList& 
 
 RowQuery AuditTrailRows(const AuditTrailFilter& f, const OperState& oper, const Dialect& dialect)
 {
-    RowQuery s {QStringLiteral("select F_ID, F_seq, F_time, F_oper, F_station, F_command, F_table, F_key, "
-                               "F_mainID, (select qx_c.F_code from t_assets qx_c where qx_c.F_ID = t_audit.F_mainID) "
-                               "as F_assetCode, F_action, F_field, F_old, F_new from t_audit "
-                               "where F_seq is not null"),
+    RowQuery s {
+        QStringLiteral("select F_ID, F_seq, F_time, F_oper, F_station, F_command, F_table, F_key, "
+                       "F_mainID, (select qx_c.F_code from t_assets qx_c where qx_c.F_ID = t_audit.F_mainID) "
+                       "as F_assetCode, F_action, F_field, F_old, F_new from t_audit "
+                       "where F_seq is not null"),
         {}, QStringLiteral("F_ID"), {{QStringLiteral("F_seq")}}};
     if (f.mainId > 0) {
         const SqlCondition dept = DeptRestriction::Condition(oper, QStringLiteral("qx_a.F_useDept"));
@@ -55,10 +56,11 @@ RowQuery AuditTrailRows(const AuditTrailFilter& f, const OperState& oper, const 
     }
     const QString code = f.assetCode.trimmed();
     if (!code.isEmpty()) {
-        const QString now = substring(&s.params, dialect, {QStringLiteral("qx_n.F_code")},
-            QStringLiteral("AuditCodeNow"), code);
-        const QString then = substring(&s.params, dialect,
-            {QStringLiteral("qx_t.F_old"), QStringLiteral("qx_t.F_new")}, QStringLiteral("AuditCodeThen"), code);
+        const QString now = substring(
+            &s.params, dialect, {QStringLiteral("qx_n.F_code")}, QStringLiteral("AuditCodeNow"), code);
+        const QString then
+            = substring(&s.params, dialect, {QStringLiteral("qx_t.F_old"), QStringLiteral("qx_t.F_new")},
+                QStringLiteral("AuditCodeThen"), code);
         // A deleted asset by the whole code its last values hold.
         const QString gone = dialect.textLike(QStringLiteral("qx_d.F_old"), QStringLiteral("AuditCodeGone"),
             (dialect.isPostgres() ? QStringLiteral("%\"F_code\": \"") : QStringLiteral("%\"F_code\":\""))

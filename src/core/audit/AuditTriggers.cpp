@@ -70,7 +70,8 @@ QString fieldRows(const SchemaTable& t, Op op, const Dialect& d)
 {
     const bool pg = d.isPostgres();
     if (op != Op::Update) {
-        const QString values = recordValues(t, op == Op::Insert ? QStringLiteral("new") : QStringLiteral("old"), d);
+        const QString values
+            = recordValues(t, op == Op::Insert ? QStringLiteral("new") : QStringLiteral("old"), d);
         const QString o = op == Op::Delete ? values : QStringLiteral("null");
         const QString n = op == Op::Insert ? values : QStringLiteral("null");
         return pg ? QStringLiteral("(values (null::text, %1, %2, true)) as v(f, o, n, d)").arg(o, n)
@@ -116,7 +117,8 @@ QString sqliteTrigger(const SchemaTable& t, Op op, const Dialect& d)
 QString postgresInsert(const SchemaTable& t, Op op, const Dialect& d)
 {
     const QString row = op == Op::Delete ? QStringLiteral("old") : QStringLiteral("new");
-    return QStringLiteral("perform qx_audit_add('%1', %2.%3::text, %4, '%5', v.f, v.o, v.n) from %6 where v.d;")
+    return QStringLiteral(
+        "perform qx_audit_add('%1', %2.%3::text, %4, '%5', v.f, v.o, v.n) from %6 where v.d;")
         .arg(t.name, row, keyColumn(t), mainExpression(t, row), actionText(op), fieldRows(t, op, d));
 }
 
@@ -124,13 +126,15 @@ QString postgresInsert(const SchemaTable& t, Op op, const Dialect& d)
 // hash, '|', then each field as its length in UTF-8 bytes, ':' and its text, or "-;" for NULL.
 QStringList postgresShared()
 {
-    return {QStringLiteral("create or replace function qx_audit_field(v text) returns text language sql immutable "
-                           "as $qx$ select case when v is null then '-;' "
-                           "else octet_length(convert_to(v, 'UTF8'))::text || ':' || v end $qx$"),
+    return {QStringLiteral(
+                "create or replace function qx_audit_field(v text) returns text language sql immutable "
+                "as $qx$ select case when v is null then '-;' "
+                "else octet_length(convert_to(v, 'UTF8'))::text || ':' || v end $qx$"),
         QStringLiteral("create or replace function qx_audit_lock() returns trigger language plpgsql as $qx$ "
                        "begin perform 1 from t_auditHead where F_ID = 1 for update; return null; end $qx$"),
         QStringLiteral(
-            "create or replace function qx_audit_add(p_table text, p_key text, p_main integer, p_action text, "
+            "create or replace function qx_audit_add(p_table text, p_key text, p_main integer, p_action "
+            "text, "
             "p_field text, p_old text, p_new text) returns void language plpgsql as $qx$ "
             "declare s bigint; h text; "
             "t text := to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'); "
