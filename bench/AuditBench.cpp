@@ -220,8 +220,8 @@ bool measureTrail(DataServices& dm, int rows, int runs)
         best = best < 0 ? s : qMin(best, s);
     }
     double ratio = floor > 0 ? best / floor : 0;
-    std::printf("  %-32s %8d rows  count(*) %7.3f s  opened %7.3f s  %5.2f x  %s\n", "an asset's history",
-        grid.rowCount(), floor, best, ratio, ratio <= 2 ? "ok" : "OVER");
+    std::printf("  %-32s %8d rows  count(*) %8.2f ms  opened %8.2f ms  %5.2f x  %s\n", "an asset's history",
+        grid.rowCount(), floor * 1000, best * 1000, ratio, ratio <= 2 ? "ok" : "OVER");
     ok = ratio <= 2 && grid.rowCount() == count;
 
     // The walk against a bare read of the same rows.

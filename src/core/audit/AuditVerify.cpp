@@ -18,6 +18,13 @@ constexpr int kHashed = 12;
 
 AuditCheck endOfChain(DataServices& dm, qlonglong rows, const QByteArray& previous);
 
+// "审计记录第 a 行已被删除。" or "审计记录第 a 行至第 b 行已被删除。"
+QString removedText(qlonglong first, qlonglong last)
+{
+    return first == last ? QStringLiteral("审计记录第 %1 行已被删除。").arg(first)
+                         : QStringLiteral("审计记录第 %1 行至第 %2 行已被删除。").arg(first).arg(last);
+}
+
 AuditCheck finding(AuditCheck::Finding f, qlonglong rows, qlonglong seq, qlonglong id, const QString& text)
 {
     AuditCheck c;
@@ -128,8 +135,8 @@ AuditCheck AuditVerify::run(DataServices& dm)
                 return false;
             }
             if (seq != expected) {
-                out = finding(AuditCheck::Finding::Removed, out.rows, expected, 0,
-                    QStringLiteral("审计记录第 %1 行至第 %2 行已被删除。").arg(expected).arg(seq - 1));
+                out = finding(
+                    AuditCheck::Finding::Removed, out.rows, expected, 0, removedText(expected, seq - 1));
                 stopped = true;
                 return false;
             }
@@ -170,8 +177,7 @@ AuditCheck endOfChain(DataServices& dm, qlonglong rows, const QByteArray& previo
     const QByteArray headHash = q.value(1).toString().toLatin1();
     q.finish();
     if (headSeq > expected - 1)
-        return finding(AuditCheck::Finding::Removed, out.rows, expected, 0,
-            QStringLiteral("审计记录第 %1 行至第 %2 行已被删除。").arg(expected).arg(headSeq));
+        return finding(AuditCheck::Finding::Removed, out.rows, expected, 0, removedText(expected, headSeq));
     if (headSeq < expected - 1 || headHash != previous)
         return finding(AuditCheck::Finding::Changed, out.rows, expected - 1, 0,
             QStringLiteral("审计记录链的末端与最后一行不符：第 %1 行之后的记录已被改动。").arg(headSeq));
