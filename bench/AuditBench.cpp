@@ -264,16 +264,25 @@ bool runEngine(Engine engine, int trail, int saves, int runs, const QString& dir
         return bench.skipped();
     DataServices dm(bench.db(), bench.dialect());
     std::printf("\n%s, %d assets\n", bench.engineName(), Assets);
-    // The saves first, on a trail of a few rows, then the long trail.
-    bool ok = exec(bench.db(), QStringLiteral("delete from t_audit"))
-        && exec(bench.db(),
-            QStringLiteral("update t_auditHead set F_seq = 0, F_hash = '%1'")
-                .arg(QString::fromLatin1(AuditChain::genesisHash())));
-    ok = ok && measureSaves(dm, bench.dialect(), saves);
+    // The long trail first (kept from an earlier run when --dir and --keep say so), then the
+    // saves on top of it, whose rows are taken off again so that a kept trail stays as long.
     if (!fillTrail(bench.db(), bench.dialect(), trail))
         return false;
     std::printf("  a trail of %d rows\n", trail);
-    return measureTrail(dm, trail, runs) && ok;
+    bool ok = measureTrail(dm, trail, runs);
+    ok = measureSaves(dm, bench.dialect(), saves) && ok;
+    QSqlQuery q(bench.db());
+    q.prepare(QStringLiteral("select F_hash from t_audit where F_seq = ?"));
+    q.addBindValue(trail);
+    const QString end = q.exec() && q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    return exec(
+               bench.db(), QStringLiteral("delete from t_audit where F_seq > %1 or F_seq is null").arg(trail))
+        && exec(bench.db(),
+            QStringLiteral("update t_auditHead set F_seq = %1, F_hash = '%2' where F_ID = 1")
+                .arg(trail)
+                .arg(end))
+        && ok;
 }
 
 } // namespace

@@ -439,6 +439,22 @@ TEST_P(AuditTrailTest, TheWalkFindsAChangedAnInsertedAndARemovedRow)
     EXPECT_GT(id, 0);
 }
 
+// A transaction of more rows than one sealing statement takes is sealed whole, in order.
+TEST_P(AuditTrailTest, ATransactionOfManyRowsIsSealedWhole)
+{
+    {
+        DbTransaction tx(t.db());
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE(t.dm().ExecSql("insert into t_code (F_name, F_type) values (:n, 'unit')",
+                {{"n", QStringLiteral("单位%1").arg(i)}}));
+        ASSERT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit where F_seq is not null"), 1000);
+    const AuditCheck check = AuditVerify::run(t.dm());
+    EXPECT_TRUE(check.holds()) << check.text.toStdString();
+    EXPECT_EQ(check.rows, 1000);
+}
+
 // Two workstations write at once; each transaction seals its rows as it commits, one after the
 // other on the chain's end, so the rows of both interleave in one chain without a gap.
 TEST_P(AuditTrailTest, TwoWorkstationsWritingAtOnceInterleaveInOneChain)

@@ -10,6 +10,7 @@
 #include <libpq-fe.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,7 @@ struct State
     QString token; // of the open transaction
     int depth = 0;
     bool told = false; // PostgreSQL: the session's settings hold oper, station and command
+    bool bulk = false; // SQLite: this transaction set t_auditCtx's bulk mark
     int trail = -1; // whether the database has a trail: -1 not known yet
 };
 
@@ -218,6 +220,7 @@ void AuditChain::ended(const QSqlDatabase& db, bool committed)
     if (held.depth > 0)
         --held.depth;
     held.token.clear();
+    held.bulk = false;
 }
 
 bool AuditChain::setBulk(const QSqlDatabase& db, bool on, QString* error)
@@ -226,6 +229,10 @@ bool AuditChain::setBulk(const QSqlDatabase& db, bool on, QString* error)
     if (isPostgres(db))
         return run(q, QStringLiteral("select set_config('qx.bulk', ?, true)"),
             {on ? QStringLiteral("1") : QStringLiteral("0")}, error);
+    if (on) {
+        QMutexLocker lock(&registryLock());
+        registry()[db.connectionName()].bulk = true;
+    }
     return run(q, QStringLiteral("update t_auditCtx set F_bulk = ?"), {on ? 1 : 0}, error);
 }
 
@@ -271,48 +278,30 @@ bool AuditChain::seal(const QSqlDatabase& db, QString* error)
     // PostgreSQL's triggers seal their rows as they write them.
     if (s.trail != 1 || isPostgres(db))
         return true;
-    const bool pg = false;
-    const QString columns = QStringLiteral("a.F_ID, a.F_time, a.F_oper, a.F_station, a.F_command, a.F_table, "
-                                           "a.F_key, a.F_mainID, a.F_action, a.F_field, a.F_old, a.F_new");
+    // The transaction's rows with the chain's end; SQLite's writers run one at a time, so the
+    // end stays this transaction's until it commits.
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    // The transaction's rows with the chain's end. On PostgreSQL one statement without values,
-    // whose end is read (and its row locked, so that concurrent writers seal one after the
-    // other) only when the transaction wrote rows; SQLite's writers already run one at a time.
-    bool read;
-    if (pg) {
-        read = q.exec(
-            QStringLiteral("with h as (select F_seq, F_hash from t_auditHead where F_ID = 1 for update) "
-                           "select %1, (select F_seq from h), (select F_hash from h) from t_audit a "
-                           "where a.F_seq is null and a.F_txn = pg_current_xact_id_if_assigned()::text "
-                           "order by a.F_ID")
-                .arg(columns));
-        if (!read)
-            fail(q, error);
-    } else {
-        read = run(q,
-            QStringLiteral("select %1, (select F_seq from t_auditHead where F_ID = 1), "
+    if (!run(q,
+            QStringLiteral("select a.F_ID, a.F_time, a.F_oper, a.F_station, a.F_command, a.F_table, a.F_key, "
+                           "a.F_mainID, a.F_action, a.F_field, a.F_old, a.F_new, "
+                           "(select F_seq from t_auditHead where F_ID = 1), "
                            "(select F_hash from t_auditHead where F_ID = 1) from t_audit a "
-                           "where a.F_seq is null and a.F_txn = ? order by a.F_ID")
-                .arg(columns),
-            {s.token}, error);
-    }
-    if (!read)
+                           "where a.F_seq is null and a.F_txn = ? order by a.F_ID"),
+            {s.token}, error))
         return false;
-    struct Pending
+    struct Sealed
     {
         qlonglong id;
-        QVariant fields[12];
+        qlonglong seq;
+        QString hash;
     };
-    QList<Pending> rows;
+    std::vector<Sealed> sealed;
     qlonglong seq = 0;
     QByteArray hash;
+    QVariant fields[12];
     while (q.next()) {
-        Pending p;
-        p.id = q.value(0).toLongLong();
-        for (int i = 1; i < 12; ++i)
-            p.fields[i] = q.value(i);
-        if (rows.isEmpty()) {
+        if (sealed.empty()) {
             if (q.value(12).isNull()) {
                 if (error)
                     *error = QStringLiteral("t_auditHead has no row");
@@ -321,52 +310,46 @@ bool AuditChain::seal(const QSqlDatabase& db, QString* error)
             seq = q.value(12).toLongLong();
             hash = q.value(13).toString().toLatin1();
         }
-        rows.append(p);
+        fields[0] = ++seq;
+        for (int i = 1; i < 12; ++i)
+            fields[i] = q.value(i);
+        hash = rowHash(hash, fields, 12);
+        sealed.push_back({q.value(0).toLongLong(), seq, QString::fromLatin1(hash)});
     }
     q.finish();
-    if (!rows.isEmpty()) {
-        QStringList values;
-        QSqlQuery u(db);
-        if (!pg
-            && !u.prepare(QStringLiteral("update t_audit set F_seq = ?, F_hash = ?, F_txn = null "
-                                         "where F_ID = ?")))
-            return fail(u, error);
-        for (Pending& p : rows) {
-            p.fields[0] = ++seq;
-            hash = rowHash(hash, p.fields, 12);
-            if (pg) {
-                // Numbers and hex digits of the program's own, no operator's text.
-                values << QStringLiteral("(%1, %2, '%3')").arg(p.id).arg(seq).arg(QString::fromLatin1(hash));
-                continue;
-            }
-            u.bindValue(0, seq);
-            u.bindValue(1, QString::fromLatin1(hash));
-            u.bindValue(2, p.id);
-            if (!u.exec())
-                return fail(u, error);
+    // A statement per few hundred rows (a save seals a handful), within the engine's limit of
+    // bound values.
+    constexpr size_t Chunk = 400;
+    QSqlQuery u(db);
+    for (size_t from = 0; from < sealed.size(); from += Chunk) {
+        const size_t to = qMin(sealed.size(), from + Chunk);
+        QStringList cases, ids;
+        QVariantList seqValues, hashValues, idValues;
+        for (size_t i = from; i < to; ++i) {
+            cases << QStringLiteral("when ? then ?");
+            ids << QStringLiteral("?");
+            seqValues << sealed[i].id << sealed[i].seq;
+            hashValues << sealed[i].id << sealed[i].hash;
+            idValues << sealed[i].id;
         }
-        if (pg) {
-            if (!u.exec(
-                    QStringLiteral("with u as (update t_audit a set F_seq = v.s, F_hash = v.h, F_txn = null "
-                                   "from (values %1) as v(i, s, h) where a.F_ID = v.i) "
-                                   "update t_auditHead set F_seq = %2, F_hash = '%3' where F_ID = 1")
-                        .arg(values.join(QLatin1Char(',')))
-                        .arg(seq)
-                        .arg(QString::fromLatin1(hash))))
-                return fail(u, error);
-        } else if (!run(u, QStringLiteral("update t_auditHead set F_seq = ?, F_hash = ? where F_ID = 1"),
-                       {seq, QString::fromLatin1(hash)}, error)) {
+        const QString when = cases.join(QLatin1Char(' '));
+        if (!run(u,
+                QStringLiteral("update t_audit set F_seq = case F_ID %1 end, F_hash = case F_ID %1 end, "
+                               "F_txn = null where F_ID in (%2)")
+                    .arg(when, ids.join(QLatin1Char(','))),
+                seqValues + hashValues + idValues, error))
             return false;
-        }
     }
-    if (pg)
+    if (!sealed.empty()
+        && !run(u, QStringLiteral("update t_auditHead set F_seq = ?, F_hash = ? where F_ID = 1"),
+            {seq, QString::fromLatin1(hash)}, error))
+        return false;
+    // The bulk mark must not outlive its transaction: another client's writes after it would
+    // leave no row. The token may: rows written under a token no later transaction holds stay
+    // outside the chain, as another client's should.
+    if (!s.bulk)
         return true;
-    // Writes after this transaction that do not come through one of the program's (another
-    // client's) find no token and stay unsealed.
-    return run(q,
-        QStringLiteral("update t_auditCtx set F_txn = '', F_oper = null, F_station = null, "
-                       "F_command = null, F_bulk = 0"),
-        {}, error);
+    return run(q, QStringLiteral("update t_auditCtx set F_bulk = 0"), {}, error);
 }
 
 QStringList AuditChain::hashedColumns()

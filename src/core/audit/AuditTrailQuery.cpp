@@ -30,23 +30,23 @@ RowQuery AuditTrailRows(const AuditTrailFilter& f, const OperState& oper, const 
         {}, QStringLiteral("F_ID"), {{QStringLiteral("F_seq")}}};
     if (f.mainId > 0) {
         const SqlCondition dept = DeptRestriction::Condition(oper, QStringLiteral("qx_a.F_useDept"));
-        s.sql += QStringLiteral(" and F_mainID = :AuditAsset and exists (select 1 from t_assets qx_a "
+        s.sql += QStringLiteral(" and t_audit.F_mainID = :AuditAsset and exists (select 1 from t_assets qx_a "
                                 "where qx_a.F_ID = :AuditAsset%1)")
                      .arg(dept.sql);
         s.params.insert(QStringLiteral("AuditAsset"), f.mainId);
         s.params.insert(dept.params);
     }
-    f.dates.addTo(&s.sql, &s.params, QStringLiteral("F_time"), QStringLiteral("AuditTime"));
+    f.dates.addTo(&s.sql, &s.params, QStringLiteral("t_audit.F_time"), QStringLiteral("AuditTime"));
     const struct
     {
         const QString& text;
         const char* column;
         const char* name;
     } fields[] = {
-        {f.oper, "F_oper", "AuditOper"},
-        {f.station, "F_station", "AuditStation"},
-        {f.table, "F_table", "AuditTable"},
-        {f.field, "F_field", "AuditField"},
+        {f.oper, "t_audit.F_oper", "AuditOper"},
+        {f.station, "t_audit.F_station", "AuditStation"},
+        {f.table, "t_audit.F_table", "AuditTable"},
+        {f.field, "t_audit.F_field", "AuditField"},
     };
     for (const auto& field : fields) {
         const QString text = field.text.trimmed();
@@ -66,10 +66,10 @@ RowQuery AuditTrailRows(const AuditTrailFilter& f, const OperState& oper, const 
             (dialect.isPostgres() ? QStringLiteral("%\"F_code\": \"") : QStringLiteral("%\"F_code\":\""))
                 + Dialect::escapeLike(code) + QStringLiteral("\"%"),
             &s.params);
-        s.sql += QStringLiteral(" and (F_mainID in (select qx_n.F_ID from t_assets qx_n where %1) "
-                                "or F_mainID in (select qx_t.F_mainID from t_audit qx_t "
+        s.sql += QStringLiteral(" and (t_audit.F_mainID in (select qx_n.F_ID from t_assets qx_n where %1) "
+                                "or t_audit.F_mainID in (select qx_t.F_mainID from t_audit qx_t "
                                 "where qx_t.F_table = 't_assets' and qx_t.F_field = 'F_code' and %2) "
-                                "or F_mainID in (select qx_d.F_mainID from t_audit qx_d "
+                                "or t_audit.F_mainID in (select qx_d.F_mainID from t_audit qx_d "
                                 "where qx_d.F_table = 't_assets' and qx_d.F_action = '%3' and %4))")
                      .arg(now, then, AuditChain::deleteAction(), gone);
     }
