@@ -59,13 +59,6 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* 
     return q.exec() || fail(q, error);
 }
 
-// The server's clock where there is a server; an SQLite file's is the writing computer's.
-QString nowExpression(const QSqlDatabase& db)
-{
-    return isPostgres(db) ? QStringLiteral("to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS')")
-                          : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
-}
-
 void appendField(QByteArray& out, const QVariant& v)
 {
     if (v.isNull()) {
@@ -255,16 +248,14 @@ bool AuditChain::addRow(const QSqlDatabase& db, const QString& table, const QVar
     if (isPostgres(db))
         return run(q, QStringLiteral("select qx_audit_add(?, ?, cast(? as integer), ?, ?, ?, ?)"),
             {table, text(key), mainId, action, field, text(oldValue), text(newValue)}, error);
+    // SQLite's row waits for the seal with the triggers' rows of the transaction.
     return run(q,
         QStringLiteral("insert into t_audit (F_time, F_oper, F_station, F_command, F_txn, F_table, "
                        "F_key, F_mainID, F_action, F_field, F_old, F_new) "
-                       "values (%1, ?, ?, ?, %2, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(nowExpression(db),
-                isPostgres(db) ? QStringLiteral("pg_current_xact_id()::text") : QStringLiteral("?")),
-        isPostgres(db) ? QVariantList {s.oper, s.station, s.command, table, text(key), mainId, action, field,
-            text(oldValue), text(newValue)}
-                       : QVariantList {s.oper, s.station, s.command, s.token, table, text(key), mainId,
-                           action, field, text(oldValue), text(newValue)},
+                       "values (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?)"),
+        {s.oper, s.station, s.command, s.token, table, text(key), mainId, action, field, text(oldValue),
+            text(newValue)},
         error);
 }
 

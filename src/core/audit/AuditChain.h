@@ -7,13 +7,13 @@
 #include <QVariant>
 
 // The audit trail's side of every write transaction. The triggers the setup tool puts on every
-// audited table (AuditTriggers) add a row per changed field, in the transaction of the write;
-// DbTransaction, which every write service runs in, hands the triggers who writes (begin) and
-// seals the transaction's rows into the chain just before it commits (seal): numbered, each
-// hashed over its content and the previous row's hash. A row that cannot be sealed fails the
-// commit, so no write stands without its trail; a write made outside such a transaction (another
-// client, or a path of the program that skipped the guard) leaves rows that stay unsealed, and
-// AuditVerify reports them.
+// audited table (AuditTriggers) add rows in the transaction of the write; DbTransaction, which
+// every write service runs in, hands them who writes (begin) and, on SQLite, seals the
+// transaction's rows into the chain just before it commits (seal): numbered, each hashed over its
+// content and the previous row's hash. A row that cannot be sealed fails the commit, so no write
+// stands without its trail; rows written past the program's transactions (another client) stay
+// unsealed, and AuditVerify reports them. PostgreSQL's triggers chain their rows as they write
+// them, under the lock of the chain's end, with who writes from the session's settings.
 //
 // The context is kept per connection (by Qt connection name), so two workstations in one test
 // process, each on its own connection, write as themselves.
@@ -31,9 +31,11 @@ public:
     static QString defaultStation();
 
     // Called by DbTransaction just after its BEGIN: tells the triggers this transaction's token
-    // and writer. False (and the transaction is to be given up) when the database refused.
+    // and writer (on PostgreSQL the writer only, and only when it changed). False (and the
+    // transaction is to be given up) when the database refused.
     static bool begin(const QSqlDatabase& db, QString* error = nullptr);
-    // Called by DbTransaction just before its COMMIT: numbers and hashes the transaction's rows.
+    // Called by DbTransaction just before its COMMIT: numbers and hashes the transaction's rows
+    // (SQLite; nothing is left to do on PostgreSQL).
     static bool seal(const QSqlDatabase& db, QString* error = nullptr);
     // Called by DbTransaction when its transaction has ended, committed or not.
     static void ended(const QSqlDatabase& db, bool committed);
@@ -44,8 +46,8 @@ public:
     // is on, and the work writes its summary with addRow instead. Off again at the end of the
     // transaction.
     static bool setBulk(const QSqlDatabase& db, bool on, QString* error = nullptr);
-    // Adds a row of the trail by hand (a summary of bulk work) to the open transaction; sealed
-    // with the triggers' rows. key and mainId may be null.
+    // Adds a row of the trail by hand (a summary of bulk work) to the open transaction, chained
+    // as the triggers' rows are. key and mainId may be null.
     static bool addRow(const QSqlDatabase& db, const QString& table, const QVariant& key,
         const QVariant& mainId, const QString& action, const QString& field, const QVariant& oldValue,
         const QVariant& newValue, QString* error = nullptr);

@@ -10,7 +10,7 @@ struct SchemaTable;
 // The triggers that write the audit trail, derived from the schema's description: on every
 // audited table, after each update a row of t_audit per field that changed, after an insert or a
 // delete one row with the record's values (a JSON object), with the writer's context,
-// unsealed until its transaction commits (AuditChain). Identities, row versions, folded keys and
+// chained as AuditChain describes. Identities, row versions, folded keys and
 // stored bytes are no fields of the trail; a secret column's change is recorded without values.
 // Plain SQL on SQLite (the triggers read t_auditCtx), PL/pgSQL on PostgreSQL (they read the
 // transaction's settings), so every client that writes the tables leaves its rows.
