@@ -15,6 +15,7 @@ enum Code : int {
     Categories = 105,
     CustomSettings = 106,
     WorkLog = 107,
+    AuditTrail = 108, // 操作审计: the whole audit trail
     // 编辑
     AssetNew = 201,
     AssetEdit = 202,
@@ -68,6 +69,8 @@ enum Code : int {
     DetailReturn = 909,
     // The asset grid's pop-up item "批量更改当前资产类型".
     BatchTypeChange = 910,
+    // The asset grid's pop-up item "操作历史": the audit trail of the current asset and its records.
+    AssetHistory = 911,
     // The window's own commands.
     ReLogin = 1001,
     Exit,

@@ -1,5 +1,7 @@
 #include "SetupActions.h"
 
+#include "AuditVerify.h"
+
 #include "AppPaths.h"
 
 #include "CommandCodes.h"
@@ -150,6 +152,20 @@ bool backup(
         for (const QString& removed : DatabaseBackup::PruneBackups(folder, keep))
             *message += QStringLiteral("\n已删除旧备份：") + removed;
     return true;
+}
+
+bool verifyAudit(const ConnectionSettings& s, const QString& dir, QString* message)
+{
+    ConnectionGuard guard;
+    QString err;
+    if (!DbConnection::open(s, dir, kConn, DbConnection::Need::Existing, &err)) {
+        *message = QStringLiteral("无法连接数据库：") + err;
+        return false;
+    }
+    DataServices dm(QSqlDatabase::database(kConn, false), Dialect(s.engine));
+    const AuditCheck check = AuditVerify::run(dm);
+    *message = check.text;
+    return check.holds();
 }
 
 bool importFile(const ConnectionSettings& s, const QString& dir, const QString& path, const QString& sheet,

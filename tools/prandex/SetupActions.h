@@ -26,6 +26,10 @@ bool writeConfig(const ConnectionSettings& s, const QString& dir, QString* messa
 bool backup(
     const ConnectionSettings& s, const QString& dir, const QString& folder, int keep, QString* message);
 
+// Walks the audit trail's chain: true with a message that it holds; false with the first row
+// found changed, inserted or removed (or why the trail could not be read).
+bool verifyAudit(const ConnectionSettings& s, const QString& dir, QString* message);
+
 // Imports a spreadsheet into the asset register with the stored mapping, as the import wizard
 // would, the rows written as operName's. refused gets one line per refused cell (row, column,
 // value, reason, tab-separated); while there is any, nothing is imported. sheet empty: the first;

@@ -70,7 +70,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--batch" || arg.startsWith("--depreciation") || arg.startsWith("--backup")
-            || arg == "--set-restore-password" || arg.startsWith("--import") || arg == "--stocktake-import")
+            || arg == "--set-restore-password" || arg.startsWith("--import") || arg == "--stocktake-import"
+            || arg == "--verify-audit")
             batch = true;
     }
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -148,10 +149,13 @@ int main(int argc, char** argv)
     const QCommandLineOption headingOpt(QStringLiteral("heading-row"),
         QStringLiteral("With --import: the row holding the headings (default the one with the captions)."),
         QStringLiteral("n"));
+    const QCommandLineOption verifyAuditOpt(QStringLiteral("verify-audit"),
+        QStringLiteral("Check the audit trail's chain: report the first row changed, inserted or removed "
+                       "(exit 1), or that the chain holds; implies --batch."));
     const QCommandLineOption addCategoriesOpt(QStringLiteral("add-categories"),
         QStringLiteral("With --import: when the only refused cells name categories the tree lacks, add "
                        "those categories in the import's transaction and import."));
-    p.addOptions({importOpt, sheetOpt, headingOpt, addCategoriesOpt});
+    p.addOptions({importOpt, sheetOpt, headingOpt, addCategoriesOpt, verifyAuditOpt});
     const QCommandLineOption stocktakeOpt(QStringLiteral("stocktake-import"),
         QStringLiteral(
             "Count the count file FILE (.csv, .xlsx, .xls: code, and optionally place, time, counter) "
@@ -234,7 +238,7 @@ int main(int argc, char** argv)
     }
 
     if (!p.isSet(batchOpt) && !exporting && !p.isSet(backupOpt) && !p.isSet(restorePwOpt)
-        && !p.isSet(importOpt) && !p.isSet(stocktakeOpt)) {
+        && !p.isSet(importOpt) && !p.isSet(stocktakeOpt) && !p.isSet(verifyAuditOpt)) {
         WidgetHostServices host;
         HostServices::install(&host);
         TfrmSetup form(dir, p.isSet(connectOpt));
@@ -347,6 +351,12 @@ int main(int argc, char** argv)
         if (!ok)
             return fail(msg);
         out << msg << Qt::endl;
+    }
+    if (p.isSet(verifyAuditOpt)) {
+        const bool holds = SetupActions::verifyAudit(s, dir, &msg);
+        out << msg << Qt::endl;
+        if (!holds)
+            return 1;
     }
     if (exporting) {
         if (!allowed(request.wholeYear ? Cmd::YearlyDepreciation : Cmd::Depreciation))

@@ -28,7 +28,9 @@ public:
     // 9: the same for the record lists ordered by date and for the repair query (PostgreSQL).
     // 10: stocktakes (t_stocktake, its expected list and the codes found beyond it), and the rights
     //    to count and to apply a count's results.
-    static constexpr int CurrentVersion = 10;
+    // 11: the audit trail (t_audit and its chain, triggers on every audited table) and the right
+    //    to view it (108).
+    static constexpr int CurrentVersion = 11;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 
@@ -67,6 +69,7 @@ private:
     bool seedKeyValues(QString* error);
     bool seedAdministrator(QString* error);
     bool fillAssetCodeKeys(QString* error);
+    bool ensureAuditTrail(QString* error);
 
     QSqlDatabase m_db;
     Dialect m_dialect;

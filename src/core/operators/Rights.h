@@ -17,7 +17,7 @@ struct Command
     int group; // top menu: 1 文件, 2 编辑, 3 输出, 4 统计, 5 数据, 6 盘点
 };
 
-// The 42 rights in code order (101..107, 201..213, 301..308, 401..407, 501..505, 601..602).
+// The 43 rights in code order (101..108, 201..213, 301..308, 401..407, 501..505, 601..602).
 const QList<Command>& Table();
 // The caption of a right's command; empty for an unknown code.
 QString Caption(int code);
@@ -27,7 +27,8 @@ QString Caption(int code);
 // category change.
 const QMap<int, int>& Followers();
 // Commands shown to everyone (subject only to their top menu): the yearly depreciation table,
-// the detail pages' sort and return.
+// the detail pages' sort and return, and an asset's history (the register's department
+// restriction holds in it as in the register).
 bool AlwaysShown(int code);
 
 // True when the operator holds the right: an OperLimit row for the operator whose right name is
