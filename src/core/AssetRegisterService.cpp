@@ -4,6 +4,8 @@
 #include "DataServices.h"
 #include "DbTransaction.h"
 #include "HostServices.h"
+#include "OperState.h"
+#include "RecordAssetCheck.h"
 #include "SqlValue.h"
 
 #include <QSqlQuery>
@@ -42,7 +44,7 @@ DeleteOutcome deleteRow(DataServices& dm, const QString& table, const RowRef& ro
         return DeleteOutcome::Changed;
     }
     if (o == RowVersion::Outcome::Failed || !tx.commit()) {
-        ShowMess(DataServices::deleteFailText(), MessError);
+        dm.reportFailure(DataServices::deleteFailText());
         return DeleteOutcome::Failed;
     }
     return DeleteOutcome::Deleted;
@@ -63,11 +65,29 @@ DeleteOutcome DeleteAttachedRecord(DataServices& dm, AttachedKind kind, const Ro
 bool SetApprover(DataServices& dm, AttachedKind kind, const RowRef& row, const QString& approverColumn,
     const QString& approver)
 {
+    DbTransaction tx(dm.database());
     QSqlQuery q(dm.database());
-    switch (RowVersion::Update(dm, q, AttachedTable(kind), row,
-        approverColumn + QStringLiteral(" = :Approver"), {{QStringLiteral("Approver"), approver}})) {
-    case RowVersion::Outcome::Done:
-        return true;
+    const RowVersion::Outcome written = tx.ok()
+        ? RowVersion::Update(dm, q, AttachedTable(kind), row, approverColumn + QStringLiteral(" = :Approver"),
+            {{QStringLiteral("Approver"), approver}})
+        : RowVersion::Outcome::Failed;
+    switch (written) {
+    case RowVersion::Outcome::Done: {
+        // The record's asset as stored now, as for every write of a record: a list opened before
+        // the asset was disposed or moved out of the operator's departments approves nothing.
+        const RecordSaveResult asset = CheckRecordAsset(dm, q,
+            {QStringLiteral("F_mainID = (select F_mainID from %1 where F_ID = :RecAsset)")
+                    .arg(AttachedTable(kind)),
+                {{QStringLiteral("RecAsset"), row.id}}},
+            CurOper(), {}, RecordAssetGoneText());
+        if (!asset.saved()) {
+            ShowMess(asset.message, asset.kind);
+            return false;
+        }
+        if (tx.commit())
+            return true;
+        break;
+    }
     case RowVersion::Outcome::Changed:
         ShowMess(RowChangedText(), MessWarning);
         return false;
@@ -77,7 +97,7 @@ bool SetApprover(DataServices& dm, AttachedKind kind, const RowRef& row, const Q
     case RowVersion::Outcome::Failed:
         break;
     }
-    ShowMess(DataServices::failText(), MessError);
+    dm.reportFailure(DataServices::failText());
     return false;
 }
 
@@ -87,7 +107,7 @@ BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const Q
     const QString path = categoryPath.trimmed();
     DbTransaction tx(dm.database());
     if (!tx.ok()) {
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return result;
     }
     switch (CategoryTree(dm).CheckStoredPath(path)) {
@@ -97,7 +117,7 @@ BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const Q
         ShowMess(CategoryTree::missingPathText().arg(path), MessWarning);
         return result;
     case CategoryTree::PathCheck::Failed:
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return result;
     }
     QSqlQuery q(dm.database());
@@ -106,7 +126,7 @@ BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const Q
                 QStringLiteral("update t_Assets set F_type = :type, ") + RowVersion::Advance
                     + QStringLiteral(" where F_ID = :id"),
                 {{QStringLiteral("type"), path}, {QStringLiteral("id"), id}})) {
-            ShowMess(DataServices::failText(), MessError);
+            dm.reportFailure(DataServices::failText());
             return BatchResult {};
         }
         if (q.numRowsAffected() > 0)
@@ -115,7 +135,7 @@ BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const Q
             ++result.missing;
     }
     if (!tx.commit()) {
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return BatchResult {};
     }
     result.ok = true;
@@ -126,7 +146,7 @@ bool ClearImportRows(DataServices& dm)
 {
     DbTransaction tx(dm.database());
     if (!tx.ok()) {
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return false;
     }
     if (!dm.ExecSql(
@@ -137,7 +157,7 @@ bool ClearImportRows(DataServices& dm)
                            "where isNull(F_mainID,0) = 0 ")))
         return false;
     if (!tx.commit()) {
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "AssetReports.h"
 #include "AssetSummaryMemo.h"
 #include "BorrowPage.h"
+#include "CategoryTree.h"
 #include "CategoryTreeView.h"
 #include "ChangePage.h"
 #include "CodeList.h"
@@ -33,6 +34,7 @@
 #include "TfrmAssetEdit.h"
 #include "TfrmAssetJYman.h"
 #include "TfrmAssetWXman.h"
+#include "TfrmAuditTrail.h"
 #include "TfrmRowArrangeGl.h"
 #include "WidgetHostServices.h"
 
@@ -44,6 +46,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -51,6 +54,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -125,6 +129,10 @@ AssetRegister::AssetRegister(CommandHost& host, AssetRegisterView* view, DataSer
         return std::nullopt;
     });
 
+    // The count under the list follows every reading of its rows, whatever command read them
+    // (a delete, a disposal, a change applied, a refresh), so it always equals the rows listed.
+    connect(v->DBGridEh1, &DataGrid::rowsReplaced, this, &AssetRegister::writeCount);
+
     // The detail pages in the chooser's order.
     const DetailPageContext context {m_dm, m_host, v->DBGridEh1, [this](const QVariant& assetId) {
                                          v->DBGridEh1->reopen();
@@ -153,7 +161,12 @@ AssetRegister::AssetRegister(CommandHost& host, AssetRegisterView* view, DataSer
         if (!m_filling && row != previous && QApplication::mouseButtons() == Qt::NoButton)
             RefreshAssetList();
     });
-    connect(v->tvTree, &QTreeWidget::itemDoubleClicked, this, [this] { RefreshAssetList(); });
+    connect(v->tvTree, &QTreeWidget::itemDoubleClicked, this, [this] { CategoryChosen(); });
+    // The count label follows the rows the grid holds, whatever replaced them.
+    const DataGridModel* rows = v->DBGridEh1->model();
+    connect(rows, &QAbstractItemModel::modelReset, this, &AssetRegister::writeCount);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &AssetRegister::writeCount);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &AssetRegister::writeCount);
     connect(v->Edit1, &QLineEdit::textChanged, this, [this] {
         if (!m_filling)
             RefreshAssetList();
@@ -207,6 +220,10 @@ void AssetRegister::FormShow()
     v->ListView1->setFocus();
     v->rpcList->setCurrentIndex(0);
     applyPageRules();
+    // The register opens on the list of the highlighted node ("全部"), not on an empty list that a
+    // new clerk would read as an empty register: the list opens in well under a second even at a
+    // million assets, since it reads keys and the first screen only.
+    RefreshAssetList();
 }
 
 void AssetRegister::LoadTree()
@@ -216,6 +233,53 @@ void AssetRegister::LoadTree()
         root->setExpanded(true);
         v->tvTree->setCurrentItem(root);
     }
+}
+
+bool AssetRegister::ReloadTree(const QString& chosenCode)
+{
+    QSet<QString> expanded;
+    for (QTreeWidgetItemIterator it(v->tvTree); *it; ++it)
+        if ((*it)->isExpanded())
+            expanded.insert(NodeData(*it).code);
+    LoadTree();
+    bool found = chosenCode.isEmpty() || chosenCode == CategoryTree::rootCode();
+    for (QTreeWidgetItemIterator it(v->tvTree); *it; ++it) {
+        QTreeWidgetItem* node = *it;
+        const QString code = NodeData(node).code;
+        if (expanded.contains(code))
+            node->setExpanded(true);
+        if (!found && code == chosenCode) {
+            for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+                p->setExpanded(true);
+            v->tvTree->setCurrentItem(node);
+            found = true;
+        }
+    }
+    return found;
+}
+
+void AssetRegister::CategoryChosen()
+{
+    const QTreeWidgetItem* node = v->tvTree->currentItem();
+    if (node && !IsRootNode(node)) {
+        const tNodeData chosen = NodeData(node);
+        QString stored;
+        switch (CategoryTree(m_dm).StoredNode(chosen.code, &stored)) {
+        case CategoryTree::NodeCheck::Missing:
+            ShowMess(QStringLiteral("资产类别“%1”已被其他操作员删除，资产分类已重新载入。").arg(chosen.name),
+                MessInfo);
+            ReloadTree({});
+            break;
+        case CategoryTree::NodeCheck::Stored:
+            // Renamed (or moved by a rename above it): the list follows the stored path.
+            if (stored != chosen.path)
+                ReloadTree(chosen.code);
+            break;
+        case CategoryTree::NodeCheck::Failed:
+            return;
+        }
+    }
+    RefreshAssetList();
 }
 
 void AssetRegister::ApplyFieldCaptions()
@@ -341,7 +405,15 @@ void AssetRegister::SpeedButton2Click()
 
 void AssetRegister::Refresh()
 {
-    if (!m_built) {
+    // Other workstations may have renamed, added or deleted categories since the tree was
+    // loaded: it is read again, on the node chosen before while that is still stored.
+    const QTreeWidgetItem* before = v->tvTree->currentItem();
+    const tNodeData chosen = before ? NodeData(before) : tNodeData {};
+    ReloadTree(chosen.code);
+    const QTreeWidgetItem* now = v->tvTree->currentItem();
+    const bool pathChanged = now && NodeData(now).path != chosen.path;
+    // A list of a category whose path changed would list nothing under the old one.
+    if (!m_built || (pathChanged && !advancedMode() && v->rpcZClist->currentIndex() == 1)) {
         RefreshAssetList();
         return;
     }
@@ -433,6 +505,7 @@ void AssetRegister::installCommands()
     m_host.setCommand(Cmd::AssetDispose, [this] { showDisposal(); });
     m_host.setCommand(Cmd::DisposedAssets, [this] { showDisposedAssets(); });
     m_host.setCommand(Cmd::BatchTypeChange, [this] { BatchTypeChange(); });
+    m_host.setCommand(Cmd::AssetHistory, [this] { showAssetHistory(); });
     m_host.setCommand(Cmd::ClearImportRows, [this] { ClearImportRows(); });
     m_host.setCommand(Cmd::Refresh, [this] { Refresh(); });
     m_host.setCommand(Cmd::Categories, [this] { manageCategories(); });
@@ -535,6 +608,17 @@ void AssetRegister::Action203Execute()
     case AssetRegisterService::DeleteOutcome::Failed:
         return;
     }
+}
+
+void AssetRegister::showAssetHistory()
+{
+    const int mainId = SqlValue::toInt(v->DBGridEh1->value(QStringLiteral("F_mainID")));
+    if (mainId <= 0)
+        return;
+    TfrmAuditTrail form(
+        m_dm, mainId, SqlValue::text(v->DBGridEh1->value(QStringLiteral("F_code"))), m_host.commandWindow());
+    form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    HostServices::instance().runDialog(&form);
 }
 
 void AssetRegister::Action205Execute()
@@ -653,4 +737,15 @@ AssetRegister* InstallAssetRegister(TFrmMain& main, DataServices& dm)
     QObject::connect(&main, &TFrmMain::limitsChanged, reg, &AssetRegister::applyPageRules);
     new AssetReports(main, *reg, main.registerView()->DBGridEh1, dm, reg);
     return reg;
+}
+
+void ReadDatabaseAgain(TFrmMain& main, AssetRegister& reg, DataServices& dm, IniFile* config)
+{
+    if (!CurOper().OperName.isEmpty()) {
+        LoadOperState(dm, config, CurOper().OperName, &CurOper());
+        main.ApplyLogin();
+        reg.ApplyFieldCaptions();
+    }
+    reg.LoadTree();
+    reg.RefreshAssetList();
 }

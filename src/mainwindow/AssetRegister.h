@@ -11,6 +11,7 @@ class AssetRegisterView;
 class CommandHost;
 class DataGrid;
 class DataServices;
+class IniFile;
 class QPlainTextEdit;
 class TFrmMain;
 
@@ -29,6 +30,13 @@ public:
     void FormShow();
     // Reloads the category tree of the navigation pane, root "资产类型" expanded and selected.
     void LoadTree();
+    // Reloads it keeping the operator's place: the node with this code chosen (its parents
+    // expanded) when it is still stored, and the nodes that were expanded. False when the code
+    // is no longer in the tree (the root is chosen then).
+    bool ReloadTree(const QString& chosenCode);
+    // A double click on a category: a node another workstation deleted is reported and the
+    // tree reloaded; one renamed meanwhile lists under its stored path.
+    void CategoryChosen();
 
     // Rebuilds the asset list from the navigation pane, the quick search and "包含已报废", and
     // leaves the advanced mode.
@@ -40,7 +48,8 @@ public:
     void ApplyFieldCaptions();
     // Opens every detail page (all) or only the chosen one, when not yet open.
     void OpenDetailQueries(bool all);
-    // "资产总数：" + rows + " 条  ".
+    // "资产总数：" + rows + " 条  ". It follows the list: written whenever the grid's rows are
+    // replaced, added or removed (also when a refresh fails and empties it).
     void writeCount();
     // Writes the current asset's description into a record editor's memo.
     void FillAssetSummary(QPlainTextEdit* memo) const;
@@ -63,6 +72,8 @@ public:
     void Action207Execute(); // the borrow records
     void Action903Execute(); // delete the current record of the detail page
     void BatchTypeChange();
+    // The audit trail of the current asset and its records.
+    void showAssetHistory();
     void ClearImportRows();
     void Refresh();
     void SpeedButton2Click();
@@ -101,3 +112,9 @@ private:
 
 // Builds the register in the main window's centre and wires it to the window's signals.
 AssetRegister* InstallAssetRegister(TFrmMain& main, DataServices& dm);
+
+// Reads again everything the running program keeps from the database, for when a restore has put
+// another database under it: the login state (organisation, own department and restriction,
+// custom settings and decimals, number patterns), the operator's rights, the custom captions and
+// the category tree; then lists the register again. Code lists are read when a box is entered.
+void ReadDatabaseAgain(TFrmMain& main, AssetRegister& reg, DataServices& dm, IniFile* config);

@@ -13,6 +13,7 @@ RepairEditorBase::RepairEditorBase(DataServices& dm, DataGrid* records, QWidget*
     , m_dm(dm)
 {
     setNavigatorList(records);
+    setStoredRecord(m_dm, QStringLiteral("t_AssetXL"));
     auto date = [this](const char* name) {
         auto* d = new QDateEdit(this);
         d->setObjectName(QLatin1String(name));
@@ -34,6 +35,7 @@ RepairEditorBase::RepairEditorBase(DataServices& dm, DataGrid* records, QWidget*
     edtPZemp = lineEdit("edtPZemp", true);
     for (QWidget* w : std::initializer_list<QWidget*> {Memo1, Memo2, Memo3, cbbSTemp})
         w->setProperty("imeMode", QStringLiteral("chinese"));
+    registerField(RepairField::RepairDate, dtpWXdate);
 }
 
 QLineEdit* RepairEditorBase::lineEdit(const char* name, bool readOnly)

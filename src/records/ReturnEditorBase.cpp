@@ -16,6 +16,7 @@ ReturnEditorBase::ReturnEditorBase(DataServices& dm, DataGrid* records, QWidget*
 {
     setTitles(QStringLiteral("资产借用归还档案 - 新增"), QStringLiteral("资产借用归还档案 - 修改"));
     setNavigatorList(records);
+    setStoredRecord(m_dm, QStringLiteral("t_AssetJY"));
     setNavigatorShown(NavigatorShown::Always);
     setContinuousAddOffered(false);
     Memo1 = summaryMemo();
@@ -40,6 +41,7 @@ ReturnEditorBase::ReturnEditorBase(DataServices& dm, DataGrid* records, QWidget*
     grid->add(2, 0, QStringLiteral("备注信息："), Memo2);
     bodyLayout()->addWidget(panel);
     registerField(BorrowField::Handler, cbbEmpname1);
+    registerField(BorrowField::ReturnDate, dtpGHdate);
     SetTabOrder(QList<QWidget*> {dtpGHdate, cbbEmpname1, Memo2, Button1, Button2});
 }
 

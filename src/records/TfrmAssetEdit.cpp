@@ -55,6 +55,7 @@ TfrmAssetEdit::TfrmAssetEdit(DataServices& dm, DataGrid* assetList, QWidget* par
     setWindowTitle(QStringLiteral("固定资产资料编辑"));
     setTitles(QStringLiteral("固定资产资料 - 新增"), QStringLiteral("固定资产资料 - 修改"));
     setNavigatorList(assetList);
+    setStoredRecord(m_dm, QStringLiteral("t_assets"));
     buildForm();
     clearFields();
 }
@@ -233,7 +234,18 @@ void TfrmAssetEdit::SetStandalone()
 void TfrmAssetEdit::clearFields()
 {
     m_editRow = {};
-    showCard(NewAssetCard(QDate::currentDate(), cbbUseDept->currentText()));
+    AssetCard card = NewAssetCard(QDate::currentDate(), cbbUseDept->currentText());
+    if (!m_newCode.isEmpty())
+        card.code = m_newCode;
+    if (!m_newAddress.isEmpty())
+        card.address = m_newAddress;
+    showCard(card);
+}
+
+void TfrmAssetEdit::SetNewValues(const QString& code, const QString& address)
+{
+    m_newCode = code.trimmed();
+    m_newAddress = address.trimmed();
 }
 
 void TfrmAssetEdit::loadCurrent()
@@ -387,10 +399,11 @@ void TfrmAssetEdit::ShowStandalone(DataServices& dm, QWidget* parent)
     card.ShowCard(ModeNew);
 }
 
-void TfrmAssetEdit::reloadRecord()
+bool TfrmAssetEdit::reloadRecord()
 {
-    RecordEditorBase::reloadRecord();
+    const bool found = RecordEditorBase::reloadRecord();
     Q_EMIT listReopened();
+    return found;
 }
 
 void TfrmAssetEdit::recordSaved(const RecordSaveResult& result)

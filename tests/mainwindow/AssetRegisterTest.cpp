@@ -2,6 +2,7 @@
 #include "AppPaths.h"
 #include "AssetRegisterView.h"
 #include "AssetReports.h"
+#include "CategoryTree.h"
 #include "CategoryTreeView.h"
 #include "CommandCodes.h"
 #include "DataGrid.h"
@@ -16,6 +17,7 @@
 #include "TFrmReportGl.h"
 #include "TestDb.h"
 #include "TfrmAssetEdit.h"
+#include "Workstation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +34,23 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Host services that note what the count label said whenever a message was shown.
+class LabelWatchingHost : public ScriptedHost
+{
+public:
+    QLabel* label = nullptr;
+    QStringList labelAtMessage;
+    int showMess(const QString& message, int kind) override
+    {
+        labelAtMessage << (label ? label->text() : QString());
+        return ScriptedHost::showMess(message, kind);
+    }
+};
+
+} // namespace
 
 class AssetRegisterTest : public DbTest
 {
@@ -110,8 +129,9 @@ protected:
 
 TEST_P(AssetRegisterTest, NavigationPaneSearchAndDisposedBoxDriveTheList)
 {
-    EXPECT_EQ(w->DBGridEh1->rowCount(), 0) << "the first showing builds no list";
-    EXPECT_EQ(w->lblZCnum->text(), "资产总数：0 条  ");
+    // The first showing lists the highlighted node, "全部": every asset not disposed.
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2", "A3"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：3 条  ");
 
     // A click on a department lists that department only; "全部" lists them all again.
     ASSERT_EQ(w->vleList->rowCount(), 3);
@@ -151,10 +171,13 @@ TEST_P(AssetRegisterTest, NavigationPaneSearchAndDisposedBoxDriveTheList)
     EXPECT_EQ(w->vleList->currentRow(), 0);
 }
 
-TEST_P(AssetRegisterTest, RefreshBeforeAnyListHonoursTheRestriction)
+TEST_P(AssetRegisterTest, TheFirstShowingListsUnderTheRestriction)
 {
     CurOper().DeptFlag = 1;
     CurOper().OperDept = "技术部";
+    reg->FormShow();
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：2 条  ");
     main->runCommand(Cmd::Refresh);
     EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
 }
@@ -198,6 +221,7 @@ TEST_P(AssetRegisterTest, DeleteMovesToTheNextRowAndKeepsAttachedRecords)
     host.answers = {MessYes};
     main->runCommand(Cmd::AssetDelete);
     EXPECT_EQ(listedCodes(), QStringList({"A1", "A3"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：2 条  ") << "the count follows the rows";
     EXPECT_EQ(w->DBGridEh1->value("F_code").toString(), "A3") << "the row after the deleted one";
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_SetREC"), 1) << "attached records stay";
 
@@ -206,6 +230,11 @@ TEST_P(AssetRegisterTest, DeleteMovesToTheNextRowAndKeepsAttachedRecords)
     main->runCommand(Cmd::AssetDelete);
     EXPECT_EQ(listedCodes(), QStringList({"A1"}));
     EXPECT_EQ(w->DBGridEh1->currentRow(), 0);
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：1 条  ");
+    // A row gone by another path (a disposal reopens the list the same way) is counted too.
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_delFlag = 1 where F_code = 'A1'"));
+    w->DBGridEh1->reopen();
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：0 条  ");
 }
 
 TEST_P(AssetRegisterTest, BatchCategoryChange)
@@ -278,10 +307,11 @@ TEST_P(AssetRegisterTest, DetailPagesFollowTheCurrentAsset)
     EXPECT_EQ(host.messages.last().first, "请点击一下左边的列表。");
 }
 
-TEST_P(AssetRegisterTest, ACardSavedBeforeAnyListOpensTheListOnIt)
+TEST_P(AssetRegisterTest, ACardSavedFromTheFirstListShowsInIt)
 {
     CurOper().DeptFlag = 1;
     CurOper().OperDept = "技术部";
+    reg->FormShow();
     QTimer::singleShot(0, [] {
         auto* card = qobject_cast<TfrmAssetEdit*>(QApplication::activeModalWidget());
         ASSERT_NE(card, nullptr);
@@ -328,6 +358,11 @@ TEST_P(AssetRegisterTest, AssetReportsNeedRowsExceptTheManagersDepartmentSummary
 {
     auto* reports = reg->findChild<AssetReports*>();
     ASSERT_NE(reports, nullptr);
+    // A department without assets: the list is empty.
+    CurOper().DeptFlag = 1;
+    CurOper().OperDept = "无资产部门";
+    reg->RefreshAssetList();
+    CurOper().DeptFlag = 0;
     ASSERT_EQ(w->DBGridEh1->rowCount(), 0);
     for (int r = 0; r < AssetReports::ReportCount; ++r) {
         const auto report = AssetReports::Report(r);
@@ -411,7 +446,95 @@ TEST_P(AssetRegisterTest, AssetCardDetailsFollowTheAssetTheReportIsOn)
     EXPECT_EQ(seen, QStringList({"A1:电源,鼠标", "A2:键盘", "A3:"}));
 }
 
+TEST_P(AssetRegisterTest, RefreshReadsAnotherWorkstationsCategoriesAndADeletedChoiceIsReported)
+{
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    w->rpcZClist->setCurrentIndex(1);
+    w->tvTree->setCurrentItem(node("电子设备"));
+    reg->CategoryChosen();
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
+
+    // Renamed elsewhere: "刷新" shows the new name, keeps the node by its code and lists its assets.
+    ASSERT_EQ(CategoryTree(other.dm()).Rename("001", "\\\\电子设备", "\\\\电器", "电器"),
+        CategoryTree::Outcome::Done);
+    reg->Refresh();
+    ASSERT_NE(w->tvTree->currentItem(), nullptr);
+    EXPECT_EQ(w->tvTree->currentItem()->text(0), "电器");
+    EXPECT_EQ(NodeData(w->tvTree->currentItem()).code, "001");
+    EXPECT_EQ(node("电子设备"), nullptr);
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：2 条  ");
+
+    // Renamed again and chosen before any refresh: the list follows the stored path.
+    ASSERT_EQ(
+        CategoryTree(other.dm()).Rename("001", "\\\\电器", "\\\\设备", "设备"), CategoryTree::Outcome::Done);
+    reg->CategoryChosen();
+    EXPECT_EQ(w->tvTree->currentItem()->text(0), "设备");
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    // Deleted elsewhere: choosing it says so, reloads the tree and lists everything.
+    w->tvTree->setCurrentItem(node("家具"));
+    ASSERT_TRUE(CategoryTree(other.dm()).Delete("002"));
+    reg->CategoryChosen();
+    EXPECT_EQ(host.texts(), QStringList({"资产类别“家具”已被其他操作员删除，资产分类已重新载入。"}));
+    EXPECT_EQ(node("家具"), nullptr);
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2", "A3"}));
+}
+
+TEST_P(AssetRegisterTest, TheCountFollowsAListThatARefreshCouldNotRead)
+{
+    LabelWatchingHost watching;
+    watching.label = w->lblZCnum;
+    reg->RefreshAssetList();
+    ASSERT_EQ(w->lblZCnum->text(), "资产总数：3 条  ");
+    t.db().close();
+    reg->Refresh();
+    EXPECT_EQ(w->DBGridEh1->rowCount(), 0);
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：0 条  ");
+    // The grid's own message already stands over the emptied list with its count.
+    const int gridMessage = int(watching.texts().lastIndexOf(DataServices::openFailText()));
+    if (GetParam() == Engine::SQLite)
+        ASSERT_GE(gridMessage, 0);
+    if (gridMessage >= 0)
+        EXPECT_EQ(watching.labelAtMessage.value(gridMessage), "资产总数：0 条  ");
+}
+
 QX_INSTANTIATE_ENGINES(AssetRegisterTest);
+
+// After a restore the program goes on with another database: what it keeps from the database is
+// read from that one, not left from the one it replaced.
+TEST_P(AssetRegisterTest, ReadingTheDatabaseAgainTakesItsCompanyCaptionsDecimalsRestrictionAndTree)
+{
+    LoadOperState(t.dm(), nullptr, "admin", &CurOper());
+    const QString oldCompany = CurOper().CompanyName;
+    ASSERT_TRUE(t.dm().ExecSql("update SysInfo set F_code = :c", {{"c", QString::fromUtf8("新单位")}}));
+    ASSERT_TRUE(
+        t.dm().ExecSql("update KeyValue set F_Value = :v where F_ID = (select min(F_ID) from KeyValue)",
+            {{"v", QString::fromUtf8("资产标签")}}));
+    ASSERT_TRUE(t.dm().ExecSql("update KeyValue set F_Value = '3' where F_ID = "
+                               "(select F_ID from KeyValue order by F_ID limit 1 offset 12)"));
+    ASSERT_TRUE(t.dm().ExecSql("delete from OperList where F_Name = 'admin'"));
+    ASSERT_TRUE(t.dm().ExecSql("insert into OperList (F_Name, F_deptFlag, F_dept) values ('admin', 1, :d)",
+        {{"d", QString::fromUtf8("财务部")}}));
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
+                               "values ('003', :n, :p, 'type')",
+        {{"n", QString::fromUtf8("车辆")}, {"p", QString::fromUtf8("\\\\车辆")}}));
+
+    ReadDatabaseAgain(*main, *reg, t.dm(), nullptr);
+    EXPECT_EQ(CurOper().CompanyName, QString::fromUtf8("新单位")) << oldCompany.toStdString();
+    EXPECT_EQ(CurOper().keyValue(1), QString::fromUtf8("资产标签"));
+    EXPECT_EQ(CurOper().AmountFormat, "0.###");
+    EXPECT_EQ(CurOper().DeptFlag, 1);
+    EXPECT_NE(node(QString::fromUtf8("车辆")), nullptr);
+    const int c = w->DBGridEh1->columnIndex("F_ZF1");
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(w->DBGridEh1->column(c).caption, QString::fromUtf8("资产标签"));
+    EXPECT_EQ(w->DBGridEh1->column(w->DBGridEh1->columnIndex("F_amount")).displayFormat, "0.###");
+    // The list is built again under the restored database's restriction.
+    EXPECT_EQ(listedCodes(), QStringList({"A3"}));
+}
 
 TEST(ReportManagerTest, DesignAndPreviewActOnTheChosenEntryOnly)
 {

@@ -17,7 +17,7 @@ ScriptedHost::~ScriptedHost()
 int ScriptedHost::showMess(const QString& text, int kind)
 {
     messages.append({text, kind});
-    if (kind != MessQuestion && kind != MessConfirm)
+    if (kind != MessQuestion && kind != MessConfirm && kind != MessReconnect)
         return 0;
     return answers.isEmpty() ? MessNo : answers.takeFirst();
 }
@@ -42,6 +42,14 @@ QString ScriptedHost::chooseOpenFile(const QString&, const QString&, const QStri
 QString ScriptedHost::chooseSaveFile(const QString&, const QString&, const QString&)
 {
     return inputs.isEmpty() ? QString() : inputs.takeFirst();
+}
+
+QString ScriptedHost::chooseSaveFileAs(
+    const QString& title, const QString& suggested, const QString& filter, QString* chosenFilter)
+{
+    if (chosenFilter)
+        *chosenFilter = saveFilters.isEmpty() ? QString() : saveFilters.takeFirst();
+    return chooseSaveFile(title, suggested, filter);
 }
 
 QString ScriptedHost::chooseFolder(const QString&, const QString&)

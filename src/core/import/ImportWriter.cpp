@@ -2,6 +2,7 @@
 
 #include "AssetCard.h"
 #include "AssetCodeKey.h"
+#include "AuditChain.h"
 #include "CategoryTree.h"
 #include "DataServices.h"
 #include "DbError.h"
@@ -45,7 +46,7 @@ QString insertSql(const QString& table, const QStringList& columns, int rows)
 
 ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPreview& preview,
     const QString& operName, const QDate& today, const std::function<bool(int, int)>& progress,
-    const ImportCheckResult* checked)
+    const ImportCheckResult* checked, const QStringList& newCategories)
 {
     ImportCommitResult result;
     const bool assets = ImportCheck::IsAssetTable(table);
@@ -131,6 +132,12 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
         result.error = DataServices::failText();
         return result;
     }
+    if (assets && !newCategories.isEmpty() && !ImportCategories::Create(dm, newCategories, &result.error))
+        return result;
+    // A row of the audit trail per imported field would take longer than the import itself: the
+    // trail keeps one row that says how many rows came in.
+    if (!AuditChain::setBulk(dm.database(), true, &result.error))
+        return result;
     if (assets) {
         // Held until the end of the transaction, as the asset card holds the category it stores:
         // a category renamed or deleted meanwhile refuses the import instead of leaving assets in
@@ -205,6 +212,10 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
         result.cancelled = true;
         return result;
     }
+    if (!AuditChain::addRow(dm.database(), table, {}, {}, AuditChain::summaryAction(),
+            QStringLiteral("导入资产资料"), {}, QStringLiteral("新增 %1 行").arg(result.inserted),
+            &result.error))
+        return result;
     if (!tx.commit()) {
         result.error = tx.commitError().text();
         return result;

@@ -31,9 +31,11 @@ QString BuildNumberFormat(int n, int kind)
 void LoadOperState(DataServices& dm, IniFile* config, const QString& name, OperState* state)
 {
     const QString imeName = state->ImeName;
+    // Taken before the state is emptied: name may be the state's own OperName.
+    const QString operName = name.trimmed();
     *state = OperState();
     state->ImeName = imeName;
-    state->OperName = name.trimmed();
+    state->OperName = operName;
     if (config)
         config->writeString(QStringLiteral("Config"), QStringLiteral("CurOperName"), state->OperName);
 
