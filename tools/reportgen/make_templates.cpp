@@ -824,7 +824,9 @@ ReportTemplate assetLabels()
     qr.name = QStringLiteral("qrCode");
     qr.symbology = QStringLiteral("qr");
     qr.content = QStringLiteral("frxDM.F_code");
-    qr.geometry = QRect(20, 85, 190, 190);
+    // The QR code's quiet zone lies inside its box, so the box may take the room up to the frame,
+    // the rule, the text and the bars.
+    qr.geometry = QRect(6, 74, 210, 210);
     b.elements.append(qr);
     const int tx = 230;
     const int tw = w - tx - 10;
