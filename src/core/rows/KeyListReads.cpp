@@ -102,7 +102,12 @@ public:
         KeyListHead* head, QString* error) const override
     {
         const HeadOrder h = headOrder(list, orderBy);
-        if (h.asWritten) {
+        // A list in key order alone whose sums make the count read every row it selects takes its
+        // first keys in that pass too: a statement of their own would walk the key's order only
+        // where no condition's index tempts the planner, which otherwise sorts every row selected
+        // to return the first (a category of a third of the register: twice the count's time).
+        const bool keyOrderWithSums = h.order.isEmpty() && !sums.isEmpty();
+        if (h.asWritten && !keyOrderWithSums) {
             // Over an index alone where one covers the columns; the first rows along the index.
             return totals(list, sums, true, -1, head, nullptr, error)
                 && firstKeys(list, h.written, QString(), head, error);
@@ -189,6 +194,11 @@ public:
         KeyListHead* head, QString* error) const override
     {
         const HeadOrder h = headOrder(list, orderBy);
+        const int leading = !orderBy.isEmpty() && orderBy.first().fromOuterJoin
+            ? list.fieldIndex(orderBy.first().field)
+            : -1;
+        if (leading < 0)
+            return openInOne(list, sums, h, head, error);
         const QString key = list.quoted(list.keyField);
         // A list of up to ShortRows rows has its count, largest key and sums beside its first
         // rows, in one statement that reads it once: the rows it takes are capped, so a longer
@@ -224,9 +234,6 @@ public:
         // it is never NULL can say so to the server.
         head->keys.clear();
         head->sums.clear();
-        const int leading = !orderBy.isEmpty() && orderBy.first().fromOuterJoin
-            ? list.fieldIndex(orderBy.first().field)
-            : -1;
         qint64 leadingValues = -1;
         if (!totals(list, sums, false, leading, head, &leadingValues, error))
             return false;
@@ -243,6 +250,43 @@ public:
             QStringLiteral("select ") + key + list.from() + QStringLiteral(" order by ") + key
                 + QStringLiteral(" desc limit 1"),
             list.params, [head](const QVariant* v, int) { head->maxKey = v[0].toLongLong(); }, error);
+    }
+
+    // The count, the largest key, the sums and the first keys in one statement: the aggregate
+    // on the server's parallel workers (over an index alone where one covers the columns), the
+    // first keys beside it from one ORDER BY ... LIMIT (along an index in the list's order where
+    // the rows wanted are dense, from the condition's index and a top-N sort where they are
+    // few), both in the statement's one snapshot.
+    static bool openInOne(const KeyListStatement& list, const QList<int>& sums, const HeadOrder& h,
+        KeyListHead* head, QString* error)
+    {
+        const QString key = list.quoted(list.keyField);
+        QStringList columns = {QStringLiteral("count(*)"), QStringLiteral("max(") + key + QLatin1Char(')')};
+        for (const int f : sums)
+            columns << list.dm->dialect().sumOf(list.quoted(f));
+        columns << QStringLiteral("array_to_string(array(select ") + key + list.from()
+                + QStringLiteral(" order by ") + (h.asWritten ? h.written : h.terms).join(QLatin1String(", "))
+                + QStringLiteral(" limit %1), ',')").arg(HeadRows);
+        bool got = false;
+        QString text;
+        if (!list.dm->readRows(
+                QStringLiteral("select ") + columns.join(QLatin1String(", ")) + list.from(), list.params,
+                [&](const QVariant* v, int n) {
+                    got = true;
+                    head->rows = v[0].toLongLong();
+                    head->maxKey = v[1].toLongLong();
+                    for (qsizetype c = 0; c < sums.size(); ++c)
+                        head->sums.insert(sums[c], SqlValue::toDouble(v[c + 2]));
+                    text = v[n - 1].toString();
+                },
+                error))
+            return false;
+        if (!got || !keysInOrder(text, &head->keys)) {
+            if (error)
+                *error = QStringLiteral("the first keys of the list cannot be read");
+            return false;
+        }
+        return true;
     }
 
     // One row: the keys as one text and each rank column as one array, all in the same order,
