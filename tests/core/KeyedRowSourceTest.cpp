@@ -382,6 +382,35 @@ TEST_P(KeyedRowSourceDeferredTest, ARowAddedAfterTheOpeningWaitsForTheRefresh)
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
+// Every key the opening hands over is the list's own, in its place: the first rows come from the
+// statement that counts and sums, whichever way the engine reads them (along the key, through a
+// top-N sort, or kept by the counting pass), NULLs first in a column that has them.
+TEST_P(KeyedRowSourceDeferredTest, TheOpeningsFirstKeysAreTheListsFirstRows)
+{
+    const QList<QStringList> orderings = {{"F_ID"}, {"-F_ID"}, {"F_useDept", "F_ID"}, {"-F_useDept", "F_ID"},
+        {"F_useDept", "-F_OriginValue", "F_ID"}, {"F_code"}};
+    for (const QStringList& fields : orderings) {
+        SCOPED_TRACE(fields.join(' ').toStdString());
+        const std::vector<qint64> want = expected(fields);
+        KeyedRowSource source;
+        ASSERT_TRUE(open(source, fields));
+        ASSERT_FALSE(source.keysComplete());
+        EXPECT_EQ(source.count(), Rows);
+        for (int r = 0; r < KeyedRowSource::HeadRows; ++r)
+            ASSERT_EQ(source.identity(r), want[size_t(r)]) << r;
+        EXPECT_FALSE(source.keysComplete());
+        // The rows of the first keys are theirs.
+        for (int r : {0, KeyedRowSource::WindowRows, KeyedRowSource::HeadRows - 1})
+            EXPECT_EQ(source.value(r, source.fieldIndex("F_code")).toString(),
+                std::find_if(
+                    rows.begin(), rows.end(), [&](const Asset& a) { return a.key == want[size_t(r)]; })
+                    ->code)
+                << r;
+        EXPECT_FALSE(source.keysComplete());
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
 QX_INSTANTIATE_ENGINES(KeyedRowSourceDeferredTest);
 
 // A list longer than PostgreSQL opens in one statement, ordered by a column of an outer join's
