@@ -197,6 +197,8 @@ public:
         const int leading = !orderBy.isEmpty() && orderBy.first().fromOuterJoin
             ? list.fieldIndex(orderBy.first().field)
             : -1;
+        if (leading < 0 && h.order.isEmpty())
+            return openAlongTheKey(list, sums, head, error);
         if (leading < 0)
             return openInOne(list, sums, h, head, error);
         const QString key = list.quoted(list.keyField);
@@ -285,6 +287,66 @@ public:
             if (error)
                 *error = QStringLiteral("the first keys of the list cannot be read");
             return false;
+        }
+        return true;
+    }
+
+    // A list in key order: the count, the sums and the smallest and largest keys in one pass, then
+    // the first keys from a range of keys that should hold twice as many as are wanted, as many
+    // as the count says the list holds there (wider ranges after it until they are found). A
+    // condition no index answers (a substring search of a short text) is then tested on the rows
+    // of that range only: one ORDER BY ... LIMIT over the whole list would have the planner scan
+    // every row a second time and sort the matches, as it expects them to be few.
+    static bool openAlongTheKey(
+        const KeyListStatement& list, const QList<int>& sums, KeyListHead* head, QString* error)
+    {
+        const QString key = list.quoted(list.keyField);
+        QStringList columns = {QStringLiteral("count(*)"), QStringLiteral("max(") + key + QLatin1Char(')'),
+            QStringLiteral("min(") + key + QLatin1Char(')')};
+        for (const int f : sums)
+            columns << list.dm->dialect().sumOf(list.quoted(f));
+        bool got = false;
+        qint64 least = 0;
+        if (!list.dm->readRows(
+                QStringLiteral("select ") + columns.join(QLatin1String(", ")) + list.from(), list.params,
+                [&](const QVariant* v, int) {
+                    got = true;
+                    head->rows = v[0].toLongLong();
+                    head->maxKey = v[1].toLongLong();
+                    least = v[2].toLongLong();
+                    for (qsizetype c = 0; c < sums.size(); ++c)
+                        head->sums.insert(sums[c], SqlValue::toDouble(v[c + 3]));
+                },
+                error))
+            return false;
+        if (!got) {
+            if (error)
+                *error = QStringLiteral("the count of the list cannot be read");
+            return false;
+        }
+        if (head->rows == 0)
+            return true;
+        const qint64 span = head->maxKey - least + 1;
+        const auto read = [&](const QString& where, const SqlParams& params, int limit) {
+            return list.dm->readRows(
+                QStringLiteral("select ") + key + list.from() + where + QStringLiteral(" order by ") + key
+                    + QStringLiteral(" limit %1").arg(limit),
+                params, [head](const QVariant* v, int) { head->keys.push_back(v[0].toLongLong()); }, error);
+        };
+        double width = 2.0 * HeadRows * double(span) / double(head->rows);
+        if (head->rows <= HeadRows || width >= double(span))
+            return read(QString(), list.params, HeadRows);
+        const QString where = QStringLiteral(" where ") + key + QStringLiteral(" between :qxklo and :qxkhi");
+        qint64 from = least;
+        while (head->keys.size() < size_t(HeadRows) && from <= head->maxKey) {
+            const qint64 to = qMin(head->maxKey, from + qint64(width) - 1);
+            SqlParams params = list.params;
+            params.insert(QStringLiteral("qxklo"), from);
+            params.insert(QStringLiteral("qxkhi"), to);
+            if (!read(where, params, HeadRows - int(head->keys.size())))
+                return false;
+            from = to + 1;
+            width *= 4;
         }
         return true;
     }
