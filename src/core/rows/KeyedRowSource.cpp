@@ -303,10 +303,7 @@ bool KeyedRowSource::sort(const QList<SortKey>& keys)
     while (ranked.size() > 1 && ranked.last() == SortKey {m_list.keyField, false})
         ranked.removeLast();
     std::vector<qint64> sorted;
-    const bool ok = m_list.dm->dialect().isPostgres()
-        ? sortOnServer(valid, &sorted)
-        : sortInMemory(ranked, {}, &sorted, nullptr, statementTies);
-    if (!ok) {
+    if (!sortInMemory(ranked, {}, &sorted, nullptr, statementTies)) {
         ShowMess(DataServices::openFailText(), MessError);
         return false;
     }
@@ -314,20 +311,6 @@ bool KeyedRowSource::sort(const QList<SortKey>& keys)
     m_keys = std::move(sorted);
     m_count = int(m_keys.size());
     return true;
-}
-
-bool KeyedRowSource::sortOnServer(const QList<SortKey>& keys, std::vector<qint64>* sorted)
-{
-    // Ties go by the statement's own ordering, then by the key: the order of the statement's key
-    // list, whether or not it has been read.
-    QStringList terms;
-    for (const SortKey& k : keys)
-        terms << m_list.ordered(k.first, k.second);
-    if (!m_orderedByKey && !m_orderTerms.isEmpty())
-        terms << m_orderTerms;
-    terms << m_list.ordered(m_list.keyField, false);
-    std::vector<SortRanks> none;
-    return scan(terms.join(QLatin1String(", ")), {}, {}, sorted, &none, nullptr);
 }
 
 bool KeyedRowSource::sortInMemory(const QList<SortKey>& keys, const QList<int>& sumFields,

@@ -90,11 +90,6 @@ private:
     // statementTies: ties by the statement's key list (false: by the key alone).
     bool sortInMemory(const QList<SortKey>& keys, const QList<int>& sumFields, std::vector<qint64>* sorted,
         QString* error = nullptr, bool statementTies = true);
-    // The keys in the order keys gives, ordered by the server (PostgreSQL): the texts by the
-    // lists' collation, ties by the statement's ordering and the key; only the keys are sent, as
-    // one text. Ranking the values here instead would have the server send every sort column as
-    // an array text of some megabytes, to be parsed and ranked before the keys can be ordered.
-    bool sortOnServer(const QList<SortKey>& keys, std::vector<qint64>* sorted);
     // The first row from "from" on whose key is wanted, reading the whole key list only when
     // the keys held have none; -1 when none.
     int firstRow(int from, const std::function<bool(qint64)>& wanted);
