@@ -19,8 +19,10 @@
 //
 // Opening reads what a person waits for: the count, the footer sums, the largest key and the keys
 // of the first HeadRows rows in the list's order, in one pass on SQLite (an aggregate keeps the
-// first rows as they pass) and in two on PostgreSQL (the aggregate, which runs on parallel
-// workers, and an ORDER BY ... LIMIT). The whole key list is read only when something needs it:
+// first rows as they pass; lists without sums in the order of an index take them along it) and in
+// one statement on PostgreSQL (the aggregate, which runs on parallel workers, and an ORDER BY ...
+// LIMIT beside it; a list in key order takes its first keys from a range of keys afterwards, see
+// KeyListReads). The whole key list is read only when something needs it:
 // a row past the first ones, a sort, a search that finds nothing among the first rows, the row of
 // a key not among them. That read leaves out rows with keys above the largest one at opening, so
 // rows another workstation added since are not in the list, as they would not be had the keys
