@@ -81,6 +81,10 @@ public:
     // narrower index a list is read through (the unary plus keeps the bound a filter).
     QString filterOnly(const QString& expr) const;
 
+    // The clause ending a select that locks the rows it reads until the transaction ends, so a
+    // check of them and the write it guards see no other workstation's write in between. Empty on
+    // SQLite, where DbTransaction takes the database's write lock before the first read.
+    QString lockRows() const { return isPostgres() ? QStringLiteral(" for update") : QString(); }
     // The SQL of the current local date and time.
     QString now() const;
     // The whole number of calendar days from the date of from to the date of to, times of day
