@@ -199,12 +199,11 @@ public:
             : -1;
         if (leading < 0 && h.order.isEmpty())
             return openAlongTheKey(list, sums, head, error);
-        if (leading < 0)
-            return openInOne(list, sums, h, head, error);
         const QString key = list.quoted(list.keyField);
         // A list of up to ShortRows rows has its count, largest key and sums beside its first
         // rows, in one statement that reads it once: the rows it takes are capped, so a longer
-        // one costs only those before it is known to be longer.
+        // one costs only those before it is known to be longer. (A short list whose condition no
+        // index answers would otherwise be scanned twice, for the count and for the first rows.)
         QStringList headColumns = {key, QStringLiteral("count(*) over ()"),
             QStringLiteral("max(") + key + QStringLiteral(") over ()")};
         for (const int f : sums)
@@ -231,11 +230,13 @@ public:
             return true;
         }
         // A long list: the count and the sums on the server's parallel workers (over an index
-        // alone where one covers the columns), and the largest key by the key's index. The first
-        // ordering column, when an outer join gives it, is counted beside the rows: a list where
-        // it is never NULL can say so to the server.
+        // alone where one covers the columns) with the first keys, in one statement; but when an
+        // outer join gives the first ordering column, it is counted beside the rows first: a list
+        // where it is never NULL can say so to the server.
         head->keys.clear();
         head->sums.clear();
+        if (leading < 0)
+            return openInOne(list, sums, h, head, error);
         qint64 leadingValues = -1;
         if (!totals(list, sums, false, leading, head, &leadingValues, error))
             return false;
