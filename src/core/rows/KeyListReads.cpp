@@ -264,7 +264,11 @@ public:
         KeyListHead* head, QString* error)
     {
         const QString key = list.quoted(list.keyField);
-        QStringList columns = {QStringLiteral("count(*)"), QStringLiteral("max(") + key + QLatin1Char(')')};
+        // The largest key by the key's index, as the first keys by theirs: as an aggregate it would
+        // keep the count from being answered by a narrow index alone.
+        QStringList columns = {QStringLiteral("count(*)"),
+            QStringLiteral("(select ") + key + list.from() + QStringLiteral(" order by ") + key
+                + QStringLiteral(" desc limit 1)")};
         for (const int f : sums)
             columns << list.dm->dialect().sumOf(list.quoted(f));
         columns << QStringLiteral("array_to_string(array(select ") + key + list.from()
