@@ -1,6 +1,5 @@
 #include "KeyedRowSource.h"
 
-#include "HostServices.h"
 #include "SortRanks.h"
 #include "SqlValue.h"
 
@@ -238,7 +237,7 @@ void KeyedRowSource::reportOnce()
 {
     // A lost connection would otherwise report once per painted cell.
     if (!m_reported)
-        m_dm->reportFailure(DataServices::openFailText());
+        m_list.dm->reportFailure(DataServices::openFailText());
     m_reported = true;
 }
 
@@ -304,7 +303,7 @@ bool KeyedRowSource::sort(const QList<SortKey>& keys)
         ranked.removeLast();
     std::vector<qint64> sorted;
     if (!sortInMemory(ranked, {}, &sorted, nullptr, statementTies)) {
-        m_dm->reportFailure(DataServices::openFailText());
+        m_list.dm->reportFailure(DataServices::openFailText());
         return false;
     }
     m_windows.clear();
