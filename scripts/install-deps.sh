@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-noto-cjk
   postgresql openssl
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils libzbar-dev
   dpkg-dev file
 )
 

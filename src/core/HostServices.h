@@ -8,8 +8,16 @@
 class QObject;
 
 // Message kinds of ShowMess.
-// MessConfirm is the system box titled "系统提示" with 确定 and 取消 (answered as yes and no).
-enum MessKind { MessInfo = 0, MessQuestion = 1, MessWarning = 2, MessError = 3, MessConfirm = 4 };
+// MessConfirm is the system box titled "系统提示" with 确定 and 取消 (answered as yes and no);
+// MessSystemError the system box titled "错误" with the error icon.
+enum MessKind {
+    MessInfo = 0,
+    MessQuestion = 1,
+    MessWarning = 2,
+    MessError = 3,
+    MessConfirm = 4,
+    MessSystemError = 5
+};
 // Answers of a question (kind 1).
 enum MessResult { MessYes = 1, MessNo = 2 };
 // How an input box shows what is typed: as typed, or masked (passwords).
@@ -24,7 +32,8 @@ class HostServices
 public:
     virtual ~HostServices() = default;
 
-    // Kind 0 information, 1 question (returns MessYes or MessNo), 2 warning, 3 error, 4 confirm.
+    // Kind 0 information, 1 question (returns MessYes or MessNo), 2 warning, 3 error, 4 confirm,
+    // 5 system error.
     virtual int showMess(const QString& text, int kind) = 0;
     // Returns false when cancelled. A Password box shows masks instead of what is typed.
     virtual bool inputText(const QString& title, const QString& prompt, QString* value, InputEcho echo) = 0;

@@ -9,7 +9,9 @@
 #include "NumberFormat.h"
 #include "OperState.h"
 #include "ReportJob.h"
+#include "SqlValue.h"
 #include "TabOrder.h"
+#include "VoucherTexts.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -114,17 +116,40 @@ QWidget* TfrmAssetBGedit1::firstField() const
 QHash<QString, QString> TfrmAssetBGedit1::voucherTexts() const
 {
     const ChangeRecord r = record();
-    return {
+    QHash<QString, QString> texts = VoucherAssetTexts(r.code, r.name, r.spec, m_assets);
+    // Before: the record's own values once saved; a record being entered takes the asset's present
+    // values when it is saved, so those are what it changes from.
+    ChangeValues before = r.before;
+    if (!isEditing() && m_assets && m_assets->rowCount() > 0) {
+        auto v = [this](const char* field) { return SqlValue::text(m_assets->value(QLatin1String(field))); };
+        before = {v("F_useState"), v("F_user"), v("F_useDept"), v("F_Address"),
+            SqlValue::toDouble(m_assets->value(QStringLiteral("F_OriginValue"))),
+            SqlValue::toDouble(m_assets->value(QStringLiteral("F_amount")))};
+    }
+    const NumberFormat money(QStringLiteral("￥,0.##;-￥,0.##"));
+    const NumberFormat amount(rceBGamount->displayPattern());
+    // An after-value of 0 leaves the asset's own: unchanged prints blank, as a blank text does.
+    auto changed = [](double v, const NumberFormat& f) { return v > 0 ? f.format(v) : QString(); };
+    texts.insert({
         {QStringLiteral("memBGDate"), r.date.toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("memOldUseState"), before.useState.trimmed()},
+        {QStringLiteral("memOldUser"), before.user.trimmed()},
+        {QStringLiteral("memOldUseDept"), before.useDept.trimmed()},
+        {QStringLiteral("memOldAddress"), before.address.trimmed()},
+        {QStringLiteral("memOldOriginValue"), money.format(before.originValue)},
+        {QStringLiteral("memOldAmount"), amount.format(before.amount)},
         {QStringLiteral("memBGuseState"), r.after.useState.trimmed()},
         {QStringLiteral("memBGuser"), r.after.user.trimmed()},
         {QStringLiteral("memBGuseDept"), r.after.useDept.trimmed()},
         {QStringLiteral("memBGaddress"), r.after.address.trimmed()},
-        {QStringLiteral("memBGoriginValue"),
-            NumberFormat(QStringLiteral("￥,0.##;-￥,0.##")).format(r.after.originValue)},
-        {QStringLiteral("memBGamount"), rceBGamount->text()},
+        {QStringLiteral("memBGoriginValue"), changed(r.after.originValue, money)},
+        {QStringLiteral("memBGamount"), changed(r.after.amount, amount)},
         {QStringLiteral("memBGmem"), r.reason.trimmed()},
-    };
+        {QStringLiteral("memQTmem"), r.otherChanges.trimmed()},
+        {QStringLiteral("memSTemp"), r.applicant.trimmed()},
+        {QStringLiteral("memPZemp"), r.approver.trimmed()},
+    });
+    return texts;
 }
 
 void TfrmAssetBGedit1::Button3Click()

@@ -209,6 +209,12 @@ void TfrmAssetDel::runReport(bool design)
             return CurOper().CompanyName;
         return {};
     };
+    // The slip shows the disposal being entered, not what the row held before.
+    if (!design)
+        job.texts
+            = {{QStringLiteral("memDelDate"), dtpDelDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                {QStringLiteral("memDelType"), cbbDelType->currentText().trimmed()},
+                {QStringLiteral("memDelReason"), Memo1->toPlainText()}};
     if (design)
         DesignReport(this, job);
     else

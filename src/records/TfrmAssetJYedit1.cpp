@@ -10,6 +10,7 @@
 #include "ReportJob.h"
 #include "SqlValue.h"
 #include "TabOrder.h"
+#include "VoucherTexts.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -109,11 +110,18 @@ QWidget* TfrmAssetJYedit1::firstField() const
 QHash<QString, QString> TfrmAssetJYedit1::voucherTexts() const
 {
     const BorrowRecord r = record();
-    return {
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    QHash<QString, QString> texts = VoucherAssetTexts(r.asset.code, r.asset.name, r.asset.spec, m_assets);
+    texts.insert({
         {QStringLiteral("memJYname"), r.borrower.trimmed()},
         {QStringLiteral("memJYdept"), r.borrowDept.trimmed()},
+        {QStringLiteral("memJYdate"), r.date.toString(day)},
+        {QStringLiteral("memNHdate"), r.plannedReturn.isValid() ? r.plannedReturn.toString(day) : QString()},
         {QStringLiteral("memamount"), NumberFormat(rceAmount->displayPattern()).format(r.amount)},
-    };
+        {QStringLiteral("memEmpname"), r.approver.trimmed()},
+        {QStringLiteral("memMemo1"), r.memo.trimmed()},
+    });
+    return texts;
 }
 
 void TfrmAssetJYedit1::Button3Click()

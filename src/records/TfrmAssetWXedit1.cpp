@@ -8,6 +8,7 @@
 #include "OperState.h"
 #include "ReportJob.h"
 #include "TabOrder.h"
+#include "VoucherTexts.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -99,7 +100,8 @@ QHash<QString, QString> TfrmAssetWXedit1::voucherTexts() const
 {
     const RepairRecord r = record();
     const QString day = QStringLiteral("yyyy-MM-dd");
-    return {
+    QHash<QString, QString> texts = VoucherAssetTexts(r.asset.code, r.asset.name, r.asset.spec, m_assets);
+    texts.insert({
         {QStringLiteral("memSendDate"), r.sendDate.toString(day)},
         {QStringLiteral("memMemo1"), r.fault.trimmed()},
         {QStringLiteral("memWXdate"), r.repairDate.toString(day)},
@@ -108,7 +110,8 @@ QHash<QString, QString> TfrmAssetWXedit1::voucherTexts() const
         {QStringLiteral("memMemo3"), r.memo.trimmed()},
         {QStringLiteral("memSTemp"), r.applicant.trimmed()},
         {QStringLiteral("memPZemp"), r.approver.trimmed()},
-    };
+    });
+    return texts;
 }
 
 void TfrmAssetWXedit1::Button3Click()

@@ -2,6 +2,7 @@
 
 #include "Barcode.h"
 #include "OutputFile.h"
+#include "PagePainter.h"
 #include "ReportElement.h"
 #include "ReportPage.h"
 
@@ -94,6 +95,19 @@ QString item(const PageItem& it)
     case PageItem::Kind::Check:
         return QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>")
             .arg(box(it.rect), it.checked ? "☑" : "☐");
+    case PageItem::Kind::Chart: {
+        // Drawn at 0.1 mm a pixel, as on paper.
+        QImage image(qMax(1, it.rect.width()), qMax(1, it.rect.height()), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        PageItem at = it;
+        at.rect.moveTo(0, 0);
+        PagePainter::paintChart(p, at);
+        p.end();
+        return QStringLiteral("<img style=\"%1\" src=\"%2\" alt=\"%3\">")
+            .arg(box(it.rect), png(image), it.data.toHtmlEscaped());
+    }
     }
     return {};
 }

@@ -39,7 +39,7 @@ QList<PageGrid::Row> PageGrid::rows(const ReportPage& page)
         c.column = int(std::lower_bound(lefts.begin(), lefts.end(), c.left) - lefts.begin());
         c.item = it;
         if (it->kind == PageItem::Kind::Text)
-            c.text = it->lines.join(QLatin1Char(' '));
+            c.text = it->cellText();
         else if (it->kind == PageItem::Kind::Barcode)
             c.text = it->data;
         else

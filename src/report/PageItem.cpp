@@ -34,6 +34,11 @@ PageItem PageItem::styledAs(const ReportElement& e)
     case ReportElement::Kind::Check:
         it.kind = Kind::Check;
         break;
+    case ReportElement::Kind::Chart:
+        it.kind = Kind::Chart;
+        it.font = e.font;
+        it.data = e.title;
+        break;
     }
     return it;
 }

@@ -15,7 +15,7 @@ struct ReportElement;
 // left. Texts come broken into lines, so every output draws the same lines.
 struct PageItem
 {
-    enum class Kind { Text, Line, Rect, Picture, Barcode, Check };
+    enum class Kind { Text, Line, Rect, Picture, Barcode, Check, Chart };
     // Inner space of a text box, in logical units.
     static constexpr int PadX = 5;
     static constexpr int PadY = 3;
@@ -24,6 +24,10 @@ struct PageItem
     QRect rect;
     // Text: its lines and their spacing.
     QStringList lines;
+    // The text before it was broken into lines, for the outputs that hold values rather than
+    // paper (spreadsheets, CSV); unset where only the lines are known.
+    QString whole;
+    bool hasWhole = false;
     int lineHeight = 0;
     ReportFont font;
     int alignment = 0;
@@ -35,6 +39,8 @@ struct PageItem
     QString data;
     QString symbology;
     bool checked = false;
+    // Chart: its title (in data) and its slices, in row order.
+    QList<std::pair<QString, double>> slices;
     // Picture.
     QImage image;
     bool keepAspect = true;
@@ -43,6 +49,8 @@ struct PageItem
     QString format;
 
     QString text() const { return lines.join(QLatin1Char('\n')); }
+    // The text as one value: the whole text, or the lines joined by blanks.
+    QString cellText() const { return hasWhole ? whole : lines.join(QLatin1Char(' ')); }
 
     // The item of an element with its kind, box and look (frame, line, colours, font, alignment,
     // symbology) but no content yet: the page and the designer's canvas draw an element alike.

@@ -1,5 +1,6 @@
 #include "Paginator.h"
 
+#include "Barcode.h"
 #include "ReportValue.h"
 #include "SqlValue.h"
 
@@ -61,6 +62,8 @@ void Paginator::compile()
             } else if (!re.content.trimmed().isEmpty()) {
                 e.expression = Expression::parse(re.content, &why);
             }
+            if (re.kind == ReportElement::Kind::Chart && why.isEmpty() && !re.label.trimmed().isEmpty())
+                e.label = Expression::parse(re.label, &why);
             if (!why.isEmpty())
                 note(QStringLiteral("%1：%2").arg(re.name, why));
             if (re.kind == ReportElement::Kind::Picture && !re.file.isEmpty()) {
@@ -109,6 +112,10 @@ void Paginator::compile()
             break;
         }
     }
+    for (const Band& b : m_bands)
+        for (const Element& e : b.elements)
+            if (e.element->kind == ReportElement::Kind::Chart)
+                m_charts.push_back(&e);
     for (size_t i = 1; i < m_bands.size(); ++i)
         if (m_bands[i].band->kind == ReportBand::Kind::DetailData
             && m_bands[i - 1].band->kind == ReportBand::Kind::DetailHeader)
@@ -221,6 +228,16 @@ QVariant Paginator::aggregate(int slot)
 
 void Paginator::accumulate(int dataBand)
 {
+    // A chart takes a slice of every row of the master band: laid out after them (in the summary),
+    // it shows them all.
+    if (m_master && dataBand == m_master->index)
+        for (const Element* c : m_charts) {
+            const QString label
+                = c->label.isValid() ? ReportValue::text(c->label.evaluate(*this)) : QString();
+            const double value
+                = c->expression.isValid() ? SqlValue::toDouble(c->expression.evaluate(*this)) : 0;
+            m_slices[c->element].append({label, value});
+        }
     for (size_t i = 0; i < m_slots.size(); ++i) {
         Slot& s = m_slots[i];
         if (s.dataBand != dataBand)
@@ -281,6 +298,10 @@ Paginator::Laid Paginator::layout(const Band& band)
             }
             it.lineHeight = m_measure.lineHeight(it.font);
             it.lines = m_measure.lines(text, it.font, inner, re.wordWrap);
+            if (it.lines.size() > 1) {
+                it.whole = text;
+                it.hasWhole = true;
+            }
             if (re.stretch) {
                 const int needed = int(it.lines.size()) * it.lineHeight + 2 * PageItem::PadY;
                 if (needed > it.rect.height())
@@ -312,9 +333,19 @@ Paginator::Laid Paginator::layout(const Band& band)
             it.data = ReportValue::text(e.expression.evaluate(*this));
             if (it.data.isEmpty())
                 continue;
+            if (QString why; !Barcode::encodable(re.symbology, it.data, &why)) {
+                // A bar code that cannot hold the text prints nothing: said, not left blank unseen.
+                note(Barcode::refusal(re.name, re.symbology, it.data));
+                continue;
+            }
             break;
         case ReportElement::Kind::Check:
             it.checked = ReportValue::isTrue(e.expression.evaluate(*this));
+            break;
+        case ReportElement::Kind::Chart:
+            it.slices = m_slices.value(&re);
+            if (m_setup.texts.contains(re.name) && !re.name.isEmpty())
+                it.data = m_setup.texts.value(re.name);
             break;
         }
         if (re.kind != ReportElement::Kind::Line)
@@ -379,6 +410,11 @@ bool Paginator::produce()
             m_groupValues[i] = values[i];
             Laid header = layout(*m_groupHeaders[size_t(i)]);
             header.outlineLevel = i;
+            if (m_lastHeaders.size() < m_groupHeaders.size())
+                m_lastHeaders.resize(m_groupHeaders.size());
+            m_lastHeaders[size_t(i)] = header;
+            m_lastHeaders[size_t(i)].pageSums.clear();
+            m_lastHeaders[size_t(i)].outlineLevel = -1;
             m_queue.push_back(std::move(header));
         }
         accumulate(m_master->index);
@@ -468,10 +504,12 @@ void Paginator::put(const Laid& laid, int x, int y)
     for (const PageItem& item : laid.items) {
         PageItem it = item;
         it.rect.translate(x, y);
-        if (it.kind == PageItem::Kind::Text)
+        if (it.kind == PageItem::Kind::Text) {
             for (QString& line : it.lines)
                 if (line.contains(PageMark()))
                     line.replace(PageMark(), pageText);
+            it.whole.replace(PageMark(), pageText);
+        }
         m_page.items.push_back(std::move(it));
     }
     for (const auto& [slot, value] : laid.pageSums) {
@@ -512,8 +550,54 @@ void Paginator::startPage()
     header(m_pageHeader);
     if (m_master)
         header(m_columnHeader);
+    if (m_pageNo > 1)
+        repeatGroupHeaders();
     m_bodyTop = m_y;
     m_pageBand = false;
+}
+
+// A group that goes on over a page break gets its heading again at the top, marked as continued,
+// so the reader of a later page knows whose rows these are.
+void Paginator::repeatGroupHeaders()
+{
+    const int levels = int(m_groupHeaders.size());
+    if (!levels || m_masterRow == 0 || m_lastHeaders.empty())
+        return;
+    m_pageBand = false;
+    while (m_queue.empty() && produce()) { }
+    m_pageBand = true;
+    const Laid* front = nullptr;
+    for (const Laid& l : m_queue)
+        if (!l.pageBreak && l.keepHeight < 0) {
+            front = &l;
+            break;
+        }
+    if (!front || !front->band)
+        return;
+    // The groups that go on: those outside a group that starts here, those a footer here closes.
+    int continuing = levels;
+    const ReportBand::Kind kind = front->band->band->kind;
+    if (kind == ReportBand::Kind::GroupHeader)
+        continuing = int(
+            std::find(m_groupHeaders.begin(), m_groupHeaders.end(), front->band) - m_groupHeaders.begin());
+    else if (kind == ReportBand::Kind::GroupFooter)
+        continuing = int(std::find(m_groupFooters.begin(), m_groupFooters.end(), front->band)
+                         - m_groupFooters.begin())
+            + 1;
+    else if (kind == ReportBand::Kind::ReportSummary)
+        continuing = 0;
+    for (int i = 0; i < qMin(continuing, int(m_lastHeaders.size())); ++i) {
+        Laid again = m_lastHeaders[size_t(i)];
+        if (!again.band)
+            continue;
+        for (PageItem& it : again.items)
+            if (it.kind == PageItem::Kind::Text && !it.text().trimmed().isEmpty()) {
+                it.lines.last() += QStringLiteral("（续）");
+                break;
+            }
+        put(again, m_report.marginLeft, m_y);
+        m_y += again.height;
+    }
 }
 
 void Paginator::finishPage()
@@ -573,6 +657,8 @@ bool Paginator::split(Laid& laid, int avail, Laid* first)
             const int fit = (avail - top - PageItem::PadY) / it.lineHeight;
             if (fit > 0 && fit < it.lines.size()) {
                 PageItem tail = it;
+                // Each page holds a part of the text now: its own lines.
+                it.hasWhole = tail.hasWhole = false;
                 it.lines = it.lines.mid(0, fit);
                 it.rect.setHeight(avail - top);
                 tail.lines = tail.lines.mid(fit);
@@ -647,6 +733,10 @@ std::optional<ReportPage> Paginator::next()
 {
     if (m_finished || m_report.isEmpty())
         return std::nullopt;
+    // The title prints the first row's fields: the source goes to that row before the title is
+    // laid out, wherever an earlier run left it.
+    if (m_state == State::Start)
+        produce();
     startPage();
     while (true) {
         if (m_queue.empty()) {

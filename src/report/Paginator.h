@@ -73,6 +73,7 @@ private:
         ExpressionText text;
         Expression expression;
         QImage fileImage;
+        Expression label; // charts
         bool fixed = false;
         QString fixedText;
     };
@@ -113,6 +114,7 @@ private:
     bool produce();
     void pushFooters(int fromLevel);
     void startPage();
+    void repeatGroupHeaders();
     void finishPage();
     bool place(Laid& laid);
     void put(const Laid& laid, int x, int y);
@@ -134,7 +136,12 @@ private:
     std::vector<const Band*> m_details;
     std::vector<const Band*> m_groupHeaders;
     std::vector<const Band*> m_groupFooters;
+    // The last header laid out for each group level, repeated on the pages the group continues on.
+    std::vector<Laid> m_lastHeaders;
     std::vector<Slot> m_slots;
+    // Charts and the slices their rows have given so far.
+    std::vector<const Element*> m_charts;
+    QHash<const ReportElement*, QList<std::pair<QString, double>>> m_slices;
     QHash<QString, DataSource*> m_sourcesByName; // lower-case names
     QHash<std::pair<QString, QString>, std::pair<DataSource*, int>> m_fields; // (source, field) as asked
     bool m_usesPageCount = false;

@@ -2,6 +2,7 @@
 
 #include "OutputFile.h"
 #include "PagePainter.h"
+#include "PdfUnicodeFilter.h"
 #include "ReportPage.h"
 
 #include <QPageLayout>
@@ -34,7 +35,8 @@ bool PdfRenderer::begin(const QString& path, QString* error)
             *error = m_file->errorString();
         return false;
     }
-    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_filter = std::make_unique<PdfUnicodeFilter>(m_file.get());
+    m_writer = std::make_unique<QPdfWriter>(m_filter.get());
     m_writer->setResolution(Resolution);
     m_writer->setCreator(QStringLiteral("Quorvex"));
     return true;
@@ -75,6 +77,13 @@ bool PdfRenderer::finish(QString* error)
     }
     m_painter.end();
     m_writer.reset();
+    if (!m_filter->finish()) {
+        if (error)
+            *error = m_file->errorString();
+        cancel();
+        return false;
+    }
+    m_filter.reset();
     return CommitOutputFile(m_file, error);
 }
 
@@ -83,5 +92,6 @@ void PdfRenderer::cancel()
     if (m_painter.isActive())
         m_painter.end();
     m_writer.reset();
+    m_filter.reset();
     CancelOutputFile(m_file);
 }

@@ -6,9 +6,10 @@
 #include <QSaveFile>
 #include <memory>
 
+class PdfUnicodeFilter;
 class QPdfWriter;
 
-// PDF with its fonts embedded (subsets), text kept as text.
+// PDF with its fonts embedded (subsets), text kept as text that reads back as drawn.
 class PdfRenderer : public PageRenderer
 {
 public:
@@ -21,6 +22,7 @@ public:
 
 private:
     std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<PdfUnicodeFilter> m_filter;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     int m_pages = 0;

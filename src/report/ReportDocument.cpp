@@ -97,9 +97,11 @@ void ReportDocument::fillTotal(ReportPage* page) const
 {
     const QString total = m_total >= 0 ? QString::number(m_total) : QString();
     for (PageItem& it : page->items)
-        if (it.kind == PageItem::Kind::Text)
+        if (it.kind == PageItem::Kind::Text) {
             for (QString& line : it.lines)
                 line.replace(Paginator::TotalPagesMark(), total);
+            it.whole.replace(Paginator::TotalPagesMark(), total);
+        }
 }
 
 void ReportDocument::keep(const ReportPage& page)

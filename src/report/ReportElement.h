@@ -11,7 +11,7 @@
 // One object of a band. Geometry is in logical units (0.1 mm) relative to the band's top left.
 struct ReportElement
 {
-    enum class Kind { Text, Line, Rect, Picture, Barcode, Check };
+    enum class Kind { Text, Line, Rect, Picture, Barcode, Check, Chart };
     // Sides of the frame around a text or a picture.
     enum Frame { NoFrame = 0, Left = 1, Top = 2, Right = 4, Bottom = 8, All = 15 };
 
@@ -20,6 +20,7 @@ struct ReportElement
     QRect geometry;
     // Text: literal text with expressions in brackets ("第[Page]页"). Barcode and check box: one
     // expression. Picture: an expression giving image bytes (a blob field), used when set.
+    // Chart: the value of a slice, taken from every row of the master band.
     QString content;
     // Display pattern for the values of the expressions (numbers and dates).
     QString format;
@@ -40,6 +41,10 @@ struct ReportElement
     bool keepAspect = true;
     // Barcode: "code128", "qr", "ean13" or "code39".
     QString symbology = QStringLiteral("code128");
+    // Chart (a pie of one slice per row of the master band): the expression naming each slice.
+    QString label;
+    // Chart: the heading printed over the pie.
+    QString title;
     std::vector<XmlNode> unknown;
 
     bool operator==(const ReportElement&) const = default;

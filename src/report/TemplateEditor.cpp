@@ -84,6 +84,8 @@ QString elementStem(ReportElement::Kind kind)
         return QStringLiteral("Barcode");
     case K::Check:
         return QStringLiteral("Check");
+    case K::Chart:
+        return QStringLiteral("Chart");
     }
     return QStringLiteral("Object");
 }

@@ -42,6 +42,7 @@ const ElementName ElementNames[] = {
     {ReportElement::Kind::Picture, "picture"},
     {ReportElement::Kind::Barcode, "barcode"},
     {ReportElement::Kind::Check, "check"},
+    {ReportElement::Kind::Chart, "chart"},
 };
 
 const char* const FrameLetters = "ltrb";
@@ -255,6 +256,8 @@ private:
         e->file = text(QStringLiteral("file"));
         e->keepAspect = flag(QStringLiteral("keepAspect"), true);
         e->symbology = text(QStringLiteral("symbology"), e->symbology);
+        e->label = text(QStringLiteral("label"));
+        e->title = text(QStringLiteral("title"));
         while (m_xml.readNextStartElement())
             e->unknown.push_back(unknownNode());
     }
@@ -325,6 +328,8 @@ void writeElement(QXmlStreamWriter& w, const ReportElement& e)
     num("keepAspect", e.keepAspect, 1);
     if (e.kind == ReportElement::Kind::Barcode)
         opt("symbology", e.symbology, d.symbology);
+    opt("label", e.label);
+    opt("title", e.title);
     for (const XmlNode& n : e.unknown)
         writeNode(w, n);
     w.writeEndElement();

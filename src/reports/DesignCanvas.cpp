@@ -49,6 +49,9 @@ PageItem itemFor(const ReportElement& e, const QString& folder)
     case ReportElement::Kind::Check:
         it.checked = true;
         break;
+    case ReportElement::Kind::Chart:
+        it.slices = {{QStringLiteral("甲"), 3}, {QStringLiteral("乙"), 2}, {QStringLiteral("丙"), 1}};
+        break;
     }
     return it;
 }

@@ -1,5 +1,8 @@
 #include "TfrmReportDesigner.h"
 
+#include "Barcode.h"
+#include "DataSource.h"
+
 #include "DataSource.h"
 #include "DesignCanvas.h"
 #include "DesignDataTree.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
@@ -260,8 +264,49 @@ void TfrmReportDesigner::updateActions()
                       .arg(e->geometry.y() / 10.0)
                       .arg(e->geometry.width() / 10.0)
                       .arg(e->geometry.height() / 10.0);
+        if (e->kind == ReportElement::Kind::Barcode) {
+            const QString warning = barcodeWarning(*e);
+            if (!warning.isEmpty())
+                status += QStringLiteral("    ") + warning;
+        }
     }
     m_status->setText(status);
+}
+
+QString TfrmReportDesigner::statusText() const
+{
+    return m_status->text();
+}
+
+QString TfrmReportDesigner::barcodeWarning(const ReportElement& e)
+{
+    const QString key = e.content + QLatin1Char('|') + e.symbology;
+    if (key == m_checkedBarcode)
+        return m_barcodeWarning;
+    m_checkedBarcode = key;
+    m_barcodeWarning.clear();
+    // A field of a source ("frxDM.F_useDept"): its first rows show what the labels will hold.
+    static const QRegularExpression fieldRef(QStringLiteral("^\\[?\\s*(\\w+)\\.(\\w+)\\s*\\]?$"));
+    const QRegularExpressionMatch m = fieldRef.match(e.content.trimmed());
+    if (!m.hasMatch())
+        return {};
+    DataSource* rows = nullptr;
+    for (auto it = m_job.sources.cbegin(); it != m_job.sources.cend(); ++it)
+        if (it.key().compare(m.captured(1), Qt::CaseInsensitive) == 0)
+            rows = it.value();
+    const int field = rows ? rows->fieldIndex(m.captured(2)) : -1;
+    if (field < 0)
+        return {};
+    constexpr int RowsLooked = 500;
+    int n = 0;
+    for (bool has = rows->first(); has && n < RowsLooked; has = rows->next(), ++n) {
+        const QString text = rows->value(field).toString();
+        if (!text.isEmpty() && !Barcode::encodable(e.symbology, text)) {
+            m_barcodeWarning = QStringLiteral("注意：") + Barcode::refusal(e.name, e.symbology, text);
+            break;
+        }
+    }
+    return m_barcodeWarning;
 }
 
 void TfrmReportDesigner::showRefusal(const QString& why)

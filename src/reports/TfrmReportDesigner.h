@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportElement.h"
+
 #include "ReportJob.h"
 #include "TemplateEditor.h"
 #include "TemplateFile.h"
@@ -34,6 +36,8 @@ public:
     DesignDataTree* dataTree() const { return m_tree; }
     DesignPropertyPanel* properties() const { return m_panel; }
     QString path() const { return m_file.path(); }
+    // The status line: the file, the selected object's place, warnings about it.
+    QString statusText() const;
 
     // Element kinds of the insert tools.
     enum class Tool { Text, Field, Line, Rect, Picture, Barcode, QrCode, Check, PageNumbers, PrintDate };
@@ -71,9 +75,15 @@ private:
     // The expression for a field tool: the field chosen in the data tree, else the first field of
     // the operation's rows; empty when there is none.
     QString chosenField() const;
+    // The warning for the selected bar code when rows of its field hold text its symbology cannot
+    // encode; empty otherwise.
+    QString barcodeWarning(const ReportElement& element);
 
     TemplateEditor m_editor;
     ReportJob m_job;
+    // The last bar code checked (content and symbology) and what was found.
+    QString m_checkedBarcode;
+    QString m_barcodeWarning;
     TemplateFile m_file;
     QString m_folder;
 

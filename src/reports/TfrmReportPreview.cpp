@@ -577,7 +577,7 @@ bool TfrmReportPreview::exportTo(ReportDocument::Format format, const QString& p
     updateNotes();
     if (!ok) {
         if (!cancelled)
-            ShowMess(QStringLiteral("报表导出失败：%1").arg(error), MessError);
+            ShowMess(QStringLiteral("报表导出失败：%1").arg(error), MessSystemError);
         return false;
     }
     const bool images = format == ReportDocument::Format::Png || format == ReportDocument::Format::Jpeg

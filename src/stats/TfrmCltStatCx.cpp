@@ -29,8 +29,6 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -319,32 +317,32 @@ void TfrmCltStatCx::fillChart(RowSource& groups, const QString& caption)
 
 void TfrmCltStatCx::btnDYClick()
 {
+    // The chart page prints the chart template: the grouped table and its pie, with the grouping
+    // chosen here as the first column's caption and in the titles.
     if (PageControl1->currentWidget() == TabSheet2) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Landscape);
-        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        printer.setDocName(m_chart->title());
-        QPrintPreviewDialog preview(&printer, this);
-        preview.setWindowTitle(QStringLiteral("打印预览"));
-        connect(&preview, &QPrintPreviewDialog::paintRequested, this, &TfrmCltStatCx::printChart);
-        preview.exec();
+        runReport(QStringLiteral("frcltstatcx"));
         return;
     }
     PrintGrid(DBGridEh1, Heading, 1, QStringLiteral("date"), QString());
 }
 
-void TfrmCltStatCx::printChart(QPrinter* printer) const
+void TfrmCltStatCx::runReport(const QString& templateName)
 {
-    QPainter painter(printer);
-    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
-    QSizeF size = ChartPage;
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    const QRectF target(QPointF(0, 0), size);
-    const QSizeF before = m_chart->size();
-    m_chart->resize(ChartPage);
-    m_chart->scene()->render(&painter, target, QRectF(m_chart->pos(), QSizeF(ChartPage)));
-    m_chart->resize(before);
+    ReportRunner* runner = ReportRunner::instance();
+    if (!runner || DBGridEh1->rowCount() == 0)
+        return;
+    const QString caption = ListBox1->currentItem() ? ListBox1->currentItem()->text() : QString();
+    const QDate month = dtpDate->date();
+    runner->previewWithTexts(templateName, DBGridEh1,
+        [month](const QString& name) -> QVariant {
+            if (name == QLatin1String("sCurKHname"))
+                return CurOper().CompanyName;
+            if (name == QLatin1String("memoDate"))
+                return month.toString(QStringLiteral("yyyy年MM月"));
+            return {};
+        },
+        {{QStringLiteral("Memo1"), m_chart->title()}, {QStringLiteral("Memo2"), caption},
+            {QStringLiteral("Chart1"), m_chart->title()}});
 }
 
 QImage TfrmCltStatCx::chartImage(const QSize& size) const
@@ -374,20 +372,7 @@ void TfrmCltStatCx::btnPictureClick()
 
 void TfrmCltStatCx::Button1Click()
 {
-    ReportRunner* runner = ReportRunner::instance();
-    if (!runner || DBGridEh1->rowCount() == 0)
-        return;
-    const QString caption = ListBox1->currentItem() ? ListBox1->currentItem()->text() : QString();
-    const QDate month = dtpDate->date();
-    runner->previewWithTexts(QStringLiteral("frStatFx"), DBGridEh1,
-        [month](const QString& name) -> QVariant {
-            if (name == QLatin1String("sCurKHname"))
-                return CurOper().CompanyName;
-            if (name == QLatin1String("memoDate"))
-                return month.toString(QStringLiteral("yyyy年MM月"));
-            return {};
-        },
-        {{QStringLiteral("Memo1"), m_chart->title()}, {QStringLiteral("Memo2"), caption}});
+    runReport(QStringLiteral("frStatFx"));
 }
 
 void TfrmCltStatCx::N1Click()

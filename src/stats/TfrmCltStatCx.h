@@ -16,7 +16,6 @@ class QImage;
 class QLabel;
 class QListWidget;
 class QPieSeries;
-class QPrinter;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -43,8 +42,8 @@ public:
 
     // The chart drawn into an image of the given size, as "保存图片" writes it.
     QImage chartImage(const QSize& size) const;
-    // The chart drawn on a printer's page, as the chart's print preview shows it.
-    void printChart(QPrinter* printer) const;
+    // Previews a report of the grouped rows with the grouping's caption and the chart's title.
+    void runReport(const QString& templateName);
 
     QLabel* Label1; // the heading
     QPushButton* Button1;

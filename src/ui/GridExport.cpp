@@ -47,16 +47,18 @@ bool ExportGridToExcel(DataGrid* grid, const QString& title, bool visible)
         path += QStringLiteral(".xlsx");
     QString error;
     if (!GridExport::write(grid, title, path, &error)) {
-        ShowMess(QStringLiteral("导出文件保存失败：") + QDir::toNativeSeparators(path), MessError);
+        ShowMess(QStringLiteral("导出文件保存失败：%1\n%2").arg(QDir::toNativeSeparators(path), error),
+            MessSystemError);
         return false;
     }
-    if (visible) {
-        // Nothing on the desktop may take the file: say so, and where it is kept.
-        host.openDocument(path, [path] {
-            ShowMess(QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！\n导出的文件已保存在：")
-                    + QDir::toNativeSeparators(path),
-                MessError);
-        });
+    const QString written = QStringLiteral("已导出到：") + QDir::toNativeSeparators(path);
+    if (!visible) {
+        ShowMess(written, MessInfo);
+        return true;
     }
+    // The spreadsheet program shows the workbook; when the desktop has none, the workbook is
+    // still written: say where it is, as news, not as a failure.
+    host.openDocument(path,
+        [written] { ShowMess(written + QStringLiteral("\n本机没有能打开 .xlsx 文件的程序。"), MessInfo); });
     return true;
 }

@@ -19,6 +19,7 @@ public:
 };
 
 // Asks where to save (the title as the default name), writes the workbook and opens it with the
-// desktop's spreadsheet program when visible. When no program opens it, "系统中的MS Excel软件没有
-// 安装或安装不正确！" is shown and the file stays where it was saved. True when the file was written.
+// desktop's spreadsheet program when visible. When no program opens it, an information names the
+// file it was written to and says that no program here opens .xlsx files; an export that fails is
+// an error titled "错误" with the file and the reason. True when the file was written.
 bool ExportGridToExcel(DataGrid* grid, const QString& title, bool visible = true);

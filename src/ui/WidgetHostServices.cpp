@@ -60,6 +60,10 @@ int WidgetHostServices::showMess(const QString& text, int kind)
     case MessWarning:
         box.setIcon(QMessageBox::Warning);
         break;
+    case MessSystemError:
+        box.setWindowTitle(QStringLiteral("错误"));
+        box.setIcon(QMessageBox::Critical);
+        break;
     case MessError:
         box.setIcon(QMessageBox::Critical);
         break;

@@ -418,6 +418,11 @@ TEST_P(BorrowForms, ThePagesEditorSavesTheAssetAsStoredAndFillsTheVoucher)
         EXPECT_EQ(v.value("memJYname"), text("张三"));
         EXPECT_EQ(v.value("memJYdept"), text("工程部"));
         EXPECT_EQ(v.value("memamount"), "0.00");
+        // The voucher names the asset lent, the day it goes and the day it is due back.
+        EXPECT_EQ(v.value("memZCcode"), "A1");
+        EXPECT_EQ(v.value("memZCname"), text("资产A1"));
+        EXPECT_EQ(v.value("memJYdate"), editor.dtpJYdate->date().toString("yyyy-MM-dd"));
+        EXPECT_TRUE(v.contains("memNHdate"));
         editor.Button1Click();
     });
     ASSERT_GT(written, 0);

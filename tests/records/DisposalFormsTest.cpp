@@ -2,12 +2,14 @@
 #include "CodeListCombo.h"
 #include "DataGrid.h"
 #include "HostServices.h"
+#include "ReportPageView.h"
 #include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
 #include "TestDb.h"
 #include "TfrmAssetDel.h"
 #include "TfrmAssetDelTj.h"
+#include "TfrmReportPreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,3 +171,24 @@ TEST_P(DisposalFormsTest, HistoryDeleteRemovesTheCurrentRowAndStaysNearIt)
 }
 
 QX_INSTANTIATE_ENGINES(DisposalFormsTest);
+
+TEST_P(DisposalFormsTest, TheSlipShowsTheDisposalBeingEntered)
+{
+    TfrmAssetDel form(t.dm());
+    form.setAsset([this](const QString& f) { return grid.value(f); });
+    form.dtpDelDate->setDate(QDate(2024, 5, 6));
+    form.cbbDelType->setEditText(text("报废"));
+    form.Memo1->setPlainText(text("无法修复"));
+    QStringList shown;
+    host.dialogs << [&](QObject* dialog) {
+        if (auto* preview = qobject_cast<TfrmReportPreview*>(dialog))
+            for (const PageItem& it : preview->view()->page()->items)
+                shown += it.lines;
+        return 0;
+    };
+    form.Button4Click();
+    // Nothing is stored yet: the slip prints what the form holds, beside the asset's own fields.
+    EXPECT_EQ(stored("A2", "F_delType"), "");
+    for (const char* expected : {"A2", "2024-05-06", "报废", "无法修复"})
+        EXPECT_TRUE(shown.contains(text(expected))) << expected << " in " << shown.join('|').toStdString();
+}

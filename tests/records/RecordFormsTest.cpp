@@ -219,6 +219,16 @@ TEST_P(RecordForms, ThePagesEditorAppliesTheChangeAndFillsTheVoucher)
         EXPECT_EQ(v.value("memBGoriginValue"), text("￥1,234.5"));
         EXPECT_EQ(v.value("memBGmem"), text("调拨"));
         EXPECT_EQ(v.value("memBGDate"), QDate::currentDate().toString("yyyy-MM-dd"));
+        // The voucher names its asset and sets the values it changes from beside those it
+        // changes to; what stays as it was prints blank, however the field holds it.
+        EXPECT_EQ(v.value("memZCcode"), "A1");
+        EXPECT_EQ(v.value("memZCname"), text("资产A1"));
+        EXPECT_EQ(v.value("memOldUser"), text("李四"));
+        EXPECT_EQ(v.value("memBGuser"), "");
+        EXPECT_EQ(v.value("memBGamount"), "");
+        EXPECT_EQ(v.value("memBGuseState"), "");
+        editor.cbbSTemp->setCurrentText(text("王五"));
+        EXPECT_EQ(editor.voucherTexts().value("memSTemp"), text("王五"));
         editor.CheckBox2->setChecked(true);
         editor.Button1Click();
     });

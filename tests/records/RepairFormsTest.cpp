@@ -309,6 +309,8 @@ TEST_P(RepairForms, ThePagesEditorKeepsTheAssetsCopyAndFillsTheVoucher)
         EXPECT_EQ(v.value("memWXdate"), "2024-03-09");
         EXPECT_EQ(v.value("memSendDate"), QDate::currentDate().toString("yyyy-MM-dd"));
         EXPECT_EQ(v.value("memSTemp"), text("张三"));
+        EXPECT_EQ(v.value("memZCcode"), "A1");
+        EXPECT_EQ(v.value("memZCname"), text("资产A1"));
         editor.Button1Click();
     });
     ASSERT_GT(written, 0);

@@ -124,6 +124,39 @@ TEST_F(ExportTest, PdfKeepsTheChineseTextReadable)
     EXPECT_TRUE(listed.contains(QStringLiteral(" yes "))) << "embedded: " << listed.toStdString();
 }
 
+TEST(PdfTextTest, EveryTextReadsBackExactlyAsDrawn)
+{
+    // Codes of letters and digits (shaped as a Latin run, whose digits the font draws with
+    // alternates outside its character map) and ideographs whose glyphs the font shares with a
+    // Kangxi radical or a radical supplement form (门 with ⻔, 用 with ⽤, 食 with ⻝, 长 with ⻓):
+    // read back without any folding, each must come out as drawn.
+    const QStringList values = {QStringLiteral("ZC000001"), QStringLiteral("SN-2024-0815X"),
+        QStringLiteral("使用部门：财务部"), QStringLiteral("员工食堂"), QStringLiteral("门卫室 长期借用"),
+        QStringLiteral("第1页 共12页 颜色 见"), QStringLiteral("￥829,397.00"), QStringLiteral("A1 B2 c3")};
+    QList<QVariantList> rows;
+    for (const QString& v : values)
+        rows.append({v});
+    VectorSource src({QStringLiteral("v")}, rows);
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 60,
+        {TextAt(0, 0, 1500, 60, QStringLiteral("[frxDM.v]"))}, QStringLiteral("frxDM"))};
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("codes.pdf"));
+    QString error;
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Pdf, pdf, {}, &error)) << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& v : values)
+        EXPECT_TRUE(text.contains(v)) << v.toStdString() << " in: " << text.toStdString();
+    for (const QChar c : text)
+        EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
+            << "radical U+" << QString::number(c.unicode(), 16).toStdString();
+}
+
 TEST_F(ExportTest, PdfPagesKeepTheTemplatesOrientation)
 {
     for (const bool landscape : {false, true}) {
@@ -273,4 +306,32 @@ TEST(ShrunkExportTest, ASevenDigitValueInANarrowColumnKeepsOneLineInEveryFormat)
     const QString xlsx = dir.filePath(QStringLiteral("out.xlsx"));
     ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Xlsx, xlsx, {}, &error)) << error.toStdString();
     EXPECT_EQ(SheetCells(xlsx).value("A1"), QStringLiteral("1234567"));
+}
+
+TEST(WrappedExportTest, SpreadsheetsAndCsvHoldTheValueNotThePrintedLines)
+{
+    // Narrow cells break "双倍余额递减法" and "台式机 联想" over lines on paper.
+    ReportElement method = TextAt(0, 0, 150, 50, QStringLiteral("[frxDM.method]"));
+    method.wordWrap = true;
+    method.stretch = true;
+    ReportElement name = TextAt(200, 0, 120, 50, QStringLiteral("[frxDM.name]"));
+    name.wordWrap = true;
+    name.stretch = true;
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 50, {method, name}, QStringLiteral("frxDM"))};
+    VectorSource src({QStringLiteral("method"), QStringLiteral("name")},
+        {{QStringLiteral("双倍余额递减法"), QStringLiteral("台式机 联想")}});
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    ASSERT_EQ(doc.pageCount(), 1);
+    ASSERT_GT(doc.page(0)->items.at(0).lines.size(), 1) << "the cell wraps on paper";
+    ASSERT_GT(doc.page(0)->items.at(1).lines.size(), 1) << "the cell wraps on paper";
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Csv, dir.filePath("out.csv"), {}, &error));
+    EXPECT_EQ(ReadText(dir.filePath("out.csv")), QStringLiteral("双倍余额递减法;台式机 联想\r\n"));
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Xlsx, dir.filePath("out.xlsx"), {}, &error));
+    const QMap<QString, QString> cells = SheetCells(dir.filePath("out.xlsx"));
+    EXPECT_EQ(cells.value("A1"), QStringLiteral("双倍余额递减法"));
+    EXPECT_EQ(cells.value("B1"), QStringLiteral("台式机 联想"));
 }

@@ -342,7 +342,10 @@ TEST(PaginatorTest, AKeptTogetherGroupHeaderIsNotLeftAloneAtThePageBottom)
         doc.setSource(QStringLiteral("frxDM"), &src);
         ASSERT_EQ(doc.pageCount(), 2);
         EXPECT_EQ(PageLines(*doc.page(0)).contains(QStringLiteral("仓库")), !keep) << keep;
-        EXPECT_EQ(PageLines(*doc.page(1)).value(0), keep ? QStringLiteral("仓库") : QStringLiteral("资产6"));
+        // Left at the bottom, the heading comes again over the row it belongs to, marked continued.
+        EXPECT_EQ(
+            PageLines(*doc.page(1)).value(0), keep ? QStringLiteral("仓库") : QStringLiteral("仓库（续）"));
+        EXPECT_EQ(PageLines(*doc.page(1)).value(1), QStringLiteral("资产6"));
     }
 }
 
@@ -593,4 +596,66 @@ TEST(PaginatorTest, AShrunkTextDrawsWithinItsBoxInEveryPictureOutput)
     const int inBox = ink(page);
     EXPECT_GT(inBox, 100);
     EXPECT_EQ(inBox, ink(wide));
+}
+
+TEST(PaginatorTest, ATitleFieldPrintsTheFirstRowOnEveryRun)
+{
+    ReportTemplate t = ListTemplate();
+    t.bands.prepend(MakeBand(
+        ReportBand::Kind::ReportTitle, 100, {TextAt(0, 0, 1000, 100, QStringLiteral("首项：[frxDM.name]"))}));
+    VectorSource src(Fields, Rows(3));
+    // The preview, then the preview opened again on the same rows, then a preview whose pages
+    // are laid out afresh after an export: every one starts with the first row's name.
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        ReportDocument doc(t);
+        doc.setSource(QStringLiteral("frxDM"), &src);
+        if (run == 2) {
+            QTemporaryDir dir;
+            QString error;
+            ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Csv, dir.filePath("out.csv"), {}, &error));
+        }
+        ASSERT_GE(doc.pageCount(), 1);
+        EXPECT_EQ(PageLines(*doc.page(0)).value(0), QStringLiteral("首项：资产1"));
+    }
+}
+
+TEST(PaginatorTest, AGroupGoingOnOverAPageBreakRepeatsItsHeadingMarkedContinued)
+{
+    ReportTemplate t;
+    ReportBand dept = MakeBand(ReportBand::Kind::GroupHeader, 100,
+        {TextAt(0, 0, 1000, 100, QStringLiteral("使用部门：[frxDM.dept]"))});
+    dept.condition = QStringLiteral("frxDM.dept");
+    t.bands
+        = {MakeBand(ReportBand::Kind::PageHeader, 100, {TextAt(0, 0, 1000, 100, QStringLiteral("部门统计"))}),
+            dept,
+            MakeBand(ReportBand::Kind::MasterData, 300,
+                {TextAt(0, 0, 500, 300, QStringLiteral("[frxDM.name]"))}, QStringLiteral("frxDM")),
+            MakeBand(ReportBand::Kind::GroupFooter, 100,
+                {TextAt(0, 0, 900, 100, QStringLiteral("小计[COUNT()]"))})};
+    // 30 mm rows, nine to a page: 财务 fills the first page and goes on; 仓库 starts on the second
+    // page after it and goes on to the third.
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 12; ++i)
+        rows.append({QStringLiteral("财务"), QStringLiteral("财%1").arg(i)});
+    for (int i = 1; i <= 10; ++i)
+        rows.append({QStringLiteral("仓库"), QStringLiteral("仓%1").arg(i)});
+    VectorSource src({QStringLiteral("dept"), QStringLiteral("name")}, rows);
+    ReportDocument doc(t);
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    ASSERT_EQ(doc.pageCount(), 3);
+    const QStringList first = PageLines(*doc.page(0));
+    const QStringList second = PageLines(*doc.page(1));
+    const QStringList third = PageLines(*doc.page(2));
+    EXPECT_EQ(first.mid(0, 3), QStringList({"部门统计", "使用部门：财务", "财1"}));
+    EXPECT_EQ(second.mid(0, 3), QStringList({"部门统计", "使用部门：财务（续）", "财9"}))
+        << second.join('|').toStdString();
+    EXPECT_TRUE(second.contains("使用部门：仓库"));
+    EXPECT_EQ(third.mid(0, 2), QStringList({"部门统计", "使用部门：仓库（续）"}))
+        << third.join('|').toStdString();
+    // The outline names each group once, where it starts.
+    int outlined = 0;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        outlined += int(doc.page(i)->outline.size());
+    EXPECT_EQ(outlined, 2);
 }

@@ -1,5 +1,6 @@
 #include "AssetListQuery.h"
 #include "OperState.h"
+#include "PagePainter.h"
 #include "ReportBuild.h"
 #include "SqlQuerySource.h"
 #include "TemplateXml.h"
@@ -11,11 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+#include <zbar.h>
 
 namespace {
 
@@ -320,3 +325,203 @@ TEST_P(ShippedReportTest, TheLabelSheetPutsSeveralLabelsOnAPage)
 }
 
 QX_INSTANTIATE_ENGINES(ShippedReportTest);
+
+namespace {
+
+// Every symbol zbar finds on the page drawn at that resolution, as "kind:data".
+QStringList ScanPage(const ReportPage& page, int dpi)
+{
+    using namespace zbar;
+    const double s = PagePainter::scaleFor(dpi);
+    QImage image(int(page.size.width() * s), int(page.size.height() * s), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.scale(s, s);
+        PagePainter::paint(p, page);
+    }
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray pixels;
+    for (int y = 0; y < grey.height(); ++y)
+        pixels.append(reinterpret_cast<const char*>(grey.constScanLine(y)), grey.width());
+    zbar_image_scanner_t* scanner = zbar_image_scanner_create();
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
+    zbar_image_t* z = zbar_image_create();
+    zbar_image_set_format(z, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(z, unsigned(grey.width()), unsigned(grey.height()));
+    zbar_image_set_data(z, pixels.constData(), unsigned(pixels.size()), nullptr);
+    zbar_scan_image(scanner, z);
+    QStringList found;
+    for (const zbar_symbol_t* sym = zbar_image_first_symbol(z); sym; sym = zbar_symbol_next(sym))
+        found.append(
+            QStringLiteral("%1:%2").arg(QString::fromLatin1(zbar_get_symbol_name(zbar_symbol_get_type(sym))),
+                QString::fromUtf8(zbar_symbol_get_data(sym))));
+    zbar_image_destroy(z);
+    zbar_image_scanner_destroy(scanner);
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+TEST(ShippedLabels, EveryBarCodeAndQrCodeScansAsItsAssetsCode)
+{
+    // Short and long codes, codes of digits only, and one Code 128 cannot hold (its QR code can).
+    const QStringList codes = {QStringLiteral("ZC000001"), QStringLiteral("ZC000002"),
+        QStringLiteral("2024000815"), QStringLiteral("BG-20240105-0001"), QStringLiteral("A-1"),
+        QStringLiteral("ZC-2024/07-88"), QStringLiteral("固资01")};
+    QList<QVariantList> rows;
+    for (const QString& c : codes)
+        rows.append({c, QStringLiteral("台式计算机"), QStringLiteral("财务部"), QStringLiteral("张三")});
+    VectorSource src({QStringLiteral("F_code"), QStringLiteral("F_name"), QStringLiteral("F_useDept"),
+                         QStringLiteral("F_user")},
+        rows);
+    ReportDocument doc(loadShipped(QStringLiteral("frAssetBq")), templateDir());
+    doc.setSource(QStringLiteral("frxDM"), &src);
+    QStringList expected;
+    for (const QString& c : codes) {
+        expected.append(QStringLiteral("QR-Code:") + c);
+        if (c != QStringLiteral("固资01"))
+            expected.append(QStringLiteral("CODE-128:") + c);
+    }
+    expected.sort();
+    QStringList found;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        found += ScanPage(*doc.page(i), 200);
+    found.sort();
+    EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+    // The code Code 128 cannot hold is named, not silently left blank.
+    EXPECT_TRUE(doc.notes().join('\n').contains(QStringLiteral("固资01")))
+        << doc.notes().join('\n').toStdString();
+}
+
+TEST(ShippedVouchers, EachHoldsTheObjectsItsFormFills)
+{
+    // The asset first on every voucher, then the record's dates, people and values; the change
+    // voucher sets the values before beside those after.
+    const QStringList asset = {"memZCcode", "memZCname", "memSpec"};
+    const struct
+    {
+        const char* name;
+        QStringList objects;
+    } vouchers[] = {
+        {"frAssetBG",
+            asset
+                + QStringList {"memBGDate", "memSTemp", "memPZemp", "memBGmem", "memQTmem", "memOldUseState",
+                    "memOldUser", "memOldUseDept", "memOldAddress", "memOldOriginValue", "memOldAmount",
+                    "memBGuseState", "memBGuser", "memBGuseDept", "memBGaddress", "memBGoriginValue",
+                    "memBGamount"}},
+        {"frAssetJY",
+            asset
+                + QStringList {"memJYname", "memJYdept", "memJYdate", "memNHdate", "memamount", "memEmpname",
+                    "memMemo1"}},
+        {"frAssetWX",
+            asset
+                + QStringList {"memSendDate", "memWXdate", "memWXprice", "memSTemp", "memPZemp", "memMemo1",
+                    "memMemo2", "memMemo3"}},
+        {"frAssetDel", {"memDelDate", "memDelType", "memDelReason"}},
+    };
+    for (const auto& v : vouchers) {
+        SCOPED_TRACE(v.name);
+        const ReportTemplate t = loadShipped(QString::fromLatin1(v.name));
+        QStringList names;
+        for (const ReportBand& b : t.bands)
+            for (const ReportElement& e : b.elements)
+                if (!e.name.isEmpty())
+                    names.append(e.name);
+        for (const QString& o : v.objects)
+            EXPECT_TRUE(names.contains(o)) << o.toStdString();
+    }
+    // What the form gives is what the slip prints: the disposal being entered.
+    VectorSource row({QStringLiteral("F_code"), QStringLiteral("F_delDate"), QStringLiteral("F_delType")},
+        {{QStringLiteral("ZC000001"), QStringLiteral("1900-08-14"), QString()}});
+    ReportDocument doc(loadShipped(QStringLiteral("frAssetDel")), templateDir());
+    doc.setSource(QStringLiteral("frxDM"), &row);
+    doc.setText(QStringLiteral("memDelDate"), QStringLiteral("2026-12-01"));
+    doc.setText(QStringLiteral("memDelType"), QStringLiteral("报废"));
+    doc.setText(QStringLiteral("memDelReason"), QStringLiteral("无法修复"));
+    const QStringList lines = AllLines(doc);
+    for (const char* expected : {"ZC000001", "2026-12-01", "报废", "无法修复"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << lines.join('|').toStdString();
+}
+
+TEST(ShippedVouchers, TheChangeApplicationFormSetsBeforeAndAfterSideBySideAndLeavesUnchangedBlank)
+{
+    VectorSource rows({"F_ZCcode", "F_ZCname", "F_useDept", "F_BGuseDept", "F_user", "F_BGuser",
+                          "F_OriginValue", "F_BGoriginValue", "F_amount", "F_BGamount"},
+        {{QStringLiteral("ZC000007"), QStringLiteral("台式电脑"), QStringLiteral("仓库"),
+            QStringLiteral("财务部"), QStringLiteral("郭强"), QString(), 8300.0, 0.0, 1.0, 0.0}});
+    ReportDocument doc(loadShipped(QStringLiteral("frAssetBGman1")), templateDir());
+    doc.setSource(QStringLiteral("frxDM"), &rows);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const ReportPage page = *doc.page(0);
+    auto itemAt = [&page](const QString& text) -> const PageItem* {
+        for (const PageItem& it : page.items)
+            if (it.kind == PageItem::Kind::Text && it.text() == text)
+                return &it;
+        return nullptr;
+    };
+    const PageItem* before = itemAt(QStringLiteral("仓库"));
+    const PageItem* after = itemAt(QStringLiteral("财务部"));
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(before->rect.y(), after->rect.y()) << "one row";
+    EXPECT_LT(before->rect.x(), after->rect.x());
+    const PageItem* money = itemAt(QStringLiteral("￥8,300.00"));
+    ASSERT_TRUE(money);
+    // On the original value's row, the after cell (left unchanged, 0) prints nothing.
+    for (const PageItem& it : page.items)
+        if (it.kind == PageItem::Kind::Text && it.rect.y() == money->rect.y()
+            && it.rect.x() > money->rect.x())
+            EXPECT_TRUE(it.text().trimmed().isEmpty()) << it.text().toStdString();
+    EXPECT_FALSE(AllLines(doc).contains(QStringLiteral("￥0.00")));
+}
+
+TEST(ShippedCharts, TheGroupedStatisticsChartPrintsAPieOfTheChosenGrouping)
+{
+    VectorSource rows({"F_name", "F_amount", "F_OriginValue", "F_endValue", "F_leijiZJ", "F_endZJ", "F_rate"},
+        {{QStringLiteral("财务部"), 2, 6000.0, 300.0, 1400.0, 4600.0, 0.23},
+            {QStringLiteral("仓库"), 3, 9000.0, 450.0, 2100.0, 6900.0, 0.23},
+            {QStringLiteral("人事部"), 1, 1000.0, 50.0, 0.0, 1000.0, 0.0}});
+    ReportDocument doc(loadShipped(QStringLiteral("frcltstatcx")), templateDir());
+    doc.setSource(QStringLiteral("frxDM"), &rows);
+    doc.setText(QStringLiteral("Memo2"), QStringLiteral("使用部门"));
+    doc.setText(QStringLiteral("Chart1"), QStringLiteral("使用部门/固定资产统计分析图"));
+    ASSERT_EQ(doc.pageCount(), 1);
+    const ReportPage page = *doc.page(0);
+    EXPECT_TRUE(PageLines(page).contains(QStringLiteral("使用部门")));
+    EXPECT_FALSE(PageLines(page).contains(QStringLiteral("资产类别")));
+    const PageItem* chart = nullptr;
+    for (const PageItem& it : page.items)
+        if (it.kind == PageItem::Kind::Chart)
+            chart = &it;
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->data, QStringLiteral("使用部门/固定资产统计分析图"));
+    const QList<std::pair<QString, double>> want = {{QStringLiteral("财务部"), 1400.0},
+        {QStringLiteral("仓库"), 2100.0}, {QStringLiteral("人事部"), 0.0}};
+    EXPECT_EQ(chart->slices, want);
+    // Drawn: the slices' colours and the legend's shares are on the page.
+    QImage image(chart->rect.width(), chart->rect.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        PageItem at = *chart;
+        at.rect.moveTo(0, 0);
+        PagePainter::paintChart(p, at);
+    }
+    int coloured = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += c.saturation() > 80 ? 1 : 0;
+        }
+    EXPECT_GT(coloured, 1000);
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(doc.exportTo(ReportDocument::Format::Pdf, dir.filePath("chart.pdf"), {}, &error));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {dir.filePath("chart.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("仓库 60.0%"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("财务部 40.0%"))) << text.toStdString();
+}

@@ -368,3 +368,23 @@ TEST_F(ReportDesignerTest, InstalledTheShippedTemplateIsOpenedAndTheEditedCopyIs
     AppPaths::setCurrent(AppPaths::resolve(QCoreApplication::applicationDirPath()));
     EXPECT_EQ(opened, 2);
 }
+
+TEST_F(ReportDesignerTest, ABarCodeOfAFieldHoldingTextItsSymbologyCannotEncodeIsWarnedAbout)
+{
+    design(job(QStringLiteral("frNew")), [](TfrmReportDesigner& form) {
+        const ElementRef bar = form.insert(TfrmReportDesigner::Tool::Barcode);
+        ASSERT_TRUE(bar.isValid());
+        ASSERT_EQ(form.editor().element(bar)->symbology, QStringLiteral("code128"));
+        // The codes are letters and digits: nothing to say.
+        EXPECT_FALSE(form.statusText().contains(QStringLiteral("注意"))) << form.statusText().toStdString();
+        // The names are Chinese, which Code 128 cannot hold; a QR code can.
+        ASSERT_TRUE(form.editor().setElementProperty(
+            {bar}, TemplateEditor::ElementProperty::Content, QStringLiteral("frxDM.F_name")));
+        EXPECT_TRUE(form.statusText().contains(QStringLiteral("“资产1”不能编成 Code 128")))
+            << form.statusText().toStdString();
+        ASSERT_TRUE(form.editor().setElementProperty(
+            {bar}, TemplateEditor::ElementProperty::Symbology, QStringLiteral("qr")));
+        EXPECT_FALSE(form.statusText().contains(QStringLiteral("注意"))) << form.statusText().toStdString();
+    });
+    EXPECT_EQ(opened, 1);
+}

@@ -35,8 +35,9 @@ QList<QVariantList> Assets(int perDept)
 }
 
 // A header per department and a 10 mm row per asset (its code is not a field of the rows): 27
-// bands to an A4 page. Page 1: 财务部, 资产1..26; page 2: 资产27..30, 仓库, 资产31..52; page 3:
-// 资产53..60, 车间, 资产61..78; page 4: 资产79..90.
+// bands to an A4 page, a department going on over a page break heading the next page again.
+// Page 1: 财务部, 资产1..26; page 2: 财务部（续）, 资产27..30, 仓库, 资产31..51; page 3: 仓库（续）,
+// 资产52..60, 车间, 资产61..76; page 4: 车间（续）, 资产77..90.
 ReportTemplate ListTemplate()
 {
     ReportTemplate t;
@@ -225,6 +226,8 @@ TEST_F(ReportPreviewTest, FindShowsTheNextPageWithTheTextAndSaysWhenNoneIsLeft)
     // Again: the next one, then none left after the last.
     ASSERT_TRUE(form.findNext(QStringLiteral("仓库")));
     EXPECT_EQ(form.currentPage(), 1);
+    ASSERT_TRUE(form.findNext(QStringLiteral("仓库"))) << "its heading again, continued";
+    EXPECT_EQ(form.currentPage(), 2);
     EXPECT_FALSE(form.findNext(QStringLiteral("仓库")));
     EXPECT_EQ(host.texts(), QStringList(QStringLiteral("未找到“仓库”。")));
     EXPECT_TRUE(form.view()->highlight().isEmpty());
@@ -266,13 +269,15 @@ TEST_F(ReportPreviewTest, ExportWritesTheChosenFormatAndNamesTheFile)
     const QString bad = dir.filePath(QStringLiteral("无此目录/out.pdf"));
     EXPECT_FALSE(form.exportTo(ReportDocument::Format::Pdf, bad));
     ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(host.messages[0].second, MessError);
+    // The failure is the error titled 错误, as for the grids' export.
+    EXPECT_EQ(host.messages[0].second, MessSystemError);
     EXPECT_TRUE(host.messages[0].first.startsWith(QStringLiteral("报表导出失败：")))
         << host.texts()[0].toStdString();
     EXPECT_FALSE(QFile::exists(bad));
     // The pages shown afterwards are still the report's.
     form.nextPage();
-    EXPECT_EQ(ShownLines(form).value(0), QStringLiteral("资产27"));
+    EXPECT_EQ(ShownLines(form).value(0), QStringLiteral("部门：财务部（续）"));
+    EXPECT_EQ(ShownLines(form).value(1), QStringLiteral("资产27"));
 }
 
 TEST_F(ReportPreviewTest, PrintingWritesThePagesOfTheChosenRange)
@@ -299,9 +304,9 @@ TEST_F(ReportPreviewTest, PrintingWritesThePagesOfTheChosenRange)
         = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << "two pages";
     EXPECT_TRUE(text.contains(QStringLiteral("资产27")));
-    EXPECT_TRUE(text.contains(QStringLiteral("资产78")));
+    EXPECT_TRUE(text.contains(QStringLiteral("资产76")));
     EXPECT_FALSE(text.contains(QStringLiteral("资产26")));
-    EXPECT_FALSE(text.contains(QStringLiteral("资产79")));
+    EXPECT_FALSE(text.contains(QStringLiteral("资产77")));
 }
 
 TEST_F(ReportPreviewTest, ZoomStartsAtTheRealSizeAndStepsBothWays)

@@ -159,6 +159,12 @@ TEST_P(TfrmCltStatCxTest, TheReportAndThePictureShowTheGrouping)
     EXPECT_EQ(runner.rows, 2);
     EXPECT_EQ(runner.texts.value("Memo1"), u8("使用部门/固定资产统计分析图"));
     EXPECT_EQ(runner.texts.value("Memo2"), u8("使用部门"));
+    // The chart page's 打印 is the chart template with the same grouping.
+    form.PageControl1->setCurrentWidget(form.TabSheet2);
+    form.btnDYClick();
+    EXPECT_EQ(runner.templates, QStringList({"frStatFx", "frcltstatcx"}));
+    EXPECT_EQ(runner.texts.value("Memo2"), u8("使用部门"));
+    EXPECT_EQ(runner.texts.value("Chart1"), u8("使用部门/固定资产统计分析图"));
 
     QTemporaryDir dir;
     host.inputs << dir.filePath("chart");

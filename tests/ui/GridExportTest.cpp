@@ -118,9 +118,12 @@ TEST_P(GridExportTest, TheWorkbookKeepsPositionsFormatsAndEmptiesPlaceholderDate
     host.openSucceeds = false;
     EXPECT_TRUE(ExportGridToExcel(&grid, title));
     EXPECT_EQ(host.opened, QStringList({file}));
-    EXPECT_EQ(host.texts(),
-        QStringList({QStringLiteral("系统中的MS Excel软件没有安装或安装不正确！\n导出的文件已保存在：")
-            + QDir::toNativeSeparators(file)}));
+    // Written, and said so as news: where it is, and that nothing here opens it.
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].first,
+        QStringLiteral("已导出到：") + QDir::toNativeSeparators(file)
+            + QStringLiteral("\n本机没有能打开 .xlsx 文件的程序。"));
+    EXPECT_EQ(host.messages[0].second, int(MessInfo));
     ASSERT_TRUE(QFile::exists(file)) << "the file is kept when no program opens it";
 
     EXPECT_EQ(sheetName(file), title);
@@ -143,7 +146,8 @@ TEST_P(GridExportTest, TheWorkbookKeepsPositionsFormatsAndEmptiesPlaceholderDate
         {"B2", "1234.5", money},
         {"D2", serial, date},
         {"E2", "5", NumberFormat("0.##").excelFormat(true)},
-        {"F2", "2012-04-01", text},
+        // A date column without a pattern is written as dates all the same.
+        {"F2", QString::number(QDate(1899, 12, 30).daysTo(QDate(2012, 4, 1))), "yyyy-mm-dd"},
         {"A3", "X2", text},
         {"E3", "2.5", NumberFormat("0.##").excelFormat()},
     };
@@ -186,6 +190,56 @@ TEST_P(GridExportTest, ACsvPathWritesTheGridAsCsv)
                              "Y2,,1234.5,\"a, \"\"b\"\"\",2012-03-01\r\n"
                              "Y1,,,n,\r\n")
                   .toUtf8());
+}
+
+TEST_P(GridExportTest, TwoLevelHeadingsGiveTwoHeadingRowsWithTheUpperMerged)
+{
+    ASSERT_TRUE(InsertAssets(t.dm(), {{{"F_code", "Z1"}, {"F_OriginValue", 10.0}, {"F_EndValue", 4.0}}}));
+    DataGrid grid;
+    grid.setColumns({{"F_code", "资产编号"}, {"F_OriginValue", "资产折旧|一月"},
+        {"F_EndValue", "资产折旧|二月"}, {"F_name", "备注|说明"}});
+    ASSERT_TRUE(grid.open(t.dm(), "select * from t_assets"));
+    const QString file = dir.filePath("two.xlsx");
+    QString error;
+    ASSERT_TRUE(GridExport::write(&grid, "年度折旧", file, &error)) << error.toStdString();
+    const QMap<QString, Cell> cells = readSheet(file);
+    EXPECT_EQ(cells.value("A1").value, QStringLiteral("资产编号"));
+    EXPECT_EQ(cells.value("B1").value, QStringLiteral("资产折旧"));
+    EXPECT_EQ(cells.value("B2").value, QStringLiteral("一月"));
+    EXPECT_EQ(cells.value("C2").value, QStringLiteral("二月"));
+    EXPECT_EQ(cells.value("D1").value, QStringLiteral("备注"));
+    EXPECT_EQ(cells.value("D2").value, QStringLiteral("说明"));
+    EXPECT_EQ(cells.value("A3").value, QStringLiteral("Z1"));
+    for (const auto& [ref, cell] : cells.toStdMap())
+        EXPECT_FALSE(cell.value.contains(QLatin1Char('|'))) << ref.toStdString();
+    const QString sheet = QString::fromUtf8(zipPart(file, "xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<mergeCell ref=\"B1:C1\"/>"))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<mergeCell ref=\"A1:A2\"/>"))) << sheet.toStdString();
+
+    const QString csv = dir.filePath("two.csv");
+    ASSERT_TRUE(GridExport::write(&grid, "年度折旧", csv, &error)) << error.toStdString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(
+        written.contains(QStringLiteral("资产编号,资产折旧,,备注\r\n,一月,二月,说明\r\nZ1,10,4,\r\n")))
+        << written.toStdString();
+}
+
+TEST_P(GridExportTest, AnExportThatCannotBeWrittenIsAnErrorTitledAsSuch)
+{
+    DataGrid grid;
+    grid.setColumns({{"F_code", "编码"}});
+    ASSERT_TRUE(grid.open(t.dm(), "select * from t_assets"));
+    const QString file = dir.filePath("no/such/folder/x.xlsx");
+    host.inputs << file;
+    EXPECT_FALSE(ExportGridToExcel(&grid, "x"));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].second, int(MessSystemError));
+    EXPECT_TRUE(host.messages[0].first.startsWith(
+        QStringLiteral("导出文件保存失败：") + QDir::toNativeSeparators(file)))
+        << host.messages[0].first.toStdString();
+    EXPECT_TRUE(host.opened.isEmpty());
 }
 
 TEST_P(GridExportTest, CancellingTheFileChooserWritesNothing)

@@ -464,14 +464,74 @@ void signatures(ReportBand* b, int width, const QStringList& who)
     b->height = y + 80;
 }
 
-// A voucher of one record: the form fills its named text objects, no data source is read.
-ReportTemplate voucher(
-    const QString& name, const QString& title, const QList<Field>& fields, const QStringList& who)
+// One value changed by a change record: its caption, and what prints before and after it.
+struct Change
+{
+    QString caption;
+    QString before;
+    QString after;
+    QString beforeObject = {};
+    QString afterObject = {};
+};
+
+// The changed values side by side: a heading row "项目 / 变更前 / 变更后", then one row each.
+void changeTable(ReportBand* b, int top, int width, const QList<Change>& changes, double size = 10)
+{
+    const int capW = 260;
+    const int valueW = (width - capW) / 2;
+    const int rowH = 65;
+    const QStringList heads
+        = {QStringLiteral("项    目"), QStringLiteral("变 更 前"), QStringLiteral("变 更 后")};
+    for (int i = 0; i < 3; ++i) {
+        ReportElement h = cell(i == 0 ? 0 : capW + (i - 1) * valueW, top, i == 0 ? capW : valueW, rowH,
+            heads[i], size, AlignCenter | AlignVCenter);
+        h.stretch = false;
+        h.font.bold = true;
+        b->elements.append(h);
+    }
+    int y = top + rowH;
+    for (const Change& c : changes) {
+        ReportElement cap = cell(0, y, capW, rowH, c.caption, size, AlignCenter | AlignVCenter);
+        cap.stretch = false;
+        cap.font.bold = true;
+        b->elements.append(cap);
+        ReportElement before = cell(capW, y, valueW, rowH, c.before, size, AlignLeft | AlignVCenter);
+        before.stretch = false;
+        before.name = c.beforeObject;
+        b->elements.append(before);
+        ReportElement after
+            = cell(capW + valueW, y, width - capW - valueW, rowH, c.after, size, AlignLeft | AlignVCenter);
+        after.stretch = false;
+        after.name = c.afterObject;
+        b->elements.append(after);
+        y += rowH;
+    }
+    b->height = qMax(b->height, y);
+}
+
+// The asset a voucher is about, as the form names it.
+QList<Field> voucherAsset()
+{
+    return {
+        {QStringLiteral("资产编号"), {}, {}, false, QStringLiteral("memZCcode")},
+        {QStringLiteral("资产名称"), {}, {}, false, QStringLiteral("memZCname")},
+        {QStringLiteral("规格型号"), {}, {}, true, QStringLiteral("memSpec")},
+    };
+}
+
+// A voucher of one record: the form fills its named text objects, no data source is read. The
+// asset comes first, then the record's fields, then (change vouchers) the values before and after.
+ReportTemplate voucher(const QString& name, const QString& title, const QList<Field>& fields,
+    const QStringList& who, const QList<Change>& changes = {}, const QList<Field>& after = {})
 {
     ReportTemplate t = page(name, false);
     ReportBand b = titleBand(t, title, QString());
     b.height = 170;
-    formCells(&b, 170, t.bodyWidth(), fields);
+    formCells(&b, 170, t.bodyWidth(), voucherAsset() + fields);
+    if (!changes.isEmpty())
+        changeTable(&b, b.height, t.bodyWidth(), changes);
+    if (!after.isEmpty())
+        formCells(&b, b.height, t.bodyWidth(), after);
     signatures(&b, t.bodyWidth(), who);
     t.bands.append(b);
     t.bands.append(pageFooter(t));
@@ -688,9 +748,10 @@ ReportTemplate disposal()
             {QStringLiteral("保管人员"), f(s, "F_user")},
             {QStringLiteral("原值"), f(s, "F_OriginValue"), Money},
             {QStringLiteral("净值"), f(s, "F_EndValue"), Money},
-            {QStringLiteral("减少日期"), f(s, "F_delDate")},
-            {QStringLiteral("减少方式"), f(s, "F_delType")},
-            {QStringLiteral("理    由"), f(s, "F_delReason"), {}, true},
+            // The form gives the disposal being entered; the stored one stands in while designing.
+            {QStringLiteral("减少日期"), f(s, "F_delDate"), {}, false, QStringLiteral("memDelDate")},
+            {QStringLiteral("减少方式"), f(s, "F_delType"), {}, false, QStringLiteral("memDelType")},
+            {QStringLiteral("理    由"), f(s, "F_delReason"), {}, true, QStringLiteral("memDelReason")},
         },
         {QStringLiteral("经办人"), QStringLiteral("审核人"), QStringLiteral("批准人")});
 }
@@ -783,10 +844,30 @@ int main(int argc, char** argv)
         all.append(t);
     }
     {
+        // The grouped table and under it the pie of each group's accumulated depreciation. The form
+        // names the grouping in the first caption (Memo2) and titles the report and the chart.
         ListSpec s {QStringLiteral("frcltstatcx"), QStringLiteral("资产统计分析图表"),
-            QStringLiteral("cltstatcx"), gridList(QStringLiteral("cltstatcx")), false, 9};
+            QStringLiteral("cltstatcx"), gridList(QStringLiteral("cltstatcx")), false, 9, QString()};
+        s.titleObject = QStringLiteral("Memo1");
         s.summary = QStringLiteral("合  计");
-        all.append(listReport(s));
+        ReportTemplate t = listReport(s);
+        for (ReportBand& b : t.bands) {
+            if (b.kind == ReportBand::Kind::ColumnHeader)
+                b.elements[0].name = QStringLiteral("Memo2");
+            if (b.kind == ReportBand::Kind::ReportSummary) {
+                ReportElement chart;
+                chart.kind = ReportElement::Kind::Chart;
+                chart.name = QStringLiteral("Chart1");
+                chart.content = QStringLiteral("frxDM.F_leijiZJ");
+                chart.label = QStringLiteral("frxDM.F_name");
+                chart.title = QStringLiteral("固定资产统计分析图");
+                chart.font.pointSize = 9;
+                chart.geometry = QRect(0, b.height + 40, t.bodyWidth(), 900);
+                b.elements.append(chart);
+                b.height = chart.geometry.bottom() + 1;
+            }
+        }
+        all.append(t);
     }
     all.append(listReport({QStringLiteral("frAwokeFx"), QStringLiteral("业务提醒"),
         QStringLiteral("awokegl1"), gridList(QStringLiteral("awokegl1")), true, 8, QString()}));
@@ -802,21 +883,77 @@ int main(int argc, char** argv)
         "F_amount", "F_BGamount", "F_PZemp"};
     all.append(listReport({QStringLiteral("frAssetBGman"), QStringLiteral("资产变更记录列表"),
         QStringLiteral("assetbgman"), changeCols, true, 7.5}));
-    all.append(recordForm(QStringLiteral("frAssetBGman1"), QStringLiteral("资产变更申请表格"),
-        gridFields(QStringLiteral("assetbgman"), {"F_BGmem", "F_QTmem", "F_Memo1"}),
-        {QStringLiteral("申请人"), QStringLiteral("批准人"), QStringLiteral("经办人")}));
+    // A value left unchanged prints blank after the change: an after-value of 0 is "unchanged".
+    const QString blankZeroMoney = QStringLiteral("￥,0.00;-￥,0.00; ");
+    const QString blankZeroAmount = QStringLiteral("0.##;-0.##; ");
+    auto changeRows = [&](bool fromSource) {
+        const QString s = Master;
+        auto money = [&](const char* field) {
+            return QStringLiteral("[FORMAT(%1.%2, '%3')]").arg(s, QLatin1String(field), blankZeroMoney);
+        };
+        auto amount = [&](const char* field) {
+            return QStringLiteral("[FORMAT(%1.%2, '%3')]").arg(s, QLatin1String(field), blankZeroAmount);
+        };
+        QList<Change> rows = {
+            {QStringLiteral("使用情况"), f(s, "F_useState"), f(s, "F_BGuseState")},
+            {QStringLiteral("保 管 员"), f(s, "F_user"), f(s, "F_BGuser")},
+            {QStringLiteral("使用部门"), f(s, "F_useDept"), f(s, "F_BGuseDept")},
+            {QStringLiteral("存放地点"), f(s, "F_Address"), f(s, "F_BGaddress")},
+            {QStringLiteral("原    值"), money("F_OriginValue"), money("F_BGoriginValue")},
+            {QStringLiteral("数    量"), amount("F_amount"), amount("F_BGamount")},
+        };
+        if (!fromSource) {
+            const QStringList objects
+                = {QStringLiteral("UseState"), QStringLiteral("User"), QStringLiteral("UseDept"),
+                    QStringLiteral("Address"), QStringLiteral("OriginValue"), QStringLiteral("Amount")};
+            const QStringList after = {QStringLiteral("memBGuseState"), QStringLiteral("memBGuser"),
+                QStringLiteral("memBGuseDept"), QStringLiteral("memBGaddress"),
+                QStringLiteral("memBGoriginValue"), QStringLiteral("memBGamount")};
+            for (int i = 0; i < rows.size(); ++i) {
+                rows[i].before.clear();
+                rows[i].after.clear();
+                rows[i].beforeObject = QStringLiteral("memOld") + objects[i];
+                rows[i].afterObject = after[i];
+            }
+        }
+        return rows;
+    };
+    {
+        // The application form: the record's asset and dates, its values before and after side by
+        // side, then the reasons and the people.
+        const QString s = Master;
+        ReportTemplate t = page(QStringLiteral("frAssetBGman1"), false);
+        ReportBand b = band(ReportBand::Kind::MasterData, 170, Master);
+        b.name = QStringLiteral("MasterData1");
+        b.newPage = true;
+        b.elements = titleBand(t, QStringLiteral("资产变更申请表格"), QString()).elements;
+        formCells(&b, 170, t.bodyWidth(),
+            {{QStringLiteral("资产编号"), f(s, "F_ZCcode")}, {QStringLiteral("资产名称"), f(s, "F_ZCname")},
+                {QStringLiteral("规格型号"), f(s, "F_spec")}, {QStringLiteral("国标编码"), f(s, "F_GBcode")},
+                {QStringLiteral("变更日期"), f(s, "F_BGdate")}, {QStringLiteral("申 请 人"), f(s, "F_STemp")},
+                {QStringLiteral("变更原因"), f(s, "F_BGmem"), {}, true}});
+        changeTable(&b, b.height, t.bodyWidth(), changeRows(true));
+        formCells(&b, b.height, t.bodyWidth(),
+            {{QStringLiteral("其他变更"), f(s, "F_QTmem"), {}, true},
+                {QStringLiteral("批 准 人"), f(s, "F_PZemp")},
+                {QStringLiteral("备    注"), f(s, "F_Memo1"), {}, true}});
+        signatures(&b, t.bodyWidth(),
+            {QStringLiteral("申请人"), QStringLiteral("批准人"), QStringLiteral("经办人")});
+        t.bands.append(b);
+        t.bands.append(pageFooter(t));
+        all.append(t);
+    }
     all.append(voucher(QStringLiteral("frAssetBG"), QStringLiteral("资产变更单"),
         {
             {QStringLiteral("变更日期"), {}, {}, false, QStringLiteral("memBGDate")},
-            {QStringLiteral("使用情况"), {}, {}, false, QStringLiteral("memBGuseState")},
-            {QStringLiteral("保管人员"), {}, {}, false, QStringLiteral("memBGuser")},
-            {QStringLiteral("使用部门"), {}, {}, false, QStringLiteral("memBGuseDept")},
-            {QStringLiteral("存放地点"), {}, {}, false, QStringLiteral("memBGaddress")},
-            {QStringLiteral("原值"), {}, {}, false, QStringLiteral("memBGoriginValue")},
-            {QStringLiteral("数量"), {}, {}, false, QStringLiteral("memBGamount")},
+            {QStringLiteral("申 请 人"), {}, {}, false, QStringLiteral("memSTemp")},
             {QStringLiteral("变更原因"), {}, {}, true, QStringLiteral("memBGmem")},
         },
-        {QStringLiteral("申请人"), QStringLiteral("批准人"), QStringLiteral("经办人")}));
+        {QStringLiteral("申请人"), QStringLiteral("批准人"), QStringLiteral("经办人")}, changeRows(false),
+        {
+            {QStringLiteral("其他变更"), {}, {}, true, QStringLiteral("memQTmem")},
+            {QStringLiteral("批 准 人"), {}, {}, false, QStringLiteral("memPZemp")},
+        }));
     all.append(listReport({QStringLiteral("frAssetBGcxtj"), QStringLiteral("固定资产变更查询统计列表"),
         QStringLiteral("assetbgcxtj"), changeCols, true, 7.5}));
 
@@ -832,7 +969,11 @@ int main(int argc, char** argv)
         {
             {QStringLiteral("借用人"), {}, {}, false, QStringLiteral("memJYname")},
             {QStringLiteral("借用部门"), {}, {}, false, QStringLiteral("memJYdept")},
+            {QStringLiteral("借用日期"), {}, {}, false, QStringLiteral("memJYdate")},
+            {QStringLiteral("拟还日期"), {}, {}, false, QStringLiteral("memNHdate")},
             {QStringLiteral("数量"), {}, {}, false, QStringLiteral("memamount")},
+            {QStringLiteral("批准人"), {}, {}, false, QStringLiteral("memEmpname")},
+            {QStringLiteral("备注"), {}, {}, true, QStringLiteral("memMemo1")},
         },
         {QStringLiteral("借用人"), QStringLiteral("批准人"), QStringLiteral("经手人")}));
 

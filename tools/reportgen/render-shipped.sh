@@ -51,23 +51,28 @@ stat="select F_useDept as F_name, sum(F_amount) as F_amount, sum(F_OriginValue) 
   sum(F_EndValue) as F_endValue, round(sum(F_OriginValue) * 0.3, 2) as F_leijiZJ,
   round(sum(F_OriginValue) * 0.7, 2) as F_endZJ, 30 as F_rate from t_assets group by F_useDept order by F_useDept"
 render frStatFx "$stat" --text "Memo1=资产累计折旧分析" --text "Memo2=使用部门"
-render frcltstatcx "$stat"
+render frcltstatcx "$stat" --text "Memo1=使用部门/固定资产统计分析图" --text Memo2=使用部门 \
+  --text "Chart1=使用部门/固定资产统计分析图"
 render frAwokeFx "select '杭州某某公司' as F_name, '王五' as F_linkman, '0571-88888888' as F_phone,
   '文三路1号' as F_address, F_code as F_dqcode, F_spec as F_dqtype, 1 as F_dqNum, F_buyDate, F_begDate,
   F_begDate as F_endDate, F_user as F_empname, F_empName as F_FWname, F_factory as F_suppler, 3 as F_num
   from t_assets order by F_code limit 40"
 render frAssetDeltj "select * from t_assets order by F_code limit 60" --var "memoDate=减少日期：自 启用系统 至 记帐最后一天"
-render frAssetDel "select * from t_assets where F_ID = 1"
+render frAssetDel "select * from t_assets where F_ID = 1" --text memDelDate=2026-12-01 --text memDelType=报废 \
+  --text memDelReason=无法修复
 render frAssetBGman "select * from t_BGrec order by F_BGdate"
 render frAssetBGman1 "select * from t_BGrec order by F_BGdate"
-render frAssetBG "" --text memBGDate=2026-12-01 --text memBGuseDept=财务部 --text memBGmem=部门调整
+asset=(--text memZCcode=ZC000001 --text memZCname=台式计算机 --text memSpec=启天M437)
+render frAssetBG "" "${asset[@]}" --text memBGDate=2026-12-01 --text memOldUseDept=仓库 --text memBGuseDept=财务部 \
+  --text memBGmem=部门调整 --text memSTemp=张三
 render frAssetBGcxtj "select * from t_BGrec order by F_BGdate"
 render frAssetJYman "select * from t_AssetJY order by F_JYdate"
 render frAssetJYman1 "select * from t_AssetJY order by F_JYdate"
-render frAssetJY "" --text memJYname=李四 --text memJYdept=销售部 --text memamount=1
+render frAssetJY "" "${asset[@]}" --text memJYname=李四 --text memJYdept=销售部 --text memJYdate=2026-12-01 \
+  --text memNHdate=2026-12-31 --text memamount=1
 render frAssetWXman "select * from t_AssetXL order by F_sendDate"
 render frAssetWXman1 "select * from t_AssetXL order by F_sendDate"
-render frAssetWX "" --text memSendDate=2026-12-01 --text memMemo1=无法开机 --text memWXprice=￥120
+render frAssetWX "" "${asset[@]}" --text memSendDate=2026-12-01 --text memMemo1=无法开机 --text memWXprice=￥120
 render frAssetwxcxtj "select x.*, a.F_code, a.F_name, a.F_type from t_AssetXL x join t_assets a on a.F_ID = x.F_mainID
   order by x.F_sendDate"
 render frAssetJYcxtj "select * from t_AssetJY order by F_JYdate"

@@ -100,6 +100,44 @@ private:
     QHash<QString, lxw_format*> m_formats;
 };
 
+// The heading rows of a table. A heading "上|下" is two-level, as the grid shows it: the upper part
+// spans the neighbouring columns that share it, the lower part names the column; a one-level
+// heading then spans both rows.
+struct HeadingRows
+{
+    struct Span
+    {
+        int first = 0; // column positions
+        int last = 0;
+        QString text;
+        bool bothRows = false;
+    };
+    bool twoRows = false;
+    QList<Span> upper; // in position order; one-level headings too
+    QList<std::pair<int, QString>> lower;
+
+    explicit HeadingRows(const TableDescription& t)
+    {
+        for (const TableColumn& c : t.columns)
+            twoRows = twoRows || c.heading.contains(QLatin1Char('|'));
+        for (const TableColumn& c : t.columns) {
+            const qsizetype bar = twoRows ? c.heading.indexOf(QLatin1Char('|')) : -1;
+            if (bar < 0) {
+                upper.append({c.position, c.position, c.heading, twoRows});
+                continue;
+            }
+            const QString top = c.heading.left(bar);
+            lower.append({c.position, c.heading.mid(bar + 1)});
+            if (!upper.isEmpty() && !upper.last().bothRows && upper.last().text == top
+                && upper.last().last + 1 == c.position)
+                upper.last().last = c.position;
+            else
+                upper.append({c.position, c.position, top, false});
+        }
+    }
+    int count() const { return twoRows ? 2 : 1; }
+};
+
 } // namespace
 
 QString TableWriter::sheetName(const QString& title)
@@ -148,13 +186,34 @@ bool TableWriter::writeXlsx(const TableDescription& table, const QString& path, 
         if (cells.column(c).width > 0)
             worksheet_set_column(ws, col, col, cells.column(c).width, nullptr);
     }
-    for (int c = 0; c < cells.columnCount(); ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(cells.column(c).position),
-            cells.column(c).heading.toUtf8().constData(), nullptr);
+    const HeadingRows headings(table);
+    if (!headings.twoRows) {
+        for (int c = 0; c < cells.columnCount(); ++c)
+            worksheet_write_string(ws, 0, lxw_col_t(cells.column(c).position),
+                cells.column(c).heading.toUtf8().constData(), nullptr);
+    } else {
+        // The writer keeps one row at a time: the first row whole, its merges across, then the
+        // merges down (which move it to the second row), then the second row.
+        lxw_format* centred = workbook_add_format(wb);
+        format_set_align(centred, LXW_ALIGN_CENTER);
+        format_set_align(centred, LXW_ALIGN_VERTICAL_CENTER);
+        for (const HeadingRows::Span& s : headings.upper)
+            worksheet_write_string(ws, 0, lxw_col_t(s.first), s.text.toUtf8().constData(), centred);
+        for (const HeadingRows::Span& s : headings.upper)
+            if (!s.bothRows && s.last > s.first)
+                worksheet_merge_range(
+                    ws, 0, lxw_col_t(s.first), 0, lxw_col_t(s.last), s.text.toUtf8().constData(), centred);
+        for (const HeadingRows::Span& s : headings.upper)
+            if (s.bothRows)
+                worksheet_merge_range(
+                    ws, 0, lxw_col_t(s.first), 1, lxw_col_t(s.first), s.text.toUtf8().constData(), centred);
+        for (const auto& [position, text] : headings.lower)
+            worksheet_write_string(ws, 1, lxw_col_t(position), text.toUtf8().constData(), centred);
+    }
 
     const int rows = cells.rowCount();
     for (int r = 0; r < rows; ++r) {
-        const lxw_row_t row = lxw_row_t(r + 1);
+        const lxw_row_t row = lxw_row_t(r + headings.count());
         for (int c = 0; c < cells.columnCount(); ++c) {
             const QVariant v = cells.value(r, c);
             const QString text = SqlValue::text(v);
@@ -163,13 +222,19 @@ bool TableWriter::writeXlsx(const TableDescription& table, const QString& path, 
             const NumberFormat& pattern = cells.pattern(c);
             const lxw_col_t col = lxw_col_t(cells.column(c).position);
             double d = 0;
-            if (pattern.isEmpty()) {
-                worksheet_write_string(ws, row, col, text.toUtf8().constData(), textFormat);
-            } else if (pattern.isDate() && DateText::IsDateValue(v)) {
+            // A date without a pattern (a stored layout may give none) is a date all the same, so
+            // every date column of a sheet holds one type.
+            const bool dated = DateText::IsDateValue(v) && (pattern.isDate() || pattern.isEmpty());
+            if (dated) {
                 const QDateTime dt = toDateTime(v);
                 lxw_datetime x {dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
                     dt.time().minute(), double(dt.time().second())};
-                worksheet_write_datetime(ws, row, col, &x, formats.get(pattern.excelFormat()));
+                const QString code = !pattern.isEmpty() ? pattern.excelFormat()
+                    : dt.time() == QTime(0, 0)          ? QStringLiteral("yyyy-mm-dd")
+                                                        : QStringLiteral("yyyy-mm-dd hh:mm:ss");
+                worksheet_write_datetime(ws, row, col, &x, formats.get(code));
+            } else if (pattern.isEmpty()) {
+                worksheet_write_string(ws, row, col, text.toUtf8().constData(), textFormat);
             } else if (!pattern.isDate() && isNumber(v, &d)) {
                 const bool whole = pattern.hasOptionalDecimalsOnly() && pattern.showsWhole(d);
                 worksheet_write_number(ws, row, col, d, formats.get(pattern.excelFormat(whole)));
@@ -226,9 +291,15 @@ bool TableWriter::writeCsv(const TableDescription& table, QIODevice* device, QSt
         return device->write(bytes) == bytes.size();
     };
 
-    for (int c = 0; c < cells.columnCount(); ++c)
-        line[cells.column(c).position] = csvField(cells.column(c).heading);
+    const HeadingRows headings(table);
+    for (const HeadingRows::Span& s : headings.upper)
+        line[s.first] = csvField(s.text);
     bool ok = put();
+    if (ok && headings.twoRows) {
+        for (const auto& [position, text] : headings.lower)
+            line[position] = csvField(text);
+        ok = put();
+    }
     const int rows = cells.rowCount();
     for (int r = 0; ok && r < rows; ++r) {
         for (int c = 0; c < cells.columnCount(); ++c) {
@@ -238,7 +309,7 @@ bool TableWriter::writeCsv(const TableDescription& table, QIODevice* device, QSt
                 continue;
             const NumberFormat& pattern = cells.pattern(c);
             double d = 0;
-            if (pattern.isDate() && DateText::IsDateValue(v)) {
+            if ((pattern.isDate() || pattern.isEmpty()) && DateText::IsDateValue(v)) {
                 const QDateTime dt = toDateTime(v);
                 text = dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
                                                             : QStringLiteral("yyyy-MM-dd hh:mm:ss"));

@@ -31,12 +31,13 @@ struct TableDescription
 };
 
 // Writes a table as a spreadsheet (.xlsx) or as CSV, with the stored values rather than their
-// display texts. Row 1 holds the headings; each row follows. NULL and the placeholder date
-// 1900-08-14 are empty cells. In a workbook, numbers are numbers and dates are dates under the
-// column's pattern translated into a spreadsheet format, everything else text under the text
-// format "@". In CSV (UTF-8 with a byte order mark, comma-separated, CRLF, quoted where a
-// field holds a comma, a quote or a line break), numbers are plain decimals and dates
-// "yyyy-MM-dd[ hh:mm:ss]", which spreadsheets read as such.
+// display texts. Row 1 holds the headings; each row follows. Headings "上|下" give two heading
+// rows, the upper part merged over the columns that share it (in CSV, written once over them).
+// NULL and the placeholder date 1900-08-14 are empty cells. In a workbook, numbers are numbers
+// under the column's pattern translated into a spreadsheet format, dates are dates (under the
+// column's pattern, or yyyy-mm-dd without one), everything else text under the text format "@". In CSV (UTF-8
+// with a byte order mark, comma-separated, CRLF, quoted where a field holds a comma, a quote or a line
+// break), numbers are plain decimals and dates "yyyy-MM-dd[ hh:mm:ss]", which spreadsheets read as such.
 class TableWriter
 {
 public:
