@@ -74,7 +74,8 @@ constexpr unsigned kindBit(ReportElement::Kind kind)
 {
     return 1u << unsigned(kind);
 }
-constexpr unsigned AllKinds = 0x3f;
+// Every kind, those added later included.
+constexpr unsigned AllKinds = ~0u;
 
 // One row of the element page of the property panel, in the panel's order.
 struct ElementPropertyInfo
