@@ -3,7 +3,6 @@
 #include "AccessoryPage.h"
 #include "AssetRegisterService.h"
 #include "AssetRegisterView.h"
-#include "AssetReports.h"
 #include "AssetSummaryMemo.h"
 #include "BorrowPage.h"
 #include "CategoryTreeView.h"
@@ -654,6 +653,5 @@ AssetRegister* InstallAssetRegister(TFrmMain& main, DataServices& dm)
     auto* reg = new AssetRegister(main, main.registerView(), dm, &main);
     QObject::connect(&main, &TFrmMain::firstShown, reg, &AssetRegister::FormShow);
     QObject::connect(&main, &TFrmMain::limitsChanged, reg, &AssetRegister::applyPageRules);
-    new AssetReports(main, *reg, main.registerView()->DBGridEh1, dm, reg);
     return reg;
 }

@@ -1,11 +1,13 @@
 #include "AssetReports.h"
 
 #include "AssetRegister.h"
+#include "AssetRegisterView.h"
 #include "CommandCodes.h"
 #include "CommandHost.h"
 #include "DataGrid.h"
 #include "DataServices.h"
 #include "OperState.h"
+#include "TFrmMain.h"
 #include "TFrmReportGl.h"
 
 #include <QSqlQuery>
@@ -157,4 +159,9 @@ std::unique_ptr<AssetReports::Run> AssetReports::prepare(Report report, bool des
         }
     }
     return run;
+}
+
+AssetReports* InstallAssetReports(TFrmMain& main, AssetRegister& reg, DataServices& dm)
+{
+    return new AssetReports(main, reg, main.registerView()->DBGridEh1, dm, &reg);
 }

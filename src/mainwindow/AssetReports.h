@@ -15,6 +15,7 @@ class CommandHost;
 class DataGrid;
 class DataServices;
 class QWidget;
+class TFrmMain;
 
 // The six asset reports of the main window (labels, list, department and category summaries,
 // cards and details) and its report manager. Each report is fed from the register's asset list:
@@ -61,3 +62,6 @@ private:
     DataGrid* m_grid;
     DataServices& m_dm;
 };
+
+// Gives the main window the asset reports of its register (owned by the register).
+AssetReports* InstallAssetReports(TFrmMain& main, AssetRegister& reg, DataServices& dm);

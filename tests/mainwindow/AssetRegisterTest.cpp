@@ -75,6 +75,7 @@ protected:
                     {"p", "\\\\" + QString::fromUtf8(name)}}));
         main = std::make_unique<TFrmMain>(t.dm(), config, AppPaths::current());
         reg = InstallAssetRegister(*main, t.dm());
+        InstallAssetReports(*main, *reg, t.dm());
         w = main->registerView();
         main->SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
         reg->FormShow();
