@@ -2,6 +2,7 @@
 
 #include "DatabaseBackup.h"
 #include "DatabaseHealth.h"
+#include "DatabaseRestore.h"
 #include "DbConnection.h"
 #include "HostServices.h"
 #include "OwnDatabase.h"
@@ -81,6 +82,8 @@ void TdmData::DataModuleCreate()
         ok = DbConnection::open(settings, dataDir(), connectionName(), DbConnection::Need::Existing, &why);
     }
     if (ok) {
+        // What a restore killed half-way left beside the database goes, unless one is running.
+        DatabaseRestore::RemoveLeftovers(settings, dataDir());
         // The database must have the layout this build writes: an older one is upgraded by the
         // setup tool (the program never changes tables), a newer one needs a newer program.
         const int version

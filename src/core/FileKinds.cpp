@@ -30,3 +30,8 @@ bool IsJpegFile(const QString& name)
 {
     return ImageKindOfFile(name) == 2;
 }
+
+QString StoredFileLimitText()
+{
+    return QStringLiteral("超过 %1 MB").arg(MaxStoredFileBytes / (1024 * 1024));
+}

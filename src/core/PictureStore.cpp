@@ -3,6 +3,7 @@
 #include "DataServices.h"
 #include "DbTransaction.h"
 #include "FileKinds.h"
+#include "HostServices.h"
 #include "RecordInsert.h"
 #include "SqlValue.h"
 
@@ -81,9 +82,17 @@ ReadOutcome Read(DataServices& dm, int id, Picture* picture)
     return ReadOutcome::Found;
 }
 
+QString TooLargeText(const QString& file)
+{
+    return QStringLiteral("图片文件") + StoredFileLimitText()
+        + QStringLiteral("，不能保存到数据库中：%1").arg(file);
+}
+
 RecordSaveResult Add(
     DataServices& dm, int mainId, const QString& caption, const QString& fileExt, const QByteArray& data)
 {
+    if (data.size() > MaxStoredFileBytes)
+        return RecordSaveResult::refused({}, TooLargeText(caption + fileExt), MessWarning);
     DbTransaction tx(dm.database());
     if (!tx.ok())
         return RecordSaveResult::writeFailed();
@@ -101,6 +110,8 @@ RecordSaveResult Replace(DataServices& dm, const RowRef& row, const QString& cap
 {
     QString sets = QStringLiteral("F_caption = :F_caption, F_fileExt = :F_fileExt");
     SqlParams params {{QStringLiteral("F_caption"), caption}, {QStringLiteral("F_fileExt"), fileExt}};
+    if (data && data->size() > MaxStoredFileBytes)
+        return RecordSaveResult::refused({}, TooLargeText(caption + fileExt), MessWarning);
     if (data) {
         sets += QStringLiteral(", F_SETimage = :F_SETimage");
         params.insert(QStringLiteral("F_SETimage"), *data);

@@ -47,7 +47,11 @@ enum class ReadOutcome { Found, Gone, Failed };
 // Reads the picture row with F_ID id into picture.
 ReadOutcome Read(DataServices& dm, int id, Picture* picture);
 
-// Stores a new picture of the asset with F_mainID mainId; the caption as typed.
+// "图片文件超过 100 MB，不能保存到数据库中：<file>": documents and pictures have one limit.
+QString TooLargeText(const QString& file);
+
+// Stores a new picture of the asset with F_mainID mainId; the caption as typed. Bytes larger than
+// MaxStoredFileBytes are refused with TooLargeText(), and nothing is written (also by Replace).
 RecordSaveResult Add(
     DataServices& dm, int mainId, const QString& caption, const QString& fileExt, const QByteArray& data);
 // Gives the picture row another caption, extension and, unless data is nullopt, other bytes, if

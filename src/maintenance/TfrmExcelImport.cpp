@@ -1,6 +1,7 @@
 #include "TfrmExcelImport.h"
 #include "AppPaths.h"
 
+#include "CsvReader.h"
 #include "DataServices.h"
 #include "HostServices.h"
 #include "ImportPreviewModel.h"
@@ -106,6 +107,11 @@ TfrmExcelImport::TfrmExcelImport(DataServices& dm, QWidget* parent)
     DBGridEh1->setModel(m_sheetModel);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->horizontalHeader()->setDefaultSectionSize(75);
+    lblEncoding = label(QStringLiteral("文件编码："));
+    cbbEncoding = new QComboBox;
+    cbbEncoding->setObjectName(QStringLiteral("cbbEncoding"));
+    for (CsvEncoding e : {CsvEncoding::Utf8, CsvEncoding::Gb18030})
+        cbbEncoding->addItem(CsvReader::encodingName(e), int(e));
     lblSourceNote = label(QStringLiteral("以上是要导入的数据，请检查是否有误！"));
     auto* top2 = new QHBoxLayout;
     top2->addWidget(new QLabel(QStringLiteral("请选择一个表名：")));
@@ -113,6 +119,9 @@ TfrmExcelImport::TfrmExcelImport(DataServices& dm, QWidget* parent)
     top2->addSpacing(20);
     top2->addWidget(new QLabel(QStringLiteral("标题行（第几行）：")));
     top2->addWidget(edtHeadingRow);
+    top2->addSpacing(20);
+    top2->addWidget(lblEncoding);
+    top2->addWidget(cbbEncoding);
     auto* box2 = new QVBoxLayout(page2);
     box2->addLayout(top2);
     box2->addWidget(DBGridEh1, 1);
@@ -200,6 +209,7 @@ TfrmExcelImport::TfrmExcelImport(DataServices& dm, QWidget* parent)
     connect(btnStop, &QPushButton::clicked, this, [this] { m_stop = true; });
     connect(ComboBox1, &QComboBox::activated, this, &TfrmExcelImport::ComboBox1Change);
     connect(edtHeadingRow, &QSpinBox::editingFinished, this, &TfrmExcelImport::HeadingRowChange);
+    connect(cbbEncoding, &QComboBox::activated, this, &TfrmExcelImport::EncodingChange);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ProgressBar1, 1);
@@ -314,6 +324,9 @@ bool TfrmExcelImport::openSource()
         ShowMess(error, MessInfo);
         return false;
     }
+    const bool csv = dynamic_cast<CsvReader*>(m_reader.get()) != nullptr;
+    lblEncoding->setVisible(csv);
+    cbbEncoding->setVisible(csv);
     ComboBox1->clear();
     ComboBox1->addItems(m_reader->sheetNames());
     ComboBox1->setCurrentIndex(0);
@@ -333,6 +346,11 @@ void TfrmExcelImport::ComboBox1Change()
     const bool loaded = m_sheet.load(
         *m_reader, ComboBox1->currentIndex(), [this](int) { return progress(0); }, &error);
     endWork();
+    if (auto* csv = dynamic_cast<CsvReader*>(m_reader.get())) {
+        const int shown = cbbEncoding->findData(int(csv->encodingUsed()));
+        if (shown >= 0)
+            cbbEncoding->setCurrentIndex(shown);
+    }
     if (!loaded) {
         if (!error.isEmpty())
             ShowMess(error, MessWarning);
@@ -350,6 +368,15 @@ void TfrmExcelImport::ComboBox1Change()
     edtHeadingRow->setRange(1, qMax(1, m_sheet.rowCount()));
     edtHeadingRow->setValue(m_sheet.rowCount() > 0 ? m_sheet.rowNumber(m_sheet.headingRow()) : 1);
     m_sheetModel->reset(&m_sheet);
+}
+
+void TfrmExcelImport::EncodingChange()
+{
+    auto* csv = dynamic_cast<CsvReader*>(m_reader.get());
+    if (!csv)
+        return;
+    csv->setEncoding(CsvEncoding(cbbEncoding->currentData().toInt()));
+    ComboBox1Change();
 }
 
 void TfrmExcelImport::HeadingRowChange()

@@ -54,6 +54,8 @@ public:
     void Button4Click(); // "下一步" / "完成"
     void ComboBox1Change();
     void HeadingRowChange();
+    // The operator chose the encoding a CSV file is read in: the sheet is read again in it.
+    void EncodingChange();
     void N1Click(); // "批量修改当前所选列"
     void N2Click(); // "删除当前指定所选行"
 
@@ -69,6 +71,9 @@ public:
     QPushButton* Button2;
     QComboBox* ComboBox1;
     QSpinBox* edtHeadingRow;
+    // A CSV file's encoding, as read and as the operator may choose it (shown for CSV files only).
+    QLabel* lblEncoding;
+    QComboBox* cbbEncoding;
     QLabel* lblSourceNote;
     QTableView* DBGridEh1;
     QTableWidget* DBGrid2;

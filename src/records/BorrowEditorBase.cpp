@@ -87,13 +87,19 @@ RecordSaveResult BorrowEditorBase::saveRecord()
 {
     const BorrowRecord r = record();
     const RowRef edited = isEditing() ? m_editRow : RowRef {};
-    double available = 0;
-    if (LendsBeyondAvailable(m_dm, r, assetMainId(), edited.id, &available)) {
-        const QString question = QStringLiteral("借用数量超过该资产未归还后的可借数量（可借 ")
-            + NumberFormat(CurOper().AmountFormat).format(available)
-            + QStringLiteral("），确定要继续保存吗？");
+    BorrowSaveOptions options = saveOptions();
+    options.checkAvailable = true;
+    // The question is asked outside the write transaction, which is not held open while the
+    // operator decides; if less is left by the time the answer comes, it is asked again.
+    for (;;) {
+        std::optional<double> available;
+        const RecordSaveResult result = SaveBorrowRecord(m_dm, r, edited, options, &available);
+        if (!available)
+            return result;
+        const QString question
+            = LendBeyondAvailableQuestion(NumberFormat(CurOper().AmountFormat).format(*available));
         if (ShowMess(question, MessQuestion) != MessYes)
             return RecordSaveResult::refused(BorrowField::Amount, QString());
+        options.acceptedAvailable = *available;
     }
-    return SaveBorrowRecord(m_dm, r, edited, saveOptions());
 }

@@ -39,8 +39,6 @@ protected:
     RecordSaveResult saveRecord() override;
     // How the lending is saved: its asset and checks.
     virtual BorrowSaveOptions saveOptions() const = 0;
-    // F_mainID of the asset lent (for what is left of it); -1 for none.
-    virtual int assetMainId() const = 0;
 
     QLineEdit* lineEdit(const char* name);
 

@@ -2,6 +2,7 @@
 
 #include "CommandCodes.h"
 #include "CommandHost.h"
+#include "FileKinds.h"
 #include "HostServices.h"
 #include "PictureFile.h"
 #include "PictureStore.h"
@@ -126,7 +127,11 @@ void PicturePage::add()
         = HostServices::instance().chooseOpenFile(QStringLiteral("选择图片"), QString(), addFilter());
     if (path.isEmpty())
         return;
-    // A damaged file is refused before the operator names it, and nothing is stored.
+    // A damaged or too large file is refused before the operator names it, and nothing is stored.
+    if (QFileInfo(path).size() > MaxStoredFileBytes) {
+        ShowMess(PictureStore::TooLargeText(QDir::toNativeSeparators(path)), MessWarning);
+        return;
+    }
     const PictureFile file = PictureFile::read(path);
     if (!file.ok()) {
         ShowMess(PictureReadErrorText(QDir::toNativeSeparators(path)), MessError);

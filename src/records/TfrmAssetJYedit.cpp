@@ -108,11 +108,6 @@ BorrowSaveOptions TfrmAssetJYedit::saveOptions() const
     return {};
 }
 
-int TfrmAssetJYedit::assetMainId() const
-{
-    return m_loaded.asset.mainId;
-}
-
 QWidget* TfrmAssetJYedit::firstField() const
 {
     return edtZCcode;

@@ -33,6 +33,5 @@ protected:
     void showRecord(const BorrowRecord& record) override;
     void clearFields() override;
     BorrowSaveOptions saveOptions() const override;
-    int assetMainId() const override;
     QWidget* firstField() const override;
 };

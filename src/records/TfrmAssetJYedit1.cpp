@@ -94,14 +94,6 @@ BorrowSaveOptions TfrmAssetJYedit1::saveOptions() const
     return o;
 }
 
-int TfrmAssetJYedit1::assetMainId() const
-{
-    if (!m_assets || m_assets->rowCount() == 0)
-        return -1;
-    const QVariant mainId = m_assets->value(QStringLiteral("F_mainID"));
-    return SqlValue::toInt(mainId.isNull() ? m_assets->value(QStringLiteral("F_ID")) : mainId);
-}
-
 QWidget* TfrmAssetJYedit1::firstField() const
 {
     return edtJYname;

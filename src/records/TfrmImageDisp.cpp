@@ -1,5 +1,6 @@
 #include "TfrmImageDisp.h"
 
+#include "FileKinds.h"
 #include "HostServices.h"
 #include "PictureFile.h"
 #include "PictureStore.h"
@@ -184,6 +185,10 @@ bool TfrmImageDisp::ShowPicture(const QString& fullName, QImage* picture, QStrin
 
 bool TfrmImageDisp::loadFile(const QString& path)
 {
+    if (QFileInfo(path).size() > MaxStoredFileBytes) {
+        ShowMess(PictureStore::TooLargeText(QDir::toNativeSeparators(path)), MessWarning);
+        return false;
+    }
     const PictureFile file = PictureFile::read(path);
     if (!file.ok()) {
         ShowMess(PictureReadErrorText(QDir::toNativeSeparators(path)), MessError);

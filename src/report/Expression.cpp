@@ -19,6 +19,7 @@ struct Expression::Node
     std::vector<std::shared_ptr<const Node>> args;
     std::shared_ptr<Aggregate> aggregate;
     NumberFormat pattern;
+    int height = 1; // the levels of nodes from this one down, for the depth limit
 };
 
 using Node = Expression::Node;
@@ -41,8 +42,10 @@ public:
         if (m_error.isEmpty() && m_pos < m_text.size())
             fail(QStringLiteral("多余的内容“%1”").arg(m_text.mid(m_pos)));
         if (!m_error.isEmpty()) {
+            // The text is cut short: a hostile one may be very long.
+            const QString shown = m_text.size() > 60 ? m_text.left(60) + QStringLiteral("…") : m_text;
             if (error)
-                *error = QStringLiteral("表达式“%1”有错：%2").arg(m_text, m_error);
+                *error = QStringLiteral("表达式“%1”有错：%2").arg(shown, m_error);
             return nullptr;
         }
         return n;
@@ -79,12 +82,41 @@ private:
         auto n = std::make_shared<Node>();
         n->kind = Node::Kind::Binary;
         n->op = op;
+        n->height = std::max(a->height, b->height) + 1;
+        // A long chain of operators is a deep tree for the evaluation; past the limit the chain
+        // stops growing (the parse has failed anyway).
+        if (n->height > Expression::MaxDepth) {
+            fail(Expression::tooDeepText());
+            return a;
+        }
         n->args = {std::move(a), std::move(b)};
         return n;
     }
 
+    // Counts one level of nesting for as long as it lives.
+    class Level
+    {
+    public:
+        explicit Level(ExpressionParser& p)
+            : m_p(p)
+        {
+            if (++m_p.m_depth > Expression::MaxDepth)
+                m_p.fail(Expression::tooDeepText());
+        }
+        ~Level() { --m_p.m_depth; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+        bool tooDeep() const { return m_p.m_depth > Expression::MaxDepth; }
+
+    private:
+        ExpressionParser& m_p;
+    };
+
     NodePtr additive()
     {
+        const Level level(*this);
+        if (level.tooDeep())
+            return std::make_shared<Node>();
         NodePtr left = multiplicative();
         while (m_error.isEmpty()) {
             if (take(QLatin1Char('+')))
@@ -114,9 +146,13 @@ private:
     NodePtr unary()
     {
         if (take(QLatin1Char('-'))) {
+            const Level level(*this);
             auto n = std::make_shared<Node>();
+            if (level.tooDeep())
+                return n;
             n->kind = Node::Kind::Negate;
             n->args = {unary()};
+            n->height = n->args[0]->height + 1;
             return n;
         }
         return primary();
@@ -246,6 +282,7 @@ private:
                 Expression arg;
                 ExpressionParser inner(m_text, &arg);
                 inner.m_pos = m_pos;
+                inner.m_depth = m_depth;
                 arg.m_root = inner.additive();
                 if (!inner.m_error.isEmpty())
                     fail(inner.m_error);
@@ -269,6 +306,7 @@ private:
         if (upper == QLatin1String("FORMAT")) {
             n->kind = Node::Kind::Format;
             n->args = {additive()};
+            n->height = n->args[0]->height + 1;
             if (!take(QLatin1Char(',')))
                 fail(QStringLiteral("FORMAT 缺少格式"));
             skipSpace();
@@ -297,8 +335,14 @@ private:
     const QString& m_text;
     Expression* m_out;
     int m_pos = 0;
+    int m_depth = 0;
     QString m_error;
 };
+
+QString Expression::tooDeepText()
+{
+    return QStringLiteral("嵌套过深（超过 %1 层）").arg(MaxDepth);
+}
 
 Expression Expression::parse(const QString& text, QString* error)
 {

@@ -29,6 +29,12 @@ public:
     Expression() = default;
     // False (and an empty expression) on a syntax error, with the reason in error.
     static Expression parse(const QString& text, QString* error);
+    // Parentheses, signs and function calls nest, and operators chain, at most this deep: the
+    // parser and the evaluation recurse once per level, and a hostile template must not exhaust
+    // the stack of whoever opens it.
+    static constexpr int MaxDepth = 200;
+    // The reason parse() gives for an expression nested deeper than MaxDepth.
+    static QString tooDeepText();
 
     bool isValid() const { return m_root != nullptr; }
     QVariant evaluate(ExpressionContext& context) const;

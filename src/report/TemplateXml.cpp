@@ -1,11 +1,15 @@
 #include "TemplateXml.h"
 
+#include "ExpressionText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cmath>
 
 namespace {
 
@@ -97,6 +101,10 @@ private:
         const int n = v.toInt(&ok);
         if (!ok)
             fail(QStringLiteral("%1 的 %2 不是整数：%3").arg(m_xml.name(), attr, v));
+        // Positions and sizes are tenths of a millimetre: nothing printed is 100 m across, and
+        // sums of such figures must not overflow on the way through the layout.
+        else if (std::abs(qint64(n)) > TemplateXml::MaxNumber)
+            fail(QStringLiteral("%1 的 %2 超出范围：%3").arg(m_xml.name(), attr, v));
         return ok ? n : fallback;
     }
     double real(const QString& attr, double fallback)
@@ -108,6 +116,8 @@ private:
         const double n = v.toDouble(&ok);
         if (!ok)
             fail(QStringLiteral("%1 的 %2 不是数字：%3").arg(m_xml.name(), attr, v));
+        else if (!std::isfinite(n) || std::abs(n) > TemplateXml::MaxNumber)
+            fail(QStringLiteral("%1 的 %2 超出范围：%3").arg(m_xml.name(), attr, v));
         return ok ? n : fallback;
     }
     QColor colour(const QString& attr, const QColor& fallback)
@@ -127,17 +137,23 @@ private:
         return v.isNull() ? fallback : v.toString();
     }
 
-    XmlNode unknownNode()
+    XmlNode unknownNode(int depth = 1)
     {
         m_unknownSeen = true;
         XmlNode n;
+        // Kept content is read, written and freed recursively: a hostile file must not nest it
+        // deep enough to exhaust the stack.
+        if (depth > TemplateXml::MaxUnknownDepth) {
+            fail(QStringLiteral("不认识的内容嵌套过深（超过 %1 层）").arg(TemplateXml::MaxUnknownDepth));
+            return n;
+        }
         n.name = m_xml.name().toString();
         for (const QXmlStreamAttribute& a : m_xml.attributes())
             n.attributes.append({a.qualifiedName().toString(), a.value().toString()});
-        while (!m_xml.atEnd()) {
+        while (!m_xml.atEnd() && m_error.isEmpty()) {
             m_xml.readNext();
             if (m_xml.isStartElement())
-                n.children.push_back(unknownNode());
+                n.children.push_back(unknownNode(depth + 1));
             else if (m_xml.isCharacters() && !m_xml.isWhitespace())
                 n.text += m_xml.text();
             else if (m_xml.isEndElement())
@@ -238,6 +254,9 @@ private:
         e->format = text(QStringLiteral("format"));
         e->font.family = text(QStringLiteral("font"), e->font.family);
         e->font.pointSize = real(QStringLiteral("size"), e->font.pointSize);
+        // Shrinking text to fit steps down half a point at a time from the size given.
+        if (!(e->font.pointSize > 0 && e->font.pointSize <= TemplateXml::MaxFontSize))
+            fail(QStringLiteral("%1 的字号超出范围：%2").arg(m_xml.name()).arg(e->font.pointSize));
         e->font.bold = flag(QStringLiteral("bold"), false);
         e->font.italic = flag(QStringLiteral("italic"), false);
         e->font.underline = flag(QStringLiteral("underline"), false);
@@ -335,6 +354,35 @@ void writeElement(QXmlStreamWriter& w, const ReportElement& e)
     w.writeEndElement();
 }
 
+QString tooLargeText(qint64 bytes)
+{
+    return QStringLiteral("文件太大（%1 KB，模板最多 %2 KB）")
+        .arg((bytes + 1023) / 1024)
+        .arg(TemplateXml::MaxFileBytes / 1024);
+}
+
+// Where the template holds an expression nested deeper than the parser takes: such a file is
+// refused as a whole, with the element named, rather than opened with a piece that never works.
+QString tooDeepExpression(const ReportTemplate& t)
+{
+    auto deep = [](const QString& why) { return why.contains(Expression::tooDeepText()); };
+    for (const ReportBand& b : t.bands) {
+        QString why;
+        if (!b.condition.isEmpty() && (Expression::parse(b.condition, &why), deep(why)))
+            return QStringLiteral("数据带 %1 的条件表达式%2").arg(b.name, Expression::tooDeepText());
+        for (const ReportElement& e : b.elements) {
+            why.clear();
+            if (e.kind == ReportElement::Kind::Text)
+                ExpressionText(e.content, e.format, &why);
+            else if (!e.content.trimmed().isEmpty())
+                Expression::parse(e.content, &why);
+            if (deep(why))
+                return QStringLiteral("元素 %1 的表达式%2").arg(e.name, Expression::tooDeepText());
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString TemplateXml::pathFor(const QString& folder, const QString& name)
@@ -344,11 +392,22 @@ QString TemplateXml::pathFor(const QString& folder, const QString& name)
 
 bool TemplateXml::fromBytes(const QByteArray& bytes, ReportTemplate* out, QString* error, QStringList* notes)
 {
+    if (bytes.size() > MaxFileBytes) {
+        if (error)
+            *error = tooLargeText(bytes.size());
+        return false;
+    }
     QStringList found;
     Reader r(bytes, &found);
     ReportTemplate t;
     if (!r.run(&t, error))
         return false;
+    const QString deep = tooDeepExpression(t);
+    if (!deep.isEmpty()) {
+        if (error)
+            *error = deep;
+        return false;
+    }
     // Bands of kinds a newer program added are kept with the template's other unknown content.
     for (const XmlNode& n : r.m_skippedBands)
         t.unknown.push_back(n);
@@ -431,7 +490,10 @@ bool TemplateXml::read(const QString& path, ReportTemplate* out, QString* error,
     }
     QString why;
     QStringList found;
-    if (!fromBytes(f.readAll(), out, &why, &found)) {
+    // A file far too large is refused without reading it whole.
+    if (f.size() > MaxFileBytes)
+        why = tooLargeText(f.size());
+    if (!why.isEmpty() || !fromBytes(f.readAll(), out, &why, &found)) {
         if (error)
             *error = QStringLiteral("报表模板 %1 无法打开：%2").arg(QDir::toNativeSeparators(path), why);
         return false;

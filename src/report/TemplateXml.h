@@ -13,6 +13,15 @@ class TemplateXml
 {
 public:
     static QString extension() { return QStringLiteral(".qxr"); }
+    // A template is a few kilobytes of text (pictures stay in files of their own): anything much
+    // larger is not one of ours, and is refused before it is parsed.
+    static constexpr int MaxFileBytes = 4 * 1024 * 1024;
+    // Content of a newer program is kept at most this deep.
+    static constexpr int MaxUnknownDepth = 64;
+    // The largest number an attribute may hold (positions and sizes in tenths of a millimetre),
+    // and the largest font size in points: a file with more is refused, not laid out.
+    static constexpr int MaxNumber = 1000000;
+    static constexpr int MaxFontSize = 1000;
     // The file of a template in a folder.
     static QString pathFor(const QString& folder, const QString& name);
 

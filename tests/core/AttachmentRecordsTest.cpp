@@ -2,12 +2,14 @@
 #include "AssetCard.h"
 #include "AttachedRecordSave.h"
 #include "DocumentRecord.h"
+#include "PictureStore.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
 #include "TestDb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -190,6 +192,55 @@ TEST_P(AttachmentRecordsTest, OpeningUsesTheSourceThenAStoredCopyThatNeverOverwr
     ASSERT_TRUE(bare.saved());
     EXPECT_TRUE(PrepareDocumentOpen(t.dm(), bare.id, source, "x.txt", temp, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A document named longer than a file name may be (86 Chinese characters are 258 bytes) still
+// opens: its copy goes under a shortened name that keeps the extension and differs from the
+// copy of another long name that begins alike. The stored name stays as typed.
+TEST_P(AttachmentRecordsTest, ADocumentWithAVeryLongNameStillOpensFromItsStoredCopy)
+{
+    QString longName;
+    for (int i = 0; i < 86; ++i)
+        longName += QChar(0x4E00 + i);
+    const QString names[] = {longName + ".docx", longName + text("乙.docx")};
+    const QString source = writeFile(files.filePath("src.docx"), "long one");
+    const QString temp = files.filePath("temp");
+    QStringList copies;
+    for (const QString& name : names) {
+        const RecordSaveResult saved = SaveDocument(t.dm(), document(name, source), {}, asset);
+        ASSERT_TRUE(saved.saved()) << saved.message.toStdString();
+        EXPECT_EQ(SqlValue::text(row("t_FileREC", saved.id).value("F_FileName")), name);
+        QString error;
+        const QString copy = PrepareDocumentOpen(t.dm(), saved.id, {}, name, temp, &error);
+        ASSERT_FALSE(copy.isEmpty()) << error.toStdString();
+        EXPECT_EQ(readFile(copy), QByteArray("long one"));
+        const QString file = QFileInfo(copy).fileName();
+        EXPECT_LE(file.toUtf8().size(), MaxTempNameBytes) << file.toStdString();
+        EXPECT_TRUE(file.endsWith(".docx")) << file.toStdString();
+        EXPECT_TRUE(file.startsWith(longName.left(40))) << file.toStdString();
+        copies << copy;
+    }
+    EXPECT_NE(copies[0], copies[1]);
+    EXPECT_EQ(DocumentTempName(names[0]), DocumentTempName(names[0])) << "the same name, the same copy";
+    const QString surrogates
+        = QString(100, QChar(0xD83D)).replace(QChar(0xD83D), QStringLiteral("\U0001F600"));
+    EXPECT_FALSE(DocumentTempName(surrogates + ".txt").toUtf8().contains("\xEF\xBF\xBD"))
+        << "no character is cut in half";
+}
+
+// Pictures stop at the limit of documents, with a message that says why.
+TEST_P(AttachmentRecordsTest, APictureLargerThanTheLimitIsRefusedAsADocumentIs)
+{
+    QByteArray big(MaxStoredFileBytes + 1, 'x');
+    const RecordSaveResult added = PictureStore::Add(t.dm(), asset, "huge", ".png", big);
+    EXPECT_FALSE(added.saved());
+    EXPECT_TRUE(added.message.contains(text("超过 100 MB"))) << added.message.toStdString();
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_ImageREC"), 0);
+    const RecordSaveResult small = PictureStore::Add(t.dm(), asset, "small", ".png", "png bytes");
+    ASSERT_TRUE(small.saved());
+    const RowRef seen {small.id, t.dm().QueryInt("select F_rowver from t_ImageREC")};
+    EXPECT_FALSE(PictureStore::Replace(t.dm(), seen, "huge", ".png", big).saved());
+    EXPECT_EQ(t.dm().QueryString("select F_caption from t_ImageREC"), "small");
 }
 
 QX_INSTANTIATE_ENGINES(AttachmentRecordsTest);

@@ -262,6 +262,9 @@ TEST_P(BorrowRepairRecordTest, ARepairKeepsItsDescriptionsAsTypedAndChangesNothi
     RepairRecord r = NewRepairRecord(kToday);
     EXPECT_EQ(r.sendDate, kToday);
     EXPECT_EQ(r.repairDate, kToday);
+    // Each date from its own field.
+    r.sendDate = QDate(2024, 3, 1);
+    r.repairDate = QDate(2024, 3, 9);
     r.asset = pickedCopy(asset);
     r.asset.spec = " P2 ";
     r.fault = text(" 不开机 ");
@@ -287,6 +290,61 @@ TEST_P(BorrowRepairRecordTest, ARepairKeepsItsDescriptionsAsTypedAndChangesNothi
     EXPECT_EQ(
         SaveRepairRecord(t.dm(), approved, seen("t_AssetXL", saved.id), {}).message, RepairApprovedText());
     EXPECT_EQ(SqlValue::toDouble(row("t_AssetXL", saved.id).value("F_wxPrice")), 123.4567);
+}
+
+// The asset page's editors copy the asset's state, keeper, department and configuration into a
+// record when it is made; editing the record later keeps that copy, whatever the register says
+// by then (a lending shows the asset as it was lent).
+TEST_P(BorrowRepairRecordTest, EditingFromTheAssetsPageKeepsTheAssetAsItWasWhenRecorded)
+{
+    const int asset = addAsset("A1");
+    AssetCopySaveOptions page;
+    page.assetId = asset;
+    page.snapshotAsset = true;
+    BorrowSaveOptions lendOptions;
+    lendOptions.asset = page;
+    lendOptions.checkNameAndAmount = false;
+    lendOptions.refuseApproved = false;
+    RepairSaveOptions repairOptions;
+    repairOptions.asset = page;
+    repairOptions.checkName = false;
+    repairOptions.refuseApproved = false;
+    BorrowRecord lending = NewBorrowRecord(kToday);
+    lending.borrower = text("甲");
+    lending.amount = 1;
+    const RecordSaveResult lent = SaveBorrowRecord(t.dm(), lending, {}, lendOptions);
+    ASSERT_TRUE(lent.saved()) << lent.message.toStdString();
+    const RecordSaveResult repaired = SaveRepairRecord(t.dm(), NewRepairRecord(kToday), {}, repairOptions);
+    ASSERT_TRUE(repaired.saved()) << repaired.message.toStdString();
+
+    ASSERT_TRUE(
+        t.dm().ExecSql("update t_assets set F_useState = :s, F_user = :u, F_useDept = :d, F_memo1 = :m",
+            {{"s", text("闲置")}, {"u", text("王五")}, {"d", text("财务部")}, {"m", text("新配置")}}));
+    BorrowRecord editedLending = loadBorrow(lent.id);
+    editedLending.borrower = text("乙");
+    ASSERT_TRUE(SaveBorrowRecord(t.dm(), editedLending, seen("t_AssetJY", lent.id), lendOptions).saved());
+    const QSqlRecord repairRow = row("t_AssetXL", repaired.id);
+    RepairRecord editedRepair
+        = LoadRepairRecord([&repairRow](const QString& f) { return repairRow.value(f); });
+    editedRepair.fault = text("不开机");
+    ASSERT_TRUE(
+        SaveRepairRecord(t.dm(), editedRepair, seen("t_AssetXL", repaired.id), repairOptions).saved());
+
+    for (const auto& [table, id] : {std::pair {"t_AssetJY", lent.id}, std::pair {"t_AssetXL", repaired.id}}) {
+        const QSqlRecord r = row(table, id);
+        EXPECT_EQ(SqlValue::text(r.value("F_useState")), text("在用")) << table;
+        EXPECT_EQ(SqlValue::text(r.value("F_user")), text("李四")) << table;
+        EXPECT_EQ(SqlValue::text(r.value("F_useDept")), text("办公室")) << table;
+        EXPECT_EQ(SqlValue::text(r.value("F_PZmem")), text("带遥控器")) << table;
+        EXPECT_EQ(SqlValue::toInt(r.value("F_mainID")), asset) << table;
+    }
+    EXPECT_EQ(SqlValue::text(row("t_AssetJY", lent.id).value("F_JYname")), text("乙"));
+    EXPECT_EQ(SqlValue::text(row("t_AssetXL", repaired.id).value("F_memo1")), text("不开机"));
+
+    // A record made now copies the asset as it is now.
+    const RecordSaveResult later = SaveBorrowRecord(t.dm(), lending, {}, lendOptions);
+    ASSERT_TRUE(later.saved());
+    EXPECT_EQ(SqlValue::text(row("t_AssetJY", later.id).value("F_useState")), text("闲置"));
 }
 
 QX_INSTANTIATE_ENGINES(BorrowRepairRecordTest);

@@ -158,6 +158,25 @@ TEST_P(ChangeRecordTest, ApplyingWritesTheGivenAfterValuesOnlyAndNeverThePrice)
     EXPECT_EQ(SqlValue::toDouble(row("t_assets", asset).value("F_price")), 7);
 }
 
+// The record and the update of the register it applies are one transaction: when the database
+// refuses the update, no record stays and the save reports the failure.
+TEST_P(ChangeRecordTest, ARegisterUpdateThatFailsLeavesNoRecord)
+{
+    const int asset = addAsset("A1");
+    ASSERT_TRUE(t.dm().ExecSql(GetParam() == Engine::SQLite
+            ? "create trigger qx_refuse before update on t_assets begin select raise(abort, 'refused'); end"
+            : "alter table t_assets add constraint qx_refuse check (F_amount is null or F_amount < 1000)"));
+    ChangeRecord r = picked(asset);
+    r.after.amount = 5000;
+    ChangeSaveOptions apply;
+    apply.applyToRegister = true;
+    const RecordSaveResult saved = SaveChangeRecord(t.dm(), r, {}, apply);
+    EXPECT_FALSE(saved.saved());
+    EXPECT_EQ(saved.message, RecordSaveFailText());
+    EXPECT_EQ(records(), 0);
+    EXPECT_EQ(SqlValue::toDouble(row("t_assets", asset).value("F_amount")), 2);
+}
+
 TEST_P(ChangeRecordTest, ARecordWithoutAStoredAssetIsRefusedAndNothingIsWritten)
 {
     const int asset = addAsset("A1");

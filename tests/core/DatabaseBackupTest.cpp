@@ -4,10 +4,12 @@
 #include "IniFile.h"
 #include "PgTools.h"
 #include "RestorePassword.h"
+#include "SchemaManager.h"
 #include "ScriptedHost.h"
 #include "TestDb.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -303,6 +305,47 @@ TEST_P(BackupRestoreTest, ARefusedFileLeavesTheLiveDatabaseAsItWas)
     }
 }
 
+// A backup a newer program made (its schema version above this build's) is refused on either
+// engine, and so is one cut off near its end, where only the last part of the archive is missing;
+// the live database stays as it was.
+TEST_P(BackupRestoreTest, ANewerBackupAndOneCutOffNearItsEndAreRefused)
+{
+    QString why;
+    ASSERT_TRUE(
+        t.dm().ExecSql("update qx_schema set F_version = :v", {{"v", SchemaManager::CurrentVersion + 1}}));
+    const QString newer = folder.filePath("newer.back");
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), newer, &why)) << why.toStdString();
+    ASSERT_TRUE(
+        t.dm().ExecSql("update qx_schema set F_version = :v", {{"v", SchemaManager::CurrentVersion}}));
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_name = 'after the backup' where F_code = 'A1'"));
+    const QByteArray before = digest();
+    {
+        DatabaseRestore r(t.settings(), t.dir());
+        QString reason;
+        EXPECT_FALSE(r.check(newer, &reason));
+        EXPECT_TRUE(reason.contains(QString::fromUtf8("更新版本"))) << reason.toStdString();
+        EXPECT_FALSE(r.replace(&why));
+    }
+    QFile good(backupFile());
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    for (int percent : {95, 96, 97, 98}) {
+        SCOPED_TRACE(percent);
+        const QString cut = folder.filePath("cut.back");
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes.left(bytes.size() * percent / 100));
+        out.close();
+        DatabaseRestore r(t.settings(), t.dir());
+        QString reason;
+        EXPECT_FALSE(r.check(cut, &reason));
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(r.replace(&why));
+    }
+    EXPECT_EQ(digest(), before);
+}
+
 // A folder the backup cannot write to: the failure is reported and nothing is left behind.
 TEST_P(BackupRestoreTest, AFolderThatCannotTakeTheFileGetsNoPartialFile)
 {
@@ -450,6 +493,90 @@ TEST_P(BackupRestoreTest, ARestoreKilledHalfWayLeavesTheOldOrTheNewDatabase)
     EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
     reopen();
     EXPECT_EQ(contentDigest(QSqlDatabase::database(conn, false), GetParam()), restored);
+}
+
+// A restore killed at either step leaves the checked copy or the safety copy of the old database
+// beside the live one; the next start (or backup) removes them, but never while a restore runs.
+TEST_P(BackupRestoreTest, WhatAKilledRestoreLeftIsRemovedOnceNoRestoreRuns)
+{
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "a PostgreSQL restore leaves nothing beside the database";
+    QString why;
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    t.closeConnection();
+    const QString live = t.settings().sqliteFile(t.dir());
+    for (const char* step : {"checked", "replaced"}) {
+        SCOPED_TRACE(step);
+        QProcess helper;
+        helper.start(QStringLiteral(QX_RESTORE_HELPER),
+            {t.dir(), t.settings().database, backupFile(), QString::fromLatin1(step)});
+        ASSERT_TRUE(helper.waitForStarted());
+        QByteArray said;
+        while (!said.contains(step) && helper.waitForReadyRead(30000))
+            said += helper.readAllStandardOutput();
+        ASSERT_TRUE(said.contains(step)) << helper.readAllStandardError().toStdString();
+        const QString left = live + (std::string(step) == "checked" ? ".restoring" : ".before-restore");
+        ASSERT_TRUE(QFileInfo::exists(left));
+        EXPECT_TRUE(DatabaseRestore::RemoveLeftovers(t.settings(), t.dir()).isEmpty()) << "the restore runs";
+        EXPECT_TRUE(QFileInfo::exists(left));
+        DatabaseRestore other(t.settings(), t.dir());
+        EXPECT_FALSE(other.check(backupFile(), &why)) << "a second restore waits for the first";
+
+        ::kill(pid_t(helper.processId()), SIGKILL);
+        helper.waitForFinished();
+        EXPECT_EQ(DatabaseRestore::RemoveLeftovers(t.settings(), t.dir()), QStringList(left));
+        EXPECT_FALSE(QFileInfo::exists(left));
+    }
+    // The backup cleans up as well.
+    QFile stray(live + ".restoring");
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(live + ".restoring"));
+    reopen();
+}
+
+// A backup killed half-way (pg_dump writing, or the SQLite copy) leaves a ".part" file; the next
+// backup into the folder removes it, but not one that a running backup still writes.
+TEST_P(BackupRestoreTest, TheNextBackupRemovesTheUnfinishedFilesOfKilledOnes)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 gone = ended.processId() > 0 ? ended.processId() : 999999;
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString file = backupFile();
+    auto touch = [](const QString& path, int daysAgo) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("part");
+        f.flush();
+        if (daysAgo > 0)
+            f.setFileTime(QDateTime::currentDateTime().addDays(-daysAgo), QFileDevice::FileModificationTime);
+    };
+    const QString killed = DatabaseBackup::PartFileName(file, gone);
+    const QString writing = DatabaseBackup::PartFileName(file, running.processId());
+    const QString olderVersion = file + ".0a1b2c3d.part";
+    const QString otherMachineNew = file + ".ffffffff-12-0a1b2c3d.part";
+    const QString otherMachineOld = file + ".fffffffe-12-0a1b2c3d.part";
+    const QString unrelated = folder.filePath("notes.part");
+    touch(killed, 0);
+    touch(writing, 0);
+    touch(olderVersion, 2);
+    touch(otherMachineNew, 0);
+    touch(otherMachineOld, 2);
+    touch(unrelated, 5);
+    QString why;
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), file, &why)) << why.toStdString();
+    for (const QString& removed : {killed, olderVersion, otherMachineOld})
+        EXPECT_FALSE(QFileInfo::exists(removed)) << removed.toStdString();
+    for (const QString& kept : {writing, otherMachineNew, unrelated})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(file).size() > 0);
+    running.kill();
+    running.waitForFinished();
 }
 
 // Another workstation stays connected through the restore: its next statement sees the restored

@@ -1,4 +1,5 @@
 #include "DepreciationRun.h"
+#include "DepreciationEngine.h"
 #include "OperState.h"
 #include "RowSource.h"
 #include "SqlValue.h"
@@ -180,6 +181,24 @@ TEST_P(DepreciationRunTest, FiltersRestrictionAndDisposalMonths)
     EXPECT_TRUE(Codes(*r.rows).contains("A8"));
     EXPECT_TRUE(Codes(*r.rows).contains("A9"));
     EXPECT_NEAR(SqlValue::toDouble(Field(*r.rows, "A9", "F_curZJ")), 200, 1e-9);
+}
+
+// Disposed of on the first of the following month (at midnight, as a date is stored): the asset
+// is still depreciated in this month, on either engine's date comparison.
+TEST_P(DepreciationRunTest, AnAssetDisposedOfOnTheFirstOfTheNextMonthIsDepreciatedThisMonth)
+{
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_delFlag = 1, F_delDate = :d where F_code = 'A1'",
+        {{"d", QDateTime(QDate(2021, 6, 1), QTime(0, 0))}}));
+    Result may = month(t.dm(), 2021, 5);
+    ASSERT_TRUE(may.rows);
+    EXPECT_TRUE(Codes(*may.rows).contains("A1"));
+    EXPECT_NEAR(SqlValue::toDouble(Field(*may.rows, "A1", "F_curZJ")), 200, 1e-9);
+    EXPECT_FALSE(Codes(*month(t.dm(), 2021, 6).rows).contains("A1"));
+    DepreciationAsset a;
+    a.disposed = true;
+    a.disposedOn = QDate(2021, 6, 1);
+    EXPECT_TRUE(DepreciationEngine::countsIn(a, 2021, 5));
+    EXPECT_FALSE(DepreciationEngine::countsIn(a, 2021, 6));
 }
 
 TEST_P(DepreciationRunTest, AYearHasTwelveMonthsAndTheirTotal)

@@ -177,6 +177,13 @@ TEST_P(KeyedRowSourceSortTest, OpensInOrderWithTheSumsOfTheSelectedRows)
             codes << source.value(r, source.fieldIndex("F_code")).toString();
         EXPECT_EQ(codes, c.codes) << c.order[0].field.toStdString();
     }
+    // A sum not asked for at the opening runs later, with the statement's bound values.
+    KeyedRowSource later;
+    QString error;
+    ASSERT_EQ(later.open(t.dm(), RowQuery {sql, params, "F_ID", {{"F_ID"}}}, {}, &error),
+        KeyedRowSource::Outcome::Ok)
+        << error.toStdString();
+    EXPECT_NEAR(later.sum(later.fieldIndex("F_OriginValue")).toDouble(), 1000002.36, 1e-6);
     EXPECT_TRUE(host.messages.isEmpty());
 }
 

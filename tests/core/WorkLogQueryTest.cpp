@@ -172,5 +172,29 @@ TEST_P(DataClearingTest, TheChosenTablesAreEmptiedTogetherOrNotAtAll)
     EXPECT_EQ(rows("t_assets"), 1);
 }
 
+// The last box empties its table too; a table the database keeps rows in (here a trigger or a
+// rule that swallows the delete) makes the clearing fail and undo the rest.
+TEST_P(DataClearingTest, TheLastBoxEmptiesTheCategoriesAndATableLeftFullIsAFailure)
+{
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_treecode (F_code, F_name) values ('001', 'A')"));
+    DataClearing::Choice last {};
+    last[9] = true; // 资产类型
+    EXPECT_TRUE(DataClearing::Clear(t.dm(), last));
+    EXPECT_EQ(rows("t_treecode"), 0);
+
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code) values ('A1')"));
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_code (F_type, F_name) values ('user', 'x')"));
+    ASSERT_TRUE(t.dm().ExecSql(GetParam() == Engine::SQLite
+            ? "create trigger qx_keep before delete on t_code begin select raise(ignore); end"
+            : "create rule qx_keep as on delete to t_code do instead nothing"));
+    DataClearing::Choice both {};
+    both[0] = true;
+    both[8] = true; // 选项设置...
+    QString error;
+    EXPECT_FALSE(DataClearing::Clear(t.dm(), both, &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("选项设置"))) << error.toStdString();
+    EXPECT_EQ(rows("t_assets"), 1);
+}
+
 QX_INSTANTIATE_ENGINES(WorkLogQueryTest);
 QX_INSTANTIATE_ENGINES(DataClearingTest);

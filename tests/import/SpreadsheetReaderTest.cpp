@@ -1,9 +1,12 @@
 #include "SpreadsheetReader.h"
+#include "CsvReader.h"
 #include "SheetTable.h"
 #include "XlsxReader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -264,6 +267,57 @@ TEST(CsvReaderTest, EncodingsSeparatorsAndQuotes)
     EXPECT_EQ(csvRows(u("a,\"b,\"\"c\"\"\nd\",,e\n\n,\n").toUtf8()),
         QList<QStringList>({{u("a"), u("b,\"c\"\nd"), u("<>"), u("e")}}))
         << "quoted separators, doubled quotes and a line break; empty lines give no row";
+}
+
+// A file that mixes UTF-8 and GB18030 lines is refused, naming the first line that does not fit,
+// instead of being imported garbled; a whole file in either encoding reads as it is.
+TEST(CsvReaderTest, OnlyAWholeFileInOneEncodingIsRead)
+{
+    QStringDecoder toGbCheck("GB18030");
+    ASSERT_TRUE(toGbCheck.isValid());
+    QStringEncoder gb("GB18030");
+    auto inGb = [&gb](const char* text) { return QByteArray(gb.encode(u(text))); };
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray gbHeading = inGb("编码,名称\n"), gbRow = inGb("A1,台式机\n");
+    const QByteArray utf8Heading = u("编码,名称\n").toUtf8();
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        CsvEncoding asked;
+        CsvEncoding used; // Detect: refused
+        QString namedRow; // in the refusal
+    };
+    const Case cases[] = {
+        {"UTF-8 with its mark", mark + utf8Heading + u("A1,台式机\n").toUtf8(), CsvEncoding::Detect,
+            CsvEncoding::Utf8, {}},
+        {"UTF-8 without", utf8Heading, CsvEncoding::Detect, CsvEncoding::Utf8, {}},
+        {"GB18030", gbHeading + gbRow, CsvEncoding::Detect, CsvEncoding::Gb18030, {}},
+        {"the mark, then GB18030 lines", mark + gbHeading + gbRow, CsvEncoding::Detect, CsvEncoding::Detect,
+            u("第 1 行")},
+        {"the mark, UTF-8 headings, a GB18030 row", mark + utf8Heading + gbRow, CsvEncoding::Detect,
+            CsvEncoding::Detect, u("第 2 行")},
+        {"GB18030 with a UTF-8 line of an odd byte count", gbHeading + gbRow + u("A2,台式机\n").toUtf8(),
+            CsvEncoding::Detect, CsvEncoding::Detect, u("第 3 行")},
+        {"GB18030 with a UTF-8 line that is valid GB18030 too", gbHeading + gbRow + u("A2,甲乙\n").toUtf8(),
+            CsvEncoding::Detect, CsvEncoding::Detect, u("第 3 行")},
+        {"neither", QByteArray("A1,\xFF\xFF\n"), CsvEncoding::Detect, CsvEncoding::Detect, u("第 1 行")},
+        {"GB18030 asked for, behind a mark", mark + gbHeading + gbRow, CsvEncoding::Gb18030,
+            CsvEncoding::Gb18030, {}},
+        {"UTF-8 asked for a GB18030 file", utf8Heading + gbRow, CsvEncoding::Utf8, CsvEncoding::Detect,
+            u("第 2 行")},
+    };
+    for (const Case& c : cases) {
+        const CsvReader::Decoded d = CsvReader::decode(c.bytes, c.asked);
+        EXPECT_EQ(d.used, c.used) << c.what << ": " << d.error.toStdString();
+        if (c.used == CsvEncoding::Detect) {
+            EXPECT_TRUE(d.error.contains(c.namedRow)) << c.what << ": " << d.error.toStdString();
+            EXPECT_TRUE(d.text.isEmpty()) << c.what;
+        } else {
+            EXPECT_TRUE(d.error.isEmpty()) << c.what;
+            EXPECT_TRUE(d.text.startsWith(u("编码,名称\n"))) << c.what << ": " << d.text.toStdString();
+        }
+    }
 }
 
 // Both workbooks LibreOffice Calc wrote from one source (fixtures/make_calc_fixtures.sh) read as

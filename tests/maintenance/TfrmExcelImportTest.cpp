@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringEncoder>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -146,6 +147,47 @@ TEST_P(TfrmExcelImportTest, FinishRefusesWhileCellsAreBadAndImportsOnceCorrected
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(t.dm().QueryString(QStringLiteral("select F_OriginValue from t_assets where F_code = 'A4'")),
         QStringLiteral("1000"));
+}
+
+// The source page shows the encoding a CSV file was read in and reads it in the other one when
+// asked; a file in neither (or mixing both) shows no rows and says which line does not decode.
+TEST_P(TfrmExcelImportTest, TheSourcePageShowsAndChangesTheEncodingOfACsvFile)
+{
+    QStringEncoder gb("GB18030");
+    const QByteArray gbText = gb.encode(u("编码,名称\nA1,甲\n"));
+    const QString path = dir.filePath(QStringLiteral("gb.csv"));
+    auto write = [&](const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    write(gbText);
+    TfrmExcelImport form(t.dm());
+    form.edtXlsFileName->setText(path);
+    form.Button4->click();
+    ASSERT_EQ(visibleTab(form), 1);
+    EXPECT_FALSE(form.cbbEncoding->isHidden());
+    EXPECT_EQ(form.cbbEncoding->currentText(), "GB18030");
+    EXPECT_EQ(form.DBGridEh1->model()->index(0, 1).data().toString(), u("甲"));
+
+    form.cbbEncoding->setCurrentText("UTF-8");
+    form.EncodingChange();
+    EXPECT_EQ(form.DBGridEh1->model()->rowCount(), 0);
+    EXPECT_TRUE(host.texts().last().contains(u("第 1 行"))) << host.texts().last().toStdString();
+    form.cbbEncoding->setCurrentText("GB18030");
+    form.EncodingChange();
+    EXPECT_EQ(form.DBGridEh1->model()->index(0, 1).data().toString(), u("甲"));
+
+    // A UTF-8 mark before GB18030 lines: nothing to import, and the line named.
+    write("\xEF\xBB\xBF" + gbText);
+    TfrmExcelImport mixed(t.dm());
+    mixed.edtXlsFileName->setText(path);
+    mixed.Button4->click();
+    EXPECT_EQ(mixed.DBGridEh1->model()->rowCount(), 0);
+    EXPECT_TRUE(host.texts().last().contains(u("第 1 行"))) << host.texts().last().toStdString();
+    mixed.Button4->click();
+    EXPECT_EQ(mixed.step(), 1) << "no rows, no mapping";
+    EXPECT_EQ(count(), 0);
 }
 
 TEST_P(TfrmExcelImportTest, BatchChangeWithoutSelectedRowsSaysHowToSelect)

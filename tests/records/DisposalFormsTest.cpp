@@ -143,6 +143,17 @@ TEST_P(DisposalFormsTest, HistoryDeleteIsTheAdministratorsAlone)
         TfrmAssetDelTj form(t.dm());
         EXPECT_EQ(form.tbDel->isVisible(), c.shown) << c.oper;
     }
+    // The command not shown refuses however it is reached (its slot, a key), asking nothing.
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_delFlag = 1"));
+    ScopedOperState as {text("clerk")};
+    TfrmAssetDelTj form(t.dm());
+    form.show();
+    form.tbQueryClick();
+    ASSERT_EQ(form.DBGridEh1->rowCount(), 3);
+    host.answers = {MessYes};
+    form.tbDelClick();
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(count(), 3);
 }
 
 TEST_P(DisposalFormsTest, HistoryDeleteRemovesTheCurrentRowAndStaysNearIt)

@@ -319,6 +319,8 @@ TEST_P(RepairForms, ThePagesEditorKeepsTheAssetsCopyAndFillsTheVoucher)
     EXPECT_EQ(stored(written, "F_useDept"), text("财务部"));
     EXPECT_EQ(stored(written, "F_PZmem"), text("双核"));
     EXPECT_EQ(stored(written, "F_STemp"), text(" 张三")) << "the applicant is kept as typed";
+    EXPECT_EQ(SqlValue::toDate(stored(written, "F_wxDate")), QDate(2024, 3, 9)) << "from its own field";
+    EXPECT_EQ(SqlValue::toDate(stored(written, "F_sendDate")), QDate::currentDate());
     EXPECT_TRUE(host.messages.isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "TemplateXml.h"
+#include "Expression.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -144,6 +145,74 @@ TEST(TemplateXmlTest, ADamagedOrForeignFileOpensNothingAndSaysWhichAndWhy)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray(c.bytes)) << "the file is not rewritten";
     }
+}
+
+// Hostile template files open nothing and crash nothing: the message names the file and why.
+TEST(TemplateXmlTest, AFileNestedTooDeepOrTooLargeIsRefusedWithoutACrash)
+{
+    auto repeat = [](const char* piece, int n) {
+        QByteArray out;
+        for (int i = 0; i < n; ++i)
+            out += piece;
+        return out;
+    };
+    auto report = [](const QByteArray& element) {
+        return "<quorvex-report version=\"1\"><band kind=\"masterData\" height=\"40\" name=\"b\">" + element
+            + "</band></quorvex-report>";
+    };
+    const int n = 20000;
+    const QByteArray nested = repeat("(", n) + "1" + repeat(")", n);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        {"parentheses in a text", report("<text name=\"m1\" text=\"[" + nested + "]\"/>"), "元素 m1"},
+        {"parentheses in a barcode", report("<barcode name=\"bc\" text=\"" + nested + "\"/>"), "元素 bc"},
+        {"signs", report("<text name=\"m2\" text=\"[" + repeat("-", n) + "1]\"/>"), "嵌套过深"},
+        {"a chain of operators", report("<text name=\"m3\" text=\"[1" + repeat("+1", n) + "]\"/>"),
+            "嵌套过深"},
+        {"sums in sums",
+            report("<text name=\"m4\" text=\"[" + repeat("SUM(", n) + "1" + repeat(")", n) + "]\"/>"),
+            "嵌套过深"},
+        {"a group condition",
+            "<quorvex-report version=\"1\"><band kind=\"groupHeader\" height=\"4\" name=\"g\" condition=\""
+                + nested + "\"/></quorvex-report>",
+            "数据带 g"},
+        {"unknown content", report(repeat("<x>", n) + repeat("</x>", n)), "嵌套过深"},
+        // A font of thousands of points with no room to shrink into takes a step per half point.
+        {"a huge font", report("<text name=\"m6\" width=\"-100000\" size=\"5000\" shrink=\"1\" text=\"x\"/>"),
+            "字号超出范围"},
+        {"a position beyond any page", report("<text name=\"m7\" y=\"2147483647\" text=\"x\"/>"), "超出范围"},
+        {"a band higher than any page",
+            report("<text name=\"m8\" text=\"x\"/>").replace("height=\"40\"", "height=\"2000000\""),
+            "超出范围"},
+        {"a huge file",
+            report("<text name=\"m5\" text=\"" + QByteArray(TemplateXml::MaxFileBytes, 'a') + "\"/>"),
+            "文件太大"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = TemplateXml::pathFor(dir.path(), QStringLiteral("frDeep"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ReportTemplate t;
+        QString error;
+        EXPECT_FALSE(TemplateXml::load(dir.path(), QStringLiteral("frDeep"), &t, &error, nullptr)) << c.what;
+        EXPECT_TRUE(error.contains(QStringLiteral("frDeep.qxr"))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.why))) << c.what << ": " << error.toStdString();
+        EXPECT_LT(error.size(), 300) << c.what << ": the message does not repeat the file";
+    }
+    // Nesting up to the limit still works.
+    const int limit = Expression::MaxDepth - 1;
+    QString error;
+    EXPECT_TRUE(
+        Expression::parse(QString(limit, QLatin1Char('(')) + "2" + QString(limit, QLatin1Char(')')), &error)
+            .isValid())
+        << error.toStdString();
 }
 
 TEST(TemplateXmlTest, AMissingTemplateIsAnEmptyReport)

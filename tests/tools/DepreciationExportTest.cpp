@@ -1,9 +1,13 @@
 #include "DepreciationExport.h"
+#include "CommandCodes.h"
 #include "PasswordHash.h"
 #include "TestDb.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +53,16 @@ protected:
                 "insert into OperList (F_Name, F_PassWord, F_Flag, F_dept, F_deptFlag, "
                 "F_deptQX) values (:n, :p, :f, :d, 1, '')",
                 {{"n", u8(o.name)}, {"p", PasswordHash::hash("x")}, {"f", o.disabled}, {"d", u8("技术部")}}));
+    }
+
+    void grant(const char* oper, int right)
+    {
+        ASSERT_TRUE(t.dm().ExecSql("insert into OperList (F_Name, F_PassWord, F_Flag) select :n, '', 0 "
+                                   "where not exists (select 1 from OperList where F_Name = :n)",
+            {{"n", u8(oper)}}));
+        ASSERT_TRUE(t.dm().ExecSql("insert into OperLimit (F_OperName, F_lmtName) "
+                                   "select :n, F_name from Limits where F_code = :c",
+            {{"n", u8(oper)}, {"c", QString::number(right)}}));
     }
 
     // The CSV lines written, or the error after "!".
@@ -161,15 +175,21 @@ TEST_P(DepreciationExportTest, TheSetupToolPrintsTheCsvAndFailsWithAMessage)
         const char* outStart;
         const char* errPart;
     };
+    grant("tech", Cmd::Statistics);
     const Case cases[] = {
         {{"--depreciation", "2021-03"}, 0, kMonthHeading, ""},
-        {{"--depreciation-year", "2021", "--operator", "tech"}, 0, "类别,资产编号", ""},
+        {{"--depreciation-year", "2021", "--operator", "tech", "--operator-password-env", "QX_TECH_PW"}, 0,
+            "类别,资产编号", ""},
         {{"--depreciation", "2021-13"}, 1, "", "2021-13"},
         {{"--depreciation", "2021-03", "--operator", "nobody"}, 1, "", "nobody"},
     };
     for (const Case& c : cases) {
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QX_TECH_PW", "x");
+        p.setProcessEnvironment(env);
         p.start(QString::fromLocal8Bit(QX_PRANDEX), base + c.args);
+        p.closeWriteChannel();
         ASSERT_TRUE(p.waitForFinished(60000)) << c.args.join(' ').toStdString();
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -182,6 +202,86 @@ TEST_P(DepreciationExportTest, TheSetupToolPrintsTheCsvAndFailsWithAMessage)
         }
         EXPECT_TRUE(err.contains(u8(c.errPart))) << err.toStdString();
     }
+}
+
+// Every command doing a form's work asks for the operator's password (standard input, or the
+// variable a flag names) and the form's right, as the window would; refusals exit 1 and do nothing.
+TEST_P(DepreciationExportTest, TheCommandLineAsksForTheOperatorsPasswordAndTheFormsRight)
+{
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "the command line is the same on both engines";
+    grant("boss", Cmd::Depreciation);
+    grant("boss", Cmd::BackupRestore);
+    ASSERT_TRUE(t.dm().ExecSql("update OperList set F_PassWord = :p where F_Name = 'boss'",
+        {{"p", PasswordHash::hash(u8("秘密"))}}));
+    QTemporaryDir folder;
+    const QString backups = folder.filePath("backups");
+    const QString sheet = folder.filePath("in.csv");
+    {
+        QFile f(sheet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("编码,名称\nN1,新\n");
+    }
+    const QStringList base = {"--dir", t.dir(), "--driver", "sqlite", "--database", t.settings().database};
+    struct Case
+    {
+        const char* what;
+        QStringList args;
+        QByteArray input; // standard input
+        int exitCode;
+        const char* errPart;
+    };
+    const Case cases[] = {
+        {"no right for the month", {"--depreciation", "2021-03", "--operator", "tech"}, "x\n", 1,
+            "没有“资产折旧”的权限"},
+        {"a wrong password", {"--depreciation", "2021-03", "--operator", "boss"}, "x\n", 1, "密码不正确"},
+        {"no password at all", {"--depreciation", "2021-03", "--operator", "boss"}, "", 1, "密码不正确"},
+        {"disabled", {"--depreciation", "2021-03", "--operator", "gone"}, "x\n", 1, "不存在或已停用"},
+        {"the yearly table without any statistics right",
+            {"--depreciation-year", "2021", "--operator", "tech"}, "x\n", 1, "固定资产年折旧表"},
+        {"a backup without the right", {"--backup", backups, "--operator", "tech"}, "x\n", 1, "数据备份恢复"},
+        {"an import without the right", {"--import", sheet, "--operator", "boss"}, u8("秘密\n").toUtf8(), 1,
+            "导入资产资料"},
+        {"an unset variable",
+            {"--depreciation", "2021-03", "--operator", "boss", "--operator-password-env", "QX_NO_SUCH_VAR"},
+            "", 1, "QX_NO_SUCH_VAR"},
+        {"the month with the right", {"--depreciation", "2021-03", "--operator", "boss"},
+            u8("秘密\n").toUtf8(), 0, ""},
+        {"the password from a variable",
+            {"--depreciation", "2021-03", "--operator", "boss", "--operator-password-env", "QX_BOSS_PW"}, "",
+            0, ""},
+        {"admin's empty password", {"--depreciation", "2021-03"}, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QX_BOSS_PW", u8("秘密"));
+        p.setProcessEnvironment(env);
+        p.start(QString::fromLocal8Bit(QX_PRANDEX), base + c.args);
+        p.write(c.input);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(60000)) << c.what;
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), c.exitCode) << c.what << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(u8(c.errPart))) << c.what << ": " << err.toStdString();
+        if (c.exitCode != 0)
+            EXPECT_TRUE(out.isEmpty()) << c.what << ": " << out.toStdString();
+        else
+            EXPECT_TRUE(out.startsWith(u8("类别"))) << c.what << ": " << out.toStdString();
+    }
+    EXPECT_FALSE(QDir(backups).exists() && !QDir(backups).isEmpty()) << "the refused backup wrote nothing";
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_code = 'N1'"), 0);
+
+    // With the right, the backup is made.
+    QProcess p;
+    p.start(
+        QString::fromLocal8Bit(QX_PRANDEX), base + QStringList {"--backup", backups, "--operator", "boss"});
+    p.write(u8("秘密\n").toUtf8());
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1);
 }
 
 QX_INSTANTIATE_ENGINES(DepreciationExportTest);

@@ -2,6 +2,7 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST_P(ImportCommandTest, RefusedCellsAreListedAndNothingIsImportedUntilCorrecte
     QString msg;
     const QString bad = csv("某单位资产\n编码,名称,启用日期,原值\nA1,甲,2012年3月5日,100\nA2,乙,明天,1e\n"
                             "a1,丙,,\n");
-    EXPECT_FALSE(SetupActions::importFile(t.settings(), t.dir(), bad, {}, 0, &refused, &msg));
+    EXPECT_FALSE(SetupActions::importFile(t.settings(), t.dir(), bad, {}, 0, "admin", &refused, &msg));
     EXPECT_EQ(refused,
         QStringList(
             {QString::fromUtf8("4\t启用日期\t明天\t不是日期"), QString::fromUtf8("4\t原值\t1e\t不是数字"),
@@ -35,15 +36,15 @@ TEST_P(ImportCommandTest, RefusedCellsAreListedAndNothingIsImportedUntilCorrecte
     EXPECT_TRUE(msg.contains(QString::fromUtf8("有 3 个单元格"))) << msg.toStdString();
     EXPECT_EQ(count(), 0);
 
-    EXPECT_FALSE(
-        SetupActions::importFile(t.settings(), t.dir(), bad, QStringLiteral("nosuch"), 0, &refused, &msg));
+    EXPECT_FALSE(SetupActions::importFile(
+        t.settings(), t.dir(), bad, QStringLiteral("nosuch"), 0, "admin", &refused, &msg));
     EXPECT_TRUE(msg.contains(QString::fromUtf8("没有工作表"))) << msg.toStdString();
-    EXPECT_FALSE(SetupActions::importFile(t.settings(), t.dir(), bad, {}, 1, &refused, &msg))
+    EXPECT_FALSE(SetupActions::importFile(t.settings(), t.dir(), bad, {}, 1, "admin", &refused, &msg))
         << "the title row names no mapped column";
 
     const QString good
         = csv("某单位资产\n编码,名称,启用日期,原值\nA1,甲,2012年3月5日,100\nA2,乙,,\"1,000\"\n,,,5\n");
-    ASSERT_TRUE(SetupActions::importFile(t.settings(), t.dir(), good, {}, 2, &refused, &msg))
+    ASSERT_TRUE(SetupActions::importFile(t.settings(), t.dir(), good, {}, 2, "admin", &refused, &msg))
         << msg.toStdString();
     EXPECT_TRUE(refused.isEmpty());
     EXPECT_TRUE(msg.startsWith(QString::fromUtf8("已导入 2 行资产资料。"))) << msg.toStdString();
@@ -51,6 +52,40 @@ TEST_P(ImportCommandTest, RefusedCellsAreListedAndNothingIsImportedUntilCorrecte
     EXPECT_EQ(
         t.dm().QueryString(QStringLiteral("select F_begDate from t_assets where F_code = 'A1'")).left(10),
         QStringLiteral("2012-03-05"));
+}
+
+// A register row an older writer stored without a code key still counts as taking its code.
+TEST_P(ImportCommandTest, ACodeOfARowStoredWithoutAKeyIsAlreadyTaken)
+{
+    ASSERT_TRUE(
+        t.dm().ExecSql("insert into t_assets (F_code, F_codeKey, F_name) values ('OLD-1', NULL, 'x')"));
+    QStringList refused;
+    QString msg;
+    EXPECT_FALSE(SetupActions::importFile(
+        t.settings(), t.dir(), csv("编码,名称\nold-1,甲\nN2,乙\n"), {}, 0, "admin", &refused, &msg));
+    EXPECT_EQ(refused, QStringList(QString::fromUtf8("2\t编码\told-1\t资产编号已在资产资料中")));
+    EXPECT_EQ(count(), 1);
+}
+
+// A UTF-8 mark before GB18030 lines, or a GB18030 file with one UTF-8 line, imports nothing and
+// says which line does not decode, instead of importing garbled text.
+TEST_P(ImportCommandTest, AFileMixingEncodingsIsRefusedNamingTheLine)
+{
+    QStringEncoder gb("GB18030");
+    const QByteArray gbLines = gb.encode(QString::fromUtf8("编码,名称\nA1,甲\nA2,乙\n"));
+    const QByteArray cases[][2] = {
+        {"\xEF\xBB\xBF" + gbLines, "第 1 行"},
+        {gbLines + QString::fromUtf8("A3,台式机\n").toUtf8(), "第 4 行"},
+    };
+    for (const auto& c : cases) {
+        QStringList refused;
+        QString msg;
+        const QString path = csv(c[0].constData());
+        EXPECT_FALSE(SetupActions::importFile(t.settings(), t.dir(), path, {}, 0, "admin", &refused, &msg));
+        EXPECT_TRUE(msg.contains(QString::fromUtf8(c[1]))) << msg.toStdString();
+        EXPECT_FALSE(msg.contains(QString::fromUtf8("已导入"))) << msg.toStdString();
+        EXPECT_EQ(count(), 0);
+    }
 }
 
 QX_INSTANTIATE_ENGINES(ImportCommandTest);

@@ -8,6 +8,7 @@
 #include "DemoData.h"
 #include "ImportFile.h"
 #include "IniFile.h"
+#include "LoginCheck.h"
 #include "RestorePassword.h"
 #include "SchemaManager.h"
 
@@ -148,7 +149,7 @@ bool backup(
 }
 
 bool importFile(const ConnectionSettings& s, const QString& dir, const QString& path, const QString& sheet,
-    int headingRow, QStringList* refused, QString* message)
+    int headingRow, const QString& operName, QStringList* refused, QString* message)
 {
     ConnectionGuard guard;
     QString err;
@@ -161,7 +162,7 @@ bool importFile(const ConnectionSettings& s, const QString& dir, const QString& 
     request.path = path;
     request.sheet = sheet;
     request.headingRow = headingRow;
-    request.operName = QStringLiteral("Prandex");
+    request.operName = operName.trimmed();
     request.today = QDate::currentDate();
     const ImportFile::Outcome r = ImportFile::Run(dm, request);
     *refused = r.refused;
@@ -173,6 +174,19 @@ bool importFile(const ConnectionSettings& s, const QString& dir, const QString& 
     if (r.skippedBlank > 0)
         *message += QStringLiteral("\n%1 行既没有编码也没有名称，没有导入。").arg(r.skippedBlank);
     return true;
+}
+
+bool checkOperator(const ConnectionSettings& s, const QString& dir, const QString& name,
+    const QString& password, int command, QString* message)
+{
+    ConnectionGuard guard;
+    QString err;
+    if (!DbConnection::open(s, dir, kConn, DbConnection::Need::Existing, &err)) {
+        *message = QStringLiteral("无法连接数据库：") + err;
+        return false;
+    }
+    DataServices dm(QSqlDatabase::database(kConn, false), Dialect(s.engine));
+    return LoginCheck(dm).allowsCommand(name, password, command, message);
 }
 
 bool setRestorePassword(const QString& dir, const QString& password, QString* message)

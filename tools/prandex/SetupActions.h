@@ -27,11 +27,17 @@ bool backup(
     const ConnectionSettings& s, const QString& dir, const QString& folder, int keep, QString* message);
 
 // Imports a spreadsheet into the asset register with the stored mapping, as the import wizard
-// would. refused gets one line per refused cell (row, column, value, reason, tab-separated);
-// while there is any, nothing is imported. sheet empty: the first; headingRow 0: found by the
-// mapping's captions.
+// would, the rows written as operName's. refused gets one line per refused cell (row, column,
+// value, reason, tab-separated); while there is any, nothing is imported. sheet empty: the first;
+// headingRow 0: found by the mapping's captions.
 bool importFile(const ConnectionSettings& s, const QString& dir, const QString& path, const QString& sheet,
-    int headingRow, QStringList* refused, QString* message);
+    int headingRow, const QString& operName, QStringList* refused, QString* message);
+
+// Whether the operator may do the work of the command (Cmd:: code) from the command line: he
+// exists, is not disabled, gives his password (admin's empty one as at login) and holds the
+// command's right as the main window decides it. False with the refusal in message.
+bool checkOperator(const ConnectionSettings& s, const QString& dir, const QString& name,
+    const QString& password, int command, QString* message);
 
 // Stores the restore password's hash in dir/Config.ini.
 bool setRestorePassword(const QString& dir, const QString& password, QString* message);

@@ -2,6 +2,7 @@
 // shows its window with the given values filled in. --connect is the network connection mode.
 // --depreciation and --depreciation-year print a depreciation result as CSV, without a window.
 #include "AppPaths.h"
+#include "CommandCodes.h"
 #include "DepreciationExport.h"
 #include "HostServices.h"
 #include "SetupActions.h"
@@ -15,6 +16,8 @@
 #include <QIcon>
 #include <QTextStream>
 
+#include <optional>
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,8 +29,9 @@ int fail(const QString& text)
     return 1;
 }
 
-// One line from standard input; at a terminal it is asked for twice without echo.
-bool readPassword(QString* password, QString* problem)
+// One line from standard input; at a terminal it is asked for without echo (twice when a new
+// password is being set).
+bool readPassword(const QString& prompt, bool twice, QString* password, QString* problem)
 {
     QTextStream in(stdin);
     if (!::isatty(STDIN_FILENO)) {
@@ -40,10 +44,13 @@ bool readPassword(QString* password, QString* problem)
     termios silent = saved;
     silent.c_lflag &= ~tcflag_t(ECHO);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    err << QStringLiteral("恢复密码：") << Qt::flush;
+    err << prompt << Qt::flush;
     const QString first = in.readLine();
-    err << Qt::endl << QStringLiteral("再输入一次：") << Qt::flush;
-    const QString second = in.readLine();
+    QString second = first;
+    if (twice) {
+        err << Qt::endl << QStringLiteral("再输入一次：") << Qt::flush;
+        second = in.readLine();
+    }
     err << Qt::endl;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     if (first != second) {
@@ -125,8 +132,13 @@ int main(int argc, char** argv)
     const QCommandLineOption yearOpt(QStringLiteral("depreciation-year"),
         QStringLiteral("Print the depreciation table of a year as CSV (no window)."), QStringLiteral("yyyy"));
     const QCommandLineOption operatorOpt(QStringLiteral("operator"),
-        QStringLiteral("Operator whose department restriction applies (default admin)."),
+        QStringLiteral("Operator doing the work of --depreciation, --depreciation-year, --import and "
+                       "--backup (default admin): he must hold the right of that form, and his "
+                       "department restriction applies. His password is read from standard input."),
         QStringLiteral("name"), QStringLiteral("admin"));
+    const QCommandLineOption operatorPwEnvOpt(QStringLiteral("operator-password-env"),
+        QStringLiteral("Read the operator's password from this environment variable instead."),
+        QStringLiteral("variable"));
     const QCommandLineOption importOpt(QStringLiteral("import"),
         QStringLiteral("Import a spreadsheet (.xlsx, .xls, .csv) into the asset register with the stored "
                        "mapping; refused cells are printed and nothing is imported then; implies --batch."),
@@ -139,7 +151,7 @@ int main(int argc, char** argv)
     p.addOptions({importOpt, sheetOpt, headingOpt});
     p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt,
         writeOpt, testOpt, batchOpt, connectOpt, sslModeOpt, sslRootCertOpt, backupOpt, keepOpt, restorePwOpt,
-        monthOpt, yearOpt, operatorOpt});
+        monthOpt, yearOpt, operatorOpt, operatorPwEnvOpt});
     p.process(app);
 
     const QString dir = QDir(p.value(dirOpt)).absolutePath();
@@ -208,6 +220,33 @@ int main(int argc, char** argv)
     // to the error stream then.
     QTextStream out(exporting ? stderr : stdout);
     QString msg;
+
+    // The work of a form is the operator's, as in the window: his password, asked for once (never
+    // taken from the command line, where every user of the machine could read it), then the
+    // form's right before each piece of work.
+    std::optional<QString> operatorPassword;
+    auto allowed = [&](int command) {
+        if (!operatorPassword) {
+            QString password;
+            if (p.isSet(operatorPwEnvOpt)) {
+                const QByteArray variable = p.value(operatorPwEnvOpt).toLocal8Bit();
+                if (!qEnvironmentVariableIsSet(variable.constData())) {
+                    msg = QStringLiteral("环境变量 %1 没有设置。").arg(p.value(operatorPwEnvOpt));
+                    return false;
+                }
+                password = qEnvironmentVariable(variable.constData());
+            } else if (p.isSet(restorePwOpt)) {
+                msg = QStringLiteral("--set-restore-password 从标准输入读取恢复密码，"
+                                     "操作员的密码请用 --operator-password-env 给出。");
+                return false;
+            } else if (!readPassword(QStringLiteral("操作员 %1 的密码：").arg(p.value(operatorOpt)), false,
+                           &password, &msg)) {
+                return false;
+            }
+            operatorPassword = password;
+        }
+        return SetupActions::checkOperator(s, dir, p.value(operatorOpt), *operatorPassword, command, &msg);
+    };
     if (p.isSet(testOpt)) {
         const bool ok = SetupActions::testConnection(s, dir, &msg);
         out << msg << Qt::endl;
@@ -235,7 +274,8 @@ int main(int argc, char** argv)
     }
     if (p.isSet(restorePwOpt)) {
         QString password;
-        if (!readPassword(&password, &msg) || !SetupActions::setRestorePassword(dir, password, &msg))
+        if (!readPassword(QStringLiteral("恢复密码："), true, &password, &msg)
+            || !SetupActions::setRestorePassword(dir, password, &msg))
             return fail(msg);
         out << msg << Qt::endl;
     }
@@ -247,14 +287,16 @@ int main(int argc, char** argv)
             if (!ok || keep <= 0)
                 return fail(QStringLiteral("bad number of backups to keep: ") + p.value(keepOpt));
         }
-        if (!SetupActions::backup(s, dir, p.value(backupOpt), keep, &msg))
+        if (!allowed(Cmd::BackupRestore) || !SetupActions::backup(s, dir, p.value(backupOpt), keep, &msg))
             return fail(msg);
         out << msg << Qt::endl;
     }
     if (p.isSet(importOpt)) {
+        if (!allowed(Cmd::ImportAssets))
+            return fail(msg);
         QStringList refused;
         const bool ok = SetupActions::importFile(
-            s, dir, p.value(importOpt), p.value(sheetOpt), headingRow, &refused, &msg);
+            s, dir, p.value(importOpt), p.value(sheetOpt), headingRow, p.value(operatorOpt), &refused, &msg);
         if (!refused.isEmpty())
             out << QStringLiteral("行\t列\t值\t原因") << Qt::endl;
         for (const QString& line : std::as_const(refused))
@@ -264,6 +306,8 @@ int main(int argc, char** argv)
         out << msg << Qt::endl;
     }
     if (exporting) {
+        if (!allowed(request.wholeYear ? Cmd::YearlyDepreciation : Cmd::Depreciation))
+            return fail(msg);
         QFile csv;
         if (!csv.open(stdout, QIODevice::WriteOnly))
             return fail(csv.errorString());

@@ -58,6 +58,17 @@ bool DataClearing::Clear(DataServices& dm, const Choice& chosen, QString* error)
         // The table is one of the program's own names above, never operator text.
         if (!dm.run(q, QStringLiteral("delete from ") + Table(box), {}, error))
             return false;
+        // A delete can succeed and leave rows (a trigger or rule of the database's keeping them):
+        // the clearing is only done when the table is empty.
+        if (!dm.run(q, QStringLiteral("select count(*) from ") + Table(box), {}, error) || !q.next())
+            return false;
+        if (q.value(0).toLongLong() > 0) {
+            if (error)
+                *error = QStringLiteral("“%1”没有清空（表 %2 中还有 %3 行）。")
+                             .arg(Captions().at(box), Table(box))
+                             .arg(q.value(0).toLongLong());
+            return false;
+        }
     }
     if (!tx.commit()) {
         if (error)

@@ -21,6 +21,7 @@ public:
     static bool FollowsFirst(int box) { return box >= 1 && box <= 6; }
 
     // Empties the chosen tables in box order in one transaction: all of them or, on any failure,
-    // none (error then says why). Nothing chosen commits an empty transaction.
+    // none (error then says why). A table still holding rows after its delete is a failure.
+    // Nothing chosen commits an empty transaction.
     static bool Clear(DataServices& dm, const Choice& chosen, QString* error = nullptr);
 };

@@ -1,19 +1,26 @@
 #include "DatabaseBackup.h"
 
 #include "DataServices.h"
+#include "DatabaseRestore.h"
 #include "DbConnection.h"
 #include "HostServices.h"
 #include "PgTools.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QThread>
 #include <QUuid>
 
+#include <cerrno>
+#include <csignal>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -21,11 +28,18 @@ namespace DatabaseBackup {
 
 namespace {
 
-// A name beside the final file that no backup pattern matches; renamed when complete.
+// This machine in the names of unfinished backups: several machines may write into one folder.
+QString hostTag()
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(8));
+}
+
 QString partName(const QString& file)
 {
-    return file + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(8)
-        + QStringLiteral(".part");
+    return PartFileName(file, QCoreApplication::applicationPid());
 }
 
 bool syncFile(const QString& path)
@@ -173,6 +187,8 @@ bool CopySqlite(const QString& from, const QString& to, QString* error)
 
 bool Backup(const ConnectionSettings& s, const QString& baseDir, const QString& file, QString* error)
 {
+    RemoveLeftoverParts(QFileInfo(file).absolutePath());
+    DatabaseRestore::RemoveLeftovers(s, baseDir);
     const QString part = partName(file);
     bool ok = false;
     if (s.engine == Engine::SQLite)
@@ -209,6 +225,41 @@ bool Compact(const ConnectionSettings& s, const QString& baseDir, QString* error
     }
     DbConnection::close(conn);
     return ok;
+}
+
+QString PartFileName(const QString& file, qint64 processId)
+{
+    return file + QLatin1Char('.') + hostTag() + QLatin1Char('-') + QString::number(processId)
+        + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part");
+}
+
+QStringList RemoveLeftoverParts(const QString& folder)
+{
+    // dpYYYYMMDD.back.<machine>-<process>-<random>.part, or an older version's .<random>.part.
+    static const QRegularExpression pattern(
+        QStringLiteral("^dp\\d{8}\\.back\\.(?:([0-9a-f]{8})-(\\d+)-)?[0-9a-f]{8}\\.part$"));
+    const QString here = hostTag();
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        bool leftover = false;
+        if (m.captured(1) == here) {
+            const qint64 pid = m.captured(2).toLongLong();
+            // Signal 0 asks only whether the process is there; ESRCH: it is not.
+            leftover
+                = pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        } else {
+            leftover = QFileInfo(path).lastModified() < dayAgo;
+        }
+        if (leftover && QFile::remove(path))
+            removed << path;
+    }
+    return removed;
 }
 
 QStringList PruneBackups(const QString& folder, int keep)

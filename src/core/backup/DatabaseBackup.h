@@ -22,12 +22,24 @@ QString BackupFileName(const QString& folder, const QDate& date);
 bool AutoBackupDue(int mode, const QDate& day);
 
 // Writes a complete backup of the database the settings reach to file (replacing one that is
-// there). Nothing is left under any name when it fails; error says why.
+// there). Nothing is left under any name when it fails; error says why. What a backup or a
+// restore killed earlier left behind goes first (RemoveLeftoverParts, DatabaseRestore::
+// RemoveLeftovers).
 bool Backup(const ConnectionSettings& s, const QString& baseDir, const QString& file, QString* error);
 
 // SQLite: VACUUM, then the integrity check must pass. PostgreSQL: VACUUM ANALYZE. On a
 // connection of its own, so the program's open lists do not stand in the way.
 bool Compact(const ConnectionSettings& s, const QString& baseDir, QString* error);
+
+// The name a backup is written under until it is complete, by the process processId of this
+// machine: beside file, matching no backup pattern, and naming the machine and the process so a
+// later backup can tell a killed one's leftover from one still being written.
+QString PartFileName(const QString& file, qint64 processId);
+
+// Removes the unfinished backup files (".part") of the folder that no backup is writing any more:
+// those of a program of this machine that has ended (its process id is in the name), and those
+// of another machine, or of an older version, once untouched for a day. Returns the removed files.
+QStringList RemoveLeftoverParts(const QString& folder);
 
 // Keeps the newest `keep` backup files of the folder (by the date in their names) and removes
 // the others; files of other names are never touched. Returns the removed files.

@@ -93,6 +93,29 @@ QString DatabaseRestore::safetyFile() const
     return liveFile() + QStringLiteral(".before-restore");
 }
 
+QString DatabaseRestore::lockFile(const QString& live)
+{
+    return live + QStringLiteral(".restore-lock");
+}
+
+QStringList DatabaseRestore::RemoveLeftovers(const ConnectionSettings& settings, const QString& baseDir)
+{
+    if (settings.engine != Engine::SQLite)
+        return {};
+    const QString live = settings.sqliteFile(baseDir);
+    QLockFile lock(lockFile(live));
+    // A restore of another machine holding the lock for hours is not believed to be running.
+    lock.setStaleLockTime(6 * 60 * 60 * 1000);
+    if (!lock.tryLock(0))
+        return {};
+    QStringList removed;
+    for (const QString& side : {QStringLiteral(".restoring"), QStringLiteral(".before-restore")}) {
+        if (QFile::remove(live + side))
+            removed << live + side;
+    }
+    return removed;
+}
+
 bool DatabaseRestore::check(const QString& backupFile, QString* error)
 {
     m_checked = false;
@@ -100,6 +123,15 @@ bool DatabaseRestore::check(const QString& backupFile, QString* error)
     if (!QFileInfo(backupFile).isFile()) {
         *error = QStringLiteral("找不到文件：") + backupFile;
         return false;
+    }
+    if (m_settings.engine == Engine::SQLite && !m_lock) {
+        auto lock = std::make_unique<QLockFile>(lockFile(liveFile()));
+        lock->setStaleLockTime(6 * 60 * 60 * 1000);
+        if (!lock->tryLock(0)) {
+            *error = QStringLiteral("另一个数据恢复正在进行，请稍后再试。");
+            return false;
+        }
+        m_lock = std::move(lock);
     }
     m_checked = m_settings.engine == Engine::SQLite ? checkSqlite(backupFile, error)
                                                     : checkPostgres(backupFile, error);

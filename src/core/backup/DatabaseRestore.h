@@ -2,7 +2,10 @@
 
 #include "ConnectionSettings.h"
 
+#include <QLockFile>
 #include <QString>
+
+#include <memory>
 
 // Replaces the live database with a backup file, so that afterwards it is either the old
 // database or the new one, never a mix.
@@ -35,6 +38,12 @@ public:
     // The program could not reconnect: the old SQLite file is put back.
     bool putBack(QString* error);
 
+    // What a restore of the SQLite database killed half-way left beside it (the checked copy and
+    // the safety copy of the old database; the live file itself is whole either way, its journal
+    // puts it right) is removed, unless a restore is running. Run at the start of the program and
+    // before a backup. Returns the removed files.
+    static QStringList RemoveLeftovers(const ConnectionSettings& settings, const QString& baseDir);
+
     // The schema version found in the checked file.
     int backupVersion() const { return m_version; }
 
@@ -47,6 +56,7 @@ private:
     QString liveFile() const;
     QString stageFile() const;
     QString safetyFile() const;
+    static QString lockFile(const QString& live);
 
     ConnectionSettings m_settings;
     QString m_baseDir;
@@ -54,4 +64,7 @@ private:
     bool m_checked = false;
     bool m_replaced = false;
     int m_version = -1;
+    // Held from the check to the end of the restore: while it is, the files beside the live one
+    // are in use and no clean-up touches them.
+    std::unique_ptr<QLockFile> m_lock;
 };

@@ -68,6 +68,10 @@ public:
     // whatever the database's collation. The schema's "range" indexes are built on it.
     QString rangeOperand(const QString& column) const;
 
+    // The clause ending a select that locks the rows it reads until the transaction ends, so a
+    // check of them and the write it guards see no other workstation's write in between. Empty on
+    // SQLite, where DbTransaction takes the database's write lock before the first read.
+    QString lockRows() const { return isPostgres() ? QStringLiteral(" for update") : QString(); }
     // The SQL of the current local date and time.
     QString now() const;
     // The whole number of calendar days from the date of from to the date of to, times of day

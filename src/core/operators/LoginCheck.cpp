@@ -1,11 +1,46 @@
 #include "LoginCheck.h"
 
+#include "CommandCodes.h"
 #include "DataServices.h"
 #include "HostServices.h"
 #include "PasswordHash.h"
+#include "Rights.h"
 #include "SqlValue.h"
 
 #include <QSqlQuery>
+
+bool LoginCheck::allowsCommand(const QString& name, const QString& password, int command, QString* refusal)
+{
+    switch (check(name, password)) {
+    case Outcome::Success:
+        break;
+    case Outcome::EmptyName:
+        *refusal = QStringLiteral("请指定操作员（--operator）！");
+        return false;
+    case Outcome::NoSuchOperator:
+        *refusal = QStringLiteral("操作员“%1”不存在或已停用。").arg(name.trimmed());
+        return false;
+    case Outcome::WrongPassword:
+    case Outcome::Refused:
+        *refusal = QStringLiteral("操作员“%1”的密码不正确。").arg(name.trimmed());
+        return false;
+    }
+    const QSet<int> visible = Rights::VisibleCommands(m_dm, name.trimmed());
+    // The yearly table has no right of its own: it is in the statistics menu, which shows when
+    // any of its commands does.
+    int group = command == Cmd::YearlyDepreciation ? 4 : 0;
+    QString caption = command == Cmd::YearlyDepreciation ? QStringLiteral("固定资产年折旧表") : QString();
+    for (const Rights::Command& c : Rights::Table()) {
+        if (c.code == command) {
+            group = c.group;
+            caption = QString::fromUtf8(c.caption);
+        }
+    }
+    if (visible.contains(command) && Rights::GroupVisible(visible, group))
+        return true;
+    *refusal = QStringLiteral("操作员“%1”没有“%2”的权限。").arg(name.trimmed(), caption);
+    return false;
+}
 
 LoginCheck::Outcome LoginCheck::check(const QString& name, const QString& password)
 {

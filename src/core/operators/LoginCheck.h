@@ -27,6 +27,12 @@ public:
     Outcome check(const QString& name, const QString& password);
     int failCount() const { return m_failCount; }
 
+    // Whether the operator may do, without a window, the work of the command (a right code, Cmd::):
+    // the same name and password check as the login, then the command's right as the main window
+    // decides it (the administrator holds all; a command shown to everyone still needs its top
+    // menu). False with the refusal for the operator in refusal.
+    bool allowsCommand(const QString& name, const QString& password, int command, QString* refusal);
+
     static constexpr int MaxFailures = 4;
 
 private:

@@ -4,6 +4,8 @@
 #include "HostServices.h"
 #include "SqlValue.h"
 
+#include <QSqlRecord>
+
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -93,9 +95,11 @@ const QString& BorrowApprovedDeleteText()
     return t;
 }
 
-RecordSaveResult SaveBorrowRecord(
-    DataServices& dm, const BorrowRecord& record, const RowRef& edited, const BorrowSaveOptions& options)
+RecordSaveResult SaveBorrowRecord(DataServices& dm, const BorrowRecord& record, const RowRef& edited,
+    const BorrowSaveOptions& options, std::optional<double>* beyondAvailable)
 {
+    if (beyondAvailable)
+        beyondAvailable->reset();
     if (options.checkNameAndAmount) {
         if (record.asset.name.trimmed().isEmpty())
             return RecordSaveResult::refused(BorrowField::Name, QStringLiteral("当前资产名称不能为空！"));
@@ -126,7 +130,31 @@ RecordSaveResult SaveBorrowRecord(
     AssetCopySaveOptions asset = options.asset;
     if (asset.noAssetText.isEmpty())
         asset.noAssetText = QStringLiteral("请先点击资产编号右边的按钮，选择要借用的资产！");
+    // A returned lending, or one of nothing, puts nothing out.
+    if (options.checkAvailable && !record.returned() && record.amount > 0) {
+        asset.checkStored = [&](const QSqlRecord& stored) -> std::optional<RecordSaveResult> {
+            const QVariant link = stored.value(QStringLiteral("F_mainID"));
+            const int mainId = SqlValue::toInt(link.isNull() ? stored.value(QStringLiteral("F_ID")) : link);
+            double lent = 0;
+            if (!QuantityLentOut(dm, mainId, edited.id, &lent))
+                return RecordSaveResult::writeFailed();
+            const double available = SqlValue::toDouble(stored.value(QStringLiteral("F_amount"))) - lent;
+            if (record.amount <= available)
+                return std::nullopt;
+            if (options.acceptedAvailable && available >= *options.acceptedAvailable)
+                return std::nullopt;
+            if (beyondAvailable)
+                *beyondAvailable = available;
+            return RecordSaveResult::refused(BorrowField::Amount, QString());
+        };
+    }
     return SaveAssetCopyRecord(dm, kTable, record.asset, columns, edited, asset);
+}
+
+QString LendBeyondAvailableQuestion(const QString& available)
+{
+    return QStringLiteral("借用数量超过该资产未归还后的可借数量（可借 ") + available
+        + QStringLiteral("），确定要继续保存吗？");
 }
 
 RecordSaveResult SaveBorrowReturn(
@@ -163,23 +191,4 @@ bool QuantityLentOut(DataServices& dm, int mainId, int except, double* lent)
         return false;
     *lent = SqlValue::toDouble(q.value(0));
     return true;
-}
-
-bool LendsBeyondAvailable(
-    DataServices& dm, const BorrowRecord& record, int mainId, int except, double* available)
-{
-    if (record.returned())
-        return false;
-    QSqlQuery q(dm.database());
-    const bool read = dm.run(q,
-        QStringLiteral(
-            "select a.F_amount, (select sum(j.F_amount) from t_AssetJY j where j.F_mainID = :LentOf "
-            "and isNull(j.F_flag,0) = 0 and j.F_ID <> :Except) from t_assets a "
-            "where a.F_mainID = :MainId order by a.F_ID"),
-        {{QStringLiteral("LentOf"), mainId}, {QStringLiteral("Except"), except},
-            {QStringLiteral("MainId"), mainId}});
-    if (!read || !q.next())
-        return false;
-    *available = SqlValue::toDouble(q.value(0)) - SqlValue::toDouble(q.value(1));
-    return record.amount > 0 && record.amount > *available;
 }

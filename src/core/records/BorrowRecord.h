@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 // One lending of an asset (t_AssetJY) and its return, texts as typed: saving trims them.
 struct BorrowRecord
 {
@@ -67,12 +69,24 @@ struct BorrowSaveOptions
     bool checkNameAndAmount = true;
     // Refuse to change an approved record, as the list's "修改" does.
     bool refuseApproved = true;
+    // Stop before lending more of the asset than is left (its F_amount less the lendings not
+    // returned, this one left out), unless the operator agreed to go on when no more than
+    // acceptedAvailable was left: the save then answers beyondAvailable with what is left now.
+    // The figures are read inside the write transaction, so two workstations lending the last
+    // piece at once cannot both pass.
+    bool checkAvailable = false;
+    std::optional<double> acceptedAvailable;
 };
 
 // Validates and writes a lending in one transaction, as SaveAssetCopyRecord does; a new row is
 // lent (F_flag 0, F_OperFlag 1). The return columns are written only by SaveBorrowReturn.
-RecordSaveResult SaveBorrowRecord(
-    DataServices& dm, const BorrowRecord& record, const RowRef& edited, const BorrowSaveOptions& options);
+// With checkAvailable, a lending beyond what is left writes nothing and comes back refused
+// without a message, *beyondAvailable set to what is left.
+RecordSaveResult SaveBorrowRecord(DataServices& dm, const BorrowRecord& record, const RowRef& edited,
+    const BorrowSaveOptions& options, std::optional<double>* beyondAvailable = nullptr);
+
+// "借用数量超过该资产未归还后的可借数量（可借 N），确定要继续保存吗？" with what is left.
+QString LendBeyondAvailableQuestion(const QString& available);
 
 // Records (or rewrites) the return of a lending: the date, the handler and the remarks trimmed,
 // F_flag 1, if the row still holds the version it was loaded with. A blank handler is refused
@@ -83,10 +97,3 @@ RecordSaveResult SaveBorrowReturn(DataServices& dm, const RowRef& row, const QDa
 // How many of the asset (by F_mainID) are out: the quantities of its lendings not returned, the
 // row except left out (0: none). False on a database failure (reported).
 bool QuantityLentOut(DataServices& dm, int mainId, int except, double* lent);
-
-// Whether saving the lending would put out more of its asset (by F_mainID) than is left: the
-// asset's F_amount less the lendings not returned, the row except left out; *available gets
-// what is left. A returned lending, or one of nothing, puts nothing out. False as well when the figures
-// cannot be read, without a message: the save that follows reports the lost connection.
-bool LendsBeyondAvailable(
-    DataServices& dm, const BorrowRecord& record, int mainId, int except, double* available);

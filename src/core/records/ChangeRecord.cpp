@@ -168,13 +168,14 @@ RecordSaveResult SaveChangeRecord(
         return RecordSaveResult::writeFailed();
     QSqlQuery q(db);
     ChangeRecord saved = record;
-    // The asset is read inside the transaction that writes, so it cannot vanish in between.
+    // The asset is read (and locked) inside the transaction that writes, so it cannot vanish or
+    // change in between.
     const AssetKey asset = assetKey(record, options);
     if (!dm.run(q,
             QStringLiteral(
                 "select F_mainID, F_code, F_name, F_spec, F_GBcode, F_useState, F_user, F_useDept, "
-                "F_Address, F_OriginValue, F_amount from t_assets where %1")
-                .arg(asset.where),
+                "F_Address, F_OriginValue, F_amount from t_assets where %1%2")
+                .arg(asset.where, dm.dialect().lockRows()),
             asset.params))
         return RecordSaveResult::writeFailed();
     if (!q.next())

@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "SqlValue.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,8 @@ bool readDocumentFile(const QString& path, QByteArray* content, RecordSaveResult
         return false;
     };
     if (info.size() > MaxDocumentBytes)
-        return refuse(QStringLiteral("文档文件超过 100 MB，不能保存到数据库中：%1"));
+        return refuse(
+            QStringLiteral("文档文件") + StoredFileLimitText() + QStringLiteral("，不能保存到数据库中：%1"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("无法读取文档文件：%1"));
@@ -91,7 +93,25 @@ QString DocumentTempName(const QString& name)
         plain.remove(0, 1);
     while (!plain.isEmpty() && (plain.back() == QLatin1Char('.') || plain.back().isSpace()))
         plain.chop(1);
-    return plain.isEmpty() ? QStringLiteral("文档") : plain;
+    if (plain.isEmpty())
+        return QStringLiteral("文档");
+    if (plain.toUtf8().size() <= MaxTempNameBytes)
+        return plain;
+    const int dot = plain.lastIndexOf(QLatin1Char('.'));
+    // An extension is what opens the file with the right program; a "." far from the end is
+    // part of the name.
+    const QString ext = dot > 0 && plain.size() - dot <= 16 ? plain.mid(dot) : QString();
+    const QString tail = QLatin1Char('~')
+        + QString::fromLatin1(
+            QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8))
+        + ext;
+    QString base = plain.left(plain.size() - ext.size());
+    const int room = MaxTempNameBytes - int(tail.toUtf8().size());
+    while (!base.isEmpty() && base.toUtf8().size() > room)
+        base.chop(base.back().isLowSurrogate() && base.size() > 1 ? 2 : 1);
+    while (!base.isEmpty() && (base.back() == QLatin1Char('.') || base.back().isSpace()))
+        base.chop(1);
+    return base + tail;
 }
 
 QString PrepareDocumentOpen(DataServices& dm, int id, const QString& location, const QString& name,

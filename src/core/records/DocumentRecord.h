@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AssetCard.h"
+#include "FileKinds.h"
 #include "RecordSaveResult.h"
 #include "RowVersion.h"
 
@@ -25,9 +26,8 @@ inline const QString Name = QStringLiteral("F_FileName");
 inline const QString Location = QStringLiteral("F_Address");
 } // namespace DocumentField
 
-// The largest file a document stores in the database (100 MB): larger ones are refused rather
-// than read whole into memory on every workstation that opens them.
-inline constexpr qint64 MaxDocumentBytes = qint64(100) * 1024 * 1024;
+// The largest file a document stores: the one limit of documents and pictures.
+inline constexpr qint64 MaxDocumentBytes = MaxStoredFileBytes;
 
 // The record of a stored t_FileREC row.
 DocumentRecord LoadDocumentRecord(const AssetFieldReader& value);
@@ -43,8 +43,12 @@ RecordSaveResult SaveDocument(
 // The file name a stored document is written under in the program's "temp" folder: the last part
 // of name (after any "/" or "\"), without control characters, the characters file systems refuse
 // (<>:"/\|?*), leading and trailing blanks and dots, so it can never lead out of that folder;
-// "文档" when nothing is left.
+// "文档" when nothing is left. A name longer than a file name may be (MaxTempNameBytes in UTF-8)
+// is shortened: its beginning, "~" and eight characters of a hash of the whole name (two long
+// names that begin alike still get names of their own), then its extension.
 QString DocumentTempName(const QString& name);
+// File systems take names of up to 255 bytes; room is left for the "(2)" of a second copy.
+inline constexpr int MaxTempNameBytes = 240;
 
 // Where "打开" finds the document of row id: the file at location when one is there; otherwise
 // its stored copy written into tempFolder (created when missing) under DocumentTempName(name).

@@ -80,8 +80,8 @@ RecordSaveResult SaveAssetCopyRecord(DataServices& dm, const QString& table, con
     // The asset is read inside the transaction that writes, so it cannot vanish in between.
     const bool byId = options.assetId > 0;
     if (!dm.run(q,
-            QStringLiteral("select * from t_assets where %1")
-                .arg(byId ? "F_ID = :Asset" : "F_mainID = :Asset"),
+            QStringLiteral("select * from t_assets where %1%2")
+                .arg(byId ? "F_ID = :Asset" : "F_mainID = :Asset", dm.dialect().lockRows()),
             {{QStringLiteral("Asset"), byId ? options.assetId : copy.mainId}}))
         return RecordSaveResult::writeFailed();
     if (!q.next())
@@ -94,6 +94,10 @@ RecordSaveResult SaveAssetCopyRecord(DataServices& dm, const QString& table, con
     else if (byId)
         saved.mainId = SqlValue::toInt(asset.value(QStringLiteral("F_mainID")));
     q.finish();
+    if (options.checkStored) {
+        if (std::optional<RecordSaveResult> refused = options.checkStored(asset))
+            return *refused;
+    }
 
     SqlParams row = saved.columns();
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
