@@ -8,7 +8,6 @@
 #include "DataServices.h"
 #include "OperState.h"
 #include "TFrmMain.h"
-#include "TFrmReportGl.h"
 
 #include <QSqlQuery>
 
@@ -76,6 +75,14 @@ QString AssetReports::title(Report report)
     return QString::fromUtf8(kReports[size_t(report)].title);
 }
 
+QList<ManagedReport> AssetReports::managed()
+{
+    QList<ManagedReport> list;
+    for (int r = 0; r < ReportCount; ++r)
+        list.append({title(Report(r)), templateName(Report(r))});
+    return list;
+}
+
 void AssetReports::preview(Report report, bool fromManager)
 {
     run(report, false, fromManager);
@@ -89,7 +96,7 @@ void AssetReports::design(Report report)
 void AssetReports::showManager()
 {
     m_assets.OpenDetailQueries(true);
-    TFrmReportGl form(m_host.commandWindow());
+    TFrmReportGl form(managed(), m_host.commandWindow());
     form.setActions([this](int r) { preview(Report(r), true); }, [this](int r) { design(Report(r)); });
     form.exec();
 }

@@ -3,6 +3,7 @@
 #include "ReportJob.h"
 #include "RowSourceCursor.h"
 #include "SqlQuerySource.h"
+#include "TFrmReportGl.h"
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,8 @@ public:
     // The template's name in the folder "Qr" and the report's name in the manager.
     static QString templateName(Report report);
     static QString title(Report report);
+    // The six reports as the report manager lists them, in Report's order.
+    static QList<ManagedReport> managed();
 
     // Shows the preview of a report (Action303 … Action308). Nothing happens on an empty list,
     // except for the department summary chosen in the manager.

@@ -416,7 +416,7 @@ QX_INSTANTIATE_ENGINES(AssetRegisterTest);
 
 TEST(ReportManagerTest, DesignAndPreviewActOnTheChosenEntryOnly)
 {
-    TFrmReportGl form;
+    TFrmReportGl form(AssetReports::managed());
     EXPECT_EQ(form.windowTitle(), "报表管理器");
     ASSERT_EQ(form.ListBox1->count(), 6);
     EXPECT_EQ(form.ListBox1->item(4)->text(), "固定资产分类统计表");
