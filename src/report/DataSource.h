@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -26,6 +27,14 @@ public:
     // A detail source follows its master: called whenever the master moves to another row,
     // before first(). The default reads the same rows for every master row.
     virtual void masterMoved(const DataSource& master) { }
+    // The colours a list shows the current row in (a disposed asset in red), for the data band's
+    // cells; invalid ones leave the template's own.
+    struct RowColors
+    {
+        QColor text;
+        QColor fill;
+    };
+    virtual RowColors rowColors() const { return {}; }
     // Why reading the rows failed (a query that could not be run again); empty while none did.
     virtual QString lastError() const { return {}; }
 };

@@ -270,9 +270,15 @@ Paginator::Laid Paginator::layout(const Band& band)
     laid.items.reserve(band.elements.size());
     // Items reaching the band's bottom edge, by index: they grow with a stretched band.
     std::vector<size_t> toBottom;
+    const DataSource::RowColors rowColors
+        = band.source && band.band->isData() ? band.source->rowColors() : DataSource::RowColors();
     for (const Element& e : band.elements) {
         const ReportElement& re = *e.element;
         PageItem it = PageItem::styledAs(re);
+        if (rowColors.text.isValid())
+            it.color = rowColors.text;
+        if (rowColors.fill.isValid())
+            it.fill = rowColors.fill;
         switch (re.kind) {
         case ReportElement::Kind::Text: {
             QString text;

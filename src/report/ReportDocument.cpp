@@ -194,7 +194,46 @@ std::optional<ReportDocument::Format> ReportDocument::formatOf(const QString& pa
     return std::nullopt;
 }
 
+void ReportDocument::setPageRange(int from, int to)
+{
+    m_from = qMax(1, from);
+    m_to = qMax(0, to);
+}
+
 bool ReportDocument::exportTo(Format format, const QString& path, const Progress& progress, QString* error)
+{
+    std::unique_ptr<PageRenderer> renderer;
+    switch (format) {
+    case Format::Pdf:
+        renderer = std::make_unique<PdfRenderer>();
+        break;
+    case Format::Png:
+        renderer = std::make_unique<ImageRenderer>("PNG");
+        break;
+    case Format::Jpeg:
+        renderer = std::make_unique<ImageRenderer>("JPEG");
+        break;
+    case Format::Bmp:
+        renderer = std::make_unique<ImageRenderer>("BMP");
+        break;
+    case Format::Html:
+        renderer = std::make_unique<HtmlRenderer>();
+        break;
+    case Format::Xlsx:
+        renderer = std::make_unique<XlsxRenderer>();
+        break;
+    case Format::Csv:
+        renderer = std::make_unique<TextRenderer>(TextRenderer::Kind::Csv);
+        break;
+    case Format::Text:
+        renderer = std::make_unique<TextRenderer>(TextRenderer::Kind::PlainText);
+        break;
+    }
+    return renderTo(*renderer, path, progress, error);
+}
+
+bool ReportDocument::renderTo(
+    PageRenderer& renderer, const QString& path, const Progress& progress, QString* error)
 {
     if (isEmpty()) {
         if (error)
@@ -225,45 +264,24 @@ bool ReportDocument::exportTo(Format format, const QString& path, const Progress
     }
     s.totalPages = m_total;
 
-    std::unique_ptr<PageRenderer> renderer;
-    switch (format) {
-    case Format::Pdf:
-        renderer = std::make_unique<PdfRenderer>();
-        break;
-    case Format::Png:
-        renderer = std::make_unique<ImageRenderer>("PNG");
-        break;
-    case Format::Jpeg:
-        renderer = std::make_unique<ImageRenderer>("JPEG");
-        break;
-    case Format::Bmp:
-        renderer = std::make_unique<ImageRenderer>("BMP");
-        break;
-    case Format::Html:
-        renderer = std::make_unique<HtmlRenderer>();
-        break;
-    case Format::Xlsx:
-        renderer = std::make_unique<XlsxRenderer>();
-        break;
-    case Format::Csv:
-        renderer = std::make_unique<TextRenderer>(TextRenderer::Kind::Csv);
-        break;
-    case Format::Text:
-        renderer = std::make_unique<TextRenderer>(TextRenderer::Kind::PlainText);
-        break;
-    }
-    if (!renderer->begin(path, error))
+    if (!renderer.begin(path, error))
         return false;
     Paginator paginator(s);
     int done = 0;
+    int number = 0;
     while (std::optional<ReportPage> p = paginator.next()) {
-        if (!renderer->page(*p, error)) {
-            renderer->cancel();
+        ++number;
+        if (number < m_from)
+            continue;
+        if (m_to > 0 && number > m_to)
+            break;
+        if (!renderer.page(*p, error)) {
+            renderer.cancel();
             return false;
         }
         ++done;
         if (progress && !progress(done, m_total)) {
-            renderer->cancel();
+            renderer.cancel();
             return cancelled();
         }
     }
@@ -272,12 +290,12 @@ bool ReportDocument::exportTo(Format format, const QString& path, const Progress
             m_notes.append(n);
     // Rows that could not be read would leave a short report that looks complete.
     if (const QStringList failed = sourceErrors(); !failed.isEmpty()) {
-        renderer->cancel();
+        renderer.cancel();
         if (error)
             *error = failed.join(QLatin1Char('\n'));
         return false;
     }
-    if (m_total < 0)
+    if (m_total < 0 && m_from == 1 && m_to == 0)
         m_total = done;
-    return renderer->finish(error);
+    return renderer.finish(error);
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 class DataSource;
+class PageRenderer;
 
 // A template bound to its sources and variables: what the preview shows and the exports write.
 // Pages are laid out on demand and only the last few are kept; asking again for a page that was
@@ -53,6 +54,13 @@ public:
     // Writes the whole report; false with the reason in error (also when cancelled). Nothing is
     // left at path on failure.
     bool exportTo(Format format, const QString& path, const Progress& progress, QString* error);
+    // Writes the report through a renderer of the caller's (a printer); as exportTo otherwise.
+    bool renderTo(PageRenderer& renderer, const QString& path, const Progress& progress, QString* error);
+    // The pages exportTo and renderTo write, from 1, both included; to 0 runs to the last page.
+    // The pages before from are still laid out (page numbers and running totals stay true).
+    void setPageRange(int from, int to);
+    int rangeFrom() const { return m_from; }
+    int rangeTo() const { return m_to; }
     // The format a file name asks for by its extension.
     static std::optional<Format> formatOf(const QString& path);
 
@@ -74,6 +82,8 @@ private:
     std::unique_ptr<Paginator> m_paginator;
     int m_next = 0; // index of the page the paginator gives next
     int m_total = -1;
+    int m_from = 1;
+    int m_to = 0;
     std::map<int, ReportPage> m_cache;
     QStringList m_notes;
 };

@@ -127,8 +127,10 @@ void DesignCanvas::setSelection(const QList<ElementRef>& refs)
     for (const ElementRef& r : refs)
         if (m_editor->element(r) && !m_selection.contains(r))
             m_selection.append(r);
-    if (!m_selection.isEmpty())
+    if (!m_selection.isEmpty()) {
         m_band = m_selection.first().band;
+        m_chosenPoint.reset();
+    }
     update();
     emit selectionChanged();
 }
@@ -149,6 +151,7 @@ int DesignCanvas::currentBand() const
 void DesignCanvas::setCurrentBand(int band)
 {
     m_band = band;
+    m_chosenPoint.reset();
     m_selection.clear();
     update();
     emit selectionChanged();
@@ -450,6 +453,10 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
     if (!shift) {
         m_selection.clear();
         m_band = band;
+        m_chosenPoint.reset();
+        if (band >= 0)
+            m_chosenPoint = QPoint(
+                int(m_pressUnits.x()) - m_editor->report().marginLeft, int(m_pressUnits.y()) - bandTop(band));
         emit selectionChanged();
     }
     update();

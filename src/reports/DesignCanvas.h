@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "TemplateEditor.h"
 
 #include <QList>
@@ -32,6 +34,9 @@ public:
     void setCurrentBand(int band);
     // The band clicked on (its strip or its empty area), -1 after a click beside every band.
     int chosenBand() const { return m_band; }
+    // Where the last click on the empty area of chosenBand() was, in units of that band; none
+    // after a click elsewhere or once the selection or the chosen band changed.
+    std::optional<QPoint> chosenPoint() const { return m_chosenPoint; }
 
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
@@ -71,6 +76,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    std::optional<QPoint> m_chosenPoint;
     enum class Drag { None, Move, Resize, Rubber, BandHeight };
 
     double scale() const;

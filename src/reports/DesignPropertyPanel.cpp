@@ -576,8 +576,12 @@ void DesignPropertyPanel::refreshPage()
     const ReportTemplate& t = m_editor->report();
     m_title->setText(QStringLiteral("页面"));
     int paper = 0;
+    // A paper is its size whichever way it lies (the orientation box says that) and whichever
+    // side a file names first; a size typed in millimetres may be a tenth off by rounding.
+    auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
     for (int i = 0; i < int(std::size(Papers)); ++i)
-        if (Papers[i].width == t.pageWidth && Papers[i].height == t.pageHeight && !t.landscape)
+        if ((near(Papers[i].width, t.pageWidth) && near(Papers[i].height, t.pageHeight))
+            || (near(Papers[i].width, t.pageHeight) && near(Papers[i].height, t.pageWidth)))
             paper = m_paper->findData(i);
     const ReportBand* data = nullptr;
     for (const ReportBand& b : t.bands)

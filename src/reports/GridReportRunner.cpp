@@ -1,8 +1,11 @@
 #include "GridReportRunner.h"
 
 #include "DataGrid.h"
+#include "GridPrint.h"
+#include "HostServices.h"
 #include "ReportJob.h"
 #include "RowSourceCursor.h"
+#include "TfrmReportPreview.h"
 
 #include <optional>
 
@@ -41,4 +44,33 @@ void GridReportRunner::run(bool design, const QString& templateName, DataGrid* s
         DesignReport(parent, job);
     else
         PreviewReport(parent, job);
+}
+
+void GridReportRunner::printGrid(GridPrint& job)
+{
+    const GridPrintTemplate::Result fitted = job.layout();
+    ReportJob report;
+    report.templateName = job.title();
+    report.requireRows = false;
+    report.sources.insert(GridPrintTemplate::sourceName(), job.source());
+    report.texts = fitted.texts;
+    ReportTemplate placed = fitted.report;
+    PlaceJobTexts(report, &placed);
+    TfrmReportPreview form(placed, WithTextVariables(report), QString(), job.grid()->window());
+    form.setDesignAllowed(false);
+    // New paper is fitted as the first was, but keeps the orientation the operator chose.
+    form.setRefit([&job, report](ReportTemplate* paper, QString* why) {
+        const GridPrintTemplate::Result refitted
+            = job.layout(*paper, GridPrintTemplate::Orientation::AsGiven);
+        if (!refitted.fits) {
+            *why = refitted.problem;
+            return false;
+        }
+        *paper = refitted.report;
+        PlaceJobTexts(report, paper);
+        return true;
+    });
+    if (!fitted.fits)
+        form.addNotes({fitted.problem});
+    HostServices::instance().runDialog(&form);
 }

@@ -19,6 +19,7 @@ public:
     void previewWithTexts(const QString& templateName, DataGrid* source, const Variables& variables,
         const QHash<QString, QString>& texts) override;
     void design(const QString& templateName, DataGrid* source, const Variables& variables) override;
+    void printGrid(GridPrint& job) override;
 
 private:
     void run(bool design, const QString& templateName, DataGrid* source, const Variables& variables,

@@ -343,11 +343,38 @@ ElementRef TfrmReportDesigner::insert(Tool tool)
         below = qMax(below, other.geometry.y() + other.geometry.height());
     // A new object goes under the band's content while it fits there, else to the top left,
     // a little further right each time so that new objects do not hide each other.
+    // Where the person clicked in the band, kept on the paper and in the band.
+    const std::optional<QPoint> clicked
+        = m_canvas->chosenBand() == band ? m_canvas->chosenPoint() : std::optional<QPoint>();
+    const int bodyWidth = m_editor.report().bodyWidth();
     auto size = [&](int w, int h) {
+        if (clicked) {
+            const int x = qBound(0, clicked->x(), qMax(0, bodyWidth - w));
+            const int y = qBound(0, clicked->y(), qMax(0, target.height - h));
+            e.geometry = QRect(QPoint(x, y), QSize(w, h));
+            return;
+        }
         const int y = ((below + 10 + 9) / 10) * 10;
+        if (y + h <= target.height) {
+            e.geometry = QRect(QPoint(0, y), QSize(w, h));
+            return;
+        }
+        // No room under the content: the first free place of the band, row by row, so the new
+        // object covers nothing (the title least of all); a full band gets it at the top left.
+        auto free = [&](const QRect& r) {
+            for (const ReportElement& other : target.elements)
+                if (r.intersects(other.geometry.normalized().adjusted(0, 0, 1, 1)))
+                    return false;
+            return true;
+        };
+        for (int top = 0; top + h <= target.height; top += 10)
+            for (int left = 0; left + w <= bodyWidth; left += 50)
+                if (free(QRect(left, top, w, qMax(1, h)))) {
+                    e.geometry = QRect(QPoint(left, top), QSize(w, h));
+                    return;
+                }
         const int n = target.elements.size();
-        e.geometry = y + h <= target.height ? QRect(QPoint(0, y), QSize(w, h))
-                                            : QRect(QPoint(50 * (n % 8), 0), QSize(w, h));
+        e.geometry = QRect(QPoint(50 * (n % 8), 0), QSize(w, h));
     };
     switch (tool) {
     case Tool::Text:

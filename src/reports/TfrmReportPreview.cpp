@@ -3,7 +3,9 @@
 #include "DataSource.h"
 #include "HostServices.h"
 #include "PagePainter.h"
+#include "PrintRenderer.h"
 #include "ReportPageView.h"
+#include "TemplateFit.h"
 #include "TemplateXml.h"
 #include "ToolBarAction.h"
 #include "WidgetHostServices.h"
@@ -523,11 +525,24 @@ bool TfrmReportPreview::findNext(const QString& text)
         after = m_foundItem;
     {
         Busy busy(m_counter);
+        // From the current page to the last, then on from the first page up to where the search
+        // began, so every page is searched once whichever page it starts on.
+        const int startPage = pageIndex;
+        const int startAfter = after;
+        bool wrapped = false;
         for (;; ++pageIndex, after = -1) {
-            std::optional<ReportPage> page = pageIndex == m_current ? m_view->page() : m_doc->page(pageIndex);
-            if (!page)
+            if (wrapped && pageIndex > startPage)
                 break;
-            for (int i = after + 1; i < int(page->items.size()); ++i) {
+            std::optional<ReportPage> page = pageIndex == m_current ? m_view->page() : m_doc->page(pageIndex);
+            if (!page) {
+                if (wrapped || startPage == 0)
+                    break;
+                wrapped = true;
+                pageIndex = -1;
+                continue;
+            }
+            const int end = wrapped && pageIndex == startPage ? startAfter + 1 : int(page->items.size());
+            for (int i = after + 1; i < end; ++i) {
                 const PageItem& it = page->items[size_t(i)];
                 if (it.kind != PageItem::Kind::Text || !it.text().contains(text, Qt::CaseInsensitive))
                     continue;
@@ -641,39 +656,28 @@ bool TfrmReportPreview::printPages(QPrinter* printer)
         to = count;
     if (from > to)
         return false;
-    // Pages carry their own margins: the painter starts at the paper's corner.
-    printer->setFullPage(true);
     QProgressDialog progress(QStringLiteral("正在打印..."), QStringLiteral("取消"), 0, to - from + 1, this);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
-    QPainter painter;
-    if (!painter.begin(printer)) {
-        ShowMess(QStringLiteral("无法开始打印，请检查打印机。"), MessError);
-        return false;
-    }
-    const double scale = PagePainter::scaleFor(printer->resolution());
-    for (int i = from - 1; i < to; ++i) {
-        std::optional<ReportPage> page = m_doc->page(i);
-        if (!page)
-            break;
-        if (i > from - 1)
-            printer->newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        PagePainter::paint(painter, *page);
-        painter.restore();
-        progress.setValue(i - from + 2);
-        QCoreApplication::processEvents();
-        if (progress.wasCanceled()) {
-            printer->abort();
-            painter.end();
-            return false;
-        }
-    }
-    painter.end();
+    PrintRenderer renderer(printer);
+    QString error;
+    m_doc->setPageRange(from, to);
+    const bool ok = m_doc->renderTo(
+        renderer, QString(),
+        [&](int done, int) {
+            progress.setValue(done);
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        },
+        &error);
+    m_doc->setPageRange(1, 0);
+    const bool cancelled = progress.wasCanceled();
+    progress.close();
     updatePageControls();
-    return true;
+    if (!ok && !cancelled)
+        ShowMess(error, MessError);
+    return ok;
 }
 
 void TfrmReportPreview::pageSetup()
@@ -684,21 +688,31 @@ void TfrmReportPreview::pageSetup()
         setPageLayout(m_printer.pageLayout());
 }
 
-void TfrmReportPreview::setPageLayout(const QPageLayout& layout)
+bool TfrmReportPreview::setPageLayout(const QPageLayout& layout)
 {
     if (!layout.isValid())
-        return;
+        return false;
     const QSizeF paper = layout.pageSize().size(QPageSize::Millimeter);
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    m_report.pageWidth = qRound(paper.width() * 10);
-    m_report.pageHeight = qRound(paper.height() * 10);
-    m_report.landscape = layout.orientation() == QPageLayout::Landscape;
-    m_report.marginLeft = qRound(margins.left() * 10);
-    m_report.marginTop = qRound(margins.top() * 10);
-    m_report.marginRight = qRound(margins.right() * 10);
-    m_report.marginBottom = qRound(margins.bottom() * 10);
-    m_printer.setPageLayout(layout);
+    ReportTemplate fitted = m_report;
+    fitted.pageWidth = qRound(paper.width() * 10);
+    fitted.pageHeight = qRound(paper.height() * 10);
+    fitted.landscape = layout.orientation() == QPageLayout::Landscape;
+    fitted.marginLeft = qRound(margins.left() * 10);
+    fitted.marginTop = qRound(margins.top() * 10);
+    fitted.marginRight = qRound(margins.right() * 10);
+    fitted.marginBottom = qRound(margins.bottom() * 10);
+    QString why;
+    const bool ok = m_refit ? m_refit(&fitted, &why) : FitTemplateToPage(&fitted, &why);
+    if (!ok) {
+        m_printer.setPageLayout(templateLayout());
+        ShowMess(why, MessWarning);
+        return false;
+    }
+    m_report = fitted;
+    m_printer.setPageLayout(templateLayout());
     rebuild(m_current);
+    return true;
 }
 
 void TfrmReportPreview::setDesignAllowed(bool allowed)

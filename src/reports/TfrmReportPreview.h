@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPrinter>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -69,8 +70,14 @@ public:
     // cancelled or nothing could be printed.
     bool printPages(QPrinter* printer);
     void pageSetup();
-    // Changes the paper and margins for this preview and lays the report out again.
-    void setPageLayout(const QPageLayout& layout);
+    // Changes the paper and margins for this preview, fits the report to them and lays it out
+    // again; when it cannot be fitted, says why and keeps the paper it had. False then.
+    bool setPageLayout(const QPageLayout& layout);
+    // Fits the report to new paper (its page already set in report); false with the reason. The
+    // default narrows a template that reaches past the new margin (FitTemplateToPage).
+    using Refit = std::function<bool(ReportTemplate* report, QString* why)>;
+    void setRefit(Refit refit) { m_refit = std::move(refit); }
+    const ReportTemplate& report() const { return m_report; }
     void design();
     // The designer's own preview hides "设计": the design is already open behind it.
     void setDesignAllowed(bool allowed);
@@ -107,6 +114,7 @@ private:
     std::unique_ptr<ReportDocument> m_doc;
     QStringList m_templateNotes;
     QPrinter m_printer;
+    Refit m_refit;
 
     int m_current = -1;
     int m_probe = 0; // the next page the background counting lays out

@@ -84,7 +84,7 @@ void TfrmRZlistGL::tbPrintClick()
 {
     if (!m_queried || DBGridEh1->rowCount() == 0)
         return;
-    PrintGrid(DBGridEh1, QStringLiteral("工作日志列表"), 0, QStringLiteral("date"), QString());
+    PrintGrid(DBGridEh1, QStringLiteral("工作日志列表"), 1, QStringLiteral("date"), QString());
 }
 
 void TfrmRZlistGL::tbDelClick()

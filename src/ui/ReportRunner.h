@@ -7,6 +7,7 @@
 #include <functional>
 
 class DataGrid;
+class GridPrint;
 
 // The report engine as the list forms see it: preview and design of a template fed from a list's
 // result. The application installs one implementation at start-up; until then there is none and
@@ -34,6 +35,9 @@ public:
     }
     // Opens the designer on the template, bound the same way; source may be empty.
     virtual void design(const QString& templateName, DataGrid* source, const Variables& variables) = 0;
+
+    // Shows the grid print in the report preview (print, export, page setup).
+    virtual void printGrid(GridPrint& job) { Q_UNUSED(job) }
 
     // The installed runner; null while none is.
     static ReportRunner* instance();

@@ -1,4 +1,5 @@
 #include "AssetListQuery.h"
+#include "GridPrintTemplate.h"
 #include "OperState.h"
 #include "PagePainter.h"
 #include "ReportBuild.h"
@@ -157,6 +158,9 @@ TEST(ShippedTemplates, NoListBreaksANumberOrADateOverTwoLinesEvenAtSevenDigits)
             ++seen;
             EXPECT_EQ(it.lines.size(), 1) << it.text().toStdString();
             EXPECT_LE(measure.width(it.text(), it.font), it.rect.width() - 2 * PageItem::PadX)
+                << it.text().toStdString() << " at " << it.font.pointSize << " pt";
+            // Shrunk, but still to be read: the grid print's floor.
+            EXPECT_GE(it.font.pointSize, GridPrintTemplate::Floor)
                 << it.text().toStdString() << " at " << it.font.pointSize << " pt";
         }
         EXPECT_GT(seen, 0);

@@ -232,6 +232,79 @@ TEST_F(ReportDesignerTest, AFileChangedMeanwhileIsOverwrittenOnlyWhenTheOperator
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
+TEST_F(ReportDesignerTest, InsertedObjectsGoWhereThePersonClickedOrIntoTheChosenBand)
+{
+    ReportTemplate t;
+    ReportBand title;
+    title.kind = ReportBand::Kind::ReportTitle;
+    title.height = 200;
+    ReportElement heading;
+    heading.geometry = QRect(0, 0, 1900, 80);
+    heading.content = QStringLiteral("固定资产档案列表");
+    title.elements.append(heading);
+    ReportBand data;
+    data.kind = ReportBand::Kind::MasterData;
+    data.height = 300;
+    data.source = QStringLiteral("frxDM");
+    t.bands = {title, data};
+    TfrmReportDesigner form(t, job(QStringLiteral("frPlace")), path(QStringLiteral("frPlace")));
+    form.show();
+    DesignCanvas* canvas = form.canvas();
+    canvas->setZoom(1.0);
+
+    struct Case
+    {
+        int band;
+        QPoint click; // in the band's units
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {1, QPoint(800, 120), QPoint(800, 120)},
+        {0, QPoint(300, 110), QPoint(300, 110)},
+        // Near the right margin and the band's foot: the object stays on the paper and in the band.
+        {1, QPoint(1850, 290), QPoint(1900 - 400, 300 - 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.click.x());
+        const QPoint at = canvas->toScreen(c.band, c.click);
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        const ElementRef r = form.insert(TfrmReportDesigner::Tool::Text);
+        ASSERT_TRUE(r.isValid());
+        EXPECT_EQ(r.band, c.band);
+        EXPECT_NEAR(form.editor().element(r)->geometry.x(), c.expected.x(), 10);
+        EXPECT_NEAR(form.editor().element(r)->geometry.y(), c.expected.y(), 10);
+    }
+    // A band chosen by its strip, no point: under the band's content, not over the title.
+    canvas->setCurrentBand(0);
+    const ElementRef r = form.insert(TfrmReportDesigner::Tool::Text);
+    ASSERT_TRUE(r.isValid());
+    EXPECT_EQ(r.band, 0);
+    EXPECT_FALSE(form.editor().element(r)->geometry.intersects(heading.geometry));
+}
+
+TEST_F(ReportDesignerTest, APageOf210By297MillimetresIsNamedA4WhicheverWayItLies)
+{
+    struct Case
+    {
+        int width, height;
+        bool landscape;
+    };
+    for (const Case& c : {Case {2100, 2970, false}, Case {2100, 2970, true}, Case {2970, 2100, true},
+             Case {2099, 2970, false}}) {
+        SCOPED_TRACE(c.width * 10 + c.landscape);
+        ReportTemplate t;
+        t.pageWidth = c.width;
+        t.pageHeight = c.height;
+        t.landscape = c.landscape;
+        TfrmReportDesigner form(t, job(QStringLiteral("frA4")), path(QStringLiteral("frA4")));
+        form.canvas()->setSelection({});
+        form.canvas()->setCurrentBand(-1);
+        EXPECT_TRUE(form.properties()->paperBox()->currentText().startsWith(QStringLiteral("A4")))
+            << form.properties()->paperBox()->currentText().toStdString();
+    }
+}
+
 TEST_F(ReportDesignerTest, MouseDragSnapsToTheGridAndArrowKeysNudgeByAMillimetre)
 {
     TfrmReportDesigner form(Labels(), job(QStringLiteral("frAssetBq")), path(QStringLiteral("frAssetBq")));

@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "GridPrint.h"
 #include "GridReportRunner.h"
 #include "GridTestData.h"
 #include "ReportBuild.h"
@@ -223,14 +224,55 @@ TEST_F(ReportPreviewTest, FindShowsTheNextPageWithTheTextAndSaysWhenNoneIsLeft)
     EXPECT_EQ(hit->text(), QStringLiteral("资产40"));
     EXPECT_TRUE(host.messages.isEmpty());
 
-    // Again: the next one, then none left after the last.
+    // Again: the next one; past the last the search goes on from the first page.
     ASSERT_TRUE(form.findNext(QStringLiteral("仓库")));
     EXPECT_EQ(form.currentPage(), 1);
     ASSERT_TRUE(form.findNext(QStringLiteral("仓库"))) << "its heading again, continued";
     EXPECT_EQ(form.currentPage(), 2);
-    EXPECT_FALSE(form.findNext(QStringLiteral("仓库")));
-    EXPECT_EQ(host.texts(), QStringList(QStringLiteral("未找到“仓库”。")));
+    ASSERT_TRUE(form.findNext(QStringLiteral("仓库"))) << "round the end to the first one";
+    EXPECT_EQ(form.currentPage(), 1);
+    form.lastPage();
+    ASSERT_TRUE(form.findNext(QStringLiteral("财务部"))) << "from the last page on to the first";
+    EXPECT_EQ(form.currentPage(), 0);
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_FALSE(form.findNext(QStringLiteral("办公室")));
+    EXPECT_EQ(host.texts(), QStringList(QStringLiteral("未找到“办公室”。")));
     EXPECT_TRUE(form.view()->highlight().isEmpty());
+}
+
+TEST_F(ReportPreviewTest, PageSetupFitsTheReportToTheNewPaperOrSaysItCannot)
+{
+    // Ten columns across a landscape A4 page, 9 point type.
+    ReportTemplate t;
+    t.landscape = true;
+    QList<ReportElement> cells;
+    for (int i = 0; i < 10; ++i) {
+        ReportElement e = TextAt(i * 277, 0, 277, 60, QStringLiteral("[frxDM.name]"));
+        e.font.pointSize = 9;
+        cells.append(e);
+    }
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 60, cells, QStringLiteral("frxDM"))};
+    TfrmReportPreview form(t, job(QStringLiteral("frWide"), &rows), dir.path());
+    const QPageLayout upright(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    ASSERT_TRUE(form.setPageLayout(upright));
+    const ReportTemplate& fitted = form.report();
+    EXPECT_FALSE(fitted.landscape);
+    for (const ReportElement& e : fitted.bands[0].elements) {
+        EXPECT_LE(e.geometry.right() + 1, fitted.bodyWidth()) << "every column on the paper";
+        EXPECT_GE(e.font.pointSize, 6.0);
+    }
+    const QStringList lines = ShownLines(form);
+    EXPECT_EQ(lines.count(QStringLiteral("资产1")), 10);
+
+    // On A6 the type would have to go under 6 points: said, and the paper stays.
+    const QPageLayout tiny(
+        QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    EXPECT_FALSE(form.setPageLayout(tiny));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.texts()[0].contains(QStringLiteral("6 磅"))) << host.texts()[0].toStdString();
+    EXPECT_EQ(form.report().pageWidth, 2100);
+    EXPECT_FALSE(form.report().landscape);
 }
 
 TEST_F(ReportPreviewTest, TheOutlineListsTheGroupHeadersWithTheirPages)
@@ -365,6 +407,65 @@ TEST_P(GridReportRunnerTest, TheReportReadsTheGridsRowsInItsOrder)
         QStringList({QStringLiteral("A3 柜 丙 %1").arg(period), QStringLiteral("A2 椅 乙 %1").arg(period),
             QStringLiteral("A1 桌 甲 %1").arg(period)}));
     EXPECT_TRUE(host.messages.isEmpty()) << host.texts().join('\n').toStdString();
+}
+
+TEST_P(GridReportRunnerTest, TheGridPrintOpensInTheReportPreviewAndRefitsToNewPaper)
+{
+    QList<QVariantMap> assets;
+    for (int i = 0; i < 30; ++i)
+        assets.append({{"F_code", QStringLiteral("ZC%1").arg(i + 1, 6, 10, QLatin1Char('0'))},
+            {"F_name", QStringLiteral("台式计算机")}, {"F_spec", QStringLiteral("ThinkCentre-M4500")},
+            {"F_factory", QStringLiteral("联想（北京）有限公司")},
+            {"F_Address", QStringLiteral("行政楼三层东侧")}, {"F_OriginValue", 829397.0},
+            {"F_EndValue", 1300.5}, {"F_buyDate", QDate(2012, 3, 1)}, {"F_begDate", QDate(2012, 4, 1)},
+            {"F_memo1", QStringLiteral("随机附带键盘鼠标各一套")}});
+    ASSERT_TRUE(InsertAssets(t.dm(), assets));
+    GridColumn value {"F_OriginValue", "资产价值|原值", 60};
+    value.displayFormat = QStringLiteral("￥,0.00");
+    value.footerKind = FooterKind::Sum;
+    GridColumn end {"F_EndValue", "资产价值|净残值", 60};
+    end.displayFormat = QStringLiteral("￥,0.00");
+    DataGrid grid;
+    grid.setColumns({{"F_code", "资产编码", 50}, {"F_name", "资产名称", 90}, {"F_spec", "规格型号", 70},
+        {"F_factory", "生产厂家", 90}, {"F_Address", "存放地点", 80}, value, end,
+        {"F_buyDate", "购入日期", 60}, {"F_begDate", "启用日期", 60}, {"F_memo1", "备注", 120},
+        {"F_type", "类别", 60}, {"F_useDept", "使用部门", 60}, {"F_user", "使用人", 50}});
+    ASSERT_TRUE(grid.open(t.dm(), QStringLiteral("select * from t_assets")));
+
+    ScriptedHost host;
+    bool shown = false;
+    host.dialogs << [&](QObject* dialog) {
+        auto* form = qobject_cast<TfrmReportPreview*>(dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return 0;
+        shown = true;
+        EXPECT_TRUE(form->report().landscape) << "thirteen columns: the paper on its side";
+        const QStringList lines = ShownLines(*form);
+        EXPECT_TRUE(lines.contains(QStringLiteral("资产价值"))) << "the group heading over its columns";
+        EXPECT_TRUE(lines.contains(QStringLiteral("ZC000001")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("￥829,397.00")));
+        // Upright: fitted again, every column still on the paper.
+        const QPageLayout upright(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+            QPageLayout::Millimeter);
+        EXPECT_TRUE(form->setPageLayout(upright));
+        EXPECT_FALSE(form->report().landscape);
+        for (const ReportBand& b : form->report().bands)
+            for (const ReportElement& e : b.elements)
+                EXPECT_LE(e.geometry.right() + 1, form->report().bodyWidth());
+        EXPECT_TRUE(ShownLines(*form).contains(QStringLiteral("￥829,397.00")));
+        // A6 upright holds thirteen columns at no legible size: said, and nothing is dropped.
+        const QPageLayout tiny(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+            QPageLayout::Millimeter);
+        EXPECT_FALSE(form->setPageLayout(tiny));
+        EXPECT_EQ(form->report().pageWidth, 2100);
+        EXPECT_EQ(host.messages.size(), 1u);
+        return 0;
+    };
+    GridReportRunner runner;
+    GridPrint job(&grid, QStringLiteral("资产明细查询"), 0, QStringLiteral("date"), {});
+    runner.printGrid(job);
+    EXPECT_TRUE(shown);
 }
 
 QX_INSTANTIATE_ENGINES(GridReportRunnerTest);

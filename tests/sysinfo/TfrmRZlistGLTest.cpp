@@ -2,6 +2,8 @@
 
 #include "CodeListCombo.h"
 #include "DataGrid.h"
+#include "GridPrint.h"
+#include "ReportRunner.h"
 #include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "TestDb.h"
@@ -45,6 +47,49 @@ TEST_P(TfrmRZlistGLTest, ClearAfterAFilteredQueryKeepsTheOtherLines)
     EXPECT_EQ(form.DBGridEh1->rowCount(), 0);
     EXPECT_EQ(t.dm().QueryString("select F_EmpName from LogREC"), QString::fromUtf8("李四"));
     EXPECT_EQ(t.dm().QueryInt("select count(*) from LogREC"), 1);
+}
+
+namespace {
+
+// Takes the grid print a form asks for instead of showing it.
+class GridPrintRunner : public ReportRunner
+{
+public:
+    void preview(const QString&, DataGrid*, const Variables&) override { }
+    void design(const QString&, DataGrid*, const Variables&) override { }
+    void printGrid(GridPrint& job) override
+    {
+        ++calls;
+        title = job.title();
+        fit = job.fit();
+        spec = job.spec();
+    }
+    int calls = 0;
+    QString title;
+    int fit = -1;
+    GridPrintSpec spec;
+};
+
+} // namespace
+
+TEST_P(TfrmRZlistGLTest, PrintFitsTheColumnsByTheirWidthsWithTheDateAtTheFoot)
+{
+    GridPrintRunner runner;
+    ReportRunner* previous = ReportRunner::install(&runner);
+    TfrmRZlistGL form(t.dm());
+    form.show();
+    form.tbPrintClick();
+    EXPECT_EQ(runner.calls, 0) << "nothing before the first query";
+    form.tbQueryClick();
+    form.tbPrintClick();
+    ReportRunner::install(previous);
+    ASSERT_EQ(runner.calls, 1);
+    EXPECT_EQ(runner.title, QString::fromUtf8("工作日志列表"));
+    EXPECT_EQ(runner.fit, 1);
+    EXPECT_TRUE(runner.spec.header.isEmpty());
+    EXPECT_TRUE(runner.spec.footer.startsWith(QString::fromUtf8("打印日期：")))
+        << runner.spec.footer.toStdString();
+    EXPECT_EQ(runner.spec.columns.size(), 4);
 }
 
 QX_INSTANTIATE_ENGINES(TfrmRZlistGLTest);

@@ -4,12 +4,16 @@
 //
 //   make_report_templates <db/seed/cfg_Grid.tsv> <output folder>
 
+#include "NumberFormat.h"
+#include "PageItem.h"
 #include "ReportTemplate.h"
 #include "TemplateXml.h"
+#include "TextMeasure.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QTextStream>
 #include <cstdio>
@@ -173,9 +177,38 @@ bool isDate(const Column& c)
     return c.field.contains(QLatin1String("date"), Qt::CaseInsensitive) || c.format == DatePattern;
 }
 
+bool isFigure(const Column& c);
+
+// The least widths measured from the widest values a register holds: eight-digit sums, seven-digit
+// amounts, full dates, codes; text columns two characters. A table of many figure columns (the
+// yearly table) gets them all at its size instead of sharing out too little, so no figure shrinks
+// under the legible floor.
+QList<int> measuredLeast(const QList<Column>& cols, double size, bool staggered)
+{
+    TextMeasure m;
+    ReportFont bold;
+    bold.pointSize = size;
+    // Staggered totals have two columns' room: the cells need only the rows' values.
+    bold.bold = !staggered;
+    QList<int> least;
+    for (const Column& c : cols) {
+        QString widest = QStringLiteral("汉字");
+        if (isDate(c))
+            widest = QStringLiteral("2026-11-10");
+        else if (c.format.contains(QLatin1String("0.00")))
+            widest = NumberFormat(c.format).format(staggered || !c.sum ? 1234567.0 : 99999999.99);
+        else if (isFigure(c))
+            widest = QStringLiteral("1234567");
+        else if (c.field.endsWith(QLatin1String("code"), Qt::CaseInsensitive))
+            widest = QStringLiteral("ZC000001");
+        least.append(m.width(widest, bold) + 2 * PageItem::PadX + 4);
+    }
+    return least;
+}
+
 // Column widths: the grid's proportions over the width given, dates, money and codes wide
-// enough for one line.
-QList<int> widths(const QList<Column>& cols, int total, double size)
+// enough for one line (measured, when given).
+QList<int> widths(const QList<Column>& cols, int total, double size, const QList<int>& measured = {})
 {
     QList<int> least;
     for (const Column& c : cols) {
@@ -188,16 +221,22 @@ QList<int> widths(const QList<Column>& cols, int total, double size)
             w = 210;
         least.append(int(w * size / 9));
     }
-    // A table of many money columns (the yearly table's twelve months) cannot give each its
-    // one-line width: the least widths then share four fifths of the page, so the text columns
-    // keep room and the last column does not run off the edge.
+    if (!measured.isEmpty())
+        least = measured;
+    // A table of many money columns cannot give each its one-line width: the least widths then
+    // share four fifths of the page, so the text columns keep room and the last column does not
+    // run off the edge.
     int leastSum = 0;
     for (int w : least)
         leastSum += w;
-    if (leastSum > total * 4 / 5)
+    if (measured.isEmpty() && leastSum > total * 4 / 5)
         for (int& w : least)
             w = w * (total * 4 / 5) / leastSum;
     QList<bool> pinned(cols.size(), false);
+    // Measured figures need no more than their width: what is left goes to the text columns.
+    if (!measured.isEmpty())
+        for (int i = 0; i < cols.size(); ++i)
+            pinned[i] = isFigure(cols[i]);
     QList<int> out(cols.size(), 0);
     for (bool again = true; again;) {
         again = false;
@@ -297,9 +336,18 @@ ReportBand dataRow(
 }
 
 // A totals row: the label over the leading columns up to the first summed one, then the sums.
+ReportBand staggeredTotals(ReportBand::Kind kind, const QString& label, const QList<Column>& cols,
+    const QList<int>& w, double size, int first);
+
 ReportBand totalsRow(ReportBand::Kind kind, const QString& label, const QList<Column>& cols,
-    const QList<int>& w, double size, const QString& dataBand = {})
+    const QList<int>& w, double size, const QString& dataBand = {}, bool staggered = false)
 {
+    if (staggered) {
+        int first = 0;
+        while (first < cols.size() && !cols[first].sum)
+            ++first;
+        return staggeredTotals(kind, label, cols, w, size, qMax(1, first));
+    }
     ReportBand b = band(kind, size < 9 ? 45 : 50);
     int first = 0;
     while (first < cols.size() && !cols[first].sum)
@@ -325,6 +373,49 @@ ReportBand totalsRow(ReportBand::Kind kind, const QString& label, const QList<Co
             oneLine(&e);
         b.elements.append(e);
         x += w[i];
+    }
+    return b;
+}
+
+// Totals of a table whose columns are too narrow for them (the yearly table's months): two
+// lines, the sums taking turns, each right-aligned in its own and its left neighbour's width so it
+// prints whole at the table's size. The cells keep their frames; the label takes the upper line.
+ReportBand staggeredTotals(ReportBand::Kind kind, const QString& label, const QList<Column>& cols,
+    const QList<int>& w, double size, int first)
+{
+    const int line = size < 9 ? 40 : 50;
+    ReportBand b = band(kind, 2 * line);
+    QList<int> left;
+    int x = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+        left.append(x);
+        x += w[i];
+    }
+    auto frame = [&](int from, int width) {
+        ReportElement f = text(from, 0, width, b.height, QString(), size);
+        f.frame = ReportElement::All;
+        b.elements.append(f);
+    };
+    frame(0, left[first]);
+    for (int i = first; i < cols.size(); ++i)
+        frame(left[i], w[i]);
+    ReportElement l = text(0, 0, left[first], line, label, size, AlignLeft | AlignVCenter);
+    l.font.bold = true;
+    l.shrink = true;
+    b.elements.append(l);
+    int k = 0;
+    for (int i = first; i < cols.size(); ++i) {
+        if (!cols[i].sum)
+            continue;
+        // The first sum on the lower line, under the label's free end.
+        const int top = (k++ % 2 == 0) ? line : 0;
+        const int from = i > 0 ? left[i - 1] : left[i];
+        ReportElement e = text(from, top, left[i] + w[i] - from, line,
+            QStringLiteral("[SUM(%1.%2)]").arg(Master, cols[i].field), size, AlignRight | AlignVCenter);
+        e.format = cols[i].format;
+        e.font.bold = true;
+        oneLine(&e);
+        b.elements.append(e);
     }
     return b;
 }
@@ -357,13 +448,23 @@ struct ListSpec
     QString groupCaption;
     QString titleObject;
     QString summary = QStringLiteral("合计：[COUNT()] 项");
+    // The least widths measured (measuredLeast) rather than estimated.
+    bool measured = false;
+    // Money fields printed without the currency sign.
+    QStringList plainMoney;
+    // The totals on two lines, each with its own and its left neighbour's width (measured only).
+    bool staggered = false;
 };
 
 ReportTemplate listReport(const ListSpec& s)
 {
     ReportTemplate t = page(s.name, s.landscape);
-    const QList<Column> cols = pick(s.grid, s.fields);
-    const QList<int> w = widths(cols, t.bodyWidth(), s.size);
+    QList<Column> cols = pick(s.grid, s.fields);
+    for (Column& c : cols)
+        if (s.plainMoney.contains(c.field))
+            c.format = QStringLiteral(",0.00;-,0.00");
+    const QList<int> w = widths(
+        cols, t.bodyWidth(), s.size, s.measured ? measuredLeast(cols, s.size, s.staggered) : QList<int>());
     t.bands.append(titleBand(t, s.title, s.period, s.titleObject));
     ReportBand header = headerRow(ReportBand::Kind::ColumnHeader, cols, w, s.size);
     header.name = QStringLiteral("ColumnHeader1");
@@ -386,8 +487,8 @@ ReportTemplate listReport(const ListSpec& s)
         f.name = QStringLiteral("GroupFooter1");
         t.bands.append(f);
     }
-    ReportBand sum
-        = totalsRow(ReportBand::Kind::ReportSummary, QStringLiteral("合计：[COUNT()] 项"), cols, w, s.size);
+    ReportBand sum = totalsRow(ReportBand::Kind::ReportSummary, QStringLiteral("合计：[COUNT()] 项"), cols, w,
+        s.size, QString(), s.staggered);
     sum.name = QStringLiteral("ReportSummary1");
     t.bands.append(sum);
     t.bands.append(pageFooter(t));
@@ -771,7 +872,10 @@ QList<Field> gridFields(const QString& grid, const QStringList& wide)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Widths are measured with the report fonts, which need a GUI application but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     if (argc != 3 || !readGrids(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "usage: make_report_templates <cfg_Grid.tsv> <output folder>\n");
         return 2;
@@ -806,19 +910,30 @@ int main(int argc, char** argv)
         return fields;
     };
 
-    all.append(listReport({QStringLiteral("frAssetDetailTj"), QStringLiteral("固定资产明细统计列表"),
-        QStringLiteral("assetdetailtj"),
-        {"F_code", "F_name", "F_spec", "F_useDept", "F_user", "F_useState", "F_begDate", "F_amount",
-            "F_OriginValue", "F_endValue", "F_method", "F_useYears", "F_curYears", "F_curZJ", "F_leijiZJ",
-            "F_endZJ"},
-        true, 8}));
+    {
+        ListSpec s {QStringLiteral("frAssetDetailTj"), QStringLiteral("固定资产明细统计列表"),
+            QStringLiteral("assetdetailtj"),
+            {"F_code", "F_name", "F_spec", "F_useDept", "F_user", "F_useState", "F_begDate", "F_amount",
+                "F_OriginValue", "F_endValue", "F_method", "F_useYears", "F_curYears", "F_curZJ", "F_leijiZJ",
+                "F_endZJ"},
+            true, 8};
+        s.measured = true;
+        all.append(listReport(s));
+    }
     all.append(listReport(
         {QStringLiteral("frAssetZJtj"), QStringLiteral("固定资产折旧统计表"), QStringLiteral("assetzjtj"),
             gridList(QStringLiteral("assetzjtj")), true, 9, QStringLiteral("统计月份：[memoDate]")}));
     {
+        // Twenty-one columns at 6 points: the months print without the currency sign (the
+        // heading names them as depreciation), so every month, total and date keeps a width it
+        // is read at.
         ListSpec s {QStringLiteral("frAssetNDzjtj"), QStringLiteral("固定资产年度折旧统计表"),
             QStringLiteral("assetndzjtj"), gridList(QStringLiteral("assetndzjtj")), true, 6,
             QStringLiteral(" ")};
+        s.measured = true;
+        s.staggered = true;
+        for (int month = 1; month <= 12; ++month)
+            s.plainMoney.append(QStringLiteral("F_%1").arg(month));
         all.append(listReport(s));
     }
     all.append(listReport({QStringLiteral("frAssetPJdetail"), QStringLiteral("固定资产附属配件统计列表"),

@@ -2,7 +2,10 @@
 // database, runs the main window's commands one after the other, photographs each form as the
 // desktop shows it (with its frame when a window manager runs) and closes it again without saving.
 //
-//   screenshots --dir FOLDER --out FOLDER
+//   screenshots --dir FOLDER --out FOLDER [--grid-prints]
+//
+// With --grid-prints each query and statistics list also writes its grid print ("打印格式二")
+// as a PDF file beside the pictures, to be rendered and read.
 //
 // FOLDER holds Config.ini and the database (scripts/screenshots.sh prepares a demo one). Messages
 // the forms raise are answered "no" and printed, so nothing is written to the database; the exit
@@ -14,6 +17,7 @@
 #include "CheckedDateEdit.h"
 #include "CommandCodes.h"
 #include "DataGrid.h"
+#include "GridPrint.h"
 #include "GridReportRunner.h"
 #include "HostServices.h"
 #include "InstallAdmin.h"
@@ -24,6 +28,7 @@
 #include "Product.h"
 #include "QueryListForm.h"
 #include "RecordManForm.h"
+#include "ReportDocument.h"
 #include "SetupActions.h"
 #include "TFrmMain.h"
 #include "TdmData.h"
@@ -231,7 +236,9 @@ int main(int argc, char** argv)
         QStringLiteral("Folder of Config.ini and the database."), QStringLiteral("folder"));
     const QCommandLineOption outOpt(QStringLiteral("out"),
         QStringLiteral("Folder the pictures are written to."), QStringLiteral("folder"));
-    p.addOptions({dirOpt, outOpt});
+    const QCommandLineOption gridOpt(
+        QStringLiteral("grid-prints"), QStringLiteral("Write the grid print of each list as a PDF file."));
+    p.addOptions({dirOpt, outOpt, gridOpt});
     p.process(app);
     if (!p.isSet(dirOpt) || !p.isSet(outOpt)) {
         std::fprintf(stderr, "usage: screenshots --dir FOLDER --out FOLDER\n");
@@ -409,12 +416,32 @@ int main(int argc, char** argv)
         listed(w, QStringLiteral("repair-list"));
         editorOf(w, QStringLiteral("repair-edit"), [w] { static_cast<RecordManForm*>(w)->tbEditClick(); });
     });
+    // The grid print of a list as a PDF file named after its picture.
+    const bool gridPrints = p.isSet(gridOpt);
+    const QString outDir = p.value(outOpt);
+    auto printGrid
+        = [gridPrints, outDir](DataGrid* grid, const QString& title, int fit, const QString& name) {
+              if (!gridPrints || !grid || grid->rowCount() == 0)
+                  return;
+              GridPrint job(grid, title, fit, QStringLiteral("date"), QString());
+              const GridPrintTemplate::Result layout = job.layout();
+              const QString file = QDir(outDir).filePath(name + QStringLiteral("-grid.pdf"));
+              QString error;
+              if (!job.document(layout)->exportTo(ReportDocument::Format::Pdf, file, {}, &error))
+                  std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(error));
+              else
+                  std::printf("%s  %s %.1f pt%s\n", qPrintable(file),
+                      layout.report.landscape ? "landscape" : "portrait", layout.pointSize,
+                      layout.fits ? "" : " DOES NOT FIT");
+          };
     // A query list: run "查询" and photograph the result.
-    auto queried = [&cam](const QString& name) {
-        return [&cam, name](QWidget* w) {
-            static_cast<QueryListForm*>(w)->tbQueryClick();
+    auto queried = [&cam, printGrid](const QString& name) {
+        return [&cam, name, printGrid](QWidget* w) {
+            auto* list = static_cast<QueryListForm*>(w);
+            list->tbQueryClick();
             Photographer::settle(500);
             cam.shoot(w, name);
+            printGrid(list->DBGridEh1, list->windowTitle(), 0, name);
         };
     };
     // The depreciation forms open on the current month; a month within the demo assets' lives
@@ -422,8 +449,21 @@ int main(int argc, char** argv)
     const QDate demoMonth(2024, 6, 28);
 
     command(Cmd::AssetDispose, "TfrmAssetDel", QStringLiteral("disposal"));
-    command(Cmd::DisposedAssets, "TfrmAssetDelTj", QStringLiteral("disposed-assets"),
-        queried(QStringLiteral("disposed-assets")));
+    command(Cmd::DisposedAssets, "TfrmAssetDelTj", QStringLiteral("disposed-assets"), [&](QWidget* w) {
+        queried(QStringLiteral("disposed-assets"))(w);
+        if (!gridPrints)
+            return;
+        // The grid print as the operator sees it: the report preview.
+        auto* list = static_cast<QueryListForm*>(w);
+        const QPointer<QTimer> watch = cam.waitFor(
+            QStringLiteral("grid-preview"), ofClass("TfrmReportPreview"), [&cam](QWidget* preview) {
+                preview->resize(1100, 760);
+                cam.shoot(preview, QStringLiteral("grid-preview"));
+                closeWindow(preview);
+            });
+        PrintGrid(list->DBGridEh1, list->windowTitle(), 0, QStringLiteral("date"), QString());
+        cam.giveUp(watch, QStringLiteral("grid-preview"));
+    });
 
     command(Cmd::Depreciation, "TfrmAssetZjtj", QStringLiteral("depreciation"), [&](QWidget* w) {
         auto* form = static_cast<TfrmAssetZjtj*>(w);
@@ -431,6 +471,7 @@ int main(int argc, char** argv)
         form->tbQueryClick();
         Photographer::settle(500);
         cam.shoot(w, QStringLiteral("depreciation"));
+        printGrid(form->DBGridEh1, form->windowTitle(), 0, QStringLiteral("depreciation"));
         editorOf(w, QStringLiteral("report-preview"), [form] { form->tbPrintClick(); });
         editorOf(w, QStringLiteral("designer"), [form] { form->tbSetClick(); });
     });
@@ -448,6 +489,7 @@ int main(int argc, char** argv)
         Photographer::settle(500);
         form->PageControl1->setCurrentIndex(0);
         cam.shoot(w, QStringLiteral("statistics-list"));
+        printGrid(form->DBGridEh1, form->windowTitle(), 1, QStringLiteral("statistics-list"));
         form->PageControl1->setCurrentIndex(1);
         Photographer::settle(800);
         cam.shoot(w, QStringLiteral("statistics-chart"));
