@@ -7,6 +7,7 @@
 #include "InstallMaintenance.h"
 #include "InstallReminders.h"
 #include "InstallStats.h"
+#include "OperState.h"
 #include "Product.h"
 #include "TFrmMain.h"
 #include "TdmData.h"
@@ -18,6 +19,7 @@
 #include <QFontDatabase>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 int RunQuorvex(QApplication& app, const AppPaths& paths)
@@ -29,6 +31,20 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
     ApplyApplicationLook(app, Product::ApplicationTitle());
 
     auto dm = std::make_unique<TdmData>(paths);
+    // The busy cursor from the first statement of an action until the program waits for the
+    // operator again: one statement that waits (for another workstation's lock, say) shows it,
+    // and the many short ones of a list do not make it flicker.
+    dm->setStatementWatch([](bool started) {
+        static bool shown = false;
+        if (!started || shown)
+            return;
+        shown = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QTimer::singleShot(0, [] {
+            QApplication::restoreOverrideCursor();
+            shown = false;
+        });
+    });
     dm->splashLabel = [&splash](const QString& text) {
         if (splash)
             splash->setStatus(text);
@@ -52,10 +68,22 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
     InstallStats(*main, *dm);
     InstallAdmin(*main, *dm, [reg] { reg->ApplyFieldCaptions(); });
     InstallReminders(*main, *reg, *dm, dm->ConfigFile);
-    InstallMaintenance(*main, *dm, [reg] {
+    // After a restore of one's own and after a lost connection is reopened, everything the
+    // program keeps from the database is read again: the login state (rights, department
+    // restriction, captions and number formats), the category tree and the list.
+    TFrmMain* mainWindow = main.get();
+    TdmData* data = dm.get();
+    const auto reread = [reg, mainWindow, data] {
+        if (!CurOper().OperName.isEmpty()) {
+            LoadOperState(*data, &data->ConfigFile, CurOper().OperName, &CurOper());
+            mainWindow->ApplyLogin();
+            reg->ApplyFieldCaptions();
+        }
         reg->LoadTree();
         reg->RefreshAssetList();
-    });
+    };
+    dm->afterReconnect = reread;
+    InstallMaintenance(*main, *dm, reread);
     InstallImport(*main, *dm, [reg] { reg->RefreshAssetList(); });
     status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);

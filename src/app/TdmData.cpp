@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 QString TdmData::connectionName()
 {
@@ -110,6 +111,7 @@ void TdmData::DataModuleCreate()
         }
         Connected = true;
         attach(QSqlDatabase::database(connectionName(), false), Dialect(settings.engine));
+        connected();
         if (settings.engine == Engine::SQLite) {
             // A damaged file is found while the operator logs in; a large register must not
             // hold up the start.
@@ -173,8 +175,45 @@ bool TdmData::Reconnect(QString* error)
     if (!DbConnection::open(settings, dataDir(), connectionName(), DbConnection::Need::Existing, error))
         return false;
     attach(QSqlDatabase::database(connectionName(), false), Dialect(settings.engine));
+    connected();
     Connected = true;
     return true;
+}
+
+void TdmData::connected()
+{
+    setStatementTimeout(settings.statementTimeout);
+    QSqlQuery q(database());
+    if (settings.engine == Engine::PostgreSQL) {
+        q.exec(QStringLiteral("set statement_timeout = %1").arg(qint64(settings.statementTimeout) * 1000));
+        m_restoreStamp = DatabaseRestore::RestoreStamp(database());
+    } else {
+        // SQLite waits for another connection's lock this long, then reports it busy.
+        const int seconds = settings.statementTimeout > 0 ? settings.statementTimeout : 24 * 3600;
+        q.exec(QStringLiteral("pragma busy_timeout = %1").arg(qint64(seconds) * 1000));
+    }
+    setReconnect(
+        [this](QString* why) {
+            if (!Reconnect(why))
+                return false;
+            if (afterReconnect)
+                afterReconnect();
+            return true;
+        },
+        [this] { return restoredElsewhere(); });
+}
+
+bool TdmData::restoredElsewhere()
+{
+    if (settings.engine != Engine::PostgreSQL)
+        return false;
+    const QString probe = QStringLiteral("ADOcnn_probe");
+    QString why;
+    bool restored = false;
+    if (DbConnection::open(settings, dataDir(), probe, DbConnection::Need::Server, &why))
+        restored = DatabaseRestore::RestoreStamp(QSqlDatabase::database(probe, false)) != m_restoreStamp;
+    DbConnection::close(probe);
+    return restored;
 }
 
 void TdmData::AutoBackup()

@@ -50,6 +50,9 @@ public:
     void Disconnect();
     // Opens it again with the same settings; false with the reason.
     bool Reconnect(QString* error);
+    // Reads again what the program keeps from the database (the category tree, the list, the
+    // login state): after a restore of one's own and after a lost connection is reopened.
+    std::function<void()> afterReconnect;
     // The automatic backup (today's file in the backup folder unless it is there already).
     void AutoBackup();
     // The automatic backup mode ([config] ibak), read when the main window is shown.
@@ -60,12 +63,19 @@ public:
 
 private:
     void startSetupTool();
+    // The session settings of the one connection (the statement timeout) and the stamp of the
+    // last restore it saw.
+    void connected();
+    // After a lost connection: whether the database now carries a restore stamp other than the
+    // one seen when connecting (asked on a connection of its own, closed at once).
+    bool restoredElsewhere();
     // Runs the setup tool's create for the operator's own embedded database; false after saying
     // why.
     bool createOwnDatabase();
 
     AppPaths m_paths;
     bool m_endRequested = false;
+    QString m_restoreStamp;
     // Answers of work done on other threads arrive only while the module lives.
     QObject m_lifetime;
 };

@@ -151,6 +151,9 @@ void TfrmOperLogin::btnOkClick()
         m_result = Result::Refused;
         QDialog::reject();
         return;
+    case O::Failed:
+        // Already said (a lost connection offers to reconnect); the dialog stays for another try.
+        return;
     case O::Success:
         break;
     }

@@ -175,12 +175,15 @@ QTreeWidgetItem* NewCategoryItem(const tNodeData& data)
 
 bool LoadCategoryTree(DataServices& dm, QTreeWidget* tree, const QString& rootCaption, const QString& flag)
 {
+    bool ok = false;
+    const QList<CategoryNode> nodes = CategoryTree(dm, flag).Load(&ok);
+    // A tree that could not be read again keeps what it showed (the failure has been reported).
+    if (!ok && tree->topLevelItemCount() > 0)
+        return false;
     tree->clear();
     auto* root = new QTreeWidgetItem;
     SetNodeData(root, {0, CategoryTree::rootCode(), rootCaption, CategoryTree::rootPath()});
     root->setIcon(0, CategoryTreeImage(0));
-    bool ok = false;
-    const QList<CategoryNode> nodes = CategoryTree(dm, flag).Load(&ok);
     // The items are linked up before the tree sees any of them, so the view lays out once.
     QList<QTreeWidgetItem*> items;
     items.reserve(nodes.size());

@@ -13,6 +13,7 @@ class QTreeWidgetItem;
 
 // Clears tree and fills it with the root (named rootCaption) and the categories of flag, all
 // collapsed. False after a reported failure; the tree then holds the root alone.
+// False after a reported failure; a tree that showed nodes then keeps them.
 bool LoadCategoryTree(DataServices& dm, QTreeWidget* tree, const QString& rootCaption, const QString& flag);
 
 // Which node NodePath starts from.

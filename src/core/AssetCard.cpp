@@ -226,8 +226,10 @@ AssetSaveResult SaveAssetCard(DataServices& dm, const AssetCard& card, const Row
     // The code, the category and the row version are checked inside the transaction that
     // writes, so another workstation cannot change them between the check and the write.
     DbTransaction tx(db);
-    if (!tx.ok())
+    if (!tx.ok()) {
+        dm.transactionFailed(tx.beginError());
         return writeFailure();
+    }
     QSqlQuery q(db);
     QString storedType;
     if (edited.id > 0) {

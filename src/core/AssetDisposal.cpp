@@ -40,7 +40,7 @@ Outcome DisposeAsset(
             return Outcome::Disposed;
         break;
     }
-    ShowMess(RecordSaveFailText(), MessError);
+    dm.reportFailure(RecordSaveFailText());
     return Outcome::Failed;
 }
 

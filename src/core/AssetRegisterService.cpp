@@ -42,7 +42,7 @@ DeleteOutcome deleteRow(DataServices& dm, const QString& table, const RowRef& ro
         return DeleteOutcome::Changed;
     }
     if (o == RowVersion::Outcome::Failed || !tx.commit()) {
-        ShowMess(DataServices::deleteFailText(), MessError);
+        dm.reportFailure(DataServices::deleteFailText());
         return DeleteOutcome::Failed;
     }
     return DeleteOutcome::Deleted;
@@ -77,7 +77,7 @@ bool SetApprover(DataServices& dm, AttachedKind kind, const RowRef& row, const Q
     case RowVersion::Outcome::Failed:
         break;
     }
-    ShowMess(DataServices::failText(), MessError);
+    dm.reportFailure(DataServices::failText());
     return false;
 }
 
@@ -87,7 +87,7 @@ BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const Q
     const QString path = categoryPath.trimmed();
     DbTransaction tx(dm.database());
     if (!tx.ok()) {
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return result;
     }
     switch (CategoryTree(dm).CheckStoredPath(path)) {
@@ -97,7 +97,7 @@ BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const Q
         ShowMess(CategoryTree::missingPathText().arg(path), MessWarning);
         return result;
     case CategoryTree::PathCheck::Failed:
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return result;
     }
     QSqlQuery q(dm.database());
@@ -106,7 +106,7 @@ BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const Q
                 QStringLiteral("update t_Assets set F_type = :type, ") + RowVersion::Advance
                     + QStringLiteral(" where F_ID = :id"),
                 {{QStringLiteral("type"), path}, {QStringLiteral("id"), id}})) {
-            ShowMess(DataServices::failText(), MessError);
+            dm.reportFailure(DataServices::failText());
             return BatchResult {};
         }
         if (q.numRowsAffected() > 0)
@@ -115,7 +115,7 @@ BatchResult ChangeCategory(DataServices& dm, const QList<QVariant>& ids, const Q
             ++result.missing;
     }
     if (!tx.commit()) {
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return BatchResult {};
     }
     result.ok = true;
@@ -126,7 +126,7 @@ bool ClearImportRows(DataServices& dm)
 {
     DbTransaction tx(dm.database());
     if (!tx.ok()) {
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return false;
     }
     if (!dm.ExecSql(
@@ -137,7 +137,7 @@ bool ClearImportRows(DataServices& dm)
                            "where isNull(F_mainID,0) = 0 ")))
         return false;
     if (!tx.commit()) {
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return false;
     }
     return true;

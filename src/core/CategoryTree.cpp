@@ -132,6 +132,21 @@ QList<CategoryNode> CategoryTree::Load(bool* ok) const
     return Arrange(rows);
 }
 
+CategoryTree::NodeCheck CategoryTree::StoredNode(const QString& code, QString* path) const
+{
+    QSqlQuery q(m_dm.database());
+    q.setForwardOnly(true);
+    if (!m_dm.OpenQuery(
+            QStringLiteral("select F_likecode from t_treecode where F_code = :code and F_flag = :flag"), q,
+            {{QStringLiteral("code"), code}, {QStringLiteral("flag"), m_flag}}))
+        return NodeCheck::Failed;
+    if (!q.next())
+        return NodeCheck::Missing;
+    if (path)
+        *path = SqlValue::text(q.value(0));
+    return NodeCheck::Stored;
+}
+
 QString CategoryTree::NextNodeCode(const QString& code, CodeMode mode) const
 {
     const QString prefix = mode == NewSibling ? code.left(qMax(0, int(code.size()) - 3)) : code;
@@ -144,7 +159,7 @@ QString CategoryTree::NextNodeCode(const QString& code, CodeMode mode) const
                 + Dialect::likeEscape() + QStringLiteral(" and F_flag = :flag and Len(F_code) = :len"),
             {{QStringLiteral("prefix"), Dialect::escapeLike(prefix) + QLatin1Char('%')},
                 {QStringLiteral("flag"), m_flag}, {QStringLiteral("len"), int(prefix.size()) + 3}})) {
-        ShowMess(DataServices::failText(), MessError);
+        m_dm.reportFailure(DataServices::failText());
         return {};
     }
     const QString highest = q.next() ? SqlValue::text(q.value(0)) : QString();
@@ -256,7 +271,7 @@ CategoryTree::Outcome CategoryTree::Rename(const QString& code, const QString& o
     const bool ok = tx.ok() && m_dm.run(q, paths, carry) && m_dm.run(q, node, own)
         && m_dm.run(q, assets, assetParams) && tx.commit();
     if (!ok) {
-        ShowMess(DataServices::failText(), MessError);
+        m_dm.reportFailure(DataServices::failText());
         return Outcome::Failed;
     }
     if (stored)

@@ -81,6 +81,10 @@ public:
     // when only the blanks go. Refuses as Add does.
     Outcome Rename(const QString& code, const QString& oldPath, const QString& newPath,
         const QString& newName, tNodeData* stored = nullptr) const;
+    enum class NodeCheck { Stored, Missing, Failed };
+    // Whether the category with this code is still stored, and its path now (another
+    // workstation may have renamed or deleted it since a tree was loaded). Reports a failure.
+    NodeCheck StoredNode(const QString& code, QString* path = nullptr) const;
     // Deletes the category and every category below it; assets keep their paths.
     bool Delete(const QString& code) const;
 

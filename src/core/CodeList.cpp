@@ -38,7 +38,7 @@ bool SaveCodeListEdits(DataServices& dm, const QString& key, const CodeListEdits
 {
     DbTransaction tx(dm.database());
     if (!tx.ok()) {
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return false;
     }
     for (int id : edits.deleted)
@@ -55,7 +55,7 @@ bool SaveCodeListEdits(DataServices& dm, const QString& key, const CodeListEdits
                 {{QStringLiteral("name"), CodeListEntryText(name)}, {QStringLiteral("key"), key}}))
             return false;
     if (!tx.commit()) {
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return false;
     }
     return true;

@@ -17,7 +17,7 @@ bool Read(DataServices& dm, const QString& key, QList<GridColumn>* columns)
             QStringLiteral("Select * from cfg_Grid Where (F_name = :key and F_fieldname <> '') "
                            "order by F_Order"),
             {{QStringLiteral("key"), key}})) {
-        ShowMess(DataServices::failText(), MessError);
+        dm.reportFailure(DataServices::failText());
         return false;
     }
     const QSqlRecord r = q.record();

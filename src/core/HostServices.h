@@ -9,14 +9,16 @@ class QObject;
 
 // Message kinds of ShowMess.
 // MessConfirm is the system box titled "系统提示" with 确定 and 取消 (answered as yes and no);
-// MessSystemError the system box titled "错误" with the error icon.
+// MessSystemError the system box titled "错误" with the error icon; MessReconnect a warning with
+// "重新连接" (answered as yes) and "取消".
 enum MessKind {
     MessInfo = 0,
     MessQuestion = 1,
     MessWarning = 2,
     MessError = 3,
     MessConfirm = 4,
-    MessSystemError = 5
+    MessSystemError = 5,
+    MessReconnect = 6
 };
 // Answers of a question (kind 1).
 enum MessResult { MessYes = 1, MessNo = 2 };
@@ -33,7 +35,7 @@ public:
     virtual ~HostServices() = default;
 
     // Kind 0 information, 1 question (returns MessYes or MessNo), 2 warning, 3 error, 4 confirm,
-    // 5 system error.
+    // 5 system error, 6 the offer to reconnect (MessYes or MessNo).
     virtual int showMess(const QString& text, int kind) = 0;
     // Returns false when cancelled. A Password box shows masks instead of what is typed.
     virtual bool inputText(const QString& title, const QString& prompt, QString* value, InputEcho echo) = 0;

@@ -5,6 +5,7 @@
 #include "AssetRegisterView.h"
 #include "AssetSummaryMemo.h"
 #include "BorrowPage.h"
+#include "CategoryTree.h"
 #include "CategoryTreeView.h"
 #include "ChangePage.h"
 #include "CodeList.h"
@@ -43,6 +44,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -50,6 +52,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -153,7 +156,12 @@ AssetRegister::AssetRegister(CommandHost& host, AssetRegisterView* view, DataSer
         if (!m_filling && row != previous && QApplication::mouseButtons() == Qt::NoButton)
             RefreshAssetList();
     });
-    connect(m_view->tvTree, &QTreeWidget::itemDoubleClicked, this, [this] { RefreshAssetList(); });
+    connect(m_view->tvTree, &QTreeWidget::itemDoubleClicked, this, [this] { CategoryChosen(); });
+    // The count label follows the rows the grid holds, whatever replaced them.
+    const DataGridModel* rows = m_view->DBGridEh1->model();
+    connect(rows, &QAbstractItemModel::modelReset, this, &AssetRegister::writeCount);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &AssetRegister::writeCount);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &AssetRegister::writeCount);
     connect(m_view->Edit1, &QLineEdit::textChanged, this, [this] {
         if (!m_filling)
             RefreshAssetList();
@@ -216,6 +224,53 @@ void AssetRegister::LoadTree()
         root->setExpanded(true);
         m_view->tvTree->setCurrentItem(root);
     }
+}
+
+bool AssetRegister::ReloadTree(const QString& chosenCode)
+{
+    QSet<QString> expanded;
+    for (QTreeWidgetItemIterator it(m_view->tvTree); *it; ++it)
+        if ((*it)->isExpanded())
+            expanded.insert(NodeData(*it).code);
+    LoadTree();
+    bool found = chosenCode.isEmpty() || chosenCode == CategoryTree::rootCode();
+    for (QTreeWidgetItemIterator it(m_view->tvTree); *it; ++it) {
+        QTreeWidgetItem* node = *it;
+        const QString code = NodeData(node).code;
+        if (expanded.contains(code))
+            node->setExpanded(true);
+        if (!found && code == chosenCode) {
+            for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+                p->setExpanded(true);
+            m_view->tvTree->setCurrentItem(node);
+            found = true;
+        }
+    }
+    return found;
+}
+
+void AssetRegister::CategoryChosen()
+{
+    const QTreeWidgetItem* node = m_view->tvTree->currentItem();
+    if (node && !IsRootNode(node)) {
+        const tNodeData chosen = NodeData(node);
+        QString stored;
+        switch (CategoryTree(m_dm).StoredNode(chosen.code, &stored)) {
+        case CategoryTree::NodeCheck::Missing:
+            ShowMess(QStringLiteral("资产类别“%1”已被其他操作员删除，资产分类已重新载入。").arg(chosen.name),
+                MessInfo);
+            ReloadTree({});
+            break;
+        case CategoryTree::NodeCheck::Stored:
+            // Renamed (or moved by a rename above it): the list follows the stored path.
+            if (stored != chosen.path)
+                ReloadTree(chosen.code);
+            break;
+        case CategoryTree::NodeCheck::Failed:
+            return;
+        }
+    }
+    RefreshAssetList();
 }
 
 void AssetRegister::ApplyFieldCaptions()
@@ -341,7 +396,15 @@ void AssetRegister::SpeedButton2Click()
 
 void AssetRegister::Refresh()
 {
-    if (!m_built) {
+    // Other workstations may have renamed, added or deleted categories since the tree was
+    // loaded: it is read again, on the node chosen before while that is still stored.
+    const QTreeWidgetItem* before = m_view->tvTree->currentItem();
+    const tNodeData chosen = before ? NodeData(before) : tNodeData {};
+    ReloadTree(chosen.code);
+    const QTreeWidgetItem* now = m_view->tvTree->currentItem();
+    const bool pathChanged = now && NodeData(now).path != chosen.path;
+    // A list of a category whose path changed would list nothing under the old one.
+    if (!m_built || (pathChanged && !advancedMode() && m_view->rpcZClist->currentIndex() == 1)) {
         RefreshAssetList();
         return;
     }

@@ -29,6 +29,13 @@ public:
     void FormShow();
     // Reloads the category tree of the navigation pane, root "资产类型" expanded and selected.
     void LoadTree();
+    // Reloads it keeping the operator's place: the node with this code chosen (its parents
+    // expanded) when it is still stored, and the nodes that were expanded. False when the code
+    // is no longer in the tree (the root is chosen then).
+    bool ReloadTree(const QString& chosenCode);
+    // A double click on a category: a node another workstation deleted is reported and the
+    // tree reloaded; one renamed meanwhile lists under its stored path.
+    void CategoryChosen();
 
     // Rebuilds the asset list from the navigation pane, the quick search and "包含已报废", and
     // leaves the advanced mode.
@@ -40,7 +47,8 @@ public:
     void ApplyFieldCaptions();
     // Opens every detail page (all) or only the chosen one, when not yet open.
     void OpenDetailQueries(bool all);
-    // "资产总数：" + rows + " 条  ".
+    // "资产总数：" + rows + " 条  ". It follows the list: written whenever the grid's rows are
+    // replaced, added or removed (also when a refresh fails and empties it).
     void writeCount();
     // Writes the current asset's description into a record editor's memo.
     void FillAssetSummary(QPlainTextEdit* memo) const;

@@ -17,6 +17,7 @@ BorrowEditorBase::BorrowEditorBase(DataServices& dm, DataGrid* records, QWidget*
     , m_dm(dm)
 {
     setNavigatorList(records);
+    setStoredRecord(m_dm, QStringLiteral("t_AssetJY"));
     edtJYname = lineEdit("edtJYname");
     // The departments people maintain: no page keeps a list of borrowing departments of its own.
     cbbJYdept = new CodeListCombo(dm, QStringLiteral("usedept"), this);

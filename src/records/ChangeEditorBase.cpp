@@ -23,6 +23,7 @@ ChangeEditorBase::ChangeEditorBase(DataServices& dm, DataGrid* records, QWidget*
     setWindowTitle(QStringLiteral("资产变更记录编辑"));
     setTitles(QStringLiteral("资产变更记录 - 新增"), QStringLiteral("资产变更记录 - 修改"));
     setNavigatorList(records);
+    setStoredRecord(m_dm, QStringLiteral("t_BGrec"));
 
     dtpBGdate = new QDateEdit(this);
     dtpBGdate->setObjectName(QStringLiteral("dtpBGdate"));

@@ -13,6 +13,7 @@ RepairEditorBase::RepairEditorBase(DataServices& dm, DataGrid* records, QWidget*
     , m_dm(dm)
 {
     setNavigatorList(records);
+    setStoredRecord(m_dm, QStringLiteral("t_AssetXL"));
     auto date = [this](const char* name) {
         auto* d = new QDateEdit(this);
         d->setObjectName(QLatin1String(name));

@@ -16,6 +16,7 @@ ReturnEditorBase::ReturnEditorBase(DataServices& dm, DataGrid* records, QWidget*
 {
     setTitles(QStringLiteral("资产借用归还档案 - 新增"), QStringLiteral("资产借用归还档案 - 修改"));
     setNavigatorList(records);
+    setStoredRecord(m_dm, QStringLiteral("t_AssetJY"));
     setNavigatorShown(NavigatorShown::Always);
     setContinuousAddOffered(false);
     Memo1 = summaryMemo();

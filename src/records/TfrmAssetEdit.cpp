@@ -55,6 +55,7 @@ TfrmAssetEdit::TfrmAssetEdit(DataServices& dm, DataGrid* assetList, QWidget* par
     setWindowTitle(QStringLiteral("固定资产资料编辑"));
     setTitles(QStringLiteral("固定资产资料 - 新增"), QStringLiteral("固定资产资料 - 修改"));
     setNavigatorList(assetList);
+    setStoredRecord(m_dm, QStringLiteral("t_assets"));
     buildForm();
     clearFields();
 }
@@ -387,10 +388,11 @@ void TfrmAssetEdit::ShowStandalone(DataServices& dm, QWidget* parent)
     card.ShowCard(ModeNew);
 }
 
-void TfrmAssetEdit::reloadRecord()
+bool TfrmAssetEdit::reloadRecord()
 {
-    RecordEditorBase::reloadRecord();
+    const bool found = RecordEditorBase::reloadRecord();
     Q_EMIT listReopened();
+    return found;
 }
 
 void TfrmAssetEdit::recordSaved(const RecordSaveResult& result)

@@ -88,7 +88,7 @@ protected:
     void loadCurrent() override;
     RecordSaveResult saveRecord() override;
     void recordSaved(const RecordSaveResult& result) override;
-    void reloadRecord() override;
+    bool reloadRecord() override;
     QWidget* firstField() const override;
     void FormShow() override;
 

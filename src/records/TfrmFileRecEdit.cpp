@@ -27,6 +27,7 @@ TfrmFileRecEdit::TfrmFileRecEdit(DataServices& dm, DataGrid* records, DataGrid* 
     setObjectName(QStringLiteral("TfrmFileRecEdit"));
     setTitles(QStringLiteral("设备文档信息 - 新增"), QStringLiteral("设备文档信息 - 修改"));
     setNavigatorList(records);
+    setStoredRecord(m_dm, QStringLiteral("t_FileREC"));
     resize(720, 420);
     dtpFileDate = new QDateEdit(this);
     dtpFileDate->setObjectName(QStringLiteral("dtpFileDate"));

@@ -26,6 +26,7 @@ TfrmSETrecEdit::TfrmSETrecEdit(DataServices& dm, DataGrid* records, DataGrid* as
     setObjectName(QStringLiteral("TfrmSETrecEdit"));
     setTitles(QStringLiteral("设备附件 - 新增"), QStringLiteral("设备附件 - 修改"));
     setNavigatorList(records);
+    setStoredRecord(m_dm, QStringLiteral("t_SetREC"));
     resize(700, 400);
     auto line = [this](const char* name) {
         auto* e = new QLineEdit(this);

@@ -232,7 +232,7 @@ bool DataGrid::load()
     m_open = !failed;
     m_footer->update();
     if (failed) {
-        ShowMess(DataServices::openFailText(), MessError);
+        m_dm->reportFailure(DataServices::openFailText());
         Q_EMIT currentRowChanged(-1);
         return false;
     }

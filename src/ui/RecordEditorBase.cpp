@@ -2,9 +2,12 @@
 
 #include "AssetSummaryMemo.h"
 #include "DataGrid.h"
+#include "DataServices.h"
 #include "FormHelpers.h"
 #include "HostServices.h"
 #include "OperState.h"
+#include "SqlValue.h"
+#include "StoredRecord.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -94,7 +97,7 @@ int RecordEditorBase::ShowEditor(int mode)
 {
     m_mode = mode;
     if (mode != ModeNew && m_list && m_list->currentRow() >= 0)
-        loadCurrent();
+        loadFromList();
     else
         clearFields();
     setTitle();
@@ -106,6 +109,18 @@ void RecordEditorBase::setNavigatorList(DataGrid* list)
 {
     m_list = list;
     updateBottomBar();
+}
+
+void RecordEditorBase::setStoredRecord(DataServices& dm, const QString& table)
+{
+    m_dm = &dm;
+    m_table = table;
+}
+
+void RecordEditorBase::loadFromList()
+{
+    m_loadedId = m_list->value(QStringLiteral("F_ID"));
+    loadCurrent();
 }
 
 void RecordEditorBase::setNavigatorShown(NavigatorShown shown)
@@ -186,15 +201,25 @@ const QString& StaleReloadQuestion()
     return t;
 }
 
-void RecordEditorBase::reloadRecord()
+bool RecordEditorBase::reloadRecord()
 {
     if (!m_list)
-        return;
-    const QVariant id = m_list->value(QStringLiteral("F_ID"));
+        return false;
+    const QVariant id = m_loadedId.isValid() ? m_loadedId : m_list->value(QStringLiteral("F_ID"));
     m_list->reopen();
-    m_list->locate(QStringLiteral("F_ID"), id);
-    loadCurrent();
+    // The list moves to its first row when the record is not found; loading that one would
+    // put another record under the edited one's title and save onto it.
+    const bool found = m_list->locate(QStringLiteral("F_ID"), id);
+    if (found) {
+        loadFromList();
+    } else {
+        const StoredRecordState state = m_dm && !m_table.isEmpty()
+            ? FindStoredRecord(*m_dm, m_table, SqlValue::toInt(id))
+            : StoredRecordState::Unknown;
+        ShowMess(RecordLeftListText(state), MessWarning);
+    }
     updateBottomBar();
+    return found;
 }
 
 void RecordEditorBase::Button1Click()
@@ -206,8 +231,11 @@ void RecordEditorBase::Button1Click()
         return;
     }
     if (!r.saved()) {
-        // A refusal without a message is the operator's own "no" to a question of the save.
-        if (!r.message.isEmpty())
+        // A refusal without a message is the operator's own "no" to a question of the save; a
+        // failure the services have told already (a lost connection, a timeout) is not told
+        // again. What was typed stays for a save once the connection is back.
+        const bool told = m_dm && r.kind == MessError && (m_dm->noticeLoss() || m_dm->failureTold());
+        if (!r.message.isEmpty() && !told)
             ShowMess(r.message, r.kind);
         if (QWidget* w = fieldWidget(r.field))
             w->setFocus(Qt::OtherFocusReason);
@@ -249,7 +277,7 @@ void RecordEditorBase::DBNavigator1Click(int button)
         m_list->setCurrentRow(last);
         break;
     }
-    loadCurrent();
+    loadFromList();
     updateBottomBar();
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 class DataGrid;
+class DataServices;
 class QCheckBox;
 class QHBoxLayout;
 class QPlainTextEdit;
@@ -38,10 +39,13 @@ class QVBoxLayout;
 //                     and the focus goes to the widget registered under the field it names
 //                     (registerField). A record another workstation changed since it was
 //                     loaded (a stale refusal) keeps what was typed and offers to load the
-//                     stored record again (reloadRecord()). Once saved: recordSaved(), the
-//                     mode becomes new, and the form closes in edit mode, without continuous
-//                     add or with it unchecked; otherwise it clears the fields and focuses
-//                     firstField() for the next record.
+//                     stored record again (reloadRecord()): when the reopened list no longer
+//                     holds it (disposed, deleted or moved out of the list's filter meanwhile),
+//                     the operator is told so, what was typed stays and no other record takes
+//                     its place. Once saved: recordSaved(), the mode becomes new, and the form
+//                     closes in edit mode, without continuous add or with it unchecked;
+//                     otherwise it clears the fields and focuses firstField() for the next
+//                     record.
 //   navigator         moves the list given to setNavigatorList(), then loadCurrent(). Unsaved
 //                     changes of the record left go without a question.
 //   Button2 / Esc     closes with cancel; nothing is written.
@@ -87,6 +91,9 @@ public:
     void setNavigatorList(DataGrid* list);
     DataGrid* navigatorList() const { return m_list; }
     void setNavigatorShown(NavigatorShown shown);
+    // The table the edited records are stored in, so that a reload that no longer finds one in
+    // the list can say what became of it (see reloadRecord()).
+    void setStoredRecord(DataServices& dm, const QString& table);
     // Whether "连续新增" is offered in new and copy mode (it is unless switched off).
     void setContinuousAddOffered(bool offered);
 
@@ -133,8 +140,10 @@ protected:
     // After a save: reopen the calling list on the saved record and the like.
     virtual void recordSaved(const RecordSaveResult& result) { }
     // Drops what was typed and shows the record as stored now: by default the navigator list
-    // is reopened on its current record and loadCurrent() fills the fields.
-    virtual void reloadRecord();
+    // is reopened and loadCurrent() fills the fields from the record last loaded. When the list
+    // no longer holds that record, the fields keep what was typed and the operator is told why
+    // (RecordLeftListText); false then.
+    virtual bool reloadRecord();
     // The field a cleared form starts in.
     virtual QWidget* firstField() const = 0;
     // Runs each time the form is shown, before the input method is applied.
@@ -145,6 +154,8 @@ protected:
 
 private:
     void setTitle();
+    // loadCurrent() from the list's current row, remembering which record that is.
+    void loadFromList();
     bool continuousAddShown() const;
 
     int m_mode = ModeNew;
@@ -152,6 +163,10 @@ private:
     QString m_editTitle;
     QString m_copyTitle;
     DataGrid* m_list = nullptr;
+    // The F_ID of the record the fields were last filled from (the one being edited).
+    QVariant m_loadedId;
+    DataServices* m_dm = nullptr;
+    QString m_table;
     NavigatorShown m_navShown = NavigatorShown::InEditMode;
     bool m_continuousOffered = true;
     QHash<QString, QWidget*> m_fields; // by lower-case field name

@@ -57,6 +57,15 @@ int WidgetHostServices::showMess(const QString& text, int kind)
         box.exec();
         return box.clickedButton() == yes ? MessYes : MessNo;
     }
+    case MessReconnect: {
+        box.setIcon(QMessageBox::Warning);
+        QPushButton* reconnect = box.addButton(QStringLiteral("重新连接"), QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(reconnect);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == reconnect ? MessYes : MessNo;
+    }
     case MessWarning:
         box.setIcon(QMessageBox::Warning);
         break;

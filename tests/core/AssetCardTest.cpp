@@ -272,8 +272,14 @@ TEST_P(AssetCardTest, ALostConnectionIsAFailure)
     EXPECT_FALSE(r.saved());
     EXPECT_TRUE(r.field.isEmpty()) << "a write failure names no field to correct";
     EXPECT_EQ(r.message, text("保存失败，请检测数据库连接！"));
-    // The checks run inside the transaction, which cannot begin: nothing else is reported.
-    EXPECT_TRUE(host.messages.isEmpty());
+    // The checks run inside the transaction, which cannot begin: nothing else is reported. A
+    // PostgreSQL connection that went away is a lost connection, which the services tell once
+    // (the editor then adds nothing).
+    if (GetParam() == Engine::PostgreSQL)
+        EXPECT_EQ(
+            host.messages, (QList<QPair<QString, int>> {{DataServices::lostText(false), int(MessWarning)}}));
+    else
+        EXPECT_TRUE(host.messages.isEmpty());
 }
 
 QX_INSTANTIATE_ENGINES(AssetCardTest);

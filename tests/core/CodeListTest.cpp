@@ -82,7 +82,10 @@ TEST_P(CodeListTest, AFailedReadIsReportedAndToldApartFromAnEmptyList)
     bool ok = true;
     EXPECT_TRUE(CodeListNames(t.dm(), "unit", &ok).isEmpty());
     EXPECT_FALSE(ok);
-    EXPECT_EQ(host.texts(), QStringList({QString::fromUtf8("操作失败，请检查数据连接... ")}));
+    // A PostgreSQL connection that went away is a lost connection, told as one.
+    EXPECT_EQ(host.texts(),
+        QStringList({GetParam() == Engine::PostgreSQL ? DataServices::lostText(false)
+                                                      : QString::fromUtf8("操作失败，请检查数据连接... ")}));
 }
 
 QX_INSTANTIATE_ENGINES(CodeListTest);

@@ -102,4 +102,26 @@ TEST_P(DataServicesTest, ALostConnectionIsReportedNotFatal)
     EXPECT_EQ(host.messages.size(), 2);
 }
 
+TEST_P(DataServicesTest, TheStatementWatchSeesEachOutermostStatementBeginAndEnd)
+{
+    // The busy cursor hangs on this: on while a statement runs, off after; a reader's rows
+    // are read while its statement runs.
+    DataServices& dm = t.dm();
+    QStringList seen;
+    dm.setStatementWatch([&seen](bool started) { seen << (started ? "on" : "off"); });
+    EXPECT_EQ(dm.QueryInt("select count(*) from Limits"), 40);
+    EXPECT_EQ(seen, QStringList({"on", "off"}));
+    seen.clear();
+    int rows = 0;
+    ASSERT_TRUE(dm.readRows("select F_code from Limits where F_code < '103'", {}, [&](QVariant*, int) {
+        ++rows;
+        EXPECT_EQ(seen, QStringList({"on"})) << "still running";
+    }));
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(seen, QStringList({"on", "off"}));
+    seen.clear();
+    EXPECT_FALSE(dm.ExecSql("select * from no_such_table"));
+    EXPECT_EQ(seen, QStringList({"on", "off"})) << "a failure ends it too";
+}
+
 QX_INSTANTIATE_ENGINES(DataServicesTest);

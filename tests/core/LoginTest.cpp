@@ -84,6 +84,13 @@ TEST_P(LoginTest, LoginStateComesFromTheOperatorAndTheSettings)
     EXPECT_EQ(s.ImeName, "ime");
     EXPECT_EQ(IniFile(ini.path()).readString("config", "curopername"), QStringLiteral("张 三'%"));
 
+    // Read again for the operator the state holds (after a reconnect): the name is its own.
+    ASSERT_TRUE(t.dm().ExecSql("update SysInfo set F_Code = :c", {{"c", QStringLiteral("恢复后")}}));
+    LoadOperState(t.dm(), &ini, s.OperName, &s);
+    EXPECT_EQ(s.OperName, QStringLiteral("张 三'%"));
+    EXPECT_EQ(s.OperDept, QStringLiteral("财务部"));
+    EXPECT_EQ(s.CompanyName, QStringLiteral("恢复后"));
+
     // An operator without a row gets no restriction data.
     LoadOperState(t.dm(), &ini, "ghost", &s);
     EXPECT_EQ(s.DeptFlag, 0);

@@ -2,6 +2,7 @@
 #include "AppPaths.h"
 #include "AssetRegisterView.h"
 #include "AssetReports.h"
+#include "CategoryTree.h"
 #include "CategoryTreeView.h"
 #include "CommandCodes.h"
 #include "DataGrid.h"
@@ -16,6 +17,7 @@
 #include "TFrmReportGl.h"
 #include "TestDb.h"
 #include "TfrmAssetEdit.h"
+#include "Workstation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +34,23 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Host services that note what the count label said whenever a message was shown.
+class LabelWatchingHost : public ScriptedHost
+{
+public:
+    QLabel* label = nullptr;
+    QStringList labelAtMessage;
+    int showMess(const QString& message, int kind) override
+    {
+        labelAtMessage << (label ? label->text() : QString());
+        return ScriptedHost::showMess(message, kind);
+    }
+};
+
+} // namespace
 
 class AssetRegisterTest : public DbTest
 {
@@ -410,6 +429,61 @@ TEST_P(AssetRegisterTest, AssetCardDetailsFollowTheAssetTheReportIsOn)
         seen << assets->value("F_code").toString() + ":" + column(parts, "F_name").join(',');
     }
     EXPECT_EQ(seen, QStringList({"A1:电源,鼠标", "A2:键盘", "A3:"}));
+}
+
+TEST_P(AssetRegisterTest, RefreshReadsAnotherWorkstationsCategoriesAndADeletedChoiceIsReported)
+{
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    w->rpcZClist->setCurrentIndex(1);
+    w->tvTree->setCurrentItem(node("电子设备"));
+    reg->CategoryChosen();
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
+
+    // Renamed elsewhere: "刷新" shows the new name, keeps the node by its code and lists its assets.
+    ASSERT_EQ(CategoryTree(other.dm()).Rename("001", "\\\\电子设备", "\\\\电器", "电器"),
+        CategoryTree::Outcome::Done);
+    reg->Refresh();
+    ASSERT_NE(w->tvTree->currentItem(), nullptr);
+    EXPECT_EQ(w->tvTree->currentItem()->text(0), "电器");
+    EXPECT_EQ(NodeData(w->tvTree->currentItem()).code, "001");
+    EXPECT_EQ(node("电子设备"), nullptr);
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：2 条  ");
+
+    // Renamed again and chosen before any refresh: the list follows the stored path.
+    ASSERT_EQ(
+        CategoryTree(other.dm()).Rename("001", "\\\\电器", "\\\\设备", "设备"), CategoryTree::Outcome::Done);
+    reg->CategoryChosen();
+    EXPECT_EQ(w->tvTree->currentItem()->text(0), "设备");
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    // Deleted elsewhere: choosing it says so, reloads the tree and lists everything.
+    w->tvTree->setCurrentItem(node("家具"));
+    ASSERT_TRUE(CategoryTree(other.dm()).Delete("002"));
+    reg->CategoryChosen();
+    EXPECT_EQ(host.texts(), QStringList({"资产类别“家具”已被其他操作员删除，资产分类已重新载入。"}));
+    EXPECT_EQ(node("家具"), nullptr);
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2", "A3"}));
+}
+
+TEST_P(AssetRegisterTest, TheCountFollowsAListThatARefreshCouldNotRead)
+{
+    LabelWatchingHost watching;
+    watching.label = w->lblZCnum;
+    reg->RefreshAssetList();
+    ASSERT_EQ(w->lblZCnum->text(), "资产总数：3 条  ");
+    t.db().close();
+    reg->Refresh();
+    EXPECT_EQ(w->DBGridEh1->rowCount(), 0);
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：0 条  ");
+    // The grid's own message already stands over the emptied list with its count.
+    const int gridMessage = int(watching.texts().lastIndexOf(DataServices::openFailText()));
+    if (GetParam() == Engine::SQLite)
+        ASSERT_GE(gridMessage, 0);
+    if (gridMessage >= 0)
+        EXPECT_EQ(watching.labelAtMessage.value(gridMessage), "资产总数：0 条  ");
 }
 
 QX_INSTANTIATE_ENGINES(AssetRegisterTest);

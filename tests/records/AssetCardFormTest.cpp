@@ -1,4 +1,5 @@
 #include "AssetCard.h"
+#include "AssetListQuery.h"
 #include "CategoryTree.h"
 #include "CategoryTreeView.h"
 #include "CheckedDateEdit.h"
@@ -12,6 +13,7 @@
 #include "TFrmTreeCodeMan.h"
 #include "TestDb.h"
 #include "TfrmAssetEdit.h"
+#include "Workstation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +48,19 @@ void typeInto(QLineEdit* edit, const QString& typed)
     edit->selectAll();
     QTest::keyClicks(edit, typed);
 }
+
+// Host services that let a test act as another workstation while a question is on screen.
+class QuestionHookHost : public ScriptedHost
+{
+public:
+    std::function<void()> onQuestion;
+    int showMess(const QString& message, int kind) override
+    {
+        if (kind == MessQuestion && onQuestion)
+            std::exchange(onQuestion, nullptr)();
+        return ScriptedHost::showMess(message, kind);
+    }
+};
 
 } // namespace
 
@@ -262,6 +277,72 @@ TEST_P(AssetCardForm, AnAssetChangedMeanwhileIsNotOverwrittenAndReloadsOnRequest
     EXPECT_EQ(host.messages.size(), 1);
 }
 
+TEST_P(AssetCardForm, AReloadNeverPutsAnotherAssetInPlaceOfOneThatLeftTheList)
+{
+    // The card edits the second asset of a department's list; another workstation changes it
+    // and then takes it out of the list. The reload the stale refusal offers must neither show
+    // the list's first asset under the title "修改" nor let the retyped value be saved onto it.
+    struct Case
+    {
+        const char* what;
+        const char* theirs; // run by the other workstation after the card read the asset
+        const char* message;
+    };
+    const Case cases[] = {
+        {"disposed", "update t_assets set F_delFlag = :yes, F_rowver = F_rowver + 1 where F_ID = :id",
+            "该资产已被其他操作员报废，不在当前列表中，无法重新载入。本次输入仍保留在窗口中，未载入其他记录"
+            "。"},
+        {"deleted", "delete from t_assets where F_ID = :id",
+            "该记录已被其他操作员删除，无法重新载入。本次输入仍保留在窗口中，未载入其他记录。"},
+        {"moved to another department",
+            "update t_assets set F_useDept = :dept, F_rowver = F_rowver + 1 where F_ID = :id",
+            "该记录已被其他操作员修改，不再属于当前列表，无法重新载入。本次输入仍保留在窗口中，未载入其他记录"
+            "。"},
+    };
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    AssetListFilter filter;
+    filter.listAll = false;
+    filter.listValue = text("财务部");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(t.dm().ExecSql("delete from t_assets"));
+        const int first = addAsset(QStringLiteral("F%1").arg(++n), "first");
+        const int edited = addAsset(QStringLiteral("E%1").arg(n), "edited");
+        ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_useDept = :d", {{"d", text("财务部")}}));
+        ASSERT_TRUE(grid.open(t.dm(), BuildAssetList(filter, CurOper(), t.dialect()).query()));
+        ASSERT_TRUE(grid.locate("F_ID", edited));
+        TfrmAssetEdit form(t.dm(), &grid);
+        QuestionHookHost hooked;
+        hooked.answers = {MessYes, MessNo};
+        hooked.onQuestion = [&] {
+            ASSERT_TRUE(
+                other.dm().ExecSql(c.theirs, {{"id", edited}, {"yes", true}, {"dept", text("行政部")}}));
+        };
+        run(form, TfrmAssetEdit::ModeEdit, [&] {
+            ASSERT_EQ(form.edtcode->text(), QStringLiteral("E%1").arg(n));
+            // Another workstation's change makes the card's version stale.
+            ASSERT_TRUE(other.dm().ExecSql(
+                "update t_assets set F_spec = 'theirs', F_rowver = F_rowver + 1 where F_ID = :id",
+                {{"id", edited}}));
+            form.memo2->setPlainText("mine");
+            form.Button1Click();
+            EXPECT_EQ(hooked.messages.value(1), qMakePair(text(c.message), int(MessWarning)));
+            EXPECT_EQ(form.edtcode->text(), QStringLiteral("E%1").arg(n)) << "not the list's first asset";
+            EXPECT_EQ(form.memo2->toPlainText(), "mine") << "what was typed stays";
+            EXPECT_EQ(form.windowTitle(), text("固定资产资料 - 修改"));
+            EXPECT_EQ(form.editId(), edited);
+            // Saving again is refused again; nothing lands on another asset.
+            form.Button1Click();
+            EXPECT_TRUE(form.isVisible());
+        });
+        EXPECT_EQ(stored(first, "F_memo2"), "");
+        EXPECT_EQ(stored(first, "F_spec"), "");
+        EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assets where F_memo2 = 'mine'"), 0);
+    }
+}
+
 TEST_P(AssetCardForm, ACopyStartsWithTheCurrentAssetAndIsANewRow)
 {
     const int a1 = addAsset("A1", "first");
@@ -415,7 +496,10 @@ TEST_P(AssetCardForm, AnUnreachableDatabaseKeepsEverythingTyped)
         const AssetCard typed = form.card();
         t.db().close();
         form.Button1Click();
-        EXPECT_TRUE(host.messages.contains({text("保存失败，请检测数据库连接！"), MessError}));
+        // A PostgreSQL connection that went away is a lost connection, told as one.
+        EXPECT_TRUE(host.messages.contains(GetParam() == Engine::PostgreSQL
+                ? qMakePair(DataServices::lostText(false), int(MessWarning))
+                : qMakePair(text("保存失败，请检测数据库连接！"), int(MessError))));
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.card(), typed);
         EXPECT_EQ(form.savedId(), 0);

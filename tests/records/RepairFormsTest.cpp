@@ -339,9 +339,13 @@ TEST_P(RepairForms, ASaveWhileTheDatabaseIsClosedKeepsTheForm)
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(editor.record(), typed);
     });
-    EXPECT_EQ(
-        host.messages, (QList<QPair<QString, int>> {{text("保存失败，请检测数据库连接！"), MessError}}));
+    // A PostgreSQL connection that went away is a lost connection, told as one.
+    EXPECT_EQ(host.messages,
+        (QList<QPair<QString, int>> {GetParam() == Engine::PostgreSQL
+                ? qMakePair(DataServices::lostText(false), int(MessWarning))
+                : qMakePair(text("保存失败，请检测数据库连接！"), int(MessError))}));
     ASSERT_TRUE(t.db().open());
+    t.dm().attach(t.db(), t.dialect()); // reconnected
     EXPECT_EQ(repairs(), 0);
 }
 

@@ -20,7 +20,7 @@ ScriptedHost::~ScriptedHost()
 int ScriptedHost::showMess(const QString& text, int kind)
 {
     messages.append({text, kind});
-    if (kind != MessQuestion && kind != MessConfirm)
+    if (kind != MessQuestion && kind != MessConfirm && kind != MessReconnect)
         return 0;
     return answers.isEmpty() ? MessNo : answers.takeFirst();
 }

@@ -123,7 +123,10 @@ TEST_P(CodeListComboTest, AFailedReadKeepsTheListAndTheText)
     combo->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(items(combo), QStringList({text("在用"), text("闲置")}));
     EXPECT_EQ(combo->currentText(), text("闲置"));
-    EXPECT_EQ(host.texts(), QStringList({text("操作失败，请检查数据连接... ")}));
+    // A PostgreSQL connection that went away is a lost connection, told as one.
+    EXPECT_EQ(host.texts(),
+        QStringList({GetParam() == Engine::PostgreSQL ? DataServices::lostText(false)
+                                                      : text("操作失败，请检查数据连接... ")}));
 }
 
 TEST_P(CodeListComboTest, AnItemSourceReplacesTheCodeList)

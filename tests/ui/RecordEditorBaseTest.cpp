@@ -7,6 +7,7 @@
 #include "ScriptedHost.h"
 #include "TabOrder.h"
 #include "TestDb.h"
+#include "Workstation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -334,6 +335,49 @@ TEST_P(RecordNavigatorTest, ARecordChangedMeanwhileKeepsTheInputOrReloadsOnReque
         EXPECT_EQ(grid.currentRow(), 1) << "still on the same record";
         EXPECT_EQ(form.mode(), RecordEditorBase::ModeEdit);
     });
+    EXPECT_TRUE(form.saved.isEmpty());
+}
+
+TEST_P(RecordNavigatorTest, AReloadThatNoLongerFindsTheRecordKeepsTheInputAndLoadsNoOther)
+{
+    // Every editor on the base: the record left the list between the refusal and the reload.
+    struct Case
+    {
+        const char* theirs;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"delete from t_code where F_name = 'b'",
+            "该记录已被其他操作员删除，无法重新载入。本次输入仍保留在窗口中，未载入其他记录。"},
+        {"update t_code set F_type = 'elsewhere' where F_name = 'b'",
+            "该记录已被其他操作员修改，不再属于当前列表，无法重新载入。本次输入仍保留在窗口中，未载入其他记录"
+            "。"},
+    };
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    form.setStoredRecord(t.dm(), "t_code");
+    form.staleWrites = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.theirs);
+        ASSERT_TRUE(t.dm().ExecSql("delete from t_code where F_type in ('note', 'elsewhere')"));
+        for (const char* name : {"a", "b", "c"})
+            ASSERT_TRUE(t.dm().ExecSql(
+                "insert into t_code (F_name, F_type) values (:n, 'note')", {{"n", QString(name)}}));
+        ASSERT_TRUE(grid.reopen());
+        host.messages.clear();
+        host.answers = {MessYes};
+        run(form, RecordEditorBase::ModeEdit, [&] {
+            form.nbNext->click();
+            ASSERT_EQ(form.edtName->text(), "b");
+            form.edtName->setText("mine");
+            ASSERT_TRUE(other.dm().ExecSql(c.theirs));
+            form.Button1->click();
+            EXPECT_EQ(host.messages.value(1), qMakePair(text(c.message), int(MessWarning)));
+            EXPECT_EQ(form.edtName->text(), "mine") << "not the list's first record";
+            EXPECT_EQ(form.windowTitle(), text("便笺 - 修改"));
+            EXPECT_EQ(grid.rowCount(), 2) << "the list was reopened";
+        });
+    }
     EXPECT_TRUE(form.saved.isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "PgTools.h"
 #include "SchemaManager.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -325,6 +326,16 @@ bool DatabaseRestore::checkPostgres(const QString& backupFile, QString* error)
     return true;
 }
 
+QString DatabaseRestore::RestoreStamp(const QSqlDatabase& db)
+{
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return {};
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select current_setting('quorvex.restored_at', true)")) || !q.next())
+        return {};
+    return q.value(0).toString();
+}
+
 bool DatabaseRestore::replacePostgres(QString* error, bool* inUse)
 {
     const QString conn = uniqueConnection();
@@ -361,6 +372,18 @@ bool DatabaseRestore::replacePostgres(QString* error, bool* inUse)
         *error = why;
         return false;
     }
+    // The sessions this restore ended learn from the stamp that a restore ended them. Only the
+    // database's owner may set it; without it they are told of a lost connection alone.
+    if (DbConnection::open(m_settings, m_baseDir, conn, DbConnection::Need::Server, &why)) {
+        QSqlQuery stamp(QSqlDatabase::database(conn, false));
+        // The stamp is the program's own text (a time); the name comes from the server.
+        stamp.exec(
+            QStringLiteral("do $$ begin execute format('alter database %I set quorvex.restored_at = %L', "
+                           "current_database(), '%1'); end $$")
+                .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)));
+        stamp.finish();
+    }
+    DbConnection::close(conn);
     if (m_version < SchemaManager::CurrentVersion) {
         ok = DbConnection::open(m_settings, m_baseDir, conn, DbConnection::Need::Server, &why);
         if (ok)

@@ -3,6 +3,7 @@
 #include "ConnectionSettings.h"
 
 #include <QLockFile>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
@@ -38,6 +39,10 @@ public:
     // The program could not reconnect: the old SQLite file is put back.
     bool putBack(QString* error);
 
+    // PostgreSQL: the stamp a restore leaves on the database (a setting of the database, which
+    // sessions opened afterwards see), so that a workstation whose session the restore ended
+    // can tell the operator so. Empty before the first restore and on SQLite.
+    static QString RestoreStamp(const QSqlDatabase& db);
     // What a restore of the SQLite database killed half-way left beside it (the checked copy and
     // the safety copy of the old database; the live file itself is whole either way, its journal
     // puts it right) is removed, unless a restore is running. Run at the start of the program and

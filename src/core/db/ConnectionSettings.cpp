@@ -40,6 +40,18 @@ bool ConnectionSettings::read(const IniFile& ini, ConnectionSettings* out, QStri
             ok = false;
         }
     }
+    if (ini.hasKey(kSection, QStringLiteral("StatementTimeout"))) {
+        bool numeric = false;
+        const int seconds
+            = ini.readString(kSection, QStringLiteral("StatementTimeout")).trimmed().toInt(&numeric);
+        if (numeric && seconds >= 0 && seconds <= 24 * 3600) {
+            out->statementTimeout = seconds;
+        } else {
+            if (error)
+                *error = QStringLiteral("StatementTimeout is not a number of seconds");
+            ok = false;
+        }
+    }
     if (ini.hasKey(kSection, QStringLiteral("SslMode"))) {
         const QString mode = ini.readString(kSection, QStringLiteral("SslMode"));
         if (!PgSsl::modeFromName(mode, &out->sslMode)) {

@@ -21,6 +21,9 @@ struct ConnectionSettings
     // modes check the server's certificate against (empty: libpq's own default file).
     SslMode sslMode = SslMode::Prefer;
     QString sslRootCert;
+    // StatementTimeout: seconds the program's connection lets a statement run (or wait for
+    // another workstation's lock) before giving it up with a message; 0 waits without end.
+    int statementTimeout = 30;
 
     // Reads the section. Returns false (and keeps the defaults for what it could not read)
     // when the file exists but cannot be read, or a value is not understood.

@@ -9,11 +9,58 @@
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTimer>
+#include <memory>
 #include <vector>
+
+namespace {
+
+// The error a statement gets while the connection is lost: it is not sent to the server.
+QSqlError lostError()
+{
+    return QSqlError(QString(), QStringLiteral("connection to the database lost"), QSqlError::ConnectionError,
+        QStringLiteral("08006"));
+}
+
+// Runs f at the next turn of the event loop while the services still exist.
+void later(const std::shared_ptr<char>& token, std::function<void()> f)
+{
+    std::weak_ptr<char> alive = token;
+    QTimer::singleShot(0, [alive, f = std::move(f)] {
+        if (alive.lock())
+            f();
+    });
+}
+
+} // namespace
+
+bool IsConnectionLoss(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    // Class 08 is the connection exceptions; 57P01-57P03 a session ended by the server's
+    // shutdown, crash or start-up, or by pg_terminate_backend (as a restore ends the others).
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
+        || code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return true;
+    return error.type() == QSqlError::ConnectionError;
+}
+
+bool IsStatementTimeout(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    // PostgreSQL: 57014 is also an operator's cancel, which this program never sends; 55P03 a
+    // lock timeout. SQLite: SQLITE_BUSY (5, and its extended codes) after the busy timeout.
+    if (code == QLatin1String("57014") || code == QLatin1String("55P03"))
+        return true;
+    bool numeric = false;
+    const int n = code.toInt(&numeric);
+    return numeric && (n & 0xff) == 5 && error.databaseText().contains(QLatin1String("locked"));
+}
 
 DataServices::DataServices(QSqlDatabase db, Dialect dialect)
     : m_db(db)
     , m_dialect(dialect)
+    , m_attachedOpen(db.isOpen())
 {
 }
 
@@ -21,6 +68,10 @@ void DataServices::attach(QSqlDatabase db, Dialect dialect)
 {
     m_db = db;
     m_dialect = dialect;
+    m_lost = false;
+    m_lostByRestore = false;
+    m_damageJustTold = false;
+    m_attachedOpen = m_db.isOpen();
     if (m_dialect.isPostgres() && m_db.isOpen()) {
         // A server built without ICU has none of its collations; the searches and the lists'
         // order then follow the database's own locale rather than failing.
@@ -50,11 +101,149 @@ const QString& DataServices::openFailText()
     return t;
 }
 
+QString DataServices::lostText(bool byRestore)
+{
+    if (byRestore)
+        return QStringLiteral("与数据库的连接已断开：数据库已被其他工作站恢复。\n"
+                              "已打开窗口中输入的内容仍然保留；重新连接后将重新读取数据，"
+                              "恢复前看到的资料可能已经改变。");
+    return QStringLiteral("与数据库的连接已断开（数据库服务器可能已重新启动，或网络中断）。\n"
+                          "已打开窗口中输入的内容仍然保留；服务器可用后请重新连接。");
+}
+
+QString DataServices::timeoutText(int seconds)
+{
+    return QStringLiteral("数据库操作超过 %1 秒仍未完成，已放弃。\n"
+                          "可能有其他工作站正在修改同一资料，请稍后再试。")
+        .arg(seconds);
+}
+
+void DataServices::setReconnect(
+    std::function<bool(QString*)> reconnect, std::function<bool()> restoredElsewhere)
+{
+    m_reconnect = std::move(reconnect);
+    m_restoredElsewhere = std::move(restoredElsewhere);
+}
+
+bool DataServices::reconnect(QString* why)
+{
+    if (!m_reconnect) {
+        if (why)
+            *why = QStringLiteral("no way to reconnect");
+        return false;
+    }
+    if (!m_reconnect(why))
+        return false;
+    m_lost = false;
+    m_lostByRestore = false;
+    return true;
+}
+
+void DataServices::transactionFailed(const QSqlError& error)
+{
+    m_damageJustTold = false;
+    noteFailure(error, nullptr);
+}
+
+void DataServices::reportFailure(const QString& text)
+{
+    // The failure may have met the driver directly (a transaction's begin or commit).
+    if (noticeLoss())
+        return;
+    failed(text);
+}
+
+void DataServices::markLost()
+{
+    m_lost = true;
+    m_lostByRestore = m_restoredElsewhere && m_restoredElsewhere();
+    tellLoss();
+}
+
+bool DataServices::noticeLoss()
+{
+    if (m_lost) {
+        tellLoss();
+        return true;
+    }
+    if (!m_dialect.isPostgres() || !m_attachedOpen)
+        return false;
+    bool gone = !m_db.isOpen();
+    if (!gone) {
+        // A statement error inside a transaction answers with its SQLSTATE; a dead session
+        // answers with none.
+        QSqlQuery probe(m_db);
+        gone = !probe.exec(QStringLiteral("select 1")) && probe.lastError().nativeErrorCode().isEmpty();
+    }
+    if (gone)
+        markLost();
+    return gone;
+}
+
+void DataServices::watch(bool started)
+{
+    if (!m_watch)
+        return;
+    // Statements run inside a statement's row visitor count with the outer one.
+    if (started && m_running++ == 0)
+        m_watch(true);
+    else if (!started && --m_running == 0)
+        m_watch(false);
+}
+
+void DataServices::tellLoss(const QString& lead)
+{
+    m_damageJustTold = true;
+    if (m_toldThisTurn)
+        return;
+    m_toldThisTurn = true;
+    // Every statement of the action that met the loss fails at once; the next action hears of
+    // it again (and may ask to reconnect then). The action ends after the message box, whose
+    // own event loop must not end it.
+    const auto endOfAction = [this] { later(m_token, [this] { m_toldThisTurn = false; }); };
+    if (!m_reconnect) {
+        ShowMess(lead + lostText(m_lostByRestore), MessWarning);
+        endOfAction();
+        return;
+    }
+    const int answer = ShowMess(lead + lostText(m_lostByRestore), MessReconnect);
+    endOfAction();
+    if (answer != MessYes)
+        return;
+    // Not under the statement that failed: its caller still holds the old connection's queries
+    // and may be in the middle of reading a list that the reconnect reads again.
+    later(m_token, [this] {
+        QString why;
+        if (reconnect(&why)) {
+            ShowMess(QStringLiteral("已重新连接数据库，数据已重新读取。请重新执行刚才的操作。"), MessInfo);
+            return;
+        }
+        m_lost = true;
+        m_toldThisTurn = false;
+        tellLoss(QStringLiteral("重新连接失败：") + why + QLatin1Char('\n'));
+    });
+}
+
+void DataServices::tellTimeout()
+{
+    m_damageJustTold = true;
+    if (m_toldThisTurn)
+        return;
+    m_toldThisTurn = true;
+    ShowMess(timeoutText(m_timeoutSeconds), MessWarning);
+    later(m_token, [this] { m_toldThisTurn = false; });
+}
+
 bool DataServices::run(QSqlQuery& query, const QString& sql, const SqlParams& params, QString* error)
 {
     query.finish();
     m_damageJustTold = false;
+    if (m_lost) {
+        noteFailure(lostError(), error);
+        return false;
+    }
     const QString text = m_dialect.translate(sql);
+    watch(true);
     bool ok = m_db.isOpen();
     if (ok && params.isEmpty()) {
         // PostgreSQL cannot prepare every kind of statement (DDL); without values nothing needs it.
@@ -65,6 +254,7 @@ bool DataServices::run(QSqlQuery& query, const QString& sql, const SqlParams& pa
             query.bindValue(QLatin1Char(':') + it.key(), m_dialect.bindable(it.value()));
         ok = ok && query.exec();
     }
+    watch(false);
     if (!ok) {
         noteFailure(query.lastError(), error);
         query.finish();
@@ -77,10 +267,26 @@ void DataServices::noteFailure(const QSqlError& dbError, QString* error)
 {
     m_lastDbError = m_db.isOpen() ? dbError : QSqlError();
     m_lastError = m_db.isOpen() ? m_lastDbError.text() : QStringLiteral("connection closed");
-    if (!m_damaged && !m_dialect.isPostgres() && DatabaseHealth::IsDamage(m_lastDbError))
-        markDamaged({m_lastError});
     if (error)
         *error = m_lastError;
+    if (!m_damaged && !m_dialect.isPostgres() && DatabaseHealth::IsDamage(m_lastDbError))
+        markDamaged({m_lastError});
+    if (m_lost) {
+        tellLoss();
+        return;
+    }
+    if (m_dialect.isPostgres() && m_attachedOpen) {
+        // The driver closes a connection whose server went away; a socket that failed gives no
+        // SQLSTATE, which noticeLoss() tells from a statement error.
+        if (IsConnectionLoss(m_lastDbError) || !m_db.isOpen()) {
+            markLost();
+            return;
+        }
+        if (m_lastDbError.nativeErrorCode().isEmpty() && noticeLoss())
+            return;
+    }
+    if (IsStatementTimeout(m_lastDbError))
+        tellTimeout();
 }
 
 bool DataServices::readRows(
@@ -99,13 +305,21 @@ bool DataServices::readRowsUntil(
     const QString& sql, const SqlParams& params, const StoppableRowVisitor& row, QString* error)
 {
     m_damageJustTold = false;
+    if (m_lost) {
+        noteFailure(lostError(), error);
+        return false;
+    }
     if (!m_dialect.isPostgres() && m_db.isOpen()) {
         SqlParams bound;
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             bound.insert(it.key(), m_dialect.bindable(it.value()));
         QString text;
         int code = 0;
-        switch (SqliteRows::Read(m_db, m_dialect.translate(sql), bound, row, &text, &code)) {
+        watch(true);
+        const SqliteRows::Result read
+            = SqliteRows::Read(m_db, m_dialect.translate(sql), bound, row, &text, &code);
+        watch(false);
+        switch (read) {
         case SqliteRows::Result::Done:
             return true;
         case SqliteRows::Result::Failed:
@@ -115,6 +329,16 @@ bool DataServices::readRowsUntil(
             break;
         }
     }
+    // The rows are read as the statement runs: all of it counts as one statement.
+    watch(true);
+    const bool ok = readQueryRows(sql, params, row, error);
+    watch(false);
+    return ok;
+}
+
+bool DataServices::readQueryRows(
+    const QString& sql, const SqlParams& params, const StoppableRowVisitor& row, QString* error)
+{
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!run(q, sql, params, error))

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 // Named parameters of a statement: name (without the colon) to value.
 using SqlParams = QVariantMap;
@@ -67,6 +68,43 @@ public:
     // The same as the database reported it (kind and engine code), for telling refusals apart.
     const QSqlError& lastDbError() const { return m_lastDbError; }
 
+    // A lost connection (the server was restarted, the network failed, or another workstation's
+    // restore ended this session) is a state, not a string of failures: from the statement
+    // that finds it on, every statement fails at once without a message of its own, and the
+    // operator is told once per action what happened (naming a restore when the reconnect hook
+    // knows of one) and offered "重新连接". Nothing reconnects by itself; typed values stay in
+    // the forms, whose statements work again once reconnect() succeeded.
+    bool connectionLost() const { return m_lost; }
+    bool lostByRestore() const { return m_lostByRestore; }
+    // How the connection is reopened and everything read from the database read again (the
+    // data module's); restoredElsewhere tells, after a loss, whether another workstation
+    // restored the database meanwhile. Without a reconnect the loss is told without the offer.
+    void setReconnect(
+        std::function<bool(QString* why)> reconnect, std::function<bool()> restoredElsewhere = {});
+    // Runs the reconnect hook; on success the connection is no longer lost. False with why.
+    bool reconnect(QString* why);
+    // Statements that wait longer than this many seconds (for another workstation's
+    // uncommitted write, say) are given up with a message; 0 waits without end. Applied to
+    // the connection by the caller (DbConnection); kept here for the message.
+    void setStatementTimeout(int seconds) { m_timeoutSeconds = seconds; }
+    int statementTimeout() const { return m_timeoutSeconds; }
+    // Whether the failure at hand has been told already (damage, a lost connection, a statement
+    // given up after the timeout): the caller then shows no message of its own.
+    bool failureTold() const { return m_damageJustTold; }
+    // A transaction of the caller's could not be begun: kept and told as a failed statement
+    // would be (a lost connection, or on SQLite another workstation's lock held past the
+    // timeout). No message of its own otherwise.
+    void transactionFailed(const QSqlError& error);
+    // Shows a caller's failure message unless failureTold() or the failure turns out to be a
+    // lost connection (noticeLoss()).
+    void reportFailure(const QString& text);
+    // After a failure that met the driver without the services (a transaction's begin or
+    // commit): whether the connection is gone. If so it is lost from now on and told as run()
+    // tells it; true also while it is lost.
+    bool noticeLoss();
+    // Runs around each statement: started(true) before, started(false) after (a busy cursor).
+    void setStatementWatch(std::function<void(bool started)> watch) { m_watch = std::move(watch); }
+
     // The database file is damaged: the operator is told once (naming the file and the way out),
     // and from now on the connection only reads. findings: what the engine reported.
     void markDamaged(const QStringList& findings = {});
@@ -75,14 +113,28 @@ public:
     static const QString& failText(); // "操作失败，请检查数据连接... "
     static const QString& deleteFailText(); // "删除操作失败，请检查数据连接... "
     static const QString& openFailText(); // "打开操作失败，请检查数据连接... "
+    // What the operator is told of a lost connection; byRestore names another workstation's
+    // restore.
+    static QString lostText(bool byRestore);
+    // What the operator is told of a statement given up after seconds.
+    static QString timeoutText(int seconds);
 
 private:
     // Shows a failure: the damage text once the file is known to be damaged, nothing when the
     // failure at hand has just been reported as damage.
     void failed(const QString& text);
     // Keeps a failed statement's error (error and lastError), and marks the file damaged when
-    // the engine says so.
+    // the engine says so, the connection lost or the statement timed out.
     void noteFailure(const QSqlError& dbError, QString* error);
+    // Tells the loss (once per action) and runs the reconnect when the operator asks for it.
+    void tellLoss(const QString& lead = {});
+    void markLost();
+    void tellTimeout();
+    // readRowsUntil through QSqlQuery.
+    bool readQueryRows(
+        const QString& sql, const SqlParams& params, const StoppableRowVisitor& row, QString* error);
+    // A statement begins or ends (the statement watch, outermost statement only).
+    void watch(bool started);
 
     QSqlDatabase m_db;
     Dialect m_dialect;
@@ -91,4 +143,23 @@ private:
     QSqlError m_lastDbError;
     bool m_damaged = false;
     bool m_damageJustTold = false;
+    bool m_lost = false;
+    bool m_attachedOpen = false;
+    bool m_lostByRestore = false;
+    // The loss or timeout was told during the current turn of the event loop.
+    bool m_toldThisTurn = false;
+    int m_timeoutSeconds = 0;
+    int m_running = 0;
+    std::function<bool(QString*)> m_reconnect;
+    std::function<bool()> m_restoredElsewhere;
+    std::function<void(bool)> m_watch;
+    // Deferred work checks that the services still exist.
+    std::shared_ptr<char> m_token = std::make_shared<char>();
 };
+
+// Whether a PostgreSQL failure says the session is gone: the server shut down or was
+// restarted, the session was ended (as a restore ends the others), or the network failed.
+bool IsConnectionLoss(const QSqlError& error);
+// Whether a statement was given up after the statement timeout (PostgreSQL) or after waiting
+// the busy timeout for another connection's lock (SQLite).
+bool IsStatementTimeout(const QSqlError& error);

@@ -25,8 +25,12 @@ public:
             // send COMMIT and ROLLBACK, which end this transaction too.
             QSqlQuery begin(m_db);
             m_open = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!m_open)
+                m_beginError = begin.lastError();
         } else {
             m_open = m_db.transaction();
+            if (!m_open)
+                m_beginError = m_db.lastError();
         }
     }
     ~DbTransaction()
@@ -54,9 +58,12 @@ public:
         return false;
     }
     const QSqlError& commitError() const { return m_commitError; }
+    // Why the transaction could not be begun (for DataServices::transactionFailed).
+    const QSqlError& beginError() const { return m_beginError; }
 
 private:
     QSqlDatabase m_db;
     bool m_open = false;
     QSqlError m_commitError;
+    QSqlError m_beginError;
 };

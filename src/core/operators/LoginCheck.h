@@ -14,6 +14,7 @@ public:
         NoSuchOperator, // not in OperList, or disabled: "此操作员并不存在，请重新选择操作员！"
         WrongPassword, // "用户名或密码不正确，请重新输入！"
         Refused, // the fourth wrong password
+        Failed, // the operator could not be looked up: the database failure has been reported
         Success,
     };
 
@@ -23,7 +24,8 @@ public:
     }
 
     // Checks a name (blanks around it ignored) and a password (exact). A database error while
-    // reading the stored password counts as a wrong password, never as an empty one.
+    // reading the stored password counts as a wrong password, never as an empty one; a failed
+    // look-up of the operator, or a lost connection, is Failed and counts as no attempt.
     Outcome check(const QString& name, const QString& password);
     int failCount() const { return m_failCount; }
 

@@ -30,10 +30,12 @@ QString BuildNumberFormat(int n, int kind)
 
 void LoadOperState(DataServices& dm, IniFile* config, const QString& name, OperState* state)
 {
+    // name may be the state's own (reading the login again after a reconnect): taken first.
+    const QString operName = name.trimmed();
     const QString imeName = state->ImeName;
     *state = OperState();
     state->ImeName = imeName;
-    state->OperName = name.trimmed();
+    state->OperName = operName;
     if (config)
         config->writeString(QStringLiteral("Config"), QStringLiteral("CurOperName"), state->OperName);
 

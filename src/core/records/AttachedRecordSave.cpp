@@ -16,8 +16,10 @@ RecordSaveResult SaveAttachedRecord(DataServices& dm, AssetRegisterService::Atta
     const QString table = AssetRegisterService::AttachedTable(kind);
     QSqlDatabase db = dm.database();
     DbTransaction tx(db);
-    if (!tx.ok())
+    if (!tx.ok()) {
+        dm.transactionFailed(tx.beginError());
         return RecordSaveResult::writeFailed();
+    }
     QSqlQuery q(db);
     int id = edited.id;
     if (edited.id > 0) {

@@ -164,8 +164,10 @@ RecordSaveResult SaveBorrowReturn(
         return RecordSaveResult::refused(BorrowField::Handler, QStringLiteral("当前经手人名称不能为空！"));
     QSqlDatabase db = dm.database();
     DbTransaction tx(db);
-    if (!tx.ok())
+    if (!tx.ok()) {
+        dm.transactionFailed(tx.beginError());
         return RecordSaveResult::writeFailed();
+    }
     QSqlQuery q(db);
     int id = row.id;
     const RecordSaveResult r = RowVersion::SaveResult(

@@ -164,8 +164,10 @@ RecordSaveResult SaveChangeRecord(
 
     QSqlDatabase db = dm.database();
     DbTransaction tx(db);
-    if (!tx.ok())
+    if (!tx.ok()) {
+        dm.transactionFailed(tx.beginError());
         return RecordSaveResult::writeFailed();
+    }
     QSqlQuery q(db);
     ChangeRecord saved = record;
     // The asset is read (and locked) inside the transaction that writes, so it cannot vanish or

@@ -74,8 +74,10 @@ RecordSaveResult SaveAssetCopyRecord(DataServices& dm, const QString& table, con
         return RecordSaveResult::refused(RecordAssetField::Code, options.noAssetText);
     QSqlDatabase db = dm.database();
     DbTransaction tx(db);
-    if (!tx.ok())
+    if (!tx.ok()) {
+        dm.transactionFailed(tx.beginError());
         return RecordSaveResult::writeFailed();
+    }
     QSqlQuery q(db);
     // The asset is read inside the transaction that writes, so it cannot vanish in between.
     const bool byId = options.assetId > 0;

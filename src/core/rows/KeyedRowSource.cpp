@@ -514,7 +514,7 @@ void KeyedRowSource::reportOnce()
 {
     // A lost connection would otherwise report once per painted cell.
     if (!m_reported)
-        ShowMess(DataServices::openFailText(), MessError);
+        m_dm->reportFailure(DataServices::openFailText());
     m_reported = true;
 }
 
@@ -635,7 +635,7 @@ bool KeyedRowSource::sort(const QList<SortKey>& keys)
         ranked.removeLast();
     std::vector<qint64> sorted;
     if (!sortInMemory(ranked, {}, &sorted, nullptr, statementTies)) {
-        ShowMess(DataServices::openFailText(), MessError);
+        m_dm->reportFailure(DataServices::openFailText());
         return false;
     }
     m_windows.clear();
