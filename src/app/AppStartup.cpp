@@ -71,17 +71,9 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
     // After a restore of one's own and after a lost connection is reopened, everything the
     // program keeps from the database is read again: the login state (rights, department
     // restriction, captions and number formats), the category tree and the list.
-    TFrmMain* mainWindow = main.get();
+    TFrmMain* window = main.get();
     TdmData* data = dm.get();
-    const auto reread = [reg, mainWindow, data] {
-        if (!CurOper().OperName.isEmpty()) {
-            LoadOperState(*data, &data->ConfigFile, CurOper().OperName, &CurOper());
-            mainWindow->ApplyLogin();
-            reg->ApplyFieldCaptions();
-        }
-        reg->LoadTree();
-        reg->RefreshAssetList();
-    };
+    const auto reread = [window, reg, data] { ReadDatabaseAgain(*window, *reg, *data, &data->ConfigFile); };
     dm->afterReconnect = reread;
     InstallMaintenance(*main, *dm, reread);
     InstallImport(*main, *dm, [reg] { reg->RefreshAssetList(); });
@@ -91,7 +83,6 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
     delete splash;
 
     // Cancelling or failing the login at start-up ends the program.
-    TFrmMain* window = main.get();
     if (ShowOperLogin(*dm, &dm->ConfigFile, false, [window] { window->ApplyLogin(); })
         != TfrmOperLogin::Result::LoggedIn)
         return 0;

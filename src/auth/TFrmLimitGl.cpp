@@ -6,6 +6,7 @@
 #include "HostServices.h"
 #include "OperatorAdmin.h"
 #include "SqlValue.h"
+#include "StandardIcon.h"
 #include "TDLGselectDeptSTR.h"
 #include "WidgetHostServices.h"
 
@@ -71,8 +72,8 @@ TFrmLimitGl::TFrmLimitGl(DataServices& dm, int operatorId, QWidget* parent)
     cbeDeptQX = new QLineEdit(modeBox);
     cbeDeptQX->setObjectName(QStringLiteral("cbeDeptQX"));
     cbeDeptQX->setMaxLength(255);
-    QAction* pick = cbeDeptQX->addAction(
-        style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction* pick
+        = cbeDeptQX->addAction(StandardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pick->setToolTip(QStringLiteral("部门选择"));
     modeGrid->addWidget(cbeDeptQX, 2, 0, 1, 2);
     // Its room is kept while it is hidden, so choosing a mode moves no other field.

@@ -8,6 +8,7 @@
 #include "HostServices.h"
 #include "Product.h"
 #include "SqlValue.h"
+#include "StandardIcon.h"
 #include "TFrmDispFieldXZ.h"
 #include "WidgetHostServices.h"
 
@@ -48,7 +49,7 @@ const QString kListSql = QStringLiteral("select * from t_code where F_type = :ke
 
 QAction* toolAction(QToolBar* bar, const QString& text, QStyle::StandardPixmap icon, const QKeySequence& key)
 {
-    QAction* a = bar->addAction(bar->style()->standardIcon(icon), text);
+    QAction* a = bar->addAction(StandardIcon(icon), text);
     a->setShortcut(key);
     a->setShortcutContext(Qt::WindowShortcut);
     return a;

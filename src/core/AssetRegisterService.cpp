@@ -4,6 +4,8 @@
 #include "DataServices.h"
 #include "DbTransaction.h"
 #include "HostServices.h"
+#include "OperState.h"
+#include "RecordAssetCheck.h"
 #include "SqlValue.h"
 
 #include <QSqlQuery>
@@ -63,11 +65,29 @@ DeleteOutcome DeleteAttachedRecord(DataServices& dm, AttachedKind kind, const Ro
 bool SetApprover(DataServices& dm, AttachedKind kind, const RowRef& row, const QString& approverColumn,
     const QString& approver)
 {
+    DbTransaction tx(dm.database());
     QSqlQuery q(dm.database());
-    switch (RowVersion::Update(dm, q, AttachedTable(kind), row,
-        approverColumn + QStringLiteral(" = :Approver"), {{QStringLiteral("Approver"), approver}})) {
-    case RowVersion::Outcome::Done:
-        return true;
+    const RowVersion::Outcome written = tx.ok()
+        ? RowVersion::Update(dm, q, AttachedTable(kind), row, approverColumn + QStringLiteral(" = :Approver"),
+            {{QStringLiteral("Approver"), approver}})
+        : RowVersion::Outcome::Failed;
+    switch (written) {
+    case RowVersion::Outcome::Done: {
+        // The record's asset as stored now, as for every write of a record: a list opened before
+        // the asset was disposed or moved out of the operator's departments approves nothing.
+        const RecordSaveResult asset = CheckRecordAsset(dm, q,
+            {QStringLiteral("F_mainID = (select F_mainID from %1 where F_ID = :RecAsset)")
+                    .arg(AttachedTable(kind)),
+                {{QStringLiteral("RecAsset"), row.id}}},
+            CurOper(), {}, RecordAssetGoneText());
+        if (!asset.saved()) {
+            ShowMess(asset.message, asset.kind);
+            return false;
+        }
+        if (tx.commit())
+            return true;
+        break;
+    }
     case RowVersion::Outcome::Changed:
         ShowMess(RowChangedText(), MessWarning);
         return false;

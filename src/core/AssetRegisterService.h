@@ -32,7 +32,8 @@ DeleteOutcome DeleteAttachedRecord(DataServices& dm, AttachedKind kind, const Ro
 
 // Writes approver into the record's approver column (an empty text revokes the approval) if the
 // record still holds the version seen. False when nothing was written: a row changed or deleted
-// meanwhile, or a database failure, each told to the operator. approverColumn is the program's
+// meanwhile, its asset gone, disposed or outside the logged-in operator's departments
+// (CheckRecordAsset), or a database failure, each told to the operator. approverColumn is the program's
 // own column name ("F_PZemp", "F_empname").
 bool SetApprover(DataServices& dm, AttachedKind kind, const RowRef& row, const QString& approverColumn,
     const QString& approver);

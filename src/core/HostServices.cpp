@@ -36,6 +36,14 @@ void HostServices::openDocument(const QString& path, std::function<void()> faile
         failed();
 }
 
+QString HostServices::chooseSaveFileAs(
+    const QString& title, const QString& suggested, const QString& filter, QString* chosenFilter)
+{
+    if (chosenFilter)
+        chosenFilter->clear();
+    return chooseSaveFile(title, suggested, filter);
+}
+
 QString HostServices::chooseColour(const QString&, const QString&)
 {
     return {};

@@ -46,6 +46,10 @@ public:
     // Empty when cancelled. filter in Qt notation ("Excel文件 (*.xls)").
     virtual QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) = 0;
+    // As chooseSaveFile; *chosenFilter gets the filter chosen in the dialog, empty when it tells
+    // none (the default, which asks chooseSaveFile).
+    virtual QString chooseSaveFileAs(
+        const QString& title, const QString& suggested, const QString& filter, QString* chosenFilter);
     virtual QString chooseFolder(const QString& title, const QString& dir) = 0;
     // A colour as "#rrggbb", starting from initial; empty when cancelled (the default).
     virtual QString chooseColour(const QString& title, const QString& initial);

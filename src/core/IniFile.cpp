@@ -17,13 +17,29 @@ bool IniFile::open(const QString& path)
     m_readable = true;
     m_shared.reset();
     m_wholeSections.clear();
-    QFile f(path);
+    m_readable = readFile(&m_lines);
+    return m_readable;
+}
+
+bool IniFile::reload()
+{
+    // A file removed meanwhile is written again from what was read.
+    if (m_path.isEmpty() || !QFileInfo::exists(m_path))
+        return true;
+    QStringList lines;
+    if (!readFile(&lines))
+        return false;
+    m_lines = lines;
+    return true;
+}
+
+bool IniFile::readFile(QStringList* lines) const
+{
+    QFile f(m_path);
     if (!f.exists())
         return true;
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_readable = false;
+    if (!f.open(QIODevice::ReadOnly))
         return false;
-    }
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -32,17 +48,13 @@ bool IniFile::open(const QString& path)
     if (utf8.hasError()) {
         // Files written by older tools may be in the Chinese ANSI code page.
         QStringDecoder gbk("GB18030");
-        if (!gbk.isValid()) {
-            m_readable = false;
+        if (!gbk.isValid())
             return false;
-        }
         text = gbk.decode(bytes);
-        if (gbk.hasError()) {
-            m_readable = false;
+        if (gbk.hasError())
             return false;
-        }
     }
-    parse(text);
+    *lines = splitLines(text);
     return true;
 }
 
@@ -51,14 +63,20 @@ bool IniFile::exists() const
     return !m_path.isEmpty() && QFileInfo::exists(m_path);
 }
 
-void IniFile::parse(const QString& text)
+QStringList IniFile::splitLines(const QString& text)
 {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    m_lines = t.split(QLatin1Char('\n'));
-    while (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
+    QStringList lines = t.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void IniFile::parse(const QString& text)
+{
+    m_lines = splitLines(text);
 }
 
 bool IniFile::lineIsSection(const QString& line, QString* name)
@@ -184,6 +202,11 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    // Another program (the setup tool, a second copy of this one) may have written the file since
+    // it was read: the change goes into the file as it is now, never over it from an old copy. A
+    // file that can no longer be read is not written over either.
+    if (!reload())
+        return false;
     const QString line = key + QLatin1Char('=') + value;
     int s = -1;
     QString name;

@@ -6,8 +6,9 @@
 #include <memory>
 
 // An INI file whose section and key names match without regard to letter case.
-// Values are kept exactly as written (blanks included). Writing rewrites only the line of
-// the key, so comments and the order of the rest of the file survive an update.
+// Values are kept exactly as written (blanks included). Writing reads the file again and rewrites
+// only the line of the key, so comments, the order of the rest of the file and keys another
+// program wrote meanwhile survive an update.
 class IniFile
 {
 public:
@@ -21,13 +22,17 @@ public:
     bool exists() const;
     // False when the last open met a file it could not read.
     bool readable() const { return m_readable; }
+    // Reads the file again, for a value another program may have written since (the shared file
+    // stays as read). False, keeping what was read before, when it can no longer be read.
+    bool reload();
 
     bool hasKey(const QString& section, const QString& key) const;
     QString readString(const QString& section, const QString& key, const QString& def = {}) const;
     int readInt(const QString& section, const QString& key, int def = 0) const;
     bool readBool(const QString& section, const QString& key, bool def = false) const;
 
-    // Sets a value in memory and writes the file at once. Returns false when writing fails.
+    // Sets a value in the file as it is on disk now and in memory. False when the file cannot be
+    // read or written; nothing is written then.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInt(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
@@ -43,6 +48,8 @@ public:
     QString text() const { return m_lines.join(QLatin1Char('\n')); }
 
 private:
+    bool readFile(QStringList* lines) const;
+    static QStringList splitLines(const QString& text);
     int findSection(const QString& section) const;
     int findKey(int sectionLine, const QString& key) const;
     static bool lineIsSection(const QString& line, QString* name);

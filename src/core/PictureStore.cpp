@@ -1,9 +1,12 @@
 #include "PictureStore.h"
 
+#include "AttachedRecordSave.h"
 #include "DataServices.h"
 #include "DbTransaction.h"
 #include "FileKinds.h"
 #include "HostServices.h"
+#include "OperState.h"
+#include "RecordAssetCheck.h"
 #include "RecordInsert.h"
 #include "SqlValue.h"
 
@@ -32,6 +35,13 @@ RecordSaveResult guardedUpdate(
         = RowVersion::SaveResult(RowVersion::Update(dm, q, kTable, row, sets, params), row.id);
     if (!r.saved())
         return r;
+    // The picture's asset as stored now, in the same transaction: a refusal undoes the update.
+    const RecordSaveResult asset = CheckRecordAsset(dm, q,
+        {QStringLiteral("F_mainID = (select F_mainID from t_ImageREC where F_ID = :RecAsset)"),
+            {{QStringLiteral("RecAsset"), row.id}}},
+        CurOper(), {}, AttachedAssetGoneText());
+    if (!asset.saved())
+        return asset;
     return tx.commit() ? r : RecordSaveResult::writeFailed();
 }
 
@@ -97,6 +107,10 @@ RecordSaveResult Add(
     if (!tx.ok())
         return RecordSaveResult::writeFailed();
     QSqlQuery q(dm.database());
+    const RecordSaveResult asset
+        = CheckRecordAsset(dm, q, RecordAssetKey::byMainId(mainId), CurOper(), {}, AttachedAssetGoneText());
+    if (!asset.saved())
+        return asset;
     const int id = InsertRecord(dm, q, kTable,
         {{QStringLiteral("F_mainID"), mainId}, {QStringLiteral("F_caption"), caption},
             {QStringLiteral("F_fileExt"), fileExt}, {QStringLiteral("F_SETimage"), data}});

@@ -52,6 +52,8 @@ QString TooLargeText(const QString& file);
 
 // Stores a new picture of the asset with F_mainID mainId; the caption as typed. Bytes larger than
 // MaxStoredFileBytes are refused with TooLargeText(), and nothing is written (also by Replace).
+// Every write of a picture is refused, as every record's is, for an asset gone, disposed or
+// outside the logged-in operator's departments (CheckRecordAsset).
 RecordSaveResult Add(
     DataServices& dm, int mainId, const QString& caption, const QString& fileExt, const QByteArray& data);
 // Gives the picture row another caption, extension and, unless data is nullopt, other bytes, if

@@ -165,6 +165,8 @@ void TFrmDataBack::BackDataClick()
 
 void TFrmDataBack::RecoverDataClick()
 {
+    // The setup tool may have set the password since the program read the file.
+    m_ctx.config->reload();
     if (!RestorePassword::IsSet(*m_ctx.config)) {
         ShowMess(RestorePassword::NotSetText(), MessError);
         return;

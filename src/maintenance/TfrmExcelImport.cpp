@@ -437,7 +437,7 @@ void TfrmExcelImport::buildPreview()
     showIssues();
 }
 
-void TfrmExcelImport::runCheck()
+void TfrmExcelImport::runCheck(const QStringList& newCategories)
 {
     const bool assets = ImportCheck::IsAssetTable(m_table);
     bool ok = true;
@@ -445,8 +445,22 @@ void TfrmExcelImport::runCheck()
     if (!ok)
         ShowMess(DataServices::openFailText(), MessError);
     beginWork(m_preview.rowCount());
-    m_check = ImportCheck::Run(m_preview, assets, known, [this](int done, int) { return progress(done); });
+    m_check = ImportCheck::Run(m_preview, assets, ImportCheck::WithCategories(known, newCategories),
+        [this](int done, int) { return progress(done); });
     endWork();
+}
+
+bool TfrmExcelImport::offerCategories() const
+{
+    const QStringList& paths = m_check.missingCategories;
+    QStringList shown = paths.mid(0, 20);
+    if (paths.size() > shown.size())
+        shown << QStringLiteral("…");
+    return ShowMess(QStringLiteral("资产类别中没有以下 %1 个类别：\n%2\n\n要在导入的同时添加这些类别吗？")
+                        .arg(paths.size())
+                        .arg(shown.join(QLatin1Char('\n'))),
+               MessQuestion)
+        == MessYes;
 }
 
 void TfrmExcelImport::showIssues()
@@ -490,6 +504,16 @@ bool TfrmExcelImport::finish()
     showIssues();
     if (m_check.cancelled)
         return false;
+    // A first import into a new database names categories the tree does not hold yet: when they
+    // are all that is refused, they can come in with the rows.
+    QStringList newCategories;
+    if (m_check.onlyMissingCategories() && offerCategories()) {
+        newCategories = m_check.missingCategories;
+        runCheck(newCategories);
+        showIssues();
+        if (m_check.cancelled)
+            return false;
+    }
     if (!m_check.issues.isEmpty()) {
         ShowMess(QStringLiteral("还有 %1 个单元格的值不能导入，请按列表改正或删除这些行后再完成。")
                      .arg(m_check.issues.size()),
@@ -503,7 +527,7 @@ bool TfrmExcelImport::finish()
     beginWork(m_preview.rowCount());
     const ImportCommitResult r = ImportWriter::Commit(
         m_dm, m_table, m_preview, m_dm.operName(), m_today, [this](int done, int) { return progress(done); },
-        &m_check);
+        &m_check, newCategories);
     endWork();
     if (r.cancelled) {
         ShowMess(QStringLiteral("导入已停止，没有写入任何数据。"), MessInfo);

@@ -94,7 +94,10 @@ private:
     bool openSource();
     bool loadMapping();
     void buildPreview();
-    void runCheck();
+    // Checks the preview against the register, with newCategories counted as stored ones.
+    void runCheck(const QStringList& newCategories = {});
+    // Lists the check's missing categories and asks whether to add them with the rows.
+    bool offerCategories() const;
     void showIssues();
     bool finish();
     // Busy state while reading, checking or writing: the buttons wait, the progress bar and the

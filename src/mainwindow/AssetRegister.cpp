@@ -127,6 +127,10 @@ AssetRegister::AssetRegister(CommandHost& host, AssetRegisterView* view, DataSer
         return std::nullopt;
     });
 
+    // The count under the list follows every reading of its rows, whatever command read them
+    // (a delete, a disposal, a change applied, a refresh), so it always equals the rows listed.
+    connect(m_view->DBGridEh1, &DataGrid::rowsReplaced, this, &AssetRegister::writeCount);
+
     // The detail pages in the chooser's order.
     const DetailPageContext context {m_dm, m_host, m_view->DBGridEh1, [this](const QVariant& assetId) {
                                          m_view->DBGridEh1->reopen();
@@ -215,6 +219,10 @@ void AssetRegister::FormShow()
     m_view->ListView1->setFocus();
     m_view->rpcList->setCurrentIndex(0);
     applyPageRules();
+    // The register opens on the list of the highlighted node ("全部"), not on an empty list that a
+    // new clerk would read as an empty register: the list opens in well under a second even at a
+    // million assets, since it reads keys and the first screen only.
+    RefreshAssetList();
 }
 
 void AssetRegister::LoadTree()
@@ -717,4 +725,15 @@ AssetRegister* InstallAssetRegister(TFrmMain& main, DataServices& dm)
     QObject::connect(&main, &TFrmMain::firstShown, reg, &AssetRegister::FormShow);
     QObject::connect(&main, &TFrmMain::limitsChanged, reg, &AssetRegister::applyPageRules);
     return reg;
+}
+
+void ReadDatabaseAgain(TFrmMain& main, AssetRegister& reg, DataServices& dm, IniFile* config)
+{
+    if (!CurOper().OperName.isEmpty()) {
+        LoadOperState(dm, config, CurOper().OperName, &CurOper());
+        main.ApplyLogin();
+        reg.ApplyFieldCaptions();
+    }
+    reg.LoadTree();
+    reg.RefreshAssetList();
 }

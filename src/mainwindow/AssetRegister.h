@@ -11,6 +11,7 @@ class AssetRegisterView;
 class CommandHost;
 class DataGrid;
 class DataServices;
+class IniFile;
 class QPlainTextEdit;
 class TFrmMain;
 
@@ -109,3 +110,9 @@ private:
 
 // Builds the register in the main window's centre and wires it to the window's signals.
 AssetRegister* InstallAssetRegister(TFrmMain& main, DataServices& dm);
+
+// Reads again everything the running program keeps from the database, for when a restore has put
+// another database under it: the login state (organisation, own department and restriction,
+// custom settings and decimals, number patterns), the operator's rights, the custom captions and
+// the category tree; then lists the register again. Code lists are read when a box is entered.
+void ReadDatabaseAgain(TFrmMain& main, AssetRegister& reg, DataServices& dm, IniFile* config);

@@ -1,5 +1,7 @@
 #include "TFrmMain.h"
 
+#include "StandardIcon.h"
+
 #include "AssetRegisterView.h"
 #include "DrawnIcon.h"
 
@@ -165,7 +167,6 @@ void TFrmMain::buildActions()
         m_actions[code]->setCheckable(true);
         m_actions[code]->setChecked(true);
     }
-    QStyle* st = style();
     const QList<QPair<int, QStyle::StandardPixmap>> icons = {
         {Cmd::ToolbarReLogin, QStyle::SP_DialogResetButton},
         {Cmd::Refresh, QStyle::SP_BrowserReload},
@@ -186,7 +187,7 @@ void TFrmMain::buildActions()
         {Cmd::DetailExport, QStyle::SP_DialogSaveButton},
     };
     for (const auto& i : icons)
-        m_actions[i.first]->setIcon(st->standardIcon(i.second));
+        m_actions[i.first]->setIcon(StandardIcon(i.second));
     // The style has no pictures for copying and changing a record: drawn here.
     m_actions[Cmd::AssetCopy]->setIcon(DrawnIcon(DrawnIconKind::Copy));
     m_actions[Cmd::AssetEdit]->setIcon(DrawnIcon(DrawnIconKind::Edit));

@@ -41,6 +41,7 @@ BorrowEditorBase::BorrowEditorBase(DataServices& dm, DataGrid* records, QWidget*
     for (QWidget* w : std::initializer_list<QWidget*> {edtJYname, cbbJYdept, Memo1})
         w->setProperty("imeMode", QStringLiteral("chinese"));
     registerField(BorrowField::Amount, rceAmount);
+    registerField(BorrowField::PlannedReturn, dtpNHdate);
 }
 
 QLineEdit* BorrowEditorBase::lineEdit(const char* name)
@@ -90,6 +91,8 @@ RecordSaveResult BorrowEditorBase::saveRecord()
     const RowRef edited = isEditing() ? m_editRow : RowRef {};
     BorrowSaveOptions options = saveOptions();
     options.checkAvailable = true;
+    double lentOut = 0;
+    options.lentOutBeyond = &lentOut;
     // The question is asked outside the write transaction, which is not held open while the
     // operator decides; if less is left by the time the answer comes, it is asked again.
     for (;;) {
@@ -97,8 +100,9 @@ RecordSaveResult BorrowEditorBase::saveRecord()
         const RecordSaveResult result = SaveBorrowRecord(m_dm, r, edited, options, &available);
         if (!available)
             return result;
+        // Said as what the asset has, what is out and what is asked: what is left may be negative.
         const QString question
-            = LendBeyondAvailableQuestion(NumberFormat(CurOper().AmountFormat).format(*available));
+            = OverLendingQuestion(*available + lentOut, lentOut, r.amount, CurOper().AmountFormat);
         if (ShowMess(question, MessQuestion) != MessYes)
             return RecordSaveResult::refused(BorrowField::Amount, QString());
         options.acceptedAvailable = *available;

@@ -35,6 +35,7 @@ RepairEditorBase::RepairEditorBase(DataServices& dm, DataGrid* records, QWidget*
     edtPZemp = lineEdit("edtPZemp", true);
     for (QWidget* w : std::initializer_list<QWidget*> {Memo1, Memo2, Memo3, cbbSTemp})
         w->setProperty("imeMode", QStringLiteral("chinese"));
+    registerField(RepairField::RepairDate, dtpWXdate);
 }
 
 QLineEdit* RepairEditorBase::lineEdit(const char* name, bool readOnly)

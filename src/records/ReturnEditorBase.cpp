@@ -41,6 +41,7 @@ ReturnEditorBase::ReturnEditorBase(DataServices& dm, DataGrid* records, QWidget*
     grid->add(2, 0, QStringLiteral("备注信息："), Memo2);
     bodyLayout()->addWidget(panel);
     registerField(BorrowField::Handler, cbbEmpname1);
+    registerField(BorrowField::ReturnDate, dtpGHdate);
     SetTabOrder(QList<QWidget*> {dtpGHdate, cbbEmpname1, Memo2, Button1, Button2});
 }
 

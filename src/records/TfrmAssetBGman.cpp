@@ -18,6 +18,7 @@ RecordManForm::Settings changeListSettings()
     s.saveLayoutName = QStringLiteral("AssetBGman");
     s.exportTitle = QStringLiteral("资产变更记录列表");
     s.dateCaption = QStringLiteral("变更日期：");
+    s.keepSearchText = true;
     s.queryTypes = {QStringLiteral("资产编号"), QStringLiteral("资产名称"), QStringLiteral("规格型号"),
         QStringLiteral("国标编码"), QStringLiteral("存放地点"), QStringLiteral("其他变更信息"),
         QStringLiteral("备注")};

@@ -6,6 +6,7 @@
 #include "DataGrid.h"
 #include "OperState.h"
 #include "SqlValue.h"
+#include "StandardIcon.h"
 #include "TfrmAssetGHedit.h"
 #include "TfrmAssetJYedit.h"
 #include "WidgetHostServices.h"
@@ -49,7 +50,7 @@ TfrmAssetJYman::TfrmAssetJYman(DataServices& dm, QWidget* parent)
 {
     setObjectName(QStringLiteral("TfrmAssetJYman"));
     setWindowTitle(QStringLiteral("资产借用记录管理"));
-    tbGuiHuan = new QAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("归还"), this);
+    tbGuiHuan = new QAction(StandardIcon(QStyle::SP_BrowserReload), QStringLiteral("归还"), this);
     tbGuiHuan->setObjectName(QStringLiteral("tbGuiHuan"));
     ToolBar1->insertAction(tbPZ, tbGuiHuan);
     connect(tbGuiHuan, &QAction::triggered, this, &TfrmAssetJYman::tbGuiHuanClick);

@@ -202,18 +202,30 @@ bool TfrmImageDisp::loadFile(const QString& path)
     return true;
 }
 
-QString TfrmImageDisp::exportTo(const QString& path)
+QString TfrmImageDisp::exportTo(const QString& path, const QString& chosenFilter)
 {
     if (m_picture.isNull())
         return {};
     const QFileInfo info(path);
     const QString ext = PictureStore::ExtensionOf(info.fileName()).toLower();
     const QString base = info.fileName().left(info.fileName().length() - ext.length());
+    // The filter chosen decides the format, and its extension replaces the typed one; without
+    // one (a dialog that does not tell) the typed extension does.
+    QString wanted = ext;
+    if (chosenFilter.contains(QLatin1String("*.bmp")))
+        wanted = QStringLiteral(".bmp");
+    else if (chosenFilter.contains(QLatin1String("*.gif")))
+        wanted = QStringLiteral(".gif");
+    else if (chosenFilter.contains(QLatin1String("*.png")))
+        wanted = QStringLiteral(".png");
+    else if (chosenFilter.contains(QLatin1String("*.jpg")))
+        wanted = QStringLiteral(".jpg");
     QByteArray format = "JPEG";
     QString target = info.dir().filePath(base + QStringLiteral(".jpg"));
-    if (ext == QLatin1String(".bmp") || ext == QLatin1String(".png") || ext == QLatin1String(".gif")) {
-        format = ext.mid(1).toUpper().toLatin1();
-        target = path;
+    if (wanted == QLatin1String(".bmp") || wanted == QLatin1String(".png")
+        || wanted == QLatin1String(".gif")) {
+        format = wanted.mid(1).toUpper().toLatin1();
+        target = info.dir().filePath(base + wanted);
     }
     QByteArray bytes;
     if (format == "GIF") {
@@ -249,10 +261,11 @@ void TfrmImageDisp::ActExportExecute()
     if (m_picture.isNull())
         return;
     const QString suggested = PictureStore::CaptionOf(m_fileName);
-    const QString path
-        = HostServices::instance().chooseSaveFile(QStringLiteral("输出图片"), suggested, ExportFilter());
+    QString chosenFilter;
+    const QString path = HostServices::instance().chooseSaveFileAs(
+        QStringLiteral("输出图片"), suggested, ExportFilter(), &chosenFilter);
     if (!path.isEmpty())
-        exportTo(path);
+        exportTo(path, chosenFilter);
 }
 
 void TfrmImageDisp::ActClearExecute()

@@ -48,10 +48,11 @@ public:
     // Loads the picture file at path as the shown one, at the original size; false (told as a
     // damaged file) when it holds no picture, and the shown picture stays.
     bool loadFile(const QString& path);
-    // Writes the shown picture by the extension of path: JPEG as ".jpg" (also for a name with
-    // any other extension or none, the first of the filters), BMP, PNG, or the loaded GIF file
-    // unchanged. Returns the path written, empty when nothing was.
-    QString exportTo(const QString& path);
+    // Writes the shown picture in the format of the chosen filter of ExportFilter(), its extension
+    // replacing the typed one; without a filter by the extension of path. JPEG as ".jpg" (also for
+    // a name with any other extension or none, the first of the filters), BMP, PNG, or the loaded
+    // GIF file unchanged. Returns the path written, empty when nothing was.
+    QString exportTo(const QString& path, const QString& chosenFilter = {});
     // Acts on a key as the viewer's keys do; false for a key it leaves alone.
     bool handleKey(int key);
 

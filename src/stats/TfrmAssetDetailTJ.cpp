@@ -4,6 +4,7 @@
 #include "CodeListCombo.h"
 #include "DepreciationProgress.h"
 #include "FormParts.h"
+#include "MonthEdit.h"
 #include "OperState.h"
 #include "RowSource.h"
 
@@ -42,10 +43,9 @@ TfrmAssetDetailTJ::TfrmAssetDetailTJ(DataServices& dm, QWidget* parent)
     addFilter(QStringLiteral("使用情况："), cbbUseState = NamedCodeCombo(dm, "usestate", "cbbUseState"));
     addFilter(QStringLiteral("保管人员："), cbbUser = NamedCodeCombo(dm, "user", "cbbUser"));
     addFilter(QStringLiteral("存放地点："), edtAddress = NamedLineEdit("edtAddress"));
-    dtpDate = new QDateEdit;
+    // A month typed over the field replaces it.
+    dtpDate = new MonthEdit;
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM"));
-    dtpDate->setCalendarPopup(true);
     addFilter(QStringLiteral("月    份："), dtpDate);
     const DateRange built = addDateRange(
         QStringLiteral("出厂日期："), QStringLiteral("dtpfromDate"), QStringLiteral("dtptoDate"));

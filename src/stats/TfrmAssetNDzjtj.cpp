@@ -34,6 +34,7 @@ QueryListForm::Settings TfrmAssetNDzjtj::listSettings()
     s.exportTitle = QStringLiteral("固定资产年度折旧统计表");
     s.headingSort = DataGrid::HeadingSort::Sort;
     s.gridPrintMenu = true;
+    s.navigationSetsButtons = false;
     return s;
 }
 

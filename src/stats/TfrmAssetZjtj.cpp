@@ -5,6 +5,7 @@
 #include "DepreciationColumns.h"
 #include "DepreciationProgress.h"
 #include "FormParts.h"
+#include "MonthEdit.h"
 #include "OperState.h"
 #include "RowSource.h"
 
@@ -31,10 +32,9 @@ TfrmAssetZjtj::TfrmAssetZjtj(DataServices& dm, QWidget* parent)
     setWindowTitle(QStringLiteral("固定资产折旧统计"));
 
     setFilterColumns(4);
-    dtpDate = new QDateEdit;
+    // A month typed over the field replaces it.
+    dtpDate = new MonthEdit;
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM"));
-    dtpDate->setCalendarPopup(true);
     addFilter(QStringLiteral("月    份："), dtpDate);
     addDeptPicker();
     edttype = NamedLineEdit("edttype");

@@ -162,7 +162,9 @@ TfrmAwokeGl* TfrmAwokeGl::ShowAtStart(DataServices& dm, IniFile& config, QWidget
         return nullptr;
     auto* form = new TfrmAwokeGl(dm, config, parent);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Above the main window as a window that belongs to it (the window manager keeps it over its
+    // parent), not above everything: a message box or a modal form of the program must come over
+    // it, or the exit question would open behind it and the program would look frozen.
     // Listed before it is shown, so that a window with nothing due never flashes up.
     form->m_shown = true;
     form->FormShow();
@@ -171,6 +173,7 @@ TfrmAwokeGl* TfrmAwokeGl::ShowAtStart(DataServices& dm, IniFile& config, QWidget
         return nullptr;
     }
     form->show();
+    form->raise();
     return form;
 }
 

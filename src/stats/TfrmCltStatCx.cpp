@@ -7,6 +7,7 @@
 #include "FormHelpers.h"
 #include "GridPrint.h"
 #include "HostServices.h"
+#include "MonthEdit.h"
 #include "OperState.h"
 #include "Product.h"
 #include "ReportRunner.h"
@@ -88,9 +89,10 @@ TfrmCltStatCx::TfrmCltStatCx(DataServices& dm, QWidget* parent)
     choices->setObjectName(QStringLiteral("TabSheet3"));
     ListBox1 = new QListWidget;
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    dtpDate = new QDateEdit;
+    // A month typed over the field replaces it.
+    dtpDate = new MonthEdit;
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM"));
+    dtpDate->setCalendarPopup(false);
     dtpDate->setDateRange(QDate(1901, 1, 1), QDate(9999, 12, 28));
     CheckBox1 = new QCheckBox(QStringLiteral("包含已报废"));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

@@ -25,6 +25,8 @@ TfrmRZlistGL::TfrmRZlistGL(DataServices& dm, QWidget* parent)
     setObjectName(QStringLiteral("frmRZlistGL"));
     setWindowTitle(QStringLiteral("工作日志管理"));
     tbDel = addCommand(QStringLiteral("tbDel"), QStringLiteral("清除"), true);
+    // The viewer prints the grid itself: it has no report to design.
+    tbSet->setVisible(false);
     connect(tbDel, &QAction::triggered, this, &TfrmRZlistGL::tbDelClick);
 
     addDateRange(QStringLiteral("操作日期："));
@@ -33,6 +35,9 @@ TfrmRZlistGL::TfrmRZlistGL(DataServices& dm, QWidget* parent)
         return dm.ComboItems(
             QStringLiteral("select distinct F_operType from LogRec where F_operType <> '' "), {}, ok);
     });
+    // The condition is the text typed: completing "登录" to the first entry it begins with would
+    // narrow the search to that one operation.
+    cbbOperType->setCompleter(nullptr);
     addFilter(QStringLiteral("操作类型："), cbbOperType);
     cbbEmpName = NamedCodeCombo(dm, "", "cbbEmpName");
     cbbEmpName->setItemSource([&dm](bool* ok) {
@@ -60,9 +65,10 @@ WorkLogFilter TfrmRZlistGL::filter() const
 
 void TfrmRZlistGL::takeListing() const
 {
-    // Read at the moment of listing: "清除" keeps what was written afterwards.
+    // Read just before the list: "清除" keeps what was written afterwards. A line written between
+    // this and the list is listed but not cleared, which the clearing's count notices.
     m_listed = filter();
-    m_listed.listedAt = QDateTime::currentDateTime();
+    m_listed.lastKey = WorkLogQuery::LastKey(dm(), m_listed);
     m_queried = true;
 }
 

@@ -238,6 +238,7 @@ bool DataGrid::load()
     }
     if (!m_sortKeys.isEmpty())
         m_model->sortBy(m_sortKeys);
+    Q_EMIT rowsReplaced();
     if (rowCount() > 0)
         setCurrentRow(0);
     else
@@ -265,6 +266,7 @@ void DataGrid::openRows(std::unique_ptr<RowSource> rows)
     m_footer->update();
     if (!m_sortKeys.isEmpty())
         m_model->sortBy(m_sortKeys);
+    Q_EMIT rowsReplaced();
     if (rowCount() > 0)
         setCurrentRow(0);
     else
@@ -283,6 +285,7 @@ void DataGrid::close()
     m_model->setRows(nullptr);
     m_open = false;
     m_footer->update();
+    Q_EMIT rowsReplaced();
     Q_EMIT currentRowChanged(-1);
 }
 

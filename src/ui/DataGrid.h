@@ -141,6 +141,9 @@ public:
 
 Q_SIGNALS:
     void currentRowChanged(int row);
+    // The rows were read or set anew (open, reopen, openRows, close), so the count may differ.
+    // Not after a failed read.
+    void rowsReplaced();
     void rowDoubleClicked(int row);
     void enterPressed(int row);
 

@@ -11,6 +11,7 @@
 #include "OperState.h"
 #include "Product.h"
 #include "ReportRunner.h"
+#include "StandardIcon.h"
 #include "TFrmDispFieldXZ.h"
 
 #include <QAbstractSpinBox>
@@ -125,14 +126,14 @@ QueryListForm::~QueryListForm() = default;
 
 QAction* QueryListForm::toolAction(const QString& name, const QString& text, int icon)
 {
-    QAction* a = ToolBar1->addAction(style()->standardIcon(QStyle::StandardPixmap(icon)), text);
+    QAction* a = ToolBar1->addAction(StandardIcon(QStyle::StandardPixmap(icon)), text);
     a->setObjectName(name);
     return a;
 }
 
 QAction* QueryListForm::addCommand(const QString& name, const QString& text, bool needsResult)
 {
-    auto* a = new QAction(style()->standardIcon(QStyle::SP_FileIcon), text, ToolBar1);
+    auto* a = new QAction(StandardIcon(QStyle::SP_FileIcon), text, ToolBar1);
     a->setObjectName(name);
     // After "查询" and any command added before, ahead of the separator that opens navigation.
     const QList<QAction*> actions = ToolBar1->actions();
@@ -280,6 +281,8 @@ void QueryListForm::fitFooterSums()
 void QueryListForm::tbFirstClick()
 {
     DBGridEh1->setCurrentRow(0);
+    if (!m_settings.navigationSetsButtons)
+        return;
     tbFirst->setEnabled(false);
     tbPrior->setEnabled(false);
     tbNext->setEnabled(true);
@@ -289,6 +292,10 @@ void QueryListForm::tbFirstClick()
 void QueryListForm::tbPriorClick()
 {
     const int row = DBGridEh1->currentRow();
+    if (!m_settings.navigationSetsButtons) {
+        DBGridEh1->setCurrentRow(qMax(0, row - 1));
+        return;
+    }
     if (row <= 0) {
         tbFirst->setEnabled(false);
         tbPrior->setEnabled(false);
@@ -302,6 +309,11 @@ void QueryListForm::tbPriorClick()
 void QueryListForm::tbNextClick()
 {
     const int row = DBGridEh1->currentRow();
+    if (!m_settings.navigationSetsButtons) {
+        if (row < DBGridEh1->rowCount() - 1)
+            DBGridEh1->setCurrentRow(row + 1);
+        return;
+    }
     if (row >= DBGridEh1->rowCount() - 1) {
         tbNext->setEnabled(false);
         tbLast->setEnabled(false);
@@ -315,6 +327,8 @@ void QueryListForm::tbNextClick()
 void QueryListForm::tbLastClick()
 {
     DBGridEh1->setCurrentRow(DBGridEh1->rowCount() - 1);
+    if (!m_settings.navigationSetsButtons)
+        return;
     tbFirst->setEnabled(true);
     tbPrior->setEnabled(true);
     tbNext->setEnabled(false);

@@ -68,6 +68,8 @@ public:
         DataGrid::HeadingSort headingSort = DataGrid::HeadingSort::Sort;
         bool multiSelect = false;
         bool gridPrintMenu = false; // "打印" offers "打印格式一" and "打印格式二"
+        // The navigation buttons disable the pair that cannot move further and enable the other.
+        bool navigationSetsButtons = true;
     };
 
     QueryListForm(DataServices& dm, const Settings& settings, QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "HostServices.h"
 #include "OperState.h"
 #include "SqlValue.h"
+#include "StandardIcon.h"
 #include "StoredRecord.h"
 
 #include <QCheckBox>
@@ -58,7 +59,7 @@ RecordEditorBase::RecordEditorBase(QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         navs[i] = new QToolButton(DBNavigator1);
         navs[i]->setObjectName(QLatin1String(navButtons[i].first));
-        navs[i]->setIcon(style()->standardIcon(navButtons[i].second));
+        navs[i]->setIcon(StandardIcon(navButtons[i].second));
         navs[i]->setFocusPolicy(Qt::NoFocus);
         navs[i]->setFixedSize(30, 26);
         nav->addWidget(navs[i]);

@@ -11,6 +11,7 @@
 #include "Product.h"
 #include "ReportRunner.h"
 #include "SqlValue.h"
+#include "StandardIcon.h"
 #include "TFrmDispFieldXZ.h"
 
 #include <QAction>
@@ -46,7 +47,7 @@ RecordManForm::RecordManForm(DataServices& dm, const Settings& settings, QWidget
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar1->setIconSize(QSize(24, 24));
     auto tool = [this](const char* name, const QString& text, QStyle::StandardPixmap icon) {
-        QAction* a = ToolBar1->addAction(style()->standardIcon(icon), text);
+        QAction* a = ToolBar1->addAction(StandardIcon(icon), text);
         a->setObjectName(QLatin1String(name));
         return a;
     };
@@ -110,7 +111,7 @@ RecordManForm::RecordManForm(DataServices& dm, const Settings& settings, QWidget
     SpeedButton1->setText(QStringLiteral("查询"));
     SpeedButton2 = new QToolButton(filterBar);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    SpeedButton2->setIcon(StandardIcon(QStyle::SP_FileDialogListView));
     SpeedButton2->setToolTip(QStringLiteral("显示或隐藏左边的列表"));
     SpeedButton2->setCheckable(true);
     SpeedButton2->setChecked(true);
@@ -196,9 +197,9 @@ RecordManForm::RecordManForm(DataServices& dm, const Settings& settings, QWidget
 
     auto requery = [this] { this->requery(); };
     connect(Edit1, &QLineEdit::textChanged, this, requery);
-    // Another searched column empties the search text, which reloads the list.
+    // Another searched column searches the text there, or empties it (which reloads the list).
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
-        if (Edit1->text().isEmpty())
+        if (m_settings.keepSearchText || Edit1->text().isEmpty())
             this->requery();
         else
             Edit1->clear();
@@ -358,8 +359,7 @@ void RecordManForm::updateApproveButton()
 {
     const bool approved = currentApproved();
     tbPZ->setText(approved ? QStringLiteral("撤消") : QStringLiteral("批准"));
-    tbPZ->setIcon(
-        style()->standardIcon(approved ? QStyle::SP_DialogCancelButton : QStyle::SP_DialogApplyButton));
+    tbPZ->setIcon(StandardIcon(approved ? QStyle::SP_DialogCancelButton : QStyle::SP_DialogApplyButton));
 }
 
 void RecordManForm::updateNavigation()

@@ -69,6 +69,8 @@ public:
         QString exportTitle;
         QString dateCaption; // "变更日期："
         QStringList queryTypes; // items of ComboBox1, none chosen at first
+        // Another query type searches the same text in its column; otherwise it empties the text.
+        bool keepSearchText = false;
         QStringList listTypes; // items of cbbListType, the first chosen at first
         QStringList listTitles; // the value list's heading per type; none: the items themselves
         // Rows of the value list right under "全部", for every type, that choose records by a

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +19,29 @@ const QStringList& directions()
     static const QStringList d = {QString(), QStringLiteral("升序"), QStringLiteral("降序")};
     return d;
 }
+
+// The drop-down of a direction cell, while it is edited.
+class DirectionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* box = new QComboBox(parent);
+        box->addItems(directions());
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        box->setCurrentIndex(qMax(0, int(directions().indexOf(index.data().toString()))));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
 
 } // namespace
 
@@ -34,7 +58,10 @@ TfrmRowArrangeGl::TfrmRowArrangeGl(QWidget* parent)
     vle1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     vle1->setSelectionBehavior(QAbstractItemView::SelectRows);
     vle1->setSelectionMode(QAbstractItemView::SingleSelection);
-    vle1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A double click cycles, so it opens no editor; a click on the chosen cell waits out the
+    // double-click time before it does.
+    vle1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    vle1->setItemDelegateForColumn(1, new DirectionDelegate(vle1));
     connect(vle1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { cycleDirection(row); });
 
     Button1 = new QPushButton(QStringLiteral("上移"), this);
@@ -72,40 +99,34 @@ void TfrmRowArrangeGl::load(const DataGrid* grid)
         // The field travels with its row when the rows change places.
         heading->setData(Qt::UserRole, columns[r].field.toLower());
         vle1->setItem(r, 0, heading);
-        auto* dir = new QComboBox(vle1);
-        dir->addItems(directions());
-        vle1->setCellWidget(r, 1, dir);
+        vle1->setItem(r, 1, new QTableWidgetItem(directions()[0]));
     }
     if (vle1->rowCount() > 0)
         vle1->setCurrentCell(0, 0);
 }
 
-QComboBox* TfrmRowArrangeGl::directionBox(int row) const
-{
-    return qobject_cast<QComboBox*>(vle1->cellWidget(row, 1));
-}
-
 QString TfrmRowArrangeGl::direction(int row) const
 {
-    const QComboBox* box = directionBox(row);
-    return box ? box->currentText() : QString();
+    const QTableWidgetItem* item = vle1->item(row, 1);
+    return item ? item->text() : QString();
 }
 
 void TfrmRowArrangeGl::cycleDirection(int row)
 {
-    if (QComboBox* box = directionBox(row))
-        box->setCurrentIndex((box->currentIndex() + 1) % box->count());
+    if (QTableWidgetItem* item = vle1->item(row, 1)) {
+        const int now = qMax(0, int(directions().indexOf(item->text())));
+        item->setText(directions()[(now + 1) % directions().size()]);
+    }
 }
 
 void TfrmRowArrangeGl::swapRows(int a, int b)
 {
-    QTableWidgetItem* x = vle1->takeItem(a, 0);
-    QTableWidgetItem* y = vle1->takeItem(b, 0);
-    vle1->setItem(a, 0, y);
-    vle1->setItem(b, 0, x);
-    const int da = directionBox(a)->currentIndex();
-    directionBox(a)->setCurrentIndex(directionBox(b)->currentIndex());
-    directionBox(b)->setCurrentIndex(da);
+    for (int c = 0; c < vle1->columnCount(); ++c) {
+        QTableWidgetItem* x = vle1->takeItem(a, c);
+        QTableWidgetItem* y = vle1->takeItem(b, c);
+        vle1->setItem(a, c, y);
+        vle1->setItem(b, c, x);
+    }
     vle1->setCurrentCell(b, 0);
 }
 

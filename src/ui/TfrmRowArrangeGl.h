@@ -5,14 +5,14 @@
 #include <QDialog>
 
 class DataGrid;
-class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
 
-// The sort dialog "排序对话框": one row per grid column (hidden ones too) with its heading and a
-// direction drop-down: empty, "升序" or "降序". A double click on the row cycles the direction,
-// "上移" and "下移" change the priority.
+// The sort dialog "排序对话框": one row per grid column (hidden ones too) with its heading and its
+// direction: empty, "升序" or "降序". A double click on the row, the empty direction cell as much
+// as the heading, cycles the direction, as the hint says; a click on the chosen row's direction
+// cell (or F2) offers the drop-down. "上移" and "下移" change the priority.
 class TfrmRowArrangeGl : public QDialog
 {
     Q_OBJECT
@@ -37,7 +37,6 @@ public:
     QPushButton* Button4;
 
 private:
-    QComboBox* directionBox(int row) const;
     void swapRows(int a, int b);
 };
 

@@ -1,18 +1,25 @@
 #include "WidgetHostServices.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <QTranslator>
 #include <QUrl>
 #include <QWidget>
@@ -54,6 +61,7 @@ int WidgetHostServices::showMess(const QString& text, int kind)
                                   : box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
+        FitTitle(&box);
         box.exec();
         return box.clickedButton() == yes ? MessYes : MessNo;
     }
@@ -81,6 +89,7 @@ int WidgetHostServices::showMess(const QString& text, int kind)
         break;
     }
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    FitTitle(&box);
     box.exec();
     return 0;
 }
@@ -114,6 +123,17 @@ QString WidgetHostServices::chooseSaveFile(
     const QString& caption, const QString& suggested, const QString& filter)
 {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
+}
+
+QString WidgetHostServices::chooseSaveFileAs(
+    const QString& caption, const QString& suggested, const QString& filter, QString* chosenFilter)
+{
+    QString chosen;
+    const QString path
+        = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter, &chosen);
+    if (chosenFilter)
+        *chosenFilter = chosen;
+    return path;
 }
 
 QString WidgetHostServices::chooseFolder(const QString& caption, const QString& dir)
@@ -210,6 +230,79 @@ void DispFormPos(QWidget* form, int mode)
     form->move(topLeft);
 }
 
+namespace {
+
+// Watches the program's fields: read-only ones take the window colour as their background.
+class ReadOnlyLook : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish || event->type() == QEvent::ReadOnlyChange) {
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                apply(w);
+        }
+        return false;
+    }
+
+private:
+    static void apply(QWidget* w)
+    {
+        bool readOnly = false;
+        if (const auto* e = qobject_cast<QLineEdit*>(w))
+            readOnly = e->isReadOnly();
+        else if (const auto* p = qobject_cast<QPlainTextEdit*>(w))
+            readOnly = p->isReadOnly();
+        else if (const auto* t = qobject_cast<QTextEdit*>(w))
+            readOnly = t->isReadOnly();
+        else if (const auto* s = qobject_cast<QAbstractSpinBox*>(w))
+            readOnly = s->isReadOnly();
+        else
+            return;
+        // Only a background this look gave is taken back: a field coloured on purpose keeps its own.
+        const char* mark = "qxReadOnlyLook";
+        const bool given = w->property(mark).toBool();
+        if (readOnly == given)
+            return;
+        QPalette palette = w->palette();
+        const QPalette plain = QApplication::palette(w);
+        palette.setColor(
+            QPalette::Base, readOnly ? plain.color(QPalette::Window) : plain.color(QPalette::Base));
+        w->setPalette(palette);
+        w->setProperty(mark, readOnly);
+    }
+};
+
+} // namespace
+
+int TitleWidth(const QWidget* window)
+{
+    // The window manager draws titles in a bold face of about the program's size, beside the
+    // frame's icon and buttons.
+    QFont font = window->font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 150;
+}
+
+void FitTitle(QMessageBox* box)
+{
+    // A message box sizes itself by its text only, and the frame cuts a longer title short.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(TitleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+void InstallReadOnlyLook(QApplication& app)
+{
+    static ReadOnlyLook* look = nullptr;
+    if (look)
+        return;
+    look = new ReadOnlyLook(&app);
+    app.installEventFilter(look);
+}
+
 void ApplyApplicationLook(QApplication& app, const QString& title)
 {
     // Without an explicit family the fallback picks Japanese glyph shapes for Chinese text.
@@ -220,6 +313,7 @@ void ApplyApplicationLook(QApplication& app, const QString& title)
     // window system would append that to every window's caption.
     messageTitle() = title;
     InstallQtTranslations(app);
+    InstallReadOnlyLook(app);
 }
 
 QTranslator* InstallQtTranslations(QCoreApplication& app)

@@ -77,3 +77,41 @@ TEST(IniFile, MissingFileReadsAsDefaultsAndGbkFilesAreRead)
     EXPECT_TRUE(gbk.readable());
     EXPECT_EQ(gbk.readString("config", "curopername"), QStringLiteral("张三"));
 }
+
+TEST(IniFile, AWriteKeepsWhatAnotherProgramWroteSinceTheFileWasRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Config.ini");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("; settings\n[config]\nibak=0\n");
+    }
+    IniFile program(path);
+    // The setup tool stores the restore password while the program is open, with a comment and a
+    // section of its own.
+    {
+        IniFile tool(path);
+        ASSERT_TRUE(tool.writeString("config", "RestorePassword", "$argon2id$hash"));
+        ASSERT_TRUE(tool.writeString("set", "awokeday", "3"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("; kept by hand\n");
+    }
+    EXPECT_FALSE(program.hasKey("config", "RestorePassword"));
+    ASSERT_TRUE(program.writeInt("config", "ibak", 2));
+    const QString text = fileText(path);
+    EXPECT_TRUE(text.contains("RestorePassword=$argon2id$hash")) << text.toStdString();
+    EXPECT_TRUE(text.contains("[set]\nawokeday=3")) << text.toStdString();
+    EXPECT_TRUE(text.contains("; kept by hand")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ibak=2")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("; settings\n[config]\n"));
+    // The program now reads what is on disk, and reload() reads it without writing.
+    EXPECT_EQ(program.readString("config", "RestorePassword"), "$argon2id$hash");
+    {
+        IniFile tool(path);
+        ASSERT_TRUE(tool.writeString("config", "RestorePassword", "$argon2id$other"));
+    }
+    ASSERT_TRUE(program.reload());
+    EXPECT_EQ(program.readString("config", "RestorePassword"), "$argon2id$other");
+}

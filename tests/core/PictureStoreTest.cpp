@@ -37,6 +37,16 @@ TEST(PictureStoreNames, BitmapsAndJpegPhotosAreReEncodedAndEverythingElseKeptAsI
 class PictureStoreTest : public DbTest
 {
 protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The assets the pictures belong to: a picture is stored only for a stored asset.
+        for (const int mainId : {1, 3, 7})
+            ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_mainID) values (:c, :m)",
+                {{"c", QStringLiteral("P%1").arg(mainId)}, {"m", mainId}}));
+    }
     struct Row
     {
         QString caption, ext;

@@ -115,7 +115,7 @@ TEST_P(WorkLogQueryTest, ClearingRemovesExactlyTheListedLines)
 {
     WorkLogFilter f;
     f.operation = u8("登录");
-    f.listedAt = QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0));
+    f.lastKey = WorkLogQuery::LastKey(t.dm(), f);
     ASSERT_EQ(listed(f).size(), 2);
     // A matching line written after the list was read is not one of the listed lines.
     ASSERT_TRUE(t.dm().ExecSql("insert into LogREC (F_EmpName, F_OperType, F_OperDate, F_OperTime) values "
@@ -123,14 +123,37 @@ TEST_P(WorkLogQueryTest, ClearingRemovesExactlyTheListedLines)
         {{"o", u8("登录系统")}}));
     EXPECT_EQ(WorkLogQuery::Clear(t.dm(), f, 2), WorkLogQuery::ClearOutcome::Cleared);
     EXPECT_EQ(lines(), 4);
-    f.listedAt = {};
+    f.lastKey = -1;
     EXPECT_EQ(listed(f), QStringList({"admin/12:00:01"}));
 
     // A list that no longer matches what the conditions remove clears nothing.
     WorkLogFilter all;
-    all.listedAt = QDateTime(QDate(2030, 1, 1), QTime(0, 0));
+    all.lastKey = WorkLogQuery::LastKey(t.dm(), all) + 1000;
     EXPECT_EQ(WorkLogQuery::Clear(t.dm(), all, 3), WorkLogQuery::ClearOutcome::ListChanged);
     EXPECT_EQ(lines(), 4);
+}
+
+// A workstation whose clock runs ahead stamps its lines in the future: they are listed, and
+// clearing the list removes them like any other.
+TEST_P(WorkLogQueryTest, LinesStampedAheadOfThisClockAreClearedWithTheList)
+{
+    ASSERT_TRUE(t.dm().ExecSql("insert into LogREC (F_EmpName, F_OperType, F_OperDate, F_OperTime) values "
+                               "('ahead', :o, '2099-01-01', '08:00:00')",
+        {{"o", u8("登录系统")}}));
+    WorkLogFilter f;
+    f.operation = u8("登录");
+    f.lastKey = WorkLogQuery::LastKey(t.dm(), f);
+    const int shown = listed(f).size();
+    ASSERT_EQ(shown, 3);
+    // Written after the list was read, stamped before the listed ones: kept.
+    ASSERT_TRUE(t.dm().ExecSql("insert into LogREC (F_EmpName, F_OperType, F_OperDate, F_OperTime) values "
+                               "('behind', :o, '2000-01-01', '08:00:00')",
+        {{"o", u8("登录系统")}}));
+    const int before = lines();
+    EXPECT_EQ(WorkLogQuery::Clear(t.dm(), f, shown), WorkLogQuery::ClearOutcome::Cleared);
+    EXPECT_EQ(lines(), before - shown);
+    f.lastKey = -1;
+    EXPECT_EQ(listed(f), QStringList({"behind/08:00:00"}));
 }
 
 class DataClearingTest : public DbTest

@@ -258,6 +258,71 @@ TEST_P(ImportCommitTest, CategoriesMustBeStoredOnesAndAreWrittenAsTheirPaths)
     EXPECT_EQ(value("F_type", u("P7")), u("\\\\办公设备\\台式机"));
 }
 
+// A first import into a tree that lacks the sheet's categories: when they are all that is
+// refused, they are added with the category editor's codes in the import's own transaction.
+TEST_P(ImportCommitTest, MissingCategoriesAloneCanBeAddedWithTheRows)
+{
+    addCategory("001", "\\\\电子设备");
+    load(u("编码,资产分类,名称\n"
+           "M1,电子设备\\计算机\\台式机,甲\n"
+           "M2,\\\\ 家具 ,乙\n"
+           "M3,电子设备\\计算机,丙\n"
+           "M4,家具,丁\n"
+           "M5,电子设备,戊\n"));
+    const ImportCheckResult r = check();
+    EXPECT_TRUE(r.onlyMissingCategories()) << reasons(r);
+    EXPECT_EQ(r.issues.size(), 4);
+    EXPECT_EQ(r.missingCategories,
+        QStringList({u("\\\\电子设备\\计算机\\台式机"), u("\\\\家具"), u("\\\\电子设备\\计算机")}));
+
+    // With the categories as given, the rows check clean; the categories come with the rows.
+    bool ok = false;
+    const ImportRegister known = ImportCheck::LoadRegister(t.dm(), &ok);
+    const ImportCheckResult again
+        = ImportCheck::Run(preview, true, ImportCheck::WithCategories(known, r.missingCategories));
+    ASSERT_EQ(reasons(again), "");
+    const ImportCommitResult done = ImportWriter::Commit(t.dm(), QStringLiteral("t_Assets"), preview,
+        QStringLiteral("管理员"), QDate(2024, 5, 6), {}, &again, r.missingCategories);
+    ASSERT_TRUE(done.ok) << done.error.toStdString();
+    EXPECT_EQ(done.inserted, 5);
+    EXPECT_EQ(value("F_type", u("M1")), u("\\\\电子设备\\计算机\\台式机"));
+    EXPECT_EQ(value("F_type", u("M2")), u("\\\\家具"));
+    EXPECT_EQ(value("F_type", u("M4")), u("\\\\家具"));
+    // Codes as the category editor gives new children: the parent's code and the next number.
+    QStringList tree;
+    t.dm().readRows("select F_code, F_likecode from t_treecode where F_flag = 'type' order by F_code", {},
+        [&tree](const QVariant* v, int) { tree << v[0].toString() + " " + v[1].toString(); });
+    EXPECT_EQ(tree,
+        QStringList({u("001 \\\\电子设备"), u("001001 \\\\电子设备\\计算机"),
+            u("001001001 \\\\电子设备\\计算机\\台式机"), u("002 \\\\家具")}));
+
+    // Another refusal beside them: nothing is offered.
+    load(u("编码,资产分类,名称\nN1,车辆,甲\nM1,车辆,重复\n"));
+    const ImportCheckResult mixed = check();
+    EXPECT_FALSE(mixed.onlyMissingCategories()) << reasons(mixed);
+}
+
+// The added categories belong to the import's transaction: an import that fails adds none.
+TEST_P(ImportCommitTest, CategoriesAddedForAFailedImportAreNotKept)
+{
+    load(u("编码,资产分类,名称\nK1,车辆\\轿车,甲\n"));
+    const ImportCheckResult r = check();
+    ASSERT_EQ(r.missingCategories, QStringList(u("\\\\车辆\\轿车")));
+    const ImportCheckResult clean
+        = ImportCheck::Run(preview, true, ImportCheck::WithCategories({}, r.missingCategories));
+    ASSERT_EQ(reasons(clean), "");
+    // Another workstation stores the code after the checks: the insert fails on the code key.
+    AssetCard c = NewAssetCard(QDate(2024, 5, 6));
+    c.code = "K1";
+    c.name = u("先到");
+    ASSERT_TRUE(SaveAssetCard(t.dm(), c, {}, "x", QDate(2024, 5, 6)).saved());
+    const ImportCommitResult failed = ImportWriter::Commit(t.dm(), QStringLiteral("t_Assets"), preview,
+        QStringLiteral("管理员"), QDate(2024, 5, 6), {}, &clean, r.missingCategories);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_treecode where F_flag = 'type'"), 0);
+    EXPECT_EQ(count(), 1);
+}
+
 TEST_P(ImportCommitTest, ACategoryDeletedAfterTheChecksRefusesTheImport)
 {
     addCategory("001", "\\\\电子设备");

@@ -142,3 +142,51 @@ TEST_P(DataBackFormTest, SavingStoresTheModeAndTheFolder)
 QX_INSTANTIATE_ENGINES(DataBackFormTest);
 
 } // namespace
+
+// The setup tool sets the restore password while the form is open: "恢复" finds it, and "确定"
+// keeps it in the file with everything else written meanwhile.
+TEST_P(DataBackFormTest, APasswordSetWhileTheProgramRunsIsFoundAndKeptBySaving)
+{
+    ASSERT_TRUE(config.writeInt("config", "ibak", 0));
+    TFrmDataBack form(ctx);
+    {
+        IniFile tool(config.path());
+        QString why;
+        ASSERT_TRUE(RestorePassword::Store(tool, kPassword, &why)) << why.toStdString();
+        ASSERT_TRUE(tool.writeString("set", "awokeday", "3"));
+    }
+    host.inputs = QStringList {"wrong!!"};
+    form.RecoverDataClick();
+    ASSERT_FALSE(host.messages.isEmpty());
+    EXPECT_EQ(host.messages.last().first, QStringLiteral("对不起,恢复密码错误，你没有恢复数据的权限！"));
+
+    {
+        IniFile tool(config.path());
+        QString why;
+        ASSERT_TRUE(RestorePassword::Store(tool, "Other-9", &why));
+    }
+    form.edtBackPath->setText(folder.path());
+    form.RadioGroup1->button(1)->setChecked(true);
+    form.Button1Click();
+    IniFile onDisk(config.path());
+    EXPECT_TRUE(RestorePassword::Verify(onDisk, "Other-9"));
+    EXPECT_EQ(onDisk.readInt("set", "awokeday"), 3);
+    EXPECT_EQ(onDisk.readInt("config", "ibak"), 1);
+}
+
+// With no folder typed, neither "备份" nor "确定" offers to create one: the operator is told that
+// none is given.
+TEST_P(DataBackFormTest, AnEmptyFolderIsToldAsNoFolderGiven)
+{
+    const QString stored = t.dm().QueryString("select F_BakPath from SysInfo");
+    TFrmDataBack form(ctx);
+    form.edtBackPath->setText("  ");
+    form.BackDataClick();
+    form.Button1Click();
+    ASSERT_EQ(host.messages.size(), 2) << host.texts().join("\n").toStdString();
+    for (const auto& m : host.messages) {
+        EXPECT_EQ(m.first, DatabaseBackup::NoFolderText());
+        EXPECT_EQ(m.second, MessWarning);
+    }
+    EXPECT_EQ(t.dm().QueryString("select F_BakPath from SysInfo"), stored);
+}

@@ -149,6 +149,37 @@ TEST_P(TfrmExcelImportTest, FinishRefusesWhileCellsAreBadAndImportsOnceCorrected
         QStringLiteral("1000"));
 }
 
+// "完成" on a sheet whose only refused cells name categories the tree lacks offers to add them;
+// "否" keeps the form as it was, "是" adds them and imports in one go.
+TEST_P(TfrmExcelImportTest, FinishOffersTheMissingCategoriesAndAddsThemWithTheRows)
+{
+    TfrmExcelImport form(t.dm());
+    form.edtXlsFileName->setText(
+        writeCsv(u("编码,名称,资产分类\nA1,甲,电子设备\\计算机\nA2,乙,家具\nA3,丙,电子设备\\计算机\n")));
+    form.Button4->click();
+    form.Button4->click();
+    form.Button4->click();
+    ASSERT_EQ(form.step(), 3);
+    EXPECT_EQ(form.gridIssues->rowCount(), 3);
+
+    host.answers = {MessNo};
+    form.Button4->click();
+    ASSERT_GE(host.texts().size(), 2);
+    const QString offer = host.texts().at(host.texts().size() - 2);
+    EXPECT_TRUE(offer.contains(u("\\\\电子设备\\计算机")) && offer.contains(u("\\\\家具")))
+        << offer.toStdString();
+    EXPECT_TRUE(host.texts().last().startsWith(u("还有 3 个单元格的值不能导入")));
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_treecode where F_flag = 'type'"), 0);
+
+    host.answers = {MessYes};
+    form.Button4->click();
+    EXPECT_EQ(host.texts().last(), u("导入非常成功，请检查资料表核对！"));
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_treecode where F_flag = 'type'"), 3);
+    EXPECT_EQ(t.dm().QueryString("select F_type from t_assets where F_code = 'A2'"), u("\\\\家具"));
+}
+
 // The source page shows the encoding a CSV file was read in and reads it in the other one when
 // asked; a file in neither (or mixing both) shows no rows and says which line does not decode.
 TEST_P(TfrmExcelImportTest, TheSourcePageShowsAndChangesTheEncodingOfACsvFile)

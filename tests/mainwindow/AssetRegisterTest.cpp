@@ -130,8 +130,9 @@ protected:
 
 TEST_P(AssetRegisterTest, NavigationPaneSearchAndDisposedBoxDriveTheList)
 {
-    EXPECT_EQ(w->DBGridEh1->rowCount(), 0) << "the first showing builds no list";
-    EXPECT_EQ(w->lblZCnum->text(), "资产总数：0 条  ");
+    // The first showing lists the highlighted node, "全部": every asset not disposed.
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2", "A3"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：3 条  ");
 
     // A click on a department lists that department only; "全部" lists them all again.
     ASSERT_EQ(w->vleList->rowCount(), 3);
@@ -171,10 +172,13 @@ TEST_P(AssetRegisterTest, NavigationPaneSearchAndDisposedBoxDriveTheList)
     EXPECT_EQ(w->vleList->currentRow(), 0);
 }
 
-TEST_P(AssetRegisterTest, RefreshBeforeAnyListHonoursTheRestriction)
+TEST_P(AssetRegisterTest, TheFirstShowingListsUnderTheRestriction)
 {
     CurOper().DeptFlag = 1;
     CurOper().OperDept = "技术部";
+    reg->FormShow();
+    EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：2 条  ");
     main->runCommand(Cmd::Refresh);
     EXPECT_EQ(listedCodes(), QStringList({"A1", "A2"}));
 }
@@ -218,6 +222,7 @@ TEST_P(AssetRegisterTest, DeleteMovesToTheNextRowAndKeepsAttachedRecords)
     host.answers = {MessYes};
     main->runCommand(Cmd::AssetDelete);
     EXPECT_EQ(listedCodes(), QStringList({"A1", "A3"}));
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：2 条  ") << "the count follows the rows";
     EXPECT_EQ(w->DBGridEh1->value("F_code").toString(), "A3") << "the row after the deleted one";
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_SetREC"), 1) << "attached records stay";
 
@@ -226,6 +231,11 @@ TEST_P(AssetRegisterTest, DeleteMovesToTheNextRowAndKeepsAttachedRecords)
     main->runCommand(Cmd::AssetDelete);
     EXPECT_EQ(listedCodes(), QStringList({"A1"}));
     EXPECT_EQ(w->DBGridEh1->currentRow(), 0);
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：1 条  ");
+    // A row gone by another path (a disposal reopens the list the same way) is counted too.
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_delFlag = 1 where F_code = 'A1'"));
+    w->DBGridEh1->reopen();
+    EXPECT_EQ(w->lblZCnum->text(), "资产总数：0 条  ");
 }
 
 TEST_P(AssetRegisterTest, BatchCategoryChange)
@@ -298,10 +308,11 @@ TEST_P(AssetRegisterTest, DetailPagesFollowTheCurrentAsset)
     EXPECT_EQ(host.messages.last().first, "请点击一下左边的列表。");
 }
 
-TEST_P(AssetRegisterTest, ACardSavedBeforeAnyListOpensTheListOnIt)
+TEST_P(AssetRegisterTest, ACardSavedFromTheFirstListShowsInIt)
 {
     CurOper().DeptFlag = 1;
     CurOper().OperDept = "技术部";
+    reg->FormShow();
     QTimer::singleShot(0, [] {
         auto* card = qobject_cast<TfrmAssetEdit*>(QApplication::activeModalWidget());
         ASSERT_NE(card, nullptr);
@@ -348,6 +359,11 @@ TEST_P(AssetRegisterTest, AssetReportsNeedRowsExceptTheManagersDepartmentSummary
 {
     auto* reports = reg->findChild<AssetReports*>();
     ASSERT_NE(reports, nullptr);
+    // A department without assets: the list is empty.
+    CurOper().DeptFlag = 1;
+    CurOper().OperDept = "无资产部门";
+    reg->RefreshAssetList();
+    CurOper().DeptFlag = 0;
     ASSERT_EQ(w->DBGridEh1->rowCount(), 0);
     for (int r = 0; r < AssetReports::ReportCount; ++r) {
         const auto report = AssetReports::Report(r);
@@ -487,6 +503,39 @@ TEST_P(AssetRegisterTest, TheCountFollowsAListThatARefreshCouldNotRead)
 }
 
 QX_INSTANTIATE_ENGINES(AssetRegisterTest);
+
+// After a restore the program goes on with another database: what it keeps from the database is
+// read from that one, not left from the one it replaced.
+TEST_P(AssetRegisterTest, ReadingTheDatabaseAgainTakesItsCompanyCaptionsDecimalsRestrictionAndTree)
+{
+    LoadOperState(t.dm(), nullptr, "admin", &CurOper());
+    const QString oldCompany = CurOper().CompanyName;
+    ASSERT_TRUE(t.dm().ExecSql("update SysInfo set F_code = :c", {{"c", QString::fromUtf8("新单位")}}));
+    ASSERT_TRUE(
+        t.dm().ExecSql("update KeyValue set F_Value = :v where F_ID = (select min(F_ID) from KeyValue)",
+            {{"v", QString::fromUtf8("资产标签")}}));
+    ASSERT_TRUE(t.dm().ExecSql("update KeyValue set F_Value = '3' where F_ID = "
+                               "(select F_ID from KeyValue order by F_ID limit 1 offset 12)"));
+    ASSERT_TRUE(t.dm().ExecSql("delete from OperList where F_Name = 'admin'"));
+    ASSERT_TRUE(t.dm().ExecSql("insert into OperList (F_Name, F_deptFlag, F_dept) values ('admin', 1, :d)",
+        {{"d", QString::fromUtf8("财务部")}}));
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_treecode (F_code, F_name, F_likecode, F_flag) "
+                               "values ('003', :n, :p, 'type')",
+        {{"n", QString::fromUtf8("车辆")}, {"p", QString::fromUtf8("\\\\车辆")}}));
+
+    ReadDatabaseAgain(*main, *reg, t.dm(), nullptr);
+    EXPECT_EQ(CurOper().CompanyName, QString::fromUtf8("新单位")) << oldCompany.toStdString();
+    EXPECT_EQ(CurOper().keyValue(1), QString::fromUtf8("资产标签"));
+    EXPECT_EQ(CurOper().AmountFormat, "0.###");
+    EXPECT_EQ(CurOper().DeptFlag, 1);
+    EXPECT_NE(node(QString::fromUtf8("车辆")), nullptr);
+    const int c = w->DBGridEh1->columnIndex("F_ZF1");
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(w->DBGridEh1->column(c).caption, QString::fromUtf8("资产标签"));
+    EXPECT_EQ(w->DBGridEh1->column(w->DBGridEh1->columnIndex("F_amount")).displayFormat, "0.###");
+    // The list is built again under the restored database's restriction.
+    EXPECT_EQ(listedCodes(), QStringList({"A3"}));
+}
 
 TEST(ReportManagerTest, DesignAndPreviewActOnTheChosenEntryOnly)
 {

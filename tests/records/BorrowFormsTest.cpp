@@ -298,20 +298,21 @@ TEST_P(BorrowForms, TheReturnEditorRequiresAHandlerAndEditsARecordedReturn)
         editor.Button1Click();
         EXPECT_EQ(host.texts(), QStringList(text("当前经手人名称不能为空！")));
         EXPECT_TRUE(editor.isVisible());
-        editor.dtpGHdate->setDate(QDate(2026, 3, 4));
+        editor.dtpGHdate->setDate(QDate::currentDate().addDays(3));
         editor.cbbEmpname1->setCurrentText(text("王五"));
         editor.Button1Click();
         EXPECT_FALSE(editor.isVisible());
     });
     EXPECT_EQ(stored(id, "F_flag"), "1");
-    EXPECT_EQ(SqlValue::toDate(t.dm().QueryString("select F_GHdate from t_AssetJY")), QDate(2026, 3, 4));
+    EXPECT_EQ(SqlValue::toDate(t.dm().QueryString("select F_GHdate from t_AssetJY")),
+        QDate::currentDate().addDays(3));
 
     // Returned again: the editor shows the recorded return and rewrites it.
     form.CheckBox1->setChecked(true);
     TfrmAssetGHedit again(t.dm(), form.DBGridEh1);
     runEditor(again, RecordEditorBase::ModeEdit, [&] {
         EXPECT_EQ(again.cbbEmpname1->currentText(), text("王五"));
-        EXPECT_EQ(again.dtpGHdate->date(), QDate(2026, 3, 4));
+        EXPECT_EQ(again.dtpGHdate->date(), QDate::currentDate().addDays(3));
         again.cbbEmpname1->setCurrentText(text("赵六"));
         again.Button1Click();
     });
@@ -326,10 +327,17 @@ TEST_P(BorrowForms, LendingMoreThanIsLeftAsksAndNoKeepsTheForm)
         double otherAmount;
         int otherFlag;
         bool asks;
+        const char* question;
     } cases[] = {
-        {2, 0, true}, // 2 + 2 > 3
-        {1, 0, false}, // 1 + 2 = 3
-        {2, 1, false}, // the other one is back
+        {2, 0, true,
+            "该资产共有 3.00，未归还的借用已有 2.00，本次借用 "
+            "2.00，超过了尚可借用的数量，确定要继续保存吗？"}, // 2 + 2 > 3
+        {1, 0, false, ""}, // 1 + 2 = 3
+        {2, 1, false, ""}, // the other one is back
+        // Lendings already hold more than the asset has: said as it is, never as a negative "left".
+        {12, 0, true,
+            "该资产共有 3.00，未归还的借用已有 12.00，本次借用 "
+            "2.00，超过了尚可借用的数量，确定要继续保存吗？"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(t.dm().ExecSql("delete from t_AssetJY"));
@@ -348,10 +356,7 @@ TEST_P(BorrowForms, LendingMoreThanIsLeftAsksAndNoKeepsTheForm)
             EXPECT_EQ(editor.isVisible(), c.asks);
         });
         if (c.asks) {
-            EXPECT_EQ(host.messages,
-                (QList<QPair<QString, int>> {
-                    {text("借用数量超过该资产未归还后的可借数量（可借 1.00），确定要继续保存吗？"),
-                        MessQuestion}}));
+            EXPECT_EQ(host.messages, (QList<QPair<QString, int>> {{text(c.question), MessQuestion}}));
             EXPECT_EQ(SqlValue::toDouble(stored(id, "F_amount")), 1);
         } else {
             EXPECT_TRUE(host.messages.isEmpty()) << c.otherAmount;
@@ -473,6 +478,7 @@ TEST_P(BorrowForms, ThePageLendsTheAssetShowsItOverdueAndReturnsIt)
         editor->CheckBox1->setChecked(false);
         editor->edtJYname->setText(text("张三"));
         editor->rceAmount->setValue(1);
+        editor->dtpJYdate->setDate(yesterday.addDays(-7));
         editor->dtpNHdate->setChecked(true);
         editor->dtpNHdate->setDate(yesterday);
         editor->Button1Click();

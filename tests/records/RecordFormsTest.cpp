@@ -108,7 +108,10 @@ TEST_P(RecordForms, TheListShowsCurrentAssetsChangesAndTheValueListNarrowsThem)
 {
     addChange(asset, text("闲置"));
     addChange(asset, text("在用"));
+    // A record kept from before the asset was disposed of (no record is saved for one after).
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_delFlag = 0 where F_ID = :id", {{"id", disposed}}));
     addChange(disposed, text("闲置"));
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_delFlag = 1 where F_ID = :id", {{"id", disposed}}));
     TfrmAssetBGman form(t.dm());
     form.FormShow();
     EXPECT_EQ(form.DBGridEh1->rowCount(), 2);
@@ -125,6 +128,21 @@ TEST_P(RecordForms, TheListShowsCurrentAssetsChangesAndTheValueListNarrowsThem)
     form.RunQuery();
     EXPECT_EQ(form.DBGridEh1->rowCount(), 2);
     EXPECT_TRUE(form.StatusPanels[2]->text().endsWith("2"));
+}
+
+// Another query type searches the text already typed in its own column.
+TEST_P(RecordForms, AnotherQueryTypeKeepsTheSearchText)
+{
+    addChange(asset, text("闲置"));
+    addChange(asset, text("在用"));
+    TfrmAssetBGman form(t.dm());
+    form.FormShow();
+    form.ComboBox1->setCurrentIndex(0); // 资产编号
+    form.Edit1->setText("x");
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 0);
+    form.ComboBox1->setCurrentIndex(1); // 资产名称
+    EXPECT_EQ(form.Edit1->text(), "x");
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 2);
 }
 
 TEST_P(RecordForms, AnApprovedRecordRefusesEditAndDeleteUntilRevoked)

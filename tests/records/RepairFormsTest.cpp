@@ -135,7 +135,10 @@ TEST_P(RepairForms, TheListShowsRepairsOfAssetsNotDisposedAndTheApproverListNarr
     addRepair(asset, text("屏幕 50% 坏"), "boss");
     addRepair(asset, text("键盘 500 元"), "chief");
     addRepair(unflagged, text("电源"));
+    // A repair kept from before the asset was disposed of (none is saved for one after).
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_delFlag = 0 where F_ID = :id", {{"id", disposed}}));
     addRepair(disposed, text("风扇"), "other");
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_delFlag = 1 where F_ID = :id", {{"id", disposed}}));
     TfrmAssetWXman form(t.dm());
     form.FormShow();
     EXPECT_EQ(form.windowTitle(), text("资产维修记录管理"));
@@ -301,13 +304,14 @@ TEST_P(RepairForms, ThePagesEditorKeepsTheAssetsCopyAndFillsTheVoucher)
         editor.CheckBox1->setChecked(false);
         editor.Memo1->setPlainText(text(" 屏幕 "));
         editor.ceWXprice->setValue(1234.5);
+        editor.dtpSendDate->setDate(QDate(2024, 3, 2));
         editor.dtpWXdate->setDate(QDate(2024, 3, 9));
         editor.cbbSTemp->setCurrentText(text(" 张三"));
         const QHash<QString, QString> v = editor.voucherTexts();
         EXPECT_EQ(v.value("memWXprice"), text("￥1,234.5"));
         EXPECT_EQ(v.value("memMemo1"), text("屏幕"));
         EXPECT_EQ(v.value("memWXdate"), "2024-03-09");
-        EXPECT_EQ(v.value("memSendDate"), QDate::currentDate().toString("yyyy-MM-dd"));
+        EXPECT_EQ(v.value("memSendDate"), "2024-03-02");
         EXPECT_EQ(v.value("memSTemp"), text("张三"));
         EXPECT_EQ(v.value("memZCcode"), "A1");
         EXPECT_EQ(v.value("memZCname"), text("资产A1"));
@@ -320,7 +324,8 @@ TEST_P(RepairForms, ThePagesEditorKeepsTheAssetsCopyAndFillsTheVoucher)
     EXPECT_EQ(stored(written, "F_PZmem"), text("双核"));
     EXPECT_EQ(stored(written, "F_STemp"), text(" 张三")) << "the applicant is kept as typed";
     EXPECT_EQ(SqlValue::toDate(stored(written, "F_wxDate")), QDate(2024, 3, 9)) << "from its own field";
-    EXPECT_EQ(SqlValue::toDate(stored(written, "F_sendDate")), QDate::currentDate());
+    EXPECT_EQ(SqlValue::toDate(stored(written, "F_sendDate")), QDate(2024, 3, 2))
+        << "a sending before the repair";
     EXPECT_TRUE(host.messages.isEmpty());
 }
 

@@ -257,6 +257,33 @@ TEST_F(ImageViewer, ExportWritesByTheTypedExtension)
     EXPECT_EQ(h.readAll(), kGif);
 }
 
+// The filter chosen in the save dialog decides the format and the extension, whatever was typed.
+TEST_F(ImageViewer, ExportWritesByTheChosenFilter)
+{
+    show(solid(16, 8, Qt::green));
+    struct Case
+    {
+        const char* typed;
+        const char* filter;
+        const char* written;
+        const char* format;
+    };
+    const Case cases[]
+        = {{"a.jpg", "Bitmap Files (*.bmp)", "a.bmp", "bmp"}, {"b", "Bitmap Files (*.bmp)", "b.bmp", "bmp"},
+            {"c.bmp", "Bitmap Files (*.jpg *.jpeg)", "c.jpg", "jpeg"},
+            {"d.jpg", "PNG Files (*.png)", "d.png", "png"}};
+    for (const Case& c : cases) {
+        host.inputs << file(c.typed);
+        host.saveFilters << QString::fromLatin1(c.filter);
+        form.ActExport->trigger();
+        QImageReader reader(file(c.written));
+        EXPECT_EQ(reader.format(), QByteArray(c.format)) << c.typed << " " << c.filter;
+        EXPECT_EQ(reader.read().size(), QSize(16, 8)) << c.typed;
+    }
+    EXPECT_FALSE(QFile::exists(file("a.jpg")));
+    EXPECT_FALSE(QFile::exists(file("d.jpg")));
+}
+
 TEST_F(ImageViewer, SaveReturnsTheShownPictureAndTheLoadedFileCancelTheGivenName)
 {
     const QString png = file("新.png");

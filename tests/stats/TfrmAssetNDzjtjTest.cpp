@@ -121,6 +121,31 @@ TEST_P(TfrmAssetNDzjtjTest, AYearListsTwelveMonthsUnderOneHeadingWithTheirTotals
 
 // A layout narrower than its sums: after a run each summed column is wide enough for its sum,
 // and a column wide enough already keeps its width.
+// Until the first query the result commands are off, "设置" with them; the navigation moves in
+// the result and leaves the buttons as they are.
+TEST_P(TfrmAssetNDzjtjTest, ResultCommandsWaitForTheFirstQueryAndNavigationTogglesNothing)
+{
+    TextsRunner reports;
+    TfrmAssetNDzjtj form(t.dm());
+    form.show();
+    for (QAction* a : {form.tbSet, form.tbPrint, form.tbExpert, form.tbFirst, form.tbNext})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    form.dtpDate->setDate(QDate(2024, 6, 28));
+    form.tbQueryClick();
+    ASSERT_EQ(form.DBGridEh1->rowCount(), 3);
+    EXPECT_TRUE(form.tbSet->isEnabled());
+    for (auto move : {&TfrmAssetNDzjtj::tbLastClick, &TfrmAssetNDzjtj::tbNextClick,
+             &TfrmAssetNDzjtj::tbFirstClick, &TfrmAssetNDzjtj::tbPriorClick}) {
+        (form.*move)();
+        for (QAction* a : {form.tbFirst, form.tbPrior, form.tbNext, form.tbLast})
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    }
+    form.tbLastClick();
+    EXPECT_EQ(form.DBGridEh1->currentRow(), 2);
+    form.tbPriorClick();
+    EXPECT_EQ(form.DBGridEh1->currentRow(), 1);
+}
+
 TEST_P(TfrmAssetNDzjtjTest, ColumnsWidenToShowTheirSums)
 {
     TfrmAssetNDzjtj form(t.dm());

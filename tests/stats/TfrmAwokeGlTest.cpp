@@ -39,6 +39,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         config.open(QDir(t.dir()).filePath(QStringLiteral("Config.ini")));
+        main.show();
     }
 
     void clientDueIn(int days)
@@ -80,7 +81,11 @@ TEST_P(TfrmAwokeGlTest, AtStartUpTheWindowStaysOnlyWhenSwitchedOnAndSomethingIsD
         EXPECT_EQ(windowsOver(main), c.stays ? 1 : 0);
         if (form) {
             EXPECT_TRUE(form->isVisible());
-            EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            // Over the main window as its own window, never above the program's message boxes.
+            EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            ASSERT_NE(form->windowHandle(), nullptr);
+            ASSERT_NE(main.windowHandle(), nullptr);
+            EXPECT_EQ(form->windowHandle()->transientParent(), main.windowHandle());
             EXPECT_FALSE(form->isModal());
             EXPECT_EQ(textColour(form->DBGridEh1, 0), DataGrid::alertColors().text) << "due today";
             form->close();

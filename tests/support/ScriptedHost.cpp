@@ -47,6 +47,14 @@ QString ScriptedHost::chooseSaveFile(const QString&, const QString&, const QStri
     return inputs.isEmpty() ? QString() : inputs.takeFirst();
 }
 
+QString ScriptedHost::chooseSaveFileAs(
+    const QString& title, const QString& suggested, const QString& filter, QString* chosenFilter)
+{
+    if (chosenFilter)
+        *chosenFilter = saveFilters.isEmpty() ? QString() : saveFilters.takeFirst();
+    return chooseSaveFile(title, suggested, filter);
+}
+
 QString ScriptedHost::chooseFolder(const QString&, const QString&)
 {
     return inputs.isEmpty() ? QString() : inputs.takeFirst();

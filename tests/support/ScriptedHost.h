@@ -20,6 +20,9 @@ public:
     using HostServices::inputText;
     QString chooseOpenFile(const QString& title, const QString& dir, const QString& filter) override;
     QString chooseSaveFile(const QString& title, const QString& suggested, const QString& filter) override;
+    // The next of saveFilters is the filter chosen (none left: none told).
+    QString chooseSaveFileAs(const QString& title, const QString& suggested, const QString& filter,
+        QString* chosenFilter) override;
     QString chooseFolder(const QString& title, const QString& dir) override;
     QString chooseColour(const QString& title, const QString& initial) override;
     bool openWithDefaultProgram(const QString& path) override;
@@ -38,6 +41,8 @@ public:
     QList<int> answers;
     // Answers for input boxes and choosers (empty text = cancelled).
     QStringList inputs;
+    // The filters chosen in the coming save dialogs that tell theirs, in order.
+    QStringList saveFilters;
     // How each input box asked (its prompt and echo mode), in order.
     QList<QPair<QString, InputEcho>> inputBoxes;
     bool openSucceeds = true;

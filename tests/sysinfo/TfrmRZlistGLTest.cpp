@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 class TfrmRZlistGLTest : public DbTest
@@ -35,6 +37,7 @@ TEST_P(TfrmRZlistGLTest, ClearAfterAFilteredQueryKeepsTheOtherLines)
 {
     TfrmRZlistGL form(t.dm());
     form.show();
+    EXPECT_FALSE(form.tbSet->isVisible()) << "no report to design";
     EXPECT_FALSE(form.tbDel->isEnabled());
     EXPECT_TRUE(form.tbFirst->isEnabled());
     form.cbbOperType->setEditText(QString::fromUtf8("登录"));
@@ -47,6 +50,28 @@ TEST_P(TfrmRZlistGLTest, ClearAfterAFilteredQueryKeepsTheOtherLines)
     EXPECT_EQ(form.DBGridEh1->rowCount(), 0);
     EXPECT_EQ(t.dm().QueryString("select F_EmpName from LogREC"), QString::fromUtf8("李四"));
     EXPECT_EQ(t.dm().QueryInt("select count(*) from LogREC"), 1);
+}
+
+// Typing a prefix of a listed operation searches for the prefix: the box does not complete it.
+TEST_P(TfrmRZlistGLTest, TheOperationTypedIsTheCondition)
+{
+    for (const char* operation : {"backup done", "backorder"})
+        ASSERT_TRUE(t.dm().ExecSql("insert into LogREC (F_EmpName, F_OperType, F_OperDate, F_OperTime) "
+                                   "values ('x', :o, '2024-03-02', '11:00:00')",
+            {{"o", QString::fromLatin1(operation)}}));
+    TfrmRZlistGL form(t.dm());
+    form.show();
+    form.cbbOperType->refill();
+    ASSERT_GE(form.cbbOperType->findText("backup done"), 0);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.cbbOperType->setFocus();
+    // "backu" names one listed operation only, which a completing box would take.
+    QTest::keyClicks(form.cbbOperType->lineEdit(), "backu");
+    EXPECT_EQ(form.cbbOperType->currentText(), "backu");
+    form.cbbOperType->setEditText("back");
+    form.tbQueryClick();
+    EXPECT_EQ(form.DBGridEh1->rowCount(), 2);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "TfrmRowArrangeGl.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -26,10 +27,10 @@ template <typename Dialog> void whenShown(std::function<void(Dialog*)> act)
     });
 }
 
-void doubleClickRow(TfrmRowArrangeGl* form, int row)
+void doubleClickRow(TfrmRowArrangeGl* form, int row, int column = 0)
 {
     QTableWidget* list = form->vle1;
-    const QRect cell = list->visualItemRect(list->item(row, 0));
+    const QRect cell = list->visualItemRect(list->item(row, column));
     // As a person's double click: a press that selects the row, then the double click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
@@ -89,6 +90,12 @@ TEST(SortDialog, DoubleClicksCycleTheDirectionBackToEmpty)
     }
     EXPECT_EQ(cycle, QStringList({"", QStringLiteral("升序"), QStringLiteral("降序"), ""}));
     EXPECT_TRUE(form.criteria().isEmpty());
+
+    // The hint's "空白处": a double click on the empty direction cell cycles it as well.
+    EXPECT_TRUE(form.hint->text().contains(QStringLiteral("双击空白处切换排序方式")));
+    doubleClickRow(&form, 2, 1);
+    EXPECT_EQ(form.direction(2), QStringLiteral("升序"));
+    EXPECT_EQ(form.vle1->indexWidget(form.vle1->model()->index(2, 1)), nullptr) << "no editor opened";
 }
 
 TEST(SortDialog, MovesCarryHeadingDirectionAndFieldAndStopAtTheEnds)

@@ -149,7 +149,7 @@ bool backup(
 }
 
 bool importFile(const ConnectionSettings& s, const QString& dir, const QString& path, const QString& sheet,
-    int headingRow, const QString& operName, QStringList* refused, QString* message)
+    int headingRow, const QString& operName, bool addCategories, QStringList* refused, QString* message)
 {
     ConnectionGuard guard;
     QString err;
@@ -164,13 +164,21 @@ bool importFile(const ConnectionSettings& s, const QString& dir, const QString& 
     request.headingRow = headingRow;
     request.operName = operName.trimmed();
     request.today = QDate::currentDate();
+    request.addMissingCategories = addCategories;
     const ImportFile::Outcome r = ImportFile::Run(dm, request);
     *refused = r.refused;
     if (!r.ok) {
         *message = r.error;
+        if (!r.missingCategories.isEmpty() && !addCategories)
+            *message += QStringLiteral(
+                "\n这些单元格都是资产类别中没有的类别（%1）；加上 --add-categories 可在导入时添加它们。")
+                            .arg(r.missingCategories.join(QStringLiteral("、")));
         return false;
     }
     *message = QStringLiteral("已导入 %1 行资产资料。").arg(r.inserted);
+    if (!r.addedCategories.isEmpty())
+        *message += QStringLiteral("\n已添加资产类别（连同缺少的上级类别）：")
+            + r.addedCategories.join(QStringLiteral("、"));
     if (r.skippedBlank > 0)
         *message += QStringLiteral("\n%1 行既没有编码也没有名称，没有导入。").arg(r.skippedBlank);
     return true;

@@ -29,9 +29,10 @@ bool backup(
 // Imports a spreadsheet into the asset register with the stored mapping, as the import wizard
 // would, the rows written as operName's. refused gets one line per refused cell (row, column,
 // value, reason, tab-separated); while there is any, nothing is imported. sheet empty: the first;
-// headingRow 0: found by the mapping's captions.
+// headingRow 0: found by the mapping's captions. addCategories: categories the tree lacks, when
+// they are all that is refused, are added in the import's transaction.
 bool importFile(const ConnectionSettings& s, const QString& dir, const QString& path, const QString& sheet,
-    int headingRow, const QString& operName, QStringList* refused, QString* message);
+    int headingRow, const QString& operName, bool addCategories, QStringList* refused, QString* message);
 
 // Whether the operator may do the work of the command (Cmd:: code) from the command line: he
 // exists, is not disabled, gives his password (admin's empty one as at login) and holds the

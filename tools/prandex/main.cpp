@@ -148,7 +148,10 @@ int main(int argc, char** argv)
     const QCommandLineOption headingOpt(QStringLiteral("heading-row"),
         QStringLiteral("With --import: the row holding the headings (default the one with the captions)."),
         QStringLiteral("n"));
-    p.addOptions({importOpt, sheetOpt, headingOpt});
+    const QCommandLineOption addCategoriesOpt(QStringLiteral("add-categories"),
+        QStringLiteral("With --import: when the only refused cells name categories the tree lacks, add "
+                       "those categories in the import's transaction and import."));
+    p.addOptions({importOpt, sheetOpt, headingOpt, addCategoriesOpt});
     p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt,
         writeOpt, testOpt, batchOpt, connectOpt, sslModeOpt, sslRootCertOpt, backupOpt, keepOpt, restorePwOpt,
         monthOpt, yearOpt, operatorOpt, operatorPwEnvOpt});
@@ -295,8 +298,8 @@ int main(int argc, char** argv)
         if (!allowed(Cmd::ImportAssets))
             return fail(msg);
         QStringList refused;
-        const bool ok = SetupActions::importFile(
-            s, dir, p.value(importOpt), p.value(sheetOpt), headingRow, p.value(operatorOpt), &refused, &msg);
+        const bool ok = SetupActions::importFile(s, dir, p.value(importOpt), p.value(sheetOpt), headingRow,
+            p.value(operatorOpt), p.isSet(addCategoriesOpt), &refused, &msg);
         if (!refused.isEmpty())
             out << QStringLiteral("行\t列\t值\t原因") << Qt::endl;
         for (const QString& line : std::as_const(refused))

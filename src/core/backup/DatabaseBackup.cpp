@@ -279,14 +279,25 @@ QStringList PruneBackups(const QString& folder, int keep)
     return removed;
 }
 
+const QString& NoFolderText()
+{
+    static const QString t = QStringLiteral("没有指定备份目录，请先输入或选择备份目录！");
+    return t;
+}
+
 bool EnsureFolder(const QString& folder, const QString& createFailText)
 {
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return true;
+    // An empty folder is no folder to create: asking would name none and then fail.
+    if (folder.trimmed().isEmpty()) {
+        ShowMess(NoFolderText(), MessWarning);
+        return false;
+    }
     if (ShowMess(QStringLiteral("当前目录") + folder + QStringLiteral(" 不存在，是否创建！"), MessQuestion)
         != MessYes)
         return false;
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    if (!QDir().mkpath(folder)) {
         ShowMess(createFailText, MessError);
         return false;
     }

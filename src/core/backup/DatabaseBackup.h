@@ -55,8 +55,11 @@ QString AutoBackupFile(DataServices& dm, const QDate& today);
 // `to` must not exist. On failure error gets the reason and `to` is removed.
 bool CopySqlite(const QString& from, const QString& to, QString* error);
 
+// "没有指定备份目录，请先输入或选择备份目录！"
+const QString& NoFolderText();
 // Makes sure the backup folder exists: asks "当前目录…不存在，是否创建！" and creates it with its
-// parents; createFailText is shown when that fails. False when the folder is not there.
+// parents; createFailText is shown when that fails. An empty folder is not asked about: the
+// operator is told that none is given (NoFolderText(), a warning). False when the folder is not there.
 bool EnsureFolder(const QString& folder, const QString& createFailText);
 
 } // namespace DatabaseBackup

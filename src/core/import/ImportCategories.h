@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class DataServices;
 
@@ -21,11 +22,22 @@ public:
     {
         QString path; // the stored path; empty for no category
         QString reason; // empty when found
+        bool missing = false; // no category has the text: one could be added (NewPath)
         bool ok() const { return reason.isEmpty(); }
     };
     // The stored path text names, or why it names none. An empty text is no category.
     Result resolve(const QString& text) const;
     bool contains(const QString& storedPath) const;
+
+    // The path a category added for text gets: the steps of the text without outer blanks under
+    // the root ("电子设备\计算机" and "\\电子设备\计算机" alike become "\\电子设备\计算机").
+    // Empty when the text names no step.
+    static QString NewPath(const QString& text);
+    // Adds the categories of paths (NewPath texts) with every step above them the tree lacks,
+    // each with the code the category editor gives a new child (CategoryTree::NextNodeCode).
+    // Runs inside the caller's transaction, so the categories come and go with what it writes.
+    // False with the reason when a category cannot be stored (nothing is undone here).
+    static bool Create(DataServices& dm, const QStringList& paths, QString* error);
 
 private:
     QHash<QString, QString> m_paths; // folded path -> stored path

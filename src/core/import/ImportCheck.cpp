@@ -4,6 +4,7 @@
 #include "AssetImportRules.h"
 #include "DataServices.h"
 #include "ImportConversion.h"
+#include "ImportField.h"
 #include "ImportPreview.h"
 #include "SqlValue.h"
 
@@ -40,6 +41,13 @@ ImportRegister LoadRegister(DataServices& dm, bool* ok)
     return known;
 }
 
+ImportRegister WithCategories(ImportRegister known, const QStringList& paths)
+{
+    for (const QString& p : paths)
+        known.categories.add(p);
+    return known;
+}
+
 int DefaultUseYears()
 {
     return AssetImportRules::DefaultUseYears();
@@ -56,6 +64,9 @@ ImportCheckResult Run(const ImportPreview& preview, bool assets, const ImportReg
     const int codeColumn = at.code;
     const int nameColumn = at.name;
     const int yearsColumn = at.useYears;
+    const int typeColumn = at.type;
+    QSet<QString> missingSeen; // folded paths
+
     QHash<QString, int> firstRowOfKey;
     const int rows = preview.rowCount();
     const int columns = preview.columnCount();
@@ -76,6 +87,21 @@ ImportCheckResult Run(const ImportPreview& preview, bool assets, const ImportReg
             ImportConversion::Result v = converter.convert(preview.cell(r, c), c);
             if (!v.ok()) {
                 issue(c, v.reason);
+                if (c == typeColumn) {
+                    // The category is looked up by the converted text, as the converter does.
+                    const ImportField& f = preview.fields().at(c);
+                    const ImportConversion::Result raw
+                        = ImportConversion::convert(preview.cell(r, c), f.type, f.length);
+                    const QString text = raw.value.toString();
+                    if (raw.ok() && known.categories.resolve(text).missing) {
+                        const QString path = ImportCategories::NewPath(text);
+                        result.issues.last().missingCategory = !path.isEmpty();
+                        if (!path.isEmpty() && !missingSeen.contains(path.toCaseFolded())) {
+                            missingSeen.insert(path.toCaseFolded());
+                            result.missingCategories << path;
+                        }
+                    }
+                }
                 converted = false;
                 result.values.append(QVariant());
                 continue;
@@ -156,4 +182,15 @@ ImportConversion::Result ImportFieldConverter::convert(const SheetCell& cell, in
         break;
     }
     return v;
+}
+
+bool ImportCheckResult::onlyMissingCategories() const
+{
+    if (issues.isEmpty())
+        return false;
+    for (const ImportIssue& i : issues) {
+        if (!i.missingCategory)
+            return false;
+    }
+    return true;
 }

@@ -24,6 +24,7 @@ struct ImportIssue
     int column = 0;
     QString value;
     QString reason;
+    bool missingCategory = false; // a category the tree lacks: adding it would clear the issue
 };
 
 struct ImportCheckResult
@@ -37,6 +38,12 @@ struct ImportCheckResult
     // preview as it was at revision (a later edit makes them stale).
     QList<QVariant> values;
     int revision = -1;
+    // The paths of the categories the sheet names and the tree lacks (ImportCategories::NewPath),
+    // each once, in the order met.
+    QStringList missingCategories;
+
+    // Whether every issue is a missing category: adding missingCategories clears them all.
+    bool onlyMissingCategories() const;
 };
 
 // What the register holds that the checks compare with.
@@ -77,6 +84,9 @@ QSet<QString> RegisterCodeKeys(DataServices& dm, bool* ok);
 ImportRegister LoadRegister(DataServices& dm, bool* ok);
 // The years of use a row gets when the sheet gives none: the asset card's default.
 int DefaultUseYears();
+// The register's categories with the missing ones of a check added, for checking again before
+// an import that adds them.
+ImportRegister WithCategories(ImportRegister known, const QStringList& paths);
 // progress(done, total) returns false to stop (the result is then marked cancelled).
 ImportCheckResult Run(const ImportPreview& preview, bool assets, const ImportRegister& known,
     const std::function<bool(int, int)>& progress = {});

@@ -72,7 +72,15 @@ Outcome Run(DataServices& dm, const Request& request)
             return out;
         }
     }
-    const ImportCheckResult check = ImportCheck::Run(preview, assets, known);
+    ImportCheckResult check = ImportCheck::Run(preview, assets, known);
+    QStringList newCategories;
+    if (check.onlyMissingCategories()) {
+        out.missingCategories = check.missingCategories;
+        if (request.addMissingCategories) {
+            newCategories = check.missingCategories;
+            check = ImportCheck::Run(preview, assets, ImportCheck::WithCategories(known, newCategories));
+        }
+    }
     out.skippedBlank = int(check.blankRows.size());
     for (const ImportIssue& i : check.issues) {
         out.refused << QStringLiteral("%1\t%2\t%3\t%4")
@@ -84,13 +92,14 @@ Outcome Run(DataServices& dm, const Request& request)
         out.error = QStringLiteral("有 %1 个单元格的值不能导入，没有导入任何数据。").arg(out.refused.size());
         return out;
     }
-    const ImportCommitResult r
-        = ImportWriter::Commit(dm, request.table, preview, request.operName, request.today, {}, &check);
+    const ImportCommitResult r = ImportWriter::Commit(
+        dm, request.table, preview, request.operName, request.today, {}, &check, newCategories);
     if (!r.ok) {
         out.error = QStringLiteral("导入失败：") + r.error;
         return out;
     }
     out.ok = true;
+    out.addedCategories = newCategories;
     out.inserted = r.inserted;
     return out;
 }

@@ -19,6 +19,9 @@ struct Request
     int headingRow = 0; // the sheet's row number; 0: the row holding the mapping's captions
     QString operName;
     QDate today;
+    // Categories the sheet names and the tree lacks are added, in the import's transaction, when
+    // they are all that is refused.
+    bool addMissingCategories = false;
 };
 
 struct Outcome
@@ -28,6 +31,8 @@ struct Outcome
     int skippedBlank = 0; // rows without code and name
     QStringList refused; // one line per refused cell: row, column, value and reason, tab-separated
     QString error; // why nothing was imported, for the operator
+    QStringList addedCategories; // the categories added (addMissingCategories)
+    QStringList missingCategories; // those that would be added, when refused for them alone
 };
 
 Outcome Run(DataServices& dm, const Request& request);

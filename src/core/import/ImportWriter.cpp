@@ -44,7 +44,7 @@ QString insertSql(const QString& table, const QStringList& columns, int rows)
 
 ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPreview& preview,
     const QString& operName, const QDate& today, const std::function<bool(int, int)>& progress,
-    const ImportCheckResult* checked)
+    const ImportCheckResult* checked, const QStringList& newCategories)
 {
     ImportCommitResult result;
     const bool assets = ImportCheck::IsAssetTable(table);
@@ -129,6 +129,8 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
         result.error = DataServices::failText();
         return result;
     }
+    if (assets && !newCategories.isEmpty() && !ImportCategories::Create(dm, newCategories, &result.error))
+        return result;
     if (assets) {
         // Held until the end of the transaction, as the asset card holds the category it stores:
         // a category renamed or deleted meanwhile refuses the import instead of leaving assets in

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,9 +31,11 @@ namespace ImportWriter {
 // does not convert refuses the whole import. checked, the checks' result for this preview, saves
 // converting every value again when the preview has not changed since; the categories are looked
 // up again in the writing transaction either way, so one deleted meanwhile refuses the import.
+// newCategories (ImportCategories::NewPath paths the tree lacks) are added first, in the same
+// transaction: they exist afterwards exactly when the rows do.
 ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPreview& preview,
     const QString& operName, const QDate& today, const std::function<bool(int, int)>& progress = {},
-    const ImportCheckResult* checked = nullptr);
+    const ImportCheckResult* checked = nullptr, const QStringList& newCategories = {});
 
 // The clean-up statements, in their order, as the dialect-neutral text the data services take.
 const QStringList& CleanupStatements();

@@ -30,9 +30,9 @@ QString BuildNumberFormat(int n, int kind)
 
 void LoadOperState(DataServices& dm, IniFile* config, const QString& name, OperState* state)
 {
-    // name may be the state's own (reading the login again after a reconnect): taken first.
-    const QString operName = name.trimmed();
     const QString imeName = state->ImeName;
+    // Taken before the state is emptied: name may be the state's own OperName.
+    const QString operName = name.trimmed();
     *state = OperState();
     state->ImeName = imeName;
     state->OperName = operName;

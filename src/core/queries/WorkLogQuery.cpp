@@ -51,17 +51,24 @@ SqlStatement Rows(const Dialect& dialect, const WorkLogFilter& filter)
     return s;
 }
 
+qint64 LastKey(DataServices& dm, const WorkLogFilter& filter)
+{
+    const SqlStatement s = Conditions(dm.dialect(), filter);
+    QSqlQuery q(dm.database());
+    if (!dm.run(q, QStringLiteral("select max(F_ID) from LogREC where ") + s.sql, s.params) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
 ClearOutcome Clear(DataServices& dm, const WorkLogFilter& filter, int listed, QString* error)
 {
     SqlStatement s = Conditions(dm.dialect(), filter);
     s.sql = QStringLiteral("delete from LogREC where ") + s.sql;
-    if (filter.listedAt.isValid()) {
-        // A line written after the list was read is not one of the listed lines.
-        s.sql += QStringLiteral(
-            " and (F_OperDate < :listedDay or (F_OperDate = :listedDay and F_OperTime <= :listedTime))");
-        s.params.insert(QStringLiteral("listedDay"), filter.listedAt.date().toString(Qt::ISODate));
-        s.params.insert(
-            QStringLiteral("listedTime"), filter.listedAt.time().toString(QStringLiteral("hh:mm:ss")));
+    if (filter.lastKey >= 0) {
+        // A line written after the list was read is not one of the listed lines. Keys grow with
+        // every line written; the stamps come from each workstation's own clock.
+        s.sql += QStringLiteral(" and F_ID <= :lastKey");
+        s.params.insert(QStringLiteral("lastKey"), filter.lastKey);
     }
     DbTransaction tx(dm.database());
     if (!tx.ok()) {

@@ -2,6 +2,8 @@
 
 #include "DbTransaction.h"
 #include "HostServices.h"
+#include "OperState.h"
+#include "RecordAssetCheck.h"
 #include "RecordInsert.h"
 
 const QString& AttachedAssetGoneText()
@@ -22,21 +24,18 @@ RecordSaveResult SaveAttachedRecord(DataServices& dm, AssetRegisterService::Atta
     }
     QSqlQuery q(db);
     int id = edited.id;
+    // The asset is looked for inside the transaction that writes, so it cannot go, be disposed
+    // or leave the operator's departments in between.
+    const RecordSaveResult asset = CheckRecordAsset(
+        dm, q, RecordAssetKey::byMainId(assetMainId), CurOper(), {}, AttachedAssetGoneText());
+    if (!asset.saved())
+        return asset;
     if (edited.id > 0) {
         const RecordSaveResult r
             = RowVersion::SaveResult(RowVersion::UpdateColumns(dm, q, table, edited, columns), id);
         if (!r.saved())
             return r;
     } else {
-        // The asset is looked for inside the transaction that writes, so it cannot go in between.
-        if (!dm.run(q, QStringLiteral("select count(*) from t_assets where F_mainID = :MainId"),
-                {{QStringLiteral("MainId"), assetMainId}})
-            || !q.next())
-            return RecordSaveResult::writeFailed();
-        const bool stored = q.value(0).toInt() > 0;
-        q.finish();
-        if (!stored)
-            return RecordSaveResult::refused({}, AttachedAssetGoneText(), MessWarning);
         SqlParams row = columns;
         row.insert(QStringLiteral("F_mainID"), assetMainId);
         id = InsertRecord(dm, q, table, row);

@@ -2,6 +2,9 @@
 
 #include "DbTransaction.h"
 #include "HostServices.h"
+#include "NumberFormat.h"
+#include "OperState.h"
+#include "RecordAssetCheck.h"
 #include "SqlValue.h"
 
 #include <QSqlRecord>
@@ -112,6 +115,10 @@ RecordSaveResult SaveBorrowRecord(DataServices& dm, const BorrowRecord& record, 
         return RecordSaveResult::refused(BorrowField::Amount, QStringLiteral("借用数量不能为负数！"));
     if (options.refuseApproved && edited.id > 0 && record.approved())
         return RecordSaveResult::refused({}, BorrowApprovedText(), MessError);
+    if (record.plannedReturn.isValid() && record.date.isValid() && record.plannedReturn < record.date)
+        return RecordSaveResult::refused(BorrowField::PlannedReturn,
+            QStringLiteral("拟还日期 %1 早于借入日期 %2，请重新输入！")
+                .arg(record.plannedReturn.toString(kDateFormat), record.date.toString(kDateFormat)));
     SqlParams columns {
         {QStringLiteral("F_JYname"), record.borrower.trimmed()},
         {QStringLiteral("F_JYdept"), record.borrowDept.trimmed()},
@@ -145,16 +152,12 @@ RecordSaveResult SaveBorrowRecord(DataServices& dm, const BorrowRecord& record, 
                 return std::nullopt;
             if (beyondAvailable)
                 *beyondAvailable = available;
+            if (options.lentOutBeyond)
+                *options.lentOutBeyond = lent;
             return RecordSaveResult::refused(BorrowField::Amount, QString());
         };
     }
     return SaveAssetCopyRecord(dm, kTable, record.asset, columns, edited, asset);
-}
-
-QString LendBeyondAvailableQuestion(const QString& available)
-{
-    return QStringLiteral("借用数量超过该资产未归还后的可借数量（可借 ") + available
-        + QStringLiteral("），确定要继续保存吗？");
 }
 
 RecordSaveResult SaveBorrowReturn(
@@ -170,6 +173,23 @@ RecordSaveResult SaveBorrowReturn(
     }
     QSqlQuery q(db);
     int id = row.id;
+    // The lending and its asset are read inside the transaction that writes the return.
+    if (!dm.run(q, QStringLiteral("select F_mainID, F_JYdate from t_AssetJY where F_ID = :Row"),
+            {{QStringLiteral("Row"), row.id}}))
+        return RecordSaveResult::writeFailed();
+    if (!q.next())
+        return RecordSaveResult::goneMeanwhile();
+    const int mainId = SqlValue::toInt(q.value(0));
+    const QDate lent = SqlValue::toDate(q.value(1));
+    q.finish();
+    if (lent.isValid() && returnDate < lent)
+        return RecordSaveResult::refused(BorrowField::ReturnDate,
+            QStringLiteral("归还日期 %1 早于借入日期 %2，请重新输入！")
+                .arg(returnDate.toString(kDateFormat), lent.toString(kDateFormat)));
+    const RecordSaveResult asset = CheckRecordAsset(
+        dm, q, RecordAssetKey::byMainId(mainId), CurOper(), BorrowField::ReturnDate, RecordAssetGoneText());
+    if (!asset.saved())
+        return asset;
     const RecordSaveResult r = RowVersion::SaveResult(
         RowVersion::UpdateColumns(dm, q, kTable, row,
             {{QStringLiteral("F_GHdate"), returnDate.toString(kDateFormat)},
@@ -193,4 +213,12 @@ bool QuantityLentOut(DataServices& dm, int mainId, int except, double* lent)
         return false;
     *lent = SqlValue::toDouble(q.value(0));
     return true;
+}
+
+QString OverLendingQuestion(double owned, double lentOut, double asked, const QString& amountPattern)
+{
+    const NumberFormat n(amountPattern);
+    return QStringLiteral(
+        "该资产共有 %1，未归还的借用已有 %2，本次借用 %3，超过了尚可借用的数量，确定要继续保存吗？")
+        .arg(n.format(owned), n.format(lentOut), n.format(asked));
 }

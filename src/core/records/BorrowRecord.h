@@ -31,6 +31,8 @@ namespace BorrowField {
 inline const QString Name = RecordAssetField::Name;
 inline const QString Amount = QStringLiteral("F_amount");
 inline const QString Handler = QStringLiteral("F_empname1");
+inline const QString PlannedReturn = QStringLiteral("F_NHdate");
+inline const QString ReturnDate = QStringLiteral("F_GHdate");
 } // namespace BorrowField
 
 // The stored value of "no planned return date" (1900, not 1901), and the first date that counts
@@ -76,24 +78,31 @@ struct BorrowSaveOptions
     // piece at once cannot both pass.
     bool checkAvailable = false;
     std::optional<double> acceptedAvailable;
+    // With checkAvailable, when given: what the asset's lendings not returned hold (this one left
+    // out) when the lending goes beyond what is left, for the question to say it.
+    double* lentOutBeyond = nullptr;
 };
 
 // Validates and writes a lending in one transaction, as SaveAssetCopyRecord does; a new row is
-// lent (F_flag 0, F_OperFlag 1). The return columns are written only by SaveBorrowReturn.
-// With checkAvailable, a lending beyond what is left writes nothing and comes back refused
-// without a message, *beyondAvailable set to what is left.
+// lent (F_flag 0, F_OperFlag 1). The return columns are written only by SaveBorrowReturn. A
+// planned return before the lending is refused naming both dates. With checkAvailable, a lending beyond what
+// is left writes nothing and comes back refused without a message, *beyondAvailable set to what is left.
 RecordSaveResult SaveBorrowRecord(DataServices& dm, const BorrowRecord& record, const RowRef& edited,
     const BorrowSaveOptions& options, std::optional<double>* beyondAvailable = nullptr);
 
-// "借用数量超过该资产未归还后的可借数量（可借 N），确定要继续保存吗？" with what is left.
-QString LendBeyondAvailableQuestion(const QString& available);
-
 // Records (or rewrites) the return of a lending: the date, the handler and the remarks trimmed,
 // F_flag 1, if the row still holds the version it was loaded with. A blank handler is refused
-// ("当前经手人名称不能为空！"). Approval does not matter.
+// ("当前经手人名称不能为空！"), and so is a return dated before the lending (naming both dates) or
+// one of an asset the logged-in operator may not save records for (CheckRecordAsset). Approval
+// does not matter.
 RecordSaveResult SaveBorrowReturn(DataServices& dm, const RowRef& row, const QDate& returnDate,
     const QString& handler, const QString& memo);
 
 // How many of the asset (by F_mainID) are out: the quantities of its lendings not returned, the
 // row except left out (0: none). False on a database failure (reported).
 bool QuantityLentOut(DataServices& dm, int mainId, int except, double* lent);
+
+// The question before a lending that puts out more than the asset has left: how many the asset
+// has, how many its lendings not returned hold and how many this one asks for, each in the
+// quantity pattern; never a negative "left" (lendings may already hold more than the asset has).
+QString OverLendingQuestion(double owned, double lentOut, double asked, const QString& amountPattern);

@@ -2,6 +2,7 @@
 
 #include "DbTransaction.h"
 #include "HostServices.h"
+#include "RecordAssetCheck.h"
 #include "RecordInsert.h"
 #include "SqlValue.h"
 
@@ -49,24 +50,10 @@ SqlParams columnsOf(const ChangeRecord& r)
     };
 }
 
-const QString& assetGoneText()
+RecordAssetKey assetKey(const ChangeRecord& record, const ChangeSaveOptions& options)
 {
-    static const QString t = QStringLiteral("所选资产已被其他操作员删除，请重新选择资产！");
-    return t;
-}
-
-// The asset a record is saved for, as the statement's condition and parameter.
-struct AssetKey
-{
-    QString where;
-    SqlParams params;
-};
-
-AssetKey assetKey(const ChangeRecord& record, const ChangeSaveOptions& options)
-{
-    if (options.assetId > 0)
-        return {QStringLiteral("F_ID = :AssetId"), {{QStringLiteral("AssetId"), options.assetId}}};
-    return {QStringLiteral("F_mainID = :AssetMainId"), {{QStringLiteral("AssetMainId"), record.mainId}}};
+    return options.assetId > 0 ? RecordAssetKey::byId(options.assetId)
+                               : RecordAssetKey::byMainId(record.mainId);
 }
 
 } // namespace
@@ -170,26 +157,20 @@ RecordSaveResult SaveChangeRecord(
     }
     QSqlQuery q(db);
     ChangeRecord saved = record;
-    // The asset is read (and locked) inside the transaction that writes, so it cannot vanish or
-    // change in between.
-    const AssetKey asset = assetKey(record, options);
-    if (!dm.run(q,
-            QStringLiteral(
-                "select F_mainID, F_code, F_name, F_spec, F_GBcode, F_useState, F_user, F_useDept, "
-                "F_Address, F_OriginValue, F_amount from t_assets where %1%2")
-                .arg(asset.where, dm.dialect().lockRows()),
-            asset.params))
-        return RecordSaveResult::writeFailed();
-    if (!q.next())
-        return RecordSaveResult::refused(ChangeRecordField::Code, assetGoneText(), MessWarning);
+    // The asset is read inside the transaction that writes, so it cannot vanish, be disposed or
+    // move out of the operator's departments in between.
+    const RecordAssetKey asset = assetKey(record, options);
+    QSqlRecord row;
+    const RecordSaveResult checked = CheckRecordAsset(
+        dm, q, asset, SavingOperator(options.oper), ChangeRecordField::Code, RecordAssetGoneText(), &row);
+    if (!checked.saved())
+        return checked;
     if (options.snapshotAsset && edited.id <= 0) {
-        const QSqlRecord row = q.record();
         TakeAssetValues(&saved, [&row](const QString& f) { return row.value(f); });
         saved.gbCode = SqlValue::text(row.value(QStringLiteral("F_GBcode")));
     } else if (options.assetId > 0) {
-        saved.mainId = SqlValue::toInt(q.value(0));
+        saved.mainId = SqlValue::toInt(row.value(QStringLiteral("F_mainID")));
     }
-    q.finish();
 
     SqlParams columns = columnsOf(saved);
     int id = 0;

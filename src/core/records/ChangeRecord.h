@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+struct OperState;
+
 // What a change record keeps of an asset, once as it was and once as it became.
 struct ChangeValues
 {
@@ -84,6 +86,8 @@ struct ChangeSaveOptions
     bool refuseApproved = true;
     // Carry the after-values into the asset in the same transaction.
     bool applyToRegister = false;
+    // Whose department restriction the asset must satisfy; nullptr: the logged-in operator.
+    const OperState* oper = nullptr;
 };
 
 // "此变更已经经过批准，不能修改！"
@@ -92,7 +96,8 @@ const QString& ChangeApprovedText();
 // Validates and writes a change record in one transaction: with edited.id 0 an insert, else an
 // update of every column refused when the row no longer holds the version it was loaded with.
 // A record must belong to a stored asset: none picked, or one deleted meanwhile, is refused
-// (such a record would show in no list). With applyToRegister the asset takes the after-values
+// (such a record would show in no list), and so is one disposed or outside the operator's
+// departments (CheckRecordAsset). With applyToRegister the asset takes the after-values
 // in the same transaction (its row version advances); an asset gone meanwhile refuses the whole
 // save. A database failure rolls everything back: RecordSaveFailText(), no field.
 RecordSaveResult SaveChangeRecord(

@@ -2,6 +2,7 @@
 
 #include "DbTransaction.h"
 #include "HostServices.h"
+#include "RecordAssetCheck.h"
 #include "RecordInsert.h"
 #include "SqlValue.h"
 
@@ -79,18 +80,16 @@ RecordSaveResult SaveAssetCopyRecord(DataServices& dm, const QString& table, con
         return RecordSaveResult::writeFailed();
     }
     QSqlQuery q(db);
-    // The asset is read inside the transaction that writes, so it cannot vanish in between.
+    // The asset is read inside the transaction that writes, so it cannot vanish, be disposed or
+    // move out of the operator's departments in between.
     const bool byId = options.assetId > 0;
-    if (!dm.run(q,
-            QStringLiteral("select * from t_assets where %1%2")
-                .arg(byId ? "F_ID = :Asset" : "F_mainID = :Asset", dm.dialect().lockRows()),
-            {{QStringLiteral("Asset"), byId ? options.assetId : copy.mainId}}))
-        return RecordSaveResult::writeFailed();
-    if (!q.next())
-        return RecordSaveResult::refused(RecordAssetField::Code,
-            QStringLiteral("所选资产已被其他操作员删除，请重新选择资产！"), MessWarning);
+    QSqlRecord asset;
+    const RecordSaveResult checked = CheckRecordAsset(dm, q,
+        byId ? RecordAssetKey::byId(options.assetId) : RecordAssetKey::byMainId(copy.mainId),
+        SavingOperator(options.oper), RecordAssetField::Code, RecordAssetGoneText(), &asset);
+    if (!checked.saved())
+        return checked;
     RecordAssetCopy saved = copy;
-    const QSqlRecord asset = q.record();
     if (options.snapshotAsset && edited.id <= 0)
         saved = RecordAssetCopy::ofAsset([&asset](const QString& f) { return asset.value(f); });
     else if (byId)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+struct OperState;
+
 // The asset columns a borrowing or a repair keeps a copy of, as they were when it was written.
 struct RecordAssetCopy
 {
@@ -52,6 +54,8 @@ struct AssetCopySaveOptions
     bool snapshotAsset = false;
     // The message for a record whose asset was never picked (naming what it is for).
     QString noAssetText;
+    // Whose department restriction the asset must satisfy; nullptr: the logged-in operator.
+    const OperState* oper = nullptr;
     // A rule that depends on what is stored for the asset (read inside the write transaction,
     // the asset row locked, so no other workstation's write slips between the rule and the
     // write): a result refuses the save, nothing is written. Given the stored asset row.
@@ -60,8 +64,9 @@ struct AssetCopySaveOptions
 
 // Writes a record that keeps a copy of its asset (table: t_AssetJY, t_AssetXL) in one
 // transaction: the asset is looked up inside it (its row locked until the commit, so the writes of
-// records of one asset run one after the other on every engine), so one deleted meanwhile refuses the save,
-// and none picked refuses it before anything is written (such a record would show in no list). With edited.id
+// records of one asset run one after the other on every engine), so one deleted meanwhile, disposed
+// or outside the operator's departments refuses the save (CheckRecordAsset), and none picked
+// refuses it before anything is written (such a record would show in no list). With edited.id
 // 0 an insert of the copy and columns; else an update refused when the row no longer holds the version it was
 // loaded with. A database failure rolls back: RecordSaveFailText().
 RecordSaveResult SaveAssetCopyRecord(DataServices& dm, const QString& table, const RecordAssetCopy& copy,

@@ -52,6 +52,10 @@ RecordSaveResult SaveRepairRecord(
         return RecordSaveResult::refused(RecordAssetField::Name, QStringLiteral("当前资产名称不能为空！"));
     if (options.refuseApproved && edited.id > 0 && record.approved())
         return RecordSaveResult::refused({}, RepairApprovedText(), MessError);
+    if (record.repairDate.isValid() && record.sendDate.isValid() && record.repairDate < record.sendDate)
+        return RecordSaveResult::refused(RepairField::RepairDate,
+            QStringLiteral("维修日期 %1 早于送修日期 %2，请重新输入！")
+                .arg(record.repairDate.toString(kDateFormat), record.sendDate.toString(kDateFormat)));
     const SqlParams columns {
         {QStringLiteral("F_sendDate"), record.sendDate.toString(kDateFormat)},
         {QStringLiteral("F_memo1"), record.fault.trimmed()},

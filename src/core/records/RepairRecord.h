@@ -21,6 +21,10 @@ struct RepairRecord
     bool operator==(const RepairRecord&) const = default;
 };
 
+namespace RepairField {
+inline const QString RepairDate = QStringLiteral("F_wxDate");
+} // namespace RepairField
+
 // A new repair of the day: both dates today, everything else empty.
 RepairRecord NewRepairRecord(const QDate& today);
 // The record of a stored t_AssetXL row.
@@ -39,6 +43,6 @@ struct RepairSaveOptions
 
 // Validates and writes a repair in one transaction, as SaveAssetCopyRecord does. The asset
 // texts and the fault are trimmed; the repair description, remarks and applicant are kept as
-// typed.
+// typed. A repair date before the sending date is refused naming both.
 RecordSaveResult SaveRepairRecord(
     DataServices& dm, const RepairRecord& record, const RowRef& edited, const RepairSaveOptions& options);
