@@ -1,5 +1,6 @@
 #include "BenchRegister.h"
 
+#include "AuditChain.h"
 #include "DataServices.h"
 #include "DbConnection.h"
 #include "SchemaManager.h"
@@ -383,8 +384,10 @@ bool BenchDatabase::fill(QString* error)
     Generator gen;
     QElapsedTimer t;
     t.start();
-    if (!db.transaction()) {
-        *error = db.lastError().text();
+    // A generated register is no operator's work: the audit trail stays out of it.
+    if (!db.transaction() || !AuditChain::setBulk(db, true, error)) {
+        if (error->isEmpty())
+            *error = db.lastError().text();
         return false;
     }
     QSqlQuery full(db);
@@ -416,8 +419,9 @@ bool BenchDatabase::fill(QString* error)
         db.rollback();
         return false;
     }
-    if (!db.commit()) {
-        *error = db.lastError().text();
+    if (!AuditChain::setBulk(db, false, error) || !db.commit()) {
+        if (error->isEmpty())
+            *error = db.lastError().text();
         return false;
     }
     std::fprintf(stderr, "  filled %d rows in %.1f s\n", m_rows, seconds(t));
@@ -515,7 +519,6 @@ bool FillTable(QSqlDatabase db, const Dialect& d, const QString& table, const QS
     int batch, const std::function<QVariantList()>& row)
 {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("delete from ") + table);
     std::fprintf(stderr, "generating %d rows of %s\n", rows, qPrintable(table));
     const QString one = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(',') + ')';
     auto statement = [&](int n) {
@@ -524,7 +527,9 @@ bool FillTable(QSqlDatabase db, const Dialect& d, const QString& table, const QS
     };
     QElapsedTimer t;
     t.start();
-    if (!db.transaction())
+    // Generated rows are no operator's work: the audit trail stays out of them.
+    if (!db.transaction() || !AuditChain::setBulk(db, true)
+        || !q.exec(QStringLiteral("delete from ") + table))
         return false;
     QSqlQuery full(db);
     full.prepare(statement(batch));
@@ -547,7 +552,7 @@ bool FillTable(QSqlDatabase db, const Dialect& d, const QString& table, const QS
         if (done % 200000 == 0)
             std::fprintf(stderr, "  %d rows (%.0f s)\n", done, seconds(t));
     }
-    if (!db.commit())
+    if (!AuditChain::setBulk(db, false) || !db.commit())
         return false;
     q.exec(d.isPostgres() ? QStringLiteral("vacuum analyze ") + table : QStringLiteral("analyze"));
     std::fprintf(stderr, "  filled and analyzed in %.1f s\n", seconds(t));

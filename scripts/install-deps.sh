@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config ccache clang-format
   qt6-base-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev qt6-charts-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
   libxcb1-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
-  libxlsxwriter-dev libfreexl-dev libzint-dev libsodium-dev libzip-dev libsqlite3-dev libicu-dev sqlite3
+  libxlsxwriter-dev libfreexl-dev libzint-dev libsodium-dev libzip-dev libsqlite3-dev libpq-dev libicu-dev sqlite3
   libgtest-dev libgmock-dev
   fonts-noto-cjk
   postgresql openssl

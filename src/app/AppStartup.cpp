@@ -7,6 +7,7 @@
 #include "InstallMaintenance.h"
 #include "InstallReminders.h"
 #include "InstallStats.h"
+#include "InstallStocktake.h"
 #include "OperState.h"
 #include "Product.h"
 #include "TFrmMain.h"
@@ -77,6 +78,7 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
     dm->afterReconnect = reread;
     InstallMaintenance(*main, *dm, reread);
     InstallImport(*main, *dm, [reg] { reg->RefreshAssetList(); });
+    InstallStocktake(*main, *dm, [reg] { reg->RefreshAssetList(); });
     status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     status(QStringLiteral("连接成功，正在登录 ....."));

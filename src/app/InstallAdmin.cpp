@@ -6,6 +6,7 @@
 #include "TFrmDataClear.h"
 #include "TFrmUserInfo.h"
 #include "TdmData.h"
+#include "TfrmAuditTrail.h"
 #include "TfrmRZlistGL.h"
 #include "TfrmZDYset.h"
 #include "WidgetHostServices.h"
@@ -35,6 +36,11 @@ void InstallAdmin(CommandHost& host, TdmData& dm, std::function<void()> settings
         }
         // Viewing the log is itself logged, so the log is never empty after a viewing.
         dm.WriteLog(QStringLiteral("操作员日志管理！"));
+    });
+    host.setCommand(Cmd::AuditTrail, [&host, &dm] {
+        TfrmAuditTrail form(dm, 0, {}, host.commandWindow());
+        form.setWindowState(form.windowState() | Qt::WindowMaximized);
+        HostServices::instance().runDialog(&form);
     });
     host.setCommand(Cmd::ClearData, [&host, &dm] {
         TFrmDataClear form(dm, host.commandWindow());

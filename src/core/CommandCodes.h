@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window's commands by name. A right's code is the number of the command it shows
-// (Action101 … Action505); those numbers are stored in Limits.F_code, so they never change.
+// (Action101 … Action602); those numbers are stored in Limits.F_code, so they never change.
 // Commands from 901 on have no right of their own: they follow another command (Rights::Followers)
 // or are shown to everyone; those from 1001 on are the window's own (view, tools, help).
 namespace Cmd {
@@ -15,6 +15,7 @@ enum Code : int {
     Categories = 105,
     CustomSettings = 106,
     WorkLog = 107,
+    AuditTrail = 108, // 操作审计: the whole audit trail
     // 编辑
     AssetNew = 201,
     AssetEdit = 202,
@@ -53,6 +54,9 @@ enum Code : int {
     BackupRestore = 503,
     CompactDatabase = 504,
     ConnectNetwork = 505,
+    // 盘点
+    Stocktake = 601,
+    StocktakeApply = 602,
     // The detail pages' tool bar and pop-up menu.
     DetailNew = 901,
     DetailEdit = 902,
@@ -65,6 +69,8 @@ enum Code : int {
     DetailReturn = 909,
     // The asset grid's pop-up item "批量更改当前资产类型".
     BatchTypeChange = 910,
+    // The asset grid's pop-up item "操作历史": the audit trail of the current asset and its records.
+    AssetHistory = 911,
     // The window's own commands.
     ReLogin = 1001,
     Exit,

@@ -1,5 +1,6 @@
 #include "OrganisationSettings.h"
 
+#include "AuditChain.h"
 #include "DataServices.h"
 #include "DbTransaction.h"
 #include "RowVersion.h"
@@ -31,18 +32,22 @@ CompanyDetails LoadCompany(DataServices& dm, bool* ok)
 
 bool SaveCompany(DataServices& dm, const CompanyDetails& d)
 {
+    DbTransaction tx(dm.database());
     QSqlQuery q(dm.database());
-    return dm.run(q,
-        QStringLiteral(
-            "update SysInfo set F_Code = :code, F_Name = :name, F_Manager = :manager, F_Phone = :phone, "
-            "F_HandPhone = :mobile, F_HomePage = :homepage, F_Email = :email, F_Enroler = :legal, "
-            "F_Mem = :profile"),
-        {{QStringLiteral("code"), d.name.trimmed()}, {QStringLiteral("name"), d.address.trimmed()},
-            {QStringLiteral("manager"), d.manager.trimmed()}, {QStringLiteral("phone"), d.phone.trimmed()},
-            {QStringLiteral("mobile"), d.mobile.trimmed()},
-            {QStringLiteral("homepage"), d.homepage.trimmed()}, {QStringLiteral("email"), d.email.trimmed()},
-            {QStringLiteral("legal"), d.legalPerson.trimmed()},
-            {QStringLiteral("profile"), d.profile.trimmed()}});
+    return tx.ok()
+        && dm.run(q,
+            QStringLiteral(
+                "update SysInfo set F_Code = :code, F_Name = :name, F_Manager = :manager, F_Phone = :phone, "
+                "F_HandPhone = :mobile, F_HomePage = :homepage, F_Email = :email, F_Enroler = :legal, "
+                "F_Mem = :profile"),
+            {{QStringLiteral("code"), d.name.trimmed()}, {QStringLiteral("name"), d.address.trimmed()},
+                {QStringLiteral("manager"), d.manager.trimmed()},
+                {QStringLiteral("phone"), d.phone.trimmed()}, {QStringLiteral("mobile"), d.mobile.trimmed()},
+                {QStringLiteral("homepage"), d.homepage.trimmed()},
+                {QStringLiteral("email"), d.email.trimmed()},
+                {QStringLiteral("legal"), d.legalPerson.trimmed()},
+                {QStringLiteral("profile"), d.profile.trimmed()}})
+        && tx.commit();
 }
 
 QString HomepageUrl(const QString& text)
@@ -119,13 +124,19 @@ RenumberOutcome RenumberAssets(DataServices& dm, QString* error)
                                                      : QStringLiteral("substr('00000000' || F_ID, -8)");
     // The unique code keys are cleared first: while the codes move, one asset's new code may
     // still be another's old one. A code of digits is its own key.
+    // Every asset's code changes: the audit trail keeps one row with their number instead of a
+    // row per asset, which would double the work.
     QSqlQuery clear(dm.database());
     QSqlQuery set(dm.database());
-    if (!dm.run(clear, QStringLiteral("update t_assets set F_codeKey = null"), {}, error)
+    if (!AuditChain::setBulk(dm.database(), true, error)
+        || !dm.run(clear, QStringLiteral("update t_assets set F_codeKey = null"), {}, error)
         || !dm.run(set,
             QStringLiteral("update t_assets set F_code = %1, F_codeKey = %1, %2")
                 .arg(padded, RowVersion::Advance),
-            {}, error))
+            {}, error)
+        || !AuditChain::addRow(dm.database(), QStringLiteral("t_assets"), {}, {}, AuditChain::summaryAction(),
+            QStringLiteral("F_code"), {},
+            QStringLiteral("按资产序号重新编号 %1 张卡片").arg(set.numRowsAffected()), error))
         return RenumberOutcome::Failed;
     if (!tx.commit()) {
         if (error)

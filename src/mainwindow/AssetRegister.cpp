@@ -33,6 +33,7 @@
 #include "TfrmAssetEdit.h"
 #include "TfrmAssetJYman.h"
 #include "TfrmAssetWXman.h"
+#include "TfrmAuditTrail.h"
 #include "TfrmRowArrangeGl.h"
 #include "WidgetHostServices.h"
 
@@ -505,6 +506,7 @@ void AssetRegister::installCommands()
     m_host.setCommand(Cmd::AssetDispose, [this] { showDisposal(); });
     m_host.setCommand(Cmd::DisposedAssets, [this] { showDisposedAssets(); });
     m_host.setCommand(Cmd::BatchTypeChange, [this] { BatchTypeChange(); });
+    m_host.setCommand(Cmd::AssetHistory, [this] { showAssetHistory(); });
     m_host.setCommand(Cmd::ClearImportRows, [this] { ClearImportRows(); });
     m_host.setCommand(Cmd::Refresh, [this] { Refresh(); });
     m_host.setCommand(Cmd::Categories, [this] { manageCategories(); });
@@ -608,6 +610,17 @@ void AssetRegister::Action203Execute()
     case AssetRegisterService::DeleteOutcome::Failed:
         return;
     }
+}
+
+void AssetRegister::showAssetHistory()
+{
+    const int mainId = SqlValue::toInt(m_view->DBGridEh1->value(QStringLiteral("F_mainID")));
+    if (mainId <= 0)
+        return;
+    TfrmAuditTrail form(m_dm, mainId, SqlValue::text(m_view->DBGridEh1->value(QStringLiteral("F_code"))),
+        m_host.commandWindow());
+    form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    HostServices::instance().runDialog(&form);
 }
 
 void AssetRegister::Action205Execute()

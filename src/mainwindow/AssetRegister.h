@@ -72,6 +72,8 @@ public:
     void Action207Execute(); // the borrow records
     void Action903Execute(); // delete the current record of the detail page
     void BatchTypeChange();
+    // The audit trail of the current asset and its records.
+    void showAssetHistory();
     void ClearImportRows();
     void Refresh();
     void SpeedButton2Click();

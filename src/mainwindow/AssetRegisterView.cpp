@@ -56,7 +56,7 @@ AssetRegisterView::AssetRegisterView(CommandHost& host, QWidget* parent)
     fillMenu(pmAsset, host,
         {Cmd::AssetNew, Cmd::AssetBorrow, Cmd::AssetEdit, Cmd::AssetDelete, 0, Cmd::AssetCopy,
             Cmd::AssetChange, Cmd::AssetRepair, 0, Cmd::ReportCategorySummary, Cmd::ShowFieldList,
-            Cmd::SaveGridSettings, Cmd::BatchTypeChange});
+            Cmd::SaveGridSettings, Cmd::BatchTypeChange, 0, Cmd::AssetHistory});
     pmDetail = new QMenu(this);
     pmDetail->setObjectName(QStringLiteral("pmDetail"));
     fillMenu(pmDetail, host,

@@ -1,5 +1,6 @@
 #include "TFrmMain.h"
 
+#include "AuditChain.h"
 #include "StandardIcon.h"
 
 #include "AssetRegisterView.h"
@@ -53,6 +54,7 @@ const QMap<int, QString>& extraCaptions()
         {Cmd::DetailReturn, QStringLiteral("归还")},
         {Cmd::YearlyDepreciation, QStringLiteral("固定资产年折旧表")},
         {Cmd::BatchTypeChange, QStringLiteral("批量更改当前资产类型")},
+        {Cmd::AssetHistory, QStringLiteral("操作历史")},
         {Cmd::ReLogin, QStringLiteral("重新登录")},
         {Cmd::ToolbarReLogin, QStringLiteral("重新登录")},
         {Cmd::Exit, QStringLiteral("退出系统")},
@@ -140,10 +142,16 @@ QAction* TFrmMain::makeAction(int code, const QString& caption)
         code < 1000 ? QStringLiteral("Action%1").arg(code) : QStringLiteral("Command%1").arg(code));
     a->setIconText(caption);
     a->setEnabled(false);
-    connect(a, &QAction::triggered, this, [this, code] {
+    connect(a, &QAction::triggered, this, [this, code, caption] {
         const auto it = m_handlers.constFind(code);
-        if (it != m_handlers.cend() && *it)
-            (*it)();
+        if (it == m_handlers.cend() || !*it)
+            return;
+        // Every write the command makes, in its forms too, is recorded in the audit trail as
+        // this command's.
+        const QString before
+            = AuditChain::setCommand(m_dm.database(), QStringLiteral("%1 %2").arg(code).arg(caption));
+        (*it)();
+        AuditChain::setCommand(m_dm.database(), before);
     });
     m_actions.insert(code, a);
     return a;
@@ -212,10 +220,14 @@ void TFrmMain::buildMenus()
         m->setObjectName(QStringLiteral("mi%1").arg((g + 1) * 100));
         m_groupMenus << m;
     }
+    // Stocktaking came later than the five menus above and their numbered names.
+    QMenu* stocktake = bar->addMenu(QStringLiteral("盘点"));
+    stocktake->setObjectName(QStringLiteral("miStocktake"));
+    m_groupMenus << stocktake;
     using namespace Cmd;
     add(m_groupMenus[0],
-        {CompanyInfo, ChangePassword, Operators, 0, Options, Categories, CustomSettings, 0, WorkLog, ReLogin,
-            Exit});
+        {CompanyInfo, ChangePassword, Operators, 0, Options, Categories, CustomSettings, 0, WorkLog,
+            AuditTrail, ReLogin, Exit});
     add(m_groupMenus[1],
         {AssetNew, AssetCopy, AssetEdit, AssetDelete, 0, AssetChange, AssetRepair, AssetBorrow, AssetDispose,
             0, Depreciation, DisposedAssets, ShowFieldList, SaveGridSettings});
@@ -227,6 +239,7 @@ void TFrmMain::buildMenus()
             AccessoryStatistics, YearlyDepreciation});
     add(m_groupMenus[4],
         {ImportAssets, ClearImportRows, ClearData, BackupRestore, 0, CompactDatabase, ConnectNetwork});
+    add(m_groupMenus[5], {Stocktake, StocktakeApply});
     QMenu* view = bar->addMenu(QStringLiteral("视图"));
     view->setObjectName(QStringLiteral("mi600"));
     add(view, {Cmd::ViewToolbar, Cmd::ViewNavigation, Cmd::ViewStatusBar});

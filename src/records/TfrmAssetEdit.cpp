@@ -234,7 +234,18 @@ void TfrmAssetEdit::SetStandalone()
 void TfrmAssetEdit::clearFields()
 {
     m_editRow = {};
-    showCard(NewAssetCard(QDate::currentDate(), cbbUseDept->currentText()));
+    AssetCard card = NewAssetCard(QDate::currentDate(), cbbUseDept->currentText());
+    if (!m_newCode.isEmpty())
+        card.code = m_newCode;
+    if (!m_newAddress.isEmpty())
+        card.address = m_newAddress;
+    showCard(card);
+}
+
+void TfrmAssetEdit::SetNewValues(const QString& code, const QString& address)
+{
+    m_newCode = code.trimmed();
+    m_newAddress = address.trimmed();
 }
 
 void TfrmAssetEdit::loadCurrent()

@@ -36,6 +36,9 @@ public:
     void SetStandalone();
     // Shows a standalone card for a new asset over parent (the asset picker's "新增单位").
     static void ShowStandalone(DataServices& dm, QWidget* parent);
+    // A new card starts with this code and location (an asset found in a stocktake that the
+    // register lacks); empty texts leave the card's defaults.
+    void SetNewValues(const QString& code, const QString& address);
 
     bool isStandalone() const { return m_standalone; }
     // The F_ID of the asset being edited (0 for a new card).
@@ -100,6 +103,8 @@ private:
     void residualChanged();
 
     DataServices& m_dm;
+    QString m_newCode;
+    QString m_newAddress;
     bool m_standalone = false;
     bool m_loading = false;
     RowRef m_editRow;

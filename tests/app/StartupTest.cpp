@@ -139,7 +139,7 @@ TEST_P(StartupOnEngine, ConnectsWithTheConfiguredSettings)
     EXPECT_EQ(s.labels,
         QStringList({QStringLiteral("系统正在启动，请稍候 ....."), QStringLiteral("正在连接数据库 ....."),
             QStringLiteral("连接成功，正在登录 ...")}));
-    EXPECT_EQ(s.dm.QueryInt("select count(*) from Limits"), 40);
+    EXPECT_EQ(s.dm.QueryInt("select count(*) from Limits"), 43);
 }
 
 TEST_P(StartupOnEngine, AWrongPasswordOrAMissingCatalogueIsAFailedConnection)

@@ -106,9 +106,12 @@ TEST_P(RightsTest, AFailingRightsCheckHidesTheCommand)
 
 QX_INSTANTIATE_ENGINES(RightsTest);
 
-TEST(Rights, TableHoldsFortyCodesWithTheirCaptions)
+TEST(Rights, TableHoldsFortyThreeCodesWithTheirCaptions)
 {
-    EXPECT_EQ(Rights::Table().size(), 40);
+    EXPECT_EQ(Rights::Table().size(), 43);
+    EXPECT_EQ(Rights::Caption(Cmd::Stocktake), QStringLiteral("资产盘点"));
+    EXPECT_EQ(Rights::Caption(Cmd::StocktakeApply), QStringLiteral("处理盘点结果"));
+    EXPECT_EQ(Rights::Caption(Cmd::AuditTrail), QStringLiteral("操作审计"));
     EXPECT_EQ(Rights::Caption(Cmd::ReportCategorySummary), QStringLiteral("固定资分类统计表"));
     EXPECT_EQ(Rights::Caption(Cmd::Options), QStringLiteral("选项..."));
     EXPECT_EQ(Rights::Caption(999), QString());

@@ -51,10 +51,10 @@ TEST_P(SchemaTest, CreatesEveryTableIndexAndTheRowsTheProgramExpects)
         EXPECT_TRUE(schema.indexExists(QStringLiteral("ix_%1_f_mainid").arg(attached).toLower())) << attached;
 
     DataServices& dm = t.dm();
-    EXPECT_EQ(dm.QueryInt("select count(*) from Limits where F_flag = 1"), 40);
+    EXPECT_EQ(dm.QueryInt("select count(*) from Limits where F_flag = 1"), 43);
     EXPECT_EQ(
         dm.QueryInt("select count(distinct F_code) from Limits where F_code >= '101' and F_code <= '505'"),
-        40);
+        41);
     EXPECT_EQ(
         dm.QueryString("select F_name from Limits where F_code = '505'"), QStringLiteral("连接网络数据库"));
     EXPECT_EQ(dm.QueryInt("select count(*) from KeyValue"), 15);
@@ -127,7 +127,7 @@ TEST_P(SchemaTest, UpgradesAnOlderDatabaseInPlace)
 
     DataServices& dm = t.dm();
     EXPECT_EQ(dm.QueryString("select F_name from t_assets where F_code = 'OLD1'"), "old card");
-    EXPECT_EQ(dm.QueryInt("select count(*) from Limits"), 40) << "existing rights kept, missing ones added";
+    EXPECT_EQ(dm.QueryInt("select count(*) from Limits"), 43) << "existing rights kept, missing ones added";
     EXPECT_EQ(dm.QueryInt("select count(*) from OperList"), 1)
         << "the administrator exists in any letter case";
     EXPECT_EQ(dm.QueryInt("select count(*) from cfg_Grid where F_name = 'assetmain'"), 1)

@@ -63,8 +63,8 @@ TEST_P(MainWindowTest, RightsShowExactlyTheirCommandsAndMenus)
 {
     TFrmMain w(t.dm(), config, AppPaths::current());
     w.SetLimits(Rights::VisibleCommands(t.dm(), " Admin "));
-    EXPECT_EQ(
-        visibleTopMenus(w), QStringList({"文件", "编辑", "输出", "统计", "数据", "视图", "工具", "帮助"}));
+    EXPECT_EQ(visibleTopMenus(w),
+        QStringList({"文件", "编辑", "输出", "统计", "数据", "盘点", "视图", "工具", "帮助"}));
     EXPECT_TRUE(w.action(Cmd::BackupRestore)->isVisible());
 
     grant("none", {});

@@ -52,7 +52,8 @@ TEST(ShippedTemplates, EveryReportOfTheProgramHasItsTemplate)
         "frAssetXD", "frAssetDetailTj", "frAssetZJtj", "frAssetNDzjtj", "frAssetPJdetail", "frAssetWDdetail",
         "frStatFx", "frcltstatcx", "frAwokeFx", "frAssetDeltj", "frAssetDel", "frAssetBGman", "frAssetBGman1",
         "frAssetBG", "frAssetBGcxtj", "frAssetJYman", "frAssetJYman1", "frAssetJY", "frAssetWXman",
-        "frAssetWXman1", "frAssetWX", "frAssetwxcxtj", "frAssetJYcxtj", "frSPdetailTj"};
+        "frAssetWXman1", "frAssetWX", "frAssetwxcxtj", "frAssetJYcxtj", "frSPdetailTj", "frStocktakeDiff",
+        "frStocktakePlaceLabel", "frStocktakeSheet"};
     names.sort();
     expected.sort();
     EXPECT_EQ(names, expected);
@@ -81,6 +82,11 @@ namespace {
 
 bool isList(const ReportTemplate& t)
 {
+    // A report whose rows come from more than one source (the discrepancy report's totals with
+    // their lists) is no list of one row per record.
+    for (const ReportBand& b : t.bands)
+        if (b.kind == ReportBand::Kind::DetailData)
+            return false;
     for (const ReportBand& b : t.bands)
         if (b.kind == ReportBand::Kind::ColumnHeader)
             return true;

@@ -1,5 +1,8 @@
 #include "DemoData.h"
 
+#include "AuditChain.h"
+#include "DbTransaction.h"
+
 #include "AssetCodeKey.h"
 
 #include <QBuffer>
@@ -296,18 +299,6 @@ private:
     QString m_table, m_sql;
     QStringList m_columns;
     bool m_returnsId, m_prepared = false;
-};
-
-// Rolls back unless committed.
-struct Transaction
-{
-    QSqlDatabase db;
-    bool open = db.transaction();
-    ~Transaction()
-    {
-        if (open)
-            db.rollback();
-    }
 };
 
 // A photo stand-in: a card in the category's colour with the asset's code and label.
@@ -711,13 +702,16 @@ bool fill(DataServices& dm, const Options& options, QString* error)
         err = QStringLiteral("数据库未连接");
         return false;
     }
-    Transaction tx {dm.database()};
-    if (!tx.open) {
-        err = tx.db.lastError().text();
+    DbTransaction tx(dm.database());
+    if (!tx.ok()) {
+        err = dm.database().lastError().text();
         return false;
     }
+    // The audit trail keeps one row for the demonstration register, not a row per field.
+    if (!AuditChain::setBulk(dm.database(), true, &err))
+        return false;
     {
-        QSqlQuery q(tx.db);
+        QSqlQuery q(dm.database());
         if (!dm.run(q, QStringLiteral("select count(*) from t_assets"), {}, &err) || !q.next())
             return false;
         if (const int have = q.value(0).toInt()) {
@@ -727,10 +721,12 @@ bool fill(DataServices& dm, const Options& options, QString* error)
     }
     if (!Generator(dm, options).run(&err))
         return false;
-    tx.open = false;
-    if (!tx.db.commit()) {
-        err = tx.db.lastError().text();
-        tx.db.rollback();
+    const int assets = dm.QueryInt(QStringLiteral("select count(*) from t_assets"));
+    if (!AuditChain::addRow(dm.database(), QStringLiteral("t_assets"), {}, {}, AuditChain::summaryAction(),
+            QStringLiteral("演示数据"), {}, QStringLiteral("新增 %1 张资产卡片及其记录").arg(assets), &err))
+        return false;
+    if (!tx.commit()) {
+        err = tx.commitError().text();
         return false;
     }
     return true;

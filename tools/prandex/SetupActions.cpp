@@ -1,7 +1,10 @@
 #include "SetupActions.h"
 
+#include "AuditVerify.h"
+
 #include "AppPaths.h"
 
+#include "CommandCodes.h"
 #include "DataServices.h"
 #include "DatabaseBackup.h"
 #include "DbConnection.h"
@@ -9,8 +12,11 @@
 #include "ImportFile.h"
 #include "IniFile.h"
 #include "LoginCheck.h"
+#include "OperState.h"
 #include "RestorePassword.h"
 #include "SchemaManager.h"
+#include "Stocktake.h"
+#include "StocktakeCountFile.h"
 
 #include <QDate>
 #include <QDir>
@@ -148,6 +154,20 @@ bool backup(
     return true;
 }
 
+bool verifyAudit(const ConnectionSettings& s, const QString& dir, QString* message)
+{
+    ConnectionGuard guard;
+    QString err;
+    if (!DbConnection::open(s, dir, kConn, DbConnection::Need::Existing, &err)) {
+        *message = QStringLiteral("无法连接数据库：") + err;
+        return false;
+    }
+    DataServices dm(QSqlDatabase::database(kConn, false), Dialect(s.engine));
+    const AuditCheck check = AuditVerify::run(dm);
+    *message = check.text;
+    return check.holds();
+}
+
 bool importFile(const ConnectionSettings& s, const QString& dir, const QString& path, const QString& sheet,
     int headingRow, const QString& operName, bool addCategories, QStringList* refused, QString* message)
 {
@@ -182,6 +202,41 @@ bool importFile(const ConnectionSettings& s, const QString& dir, const QString& 
     if (r.skippedBlank > 0)
         *message += QStringLiteral("\n%1 行既没有编码也没有名称，没有导入。").arg(r.skippedBlank);
     return true;
+}
+
+bool stocktakeImport(const ConnectionSettings& s, const QString& dir, const StocktakeImport& request,
+    QStringList* refused, QString* message)
+{
+    ConnectionGuard guard;
+    QString err;
+    if (!DbConnection::open(s, dir, kConn, DbConnection::Need::Existing, &err)) {
+        *message = QStringLiteral("无法连接数据库：") + err;
+        return false;
+    }
+    DataServices dm(QSqlDatabase::database(kConn, false), Dialect(s.engine));
+    dm.setOperName(request.operatorName.trimmed());
+    // The login and the right as every command of this tool checks them.
+    if (!LoginCheck(dm).allowsCommand(request.operatorName, request.password, Cmd::Stocktake, message))
+        return false;
+    OperState oper;
+    LoadOperState(dm, nullptr, request.operatorName.trimmed(), &oper);
+    StocktakeHeader header;
+    if (!Stocktake::Load(dm, request.stocktakeId, &header)) {
+        *message = QStringLiteral("没有编号为 %1 的盘点任务。").arg(request.stocktakeId);
+        return false;
+    }
+    if (!Stocktake::WithinRestriction(dm, oper, request.stocktakeId)) {
+        *message = QStringLiteral("盘点任务 %1 含有您无权查看的部门的资产。").arg(request.stocktakeId);
+        return false;
+    }
+    const StocktakeCountFile::Outcome o
+        = StocktakeCountFile::Run(dm, oper, request.stocktakeId, request.path, request.place);
+    for (const StocktakeCountFile::Refusal& r : o.refused)
+        *refused << r.line();
+    *message = o.message;
+    if (o.ok)
+        dm.WriteLog(QStringLiteral("导入盘点文件到盘点任务 %1").arg(header.name));
+    return o.ok;
 }
 
 bool checkOperator(const ConnectionSettings& s, const QString& dir, const QString& name,

@@ -26,6 +26,10 @@ bool writeConfig(const ConnectionSettings& s, const QString& dir, QString* messa
 bool backup(
     const ConnectionSettings& s, const QString& dir, const QString& folder, int keep, QString* message);
 
+// Walks the audit trail's chain: true with a message that it holds; false with the first row
+// found changed, inserted or removed (or why the trail could not be read).
+bool verifyAudit(const ConnectionSettings& s, const QString& dir, QString* message);
+
 // Imports a spreadsheet into the asset register with the stored mapping, as the import wizard
 // would, the rows written as operName's. refused gets one line per refused cell (row, column,
 // value, reason, tab-separated); while there is any, nothing is imported. sheet empty: the first;
@@ -39,6 +43,22 @@ bool importFile(const ConnectionSettings& s, const QString& dir, const QString& 
 // command's right as the main window decides it. False with the refusal in message.
 bool checkOperator(const ConnectionSettings& s, const QString& dir, const QString& name,
     const QString& password, int command, QString* message);
+
+// Counts a count file into stocktake id as the counting window's import does, for handheld
+// terminals that sync by file. The operator logs in with his password as at the login dialog and
+// needs the right to count and a stocktake within his department restriction. refused gets one
+// line per refused cell (row, column, value, reason, tab-separated); while there is any, nothing
+// is counted. place: the counting place of rows without one.
+struct StocktakeImport
+{
+    int stocktakeId = 0;
+    QString path;
+    QString operatorName;
+    QString password;
+    QString place;
+};
+bool stocktakeImport(const ConnectionSettings& s, const QString& dir, const StocktakeImport& request,
+    QStringList* refused, QString* message);
 
 // Stores the restore password's hash in dir/Config.ini.
 bool setRestorePassword(const QString& dir, const QString& password, QString* message);

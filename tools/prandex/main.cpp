@@ -70,7 +70,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--batch" || arg.startsWith("--depreciation") || arg.startsWith("--backup")
-            || arg == "--set-restore-password" || arg.startsWith("--import"))
+            || arg == "--set-restore-password" || arg.startsWith("--import") || arg == "--stocktake-import"
+            || arg == "--verify-audit")
             batch = true;
     }
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -148,10 +149,26 @@ int main(int argc, char** argv)
     const QCommandLineOption headingOpt(QStringLiteral("heading-row"),
         QStringLiteral("With --import: the row holding the headings (default the one with the captions)."),
         QStringLiteral("n"));
+    const QCommandLineOption verifyAuditOpt(QStringLiteral("verify-audit"),
+        QStringLiteral("Check the audit trail's chain: report the first row changed, inserted or removed "
+                       "(exit 1), or that the chain holds; implies --batch."));
     const QCommandLineOption addCategoriesOpt(QStringLiteral("add-categories"),
         QStringLiteral("With --import: when the only refused cells name categories the tree lacks, add "
                        "those categories in the import's transaction and import."));
-    p.addOptions({importOpt, sheetOpt, headingOpt, addCategoriesOpt});
+    p.addOptions({importOpt, sheetOpt, headingOpt, addCategoriesOpt, verifyAuditOpt});
+    const QCommandLineOption stocktakeOpt(QStringLiteral("stocktake-import"),
+        QStringLiteral(
+            "Count the count file FILE (.csv, .xlsx, .xls: code, and optionally place, time, counter) "
+            "into stocktake ID as --operator, whose password is read from standard input (asked for "
+            "at a terminal) or from --operator-password-env; refused rows are printed and nothing is "
+            "counted then; implies --batch."),
+        QStringLiteral("ID"));
+    const QCommandLineOption placeOpt(QStringLiteral("place"),
+        QStringLiteral("With --stocktake-import: the counting place of rows without one."),
+        QStringLiteral("place"));
+    p.addOptions({stocktakeOpt, placeOpt});
+    p.addPositionalArgument(
+        QStringLiteral("FILE"), QStringLiteral("With --stocktake-import: the count file."));
     p.addOptions({dirOpt, driverOpt, serverOpt, portOpt, dbOpt, userOpt, pwEnvOpt, createOpt, demoOpt,
         writeOpt, testOpt, batchOpt, connectOpt, sslModeOpt, sslRootCertOpt, backupOpt, keepOpt, restorePwOpt,
         monthOpt, yearOpt, operatorOpt, operatorPwEnvOpt});
@@ -207,8 +224,21 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("bad heading row: ") + p.value(headingOpt));
     }
 
+    SetupActions::StocktakeImport count;
+    if (p.isSet(stocktakeOpt)) {
+        bool ok = false;
+        count.stocktakeId = p.value(stocktakeOpt).toInt(&ok);
+        if (!ok || count.stocktakeId <= 0)
+            return fail(QStringLiteral("bad stocktake: ") + p.value(stocktakeOpt));
+        if (p.positionalArguments().size() != 1)
+            return fail(QStringLiteral("--stocktake-import needs one count file."));
+        count.path = p.positionalArguments().constFirst();
+        count.operatorName = p.value(operatorOpt);
+        count.place = p.value(placeOpt);
+    }
+
     if (!p.isSet(batchOpt) && !exporting && !p.isSet(backupOpt) && !p.isSet(restorePwOpt)
-        && !p.isSet(importOpt)) {
+        && !p.isSet(importOpt) && !p.isSet(stocktakeOpt) && !p.isSet(verifyAuditOpt)) {
         WidgetHostServices host;
         HostServices::install(&host);
         TfrmSetup form(dir, p.isSet(connectOpt));
@@ -307,6 +337,26 @@ int main(int argc, char** argv)
         if (!ok)
             return fail(msg);
         out << msg << Qt::endl;
+    }
+    if (p.isSet(stocktakeOpt)) {
+        if (!allowed(Cmd::Stocktake))
+            return fail(msg);
+        count.password = *operatorPassword;
+        QStringList refused;
+        const bool ok = SetupActions::stocktakeImport(s, dir, count, &refused, &msg);
+        if (!refused.isEmpty())
+            out << QStringLiteral("行\t列\t值\t原因") << Qt::endl;
+        for (const QString& line : std::as_const(refused))
+            out << line << Qt::endl;
+        if (!ok)
+            return fail(msg);
+        out << msg << Qt::endl;
+    }
+    if (p.isSet(verifyAuditOpt)) {
+        const bool holds = SetupActions::verifyAudit(s, dir, &msg);
+        out << msg << Qt::endl;
+        if (!holds)
+            return 1;
     }
     if (exporting) {
         if (!allowed(request.wholeYear ? Cmd::YearlyDepreciation : Cmd::Depreciation))

@@ -25,11 +25,15 @@
 #include "InstallMaintenance.h"
 #include "InstallReminders.h"
 #include "InstallStats.h"
+#include "InstallStocktake.h"
+#include "OperState.h"
 #include "Product.h"
 #include "QueryListForm.h"
 #include "RecordManForm.h"
 #include "ReportDocument.h"
 #include "SetupActions.h"
+#include "Stocktake.h"
+#include "StocktakeScan.h"
 #include "TFrmMain.h"
 #include "TdmData.h"
 #include "TfrmAssetDetailTJ.h"
@@ -40,6 +44,9 @@
 #include "TfrmExcelImport.h"
 #include "TfrmOperLogin.h"
 #include "TfrmSetup.h"
+#include "TfrmStocktakeCount.h"
+#include "TfrmStocktakeList.h"
+#include "TfrmStocktakeResult.h"
 #include "WidgetHostServices.h"
 
 #include <QApplication>
@@ -287,6 +294,7 @@ int main(int argc, char** argv)
         reg->RefreshAssetList();
     });
     InstallImport(main, dm, [reg] { reg->RefreshAssetList(); });
+    InstallStocktake(main, dm, [reg] { reg->RefreshAssetList(); });
 
     // The login window, then the administrator with the empty password of the demo database.
     cam.waitFor(QStringLiteral("login"), ofClass("TfrmOperLogin"), [&cam](QWidget* w) {
@@ -538,6 +546,79 @@ int main(int argc, char** argv)
     command(Cmd::WorkLog, "TfrmRZlistGL", QStringLiteral("work-log"), queried(QStringLiteral("work-log")));
     command(Cmd::ClearData, "TFrmDataClear", QStringLiteral("data-clear"));
     command(Cmd::About, "TfrmAboutInfo", QStringLiteral("about"));
+
+    // Stocktaking: the new-stocktake editor, then a stocktake of the two largest departments
+    // counted with a location label, finds, a misplaced asset, a repeat, an unknown code and a
+    // pasted list; its results, the discrepancy report, the count sheet, the apply and the labels.
+    command(Cmd::Stocktake, "TfrmStocktakeList", QStringLiteral("stocktake-list"), [&](QWidget* w) {
+        auto* list = static_cast<TfrmStocktakeList*>(w);
+        editorOf(w, QStringLiteral("stocktake-edit"), [list] { list->newClick(); });
+        const QStringList depts = dm.ComboItems(QStringLiteral(
+            "select F_useDept from t_assets where isNull(F_useDept,'') <> '' group by F_useDept "
+            "order by count(*) desc, F_useDept"));
+        StocktakeScope scope;
+        scope.depts = depts.mid(0, 2);
+        Stocktake::Create(dm, CurOper(), QStringLiteral("%1年度资产盘点").arg(QDate::currentDate().year()),
+            QDate::currentDate(), scope);
+        list->tbQueryClick();
+        Photographer::settle(300);
+        cam.shoot(w, QStringLiteral("stocktake-list"));
+        const int id = dm.QueryInt(QStringLiteral("select max(F_ID) from t_stocktake"));
+        const QStringList codes = dm.ComboItems(
+            QStringLiteral("select F_code from t_stocktakeItem where F_stocktakeID = :i order by F_ID"),
+            {{QStringLiteral("i"), id}});
+        const QString place = dm.QueryString(
+            QStringLiteral("select F_Address from t_stocktakeItem where F_stocktakeID = :i order by F_ID"),
+            {{QStringLiteral("i"), id}});
+        const QPointer<QTimer> watch
+            = cam.waitFor(QStringLiteral("stocktake-count"), ofClass("TfrmStocktakeCount"), [&](QWidget* c) {
+                  auto* count = static_cast<TfrmStocktakeCount*>(c);
+                  auto scan = [count](const QString& text) {
+                      count->edtScan->setText(text);
+                      count->scanEntered();
+                      Photographer::settle(150);
+                  };
+                  scan(StocktakeScan::PlaceLabelText(place));
+                  for (int i = 0; i < qMin(8, int(codes.size())); ++i)
+                      scan(codes[i]);
+                  count->countPasted(codes.mid(8, 12).join(QLatin1Char('\n')));
+                  scan(codes.value(1));
+                  scan(QStringLiteral("NEW-0001"));
+                  scan(codes.value(30));
+                  Photographer::settle(300);
+                  cam.shoot(c, QStringLiteral("stocktake-count"));
+                  closeWindow(c);
+              });
+        list->countClick();
+        cam.giveUp(watch, QStringLiteral("stocktake-count"));
+        const QPointer<QTimer> results = cam.waitFor(
+            QStringLiteral("stocktake-result"), ofClass("TfrmStocktakeResult"), [&](QWidget* r) {
+                auto* form = static_cast<TfrmStocktakeResult*>(r);
+                form->cbbOutcome->setCurrentIndex(1);
+                form->tbQueryClick();
+                Photographer::settle(500);
+                cam.shoot(r, QStringLiteral("stocktake-result"));
+                // The windows over the results: the list below them is a dialog too.
+                auto over = [&cam, w, r](const QString& name, const std::function<void()>& open) {
+                    const QPointer<QTimer> watch
+                        = cam.waitFor(name, dialogOtherThan({w, r}), [&cam, name](QWidget* top) {
+                              cam.shoot(top, name);
+                              closeWindow(top);
+                          });
+                    open();
+                    cam.giveUp(watch, name);
+                    Photographer::settle(300);
+                };
+                over(QStringLiteral("stocktake-report"), [form] { form->tbPrintClick(); });
+                over(QStringLiteral("stocktake-sheet"), [form] { form->sheetClick(); });
+                if (form->tbApply)
+                    over(QStringLiteral("stocktake-apply"), [form] { form->applyClick(); });
+                closeWindow(r);
+            });
+        list->resultClick();
+        cam.giveUp(results, QStringLiteral("stocktake-result"));
+        editorOf(w, QStringLiteral("stocktake-labels"), [list] { list->labelsClick(); });
+    });
 
     main.closeWithoutAsking();
     Photographer::settle(200);

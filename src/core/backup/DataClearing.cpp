@@ -1,5 +1,6 @@
 #include "DataClearing.h"
 
+#include "AuditChain.h"
 #include "DataServices.h"
 #include "DbTransaction.h"
 
@@ -51,12 +52,23 @@ bool DataClearing::Clear(DataServices& dm, const Choice& chosen, QString* error)
             *error = dm.database().lastError().text();
         return false;
     }
+    // A table cleared leaves one row of the audit trail with the number of rows it held, not a
+    // row per field of each (the trail itself is no table of the boxes and is never cleared).
+    if (!AuditChain::setBulk(dm.database(), true, error))
+        return false;
     for (int box = 0; box < Boxes; ++box) {
         if (!chosen[size_t(box)])
             continue;
         QSqlQuery q(dm.database());
         // The table is one of the program's own names above, never operator text.
-        if (!dm.run(q, QStringLiteral("delete from ") + Table(box), {}, error))
+        if (!dm.run(q, QStringLiteral("select count(*) from ") + Table(box), {}, error) || !q.next())
+            return false;
+        const qlonglong held = q.value(0).toLongLong();
+        q.finish();
+        if (!dm.run(q, QStringLiteral("delete from ") + Table(box), {}, error)
+            || !AuditChain::addRow(dm.database(), Table(box), {}, {}, AuditChain::summaryAction(),
+                QStringLiteral("系统数据清理"), QStringLiteral("%1 行").arg(held), QStringLiteral("0 行"),
+                error))
             return false;
         // A delete can succeed and leave rows (a trigger or rule of the database's keeping them):
         // the clearing is only done when the table is empty.

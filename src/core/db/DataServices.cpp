@@ -1,6 +1,7 @@
 #include "DataServices.h"
 
 #include "DatabaseHealth.h"
+#include "DbTransaction.h"
 #include "HostServices.h"
 #include "SqlValue.h"
 #include "SqliteRows.h"
@@ -11,6 +12,7 @@
 #include <QSqlRecord>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -62,6 +64,12 @@ DataServices::DataServices(QSqlDatabase db, Dialect dialect)
     , m_dialect(dialect)
     , m_attachedOpen(db.isOpen())
 {
+}
+
+void DataServices::setOperName(const QString& name)
+{
+    m_operName = name;
+    AuditChain::setOperator(m_db, name);
 }
 
 void DataServices::attach(QSqlDatabase db, Dialect dialect)
@@ -360,8 +368,14 @@ bool DataServices::readQueryRows(
 
 bool DataServices::ExecSql(const QString& sql, const SqlParams& params)
 {
+    // A command given outside a transaction runs in one of its own, which seals its audit rows.
+    std::optional<DbTransaction> own;
+    if (!AuditChain::inTransaction(m_db))
+        own.emplace(m_db);
     QSqlQuery q(m_db);
-    if (!run(q, sql, params)) {
+    if ((own && !own->ok()) || !run(q, sql, params) || (own && !own->commit())) {
+        if (own && !own->commitError().text().isEmpty())
+            m_lastError = own->commitError().text();
         failed(failText());
         return false;
     }
@@ -370,11 +384,16 @@ bool DataServices::ExecSql(const QString& sql, const SqlParams& params)
 
 bool DataServices::DeleteById(const QString& table, int id)
 {
+    std::optional<DbTransaction> own;
+    if (!AuditChain::inTransaction(m_db))
+        own.emplace(m_db);
     // The table is always one of the program's own names, never operator text.
     QSqlQuery q(m_db);
-    if (!run(q,
+    if ((own && !own->ok())
+        || !run(q,
             QStringLiteral("delete from ") + table + QStringLiteral(" where F_ID = ") + QString::number(id),
-            {})) {
+            {})
+        || (own && !own->commit())) {
         failed(deleteFailText());
         return false;
     }

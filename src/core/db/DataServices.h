@@ -30,7 +30,8 @@ public:
     const Dialect& dialect() const { return m_dialect; }
 
     // The operator written into work-log lines (empty before the first login).
-    void setOperName(const QString& name) { m_operName = name; }
+    // It is also the operator of the connection's audit trail.
+    void setOperName(const QString& name);
     const QString& operName() const { return m_operName; }
 
     // Runs a command. False on failure ("操作失败，请检查数据连接... ").

@@ -1,6 +1,7 @@
 #include "DbConnection.h"
 
 #include "SchemaManager.h"
+#include "SqliteBusyWait.h"
 #include "SqliteTextFunctions.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ bool openNamed(const ConnectionSettings& s, const QString& baseDir, const QStrin
             return false;
         }
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyWait::TimeoutMs));
         if (!db.open()) {
             *why = db.lastError().text();
             return false;
@@ -78,6 +79,7 @@ bool openNamed(const ConnectionSettings& s, const QString& baseDir, const QStrin
         probe.finish();
         if (!SqliteTextFunctions::install(db, why))
             return false;
+        SqliteBusyWait::install(db);
         probe.exec(QStringLiteral("pragma cache_size = -65536"));
         probe.exec(QStringLiteral("pragma temp_store = memory"));
     } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audit/AuditChain.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +14,10 @@
 // (a code still free, a category still there, a row version) still holds when it writes. A
 // deferred transaction would take the lock only at its first write and fail there, without
 // waiting, when another workstation wrote meanwhile.
+//
+// Every write of the program runs in one of these, and so does its audit trail: the transaction
+// tells the audited tables' triggers who writes, and seals their rows into the chain as it
+// commits (AuditChain). A trail that cannot be written fails the commit.
 class DbTransaction
 {
 public:
@@ -32,11 +38,20 @@ public:
             if (!m_open)
                 m_beginError = m_db.lastError();
         }
+        if (!m_open)
+            return;
+        if (!AuditChain::begin(m_db)) {
+            m_db.rollback();
+            m_open = false;
+            AuditChain::ended(m_db, false);
+        }
     }
     ~DbTransaction()
     {
-        if (m_open)
+        if (m_open) {
             m_db.rollback();
+            AuditChain::ended(m_db, false);
+        }
     }
     DbTransaction(const DbTransaction&) = delete;
     DbTransaction& operator=(const DbTransaction&) = delete;
@@ -51,11 +66,20 @@ public:
         if (!m_open)
             return false;
         m_open = false;
-        if (m_db.commit())
-            return true;
-        m_commitError = m_db.lastError();
-        m_db.rollback();
-        return false;
+        QString sealError;
+        if (!AuditChain::seal(m_db, &sealError)) {
+            m_commitError = QSqlError(QStringLiteral("audit trail"), sealError, QSqlError::TransactionError);
+            m_db.rollback();
+            AuditChain::ended(m_db, false);
+            return false;
+        }
+        const bool done = m_db.commit();
+        if (!done) {
+            m_commitError = m_db.lastError();
+            m_db.rollback();
+        }
+        AuditChain::ended(m_db, done);
+        return done;
     }
     const QSqlError& commitError() const { return m_commitError; }
     // Why the transaction could not be begun (for DataServices::transactionFailed).

@@ -1,6 +1,9 @@
 #include "RecordInsert.h"
 
+#include "DbTransaction.h"
 #include "SqlValue.h"
+
+#include <optional>
 
 int InsertRecord(DataServices& dm, QSqlQuery& query, const QString& table, const SqlParams& columns)
 {
@@ -11,10 +14,14 @@ int InsertRecord(DataServices& dm, QSqlQuery& query, const QString& table, const
     const bool pg = dm.dialect().isPostgres();
     if (pg)
         sql += QStringLiteral(" returning F_ID");
-    if (!dm.run(query, sql, columns))
+    // An insert given on its own runs in a transaction of its own, which seals its trail.
+    std::optional<DbTransaction> own;
+    if (!AuditChain::inTransaction(dm.database()))
+        own.emplace(dm.database());
+    if ((own && !own->ok()) || !dm.run(query, sql, columns))
         return 0;
     const int id
         = pg ? (query.next() ? SqlValue::toInt(query.value(0)) : 0) : SqlValue::toInt(query.lastInsertId());
     query.finish();
-    return id;
+    return own && !own->commit() ? 0 : id;
 }

@@ -1,5 +1,9 @@
 #include "RowVersion.h"
 
+#include "DbTransaction.h"
+
+#include <optional>
+
 #include "SqlValue.h"
 
 #include <QSqlQuery>
@@ -33,11 +37,17 @@ Outcome Update(DataServices& dm, QSqlQuery& query, const QString& table, const R
     params.insert(QStringLiteral("RowSeen"), row.version);
     const QString sql = QStringLiteral("update %1 set %2, %3 where F_ID = :RowId and F_rowver = :RowSeen")
                             .arg(table, sets, Advance);
-    if (!dm.run(query, sql, params))
+    // A guarded write given on its own runs in a transaction of its own, which seals its trail.
+    std::optional<DbTransaction> own;
+    if (!AuditChain::inTransaction(dm.database()))
+        own.emplace(dm.database());
+    if ((own && !own->ok()) || !dm.run(query, sql, params))
         return Outcome::Failed;
     const int n = query.numRowsAffected();
     query.finish();
-    return n == 1 ? Outcome::Done : missed(dm, query, table, row.id);
+    if (n != 1)
+        return missed(dm, query, table, row.id);
+    return own && !own->commit() ? Outcome::Failed : Outcome::Done;
 }
 
 Outcome UpdateColumns(
@@ -66,13 +76,19 @@ RecordSaveResult SaveResult(Outcome outcome, int id)
 
 Outcome Delete(DataServices& dm, QSqlQuery& query, const QString& table, const RowRef& row)
 {
-    if (!dm.run(query,
+    std::optional<DbTransaction> own;
+    if (!AuditChain::inTransaction(dm.database()))
+        own.emplace(dm.database());
+    if ((own && !own->ok())
+        || !dm.run(query,
             QStringLiteral("delete from %1 where F_ID = :RowId and F_rowver = :RowSeen").arg(table),
             {{QStringLiteral("RowId"), row.id}, {QStringLiteral("RowSeen"), row.version}}))
         return Outcome::Failed;
     const int n = query.numRowsAffected();
     query.finish();
-    return n == 1 ? Outcome::Done : missed(dm, query, table, row.id);
+    if (n != 1)
+        return missed(dm, query, table, row.id);
+    return own && !own->commit() ? Outcome::Failed : Outcome::Done;
 }
 
 } // namespace RowVersion

@@ -1,6 +1,8 @@
 #include "SchemaManager.h"
 
 #include "AssetCodeKey.h"
+#include "AuditChain.h"
+#include "AuditTriggers.h"
 #include "DbTransaction.h"
 #include "PasswordHash.h"
 #include "SchemaModel.h"
@@ -121,7 +123,8 @@ bool SchemaManager::upgrade(QString* error)
             *error = m_db.lastError().text();
         return false;
     }
-    if (!ensureTables(error) || !ensureIndexes(error) || !seed(error) || !fillAssetCodeKeys(error))
+    if (!ensureTables(error) || !ensureIndexes(error) || !seed(error) || !fillAssetCodeKeys(error)
+        || !ensureAuditTrail(error))
         return false;
     if (!tableExists(kVersionTable)
         && !exec(QStringLiteral("create table %1 (F_version integer)").arg(kVersionTable), error))
@@ -132,9 +135,32 @@ bool SchemaManager::upgrade(QString* error)
         return false;
     if (!tx.commit()) {
         if (error)
-            *error = m_db.lastError().text();
+            *error = tx.commitError().isValid() ? tx.commitError().text() : m_db.lastError().text();
+        AuditChain::forget(m_db);
         return false;
     }
+    // The connection's transactions from now on meet the trail this upgrade may have begun.
+    AuditChain::forget(m_db);
+    return true;
+}
+
+// The chain's end and the writer's context have one row each, and the audited tables get
+// triggers derived from the description as it stands now (columns added since included).
+bool SchemaManager::ensureAuditTrail(QString* error)
+{
+    if (count(QStringLiteral("select count(*) from t_auditHead")) == 0
+        && !exec(QStringLiteral("insert into t_auditHead (F_ID, F_seq, F_hash) values (1, 0, :h)"), error,
+            {{QStringLiteral("h"), QString::fromLatin1(AuditChain::genesisHash())}}))
+        return false;
+    if (count(QStringLiteral("select count(*) from t_auditCtx")) == 0
+        && !exec(QStringLiteral("insert into t_auditCtx (F_ID, F_txn, F_bulk) values (1, '', 0)"), error))
+        return false;
+    // The triggers are dropped before they are made again: no notice for each that is not there yet.
+    if (m_dialect.isPostgres() && !exec(QStringLiteral("set local client_min_messages = warning"), error))
+        return false;
+    for (const QString& sql : AuditTriggers::createSql(SchemaModel::builtin(), m_dialect))
+        if (!exec(sql, error))
+            return false;
     return true;
 }
 

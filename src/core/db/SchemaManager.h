@@ -26,7 +26,11 @@ public:
     // 8: indexes in the record lists' default orders, so that a long list's first rows come from
     //    an index instead of a sort of every row (PostgreSQL).
     // 9: the same for the record lists ordered by date and for the repair query (PostgreSQL).
-    static constexpr int CurrentVersion = 9;
+    // 10: stocktakes (t_stocktake, its expected list and the codes found beyond it), and the rights
+    //    to count and to apply a count's results.
+    // 11: the audit trail (t_audit and its chain, triggers on every audited table) and the right
+    //    to view it (108).
+    static constexpr int CurrentVersion = 11;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 
@@ -65,6 +69,7 @@ private:
     bool seedKeyValues(QString* error);
     bool seedAdministrator(QString* error);
     bool fillAssetCodeKeys(QString* error);
+    bool ensureAuditTrail(QString* error);
 
     QSqlDatabase m_db;
     Dialect m_dialect;

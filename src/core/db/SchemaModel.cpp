@@ -43,6 +43,14 @@ const SchemaTable* SchemaModel::table(const QString& n) const
     return nullptr;
 }
 
+SchemaTable* SchemaModel::tableFor(const QString& n)
+{
+    for (SchemaTable& t : m_tables)
+        if (t.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
 bool SchemaModel::parse(const QString& text, QString* error)
 {
     static const QHash<QString, ColumnType> types = {
@@ -73,7 +81,21 @@ bool SchemaModel::parse(const QString& text, QString* error)
         if (w[0] == QLatin1String("table")) {
             if (w.size() != 2)
                 return fail(QStringLiteral("table needs a name"));
-            m_tables.append(SchemaTable {w[1], {}});
+            SchemaTable t;
+            t.name = w[1];
+            m_tables.append(t);
+        } else if (w[0] == QLatin1String("audit")) {
+            SchemaTable* t = w.size() >= 3 ? tableFor(w[1]) : nullptr;
+            if (!t)
+                return fail(QStringLiteral("audit of an unknown table"));
+            if (w.size() == 3 && w[2] == QLatin1String("off"))
+                t->audited = false;
+            else if (w.size() == 4 && w[2] == QLatin1String("key") && t->column(w[3]))
+                t->auditKey = t->column(w[3])->name;
+            else if (w.size() == 4 && w[2] == QLatin1String("secret") && t->column(w[3]))
+                t->auditSecret << t->column(w[3])->name;
+            else
+                return fail(QStringLiteral("audit TABLE off, key COLUMN or secret COLUMN"));
         } else if (w[0] == QLatin1String("index")) {
             if (w.size() < 3 || !table(w[1]))
                 return fail(QStringLiteral("index of an unknown table"));

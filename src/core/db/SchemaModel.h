@@ -45,6 +45,12 @@ struct SchemaTable
 {
     QString name;
     QList<SchemaColumn> columns;
+    // The audit trail's view of the table ("audit" lines): whether its writes leave audit rows,
+    // the column that names a row where the table has no identity, and the columns whose
+    // values the trail does not keep.
+    bool audited = true;
+    QString auditKey;
+    QStringList auditSecret;
     const SchemaColumn* column(const QString& name) const; // case-insensitive
 };
 
@@ -66,6 +72,8 @@ public:
     QString createIndexSql(const SchemaIndex& i, const Dialect& d) const;
 
 private:
+    SchemaTable* tableFor(const QString& name);
+
     QList<SchemaTable> m_tables;
     QList<SchemaIndex> m_indexes;
 };

@@ -1,6 +1,7 @@
 #include "ImportWriter.h"
 
 #include "AssetImportRules.h"
+#include "AuditChain.h"
 #include "CategoryTree.h"
 #include "DataServices.h"
 #include "DbError.h"
@@ -131,6 +132,10 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
     }
     if (assets && !newCategories.isEmpty() && !ImportCategories::Create(dm, newCategories, &result.error))
         return result;
+    // A row of the audit trail per imported field would take longer than the import itself: the
+    // trail keeps one row that says how many rows came in.
+    if (!AuditChain::setBulk(dm.database(), true, &result.error))
+        return result;
     if (assets) {
         // Held until the end of the transaction, as the asset card holds the category it stores:
         // a category renamed or deleted meanwhile refuses the import instead of leaving assets in
@@ -205,6 +210,10 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
         result.cancelled = true;
         return result;
     }
+    if (!AuditChain::addRow(dm.database(), table, {}, {}, AuditChain::summaryAction(),
+            QStringLiteral("导入资产资料"), {}, QStringLiteral("新增 %1 行").arg(result.inserted),
+            &result.error))
+        return result;
     if (!tx.commit()) {
         result.error = tx.commitError().text();
         return result;

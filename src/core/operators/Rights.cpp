@@ -16,6 +16,7 @@ const QList<Command>& Table()
         {Cmd::Categories, "资产分类", 1},
         {Cmd::CustomSettings, "自定义设置", 1},
         {Cmd::WorkLog, "工作日志", 1},
+        {Cmd::AuditTrail, "操作审计", 1},
         {Cmd::AssetNew, "新增", 2},
         {Cmd::AssetEdit, "修改", 2},
         {Cmd::AssetDelete, "删除", 2},
@@ -49,6 +50,8 @@ const QList<Command>& Table()
         {Cmd::BackupRestore, "数据备份恢复", 5},
         {Cmd::CompactDatabase, "压缩修复数据库", 5},
         {Cmd::ConnectNetwork, "连接网络数据库", 5},
+        {Cmd::Stocktake, "资产盘点", 6},
+        {Cmd::StocktakeApply, "处理盘点结果", 6},
     };
     return table;
 }
@@ -78,7 +81,8 @@ const QMap<int, int>& Followers()
 
 bool AlwaysShown(int code)
 {
-    return code == Cmd::YearlyDepreciation || code == Cmd::DetailSort || code == Cmd::DetailReturn;
+    return code == Cmd::YearlyDepreciation || code == Cmd::DetailSort || code == Cmd::DetailReturn
+        || code == Cmd::AssetHistory;
 }
 
 bool HasLimit(DataServices& dm, const QString& operName, int code)

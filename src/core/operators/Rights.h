@@ -14,10 +14,10 @@ struct Command
 {
     int code; // the right, and the number of the command Action<code> (Cmd::Code)
     const char* caption;
-    int group; // top menu: 1 文件, 2 编辑, 3 输出, 4 统计, 5 数据
+    int group; // top menu: 1 文件, 2 编辑, 3 输出, 4 统计, 5 数据, 6 盘点
 };
 
-// The 40 rights in code order (101..107, 201..213, 301..308, 401..407, 501..505).
+// The 43 rights in code order (101..108, 201..213, 301..308, 401..407, 501..505, 601..602).
 const QList<Command>& Table();
 // The caption of a right's command; empty for an unknown code.
 QString Caption(int code);
@@ -27,7 +27,8 @@ QString Caption(int code);
 // category change.
 const QMap<int, int>& Followers();
 // Commands shown to everyone (subject only to their top menu): the yearly depreciation table,
-// the detail pages' sort and return.
+// the detail pages' sort and return, and an asset's history (the register's department
+// restriction holds in it as in the register).
 bool AlwaysShown(int code);
 
 // True when the operator holds the right: an OperLimit row for the operator whose right name is
@@ -39,7 +40,7 @@ bool HasLimit(DataServices& dm, const QString& operName, int code);
 // followers of visible commands and the commands shown to everyone.
 QSet<int> VisibleCommands(DataServices& dm, const QString& operName);
 
-// Whether a top menu (1..5) shows: at least one of its table commands is visible.
+// Whether a top menu (1..6) shows: at least one of its table commands is visible.
 bool GroupVisible(const QSet<int>& visible, int group);
 
 } // namespace Rights

@@ -156,6 +156,17 @@ RecordSaveResult SaveChangeRecord(
         return RecordSaveResult::writeFailed();
     }
     QSqlQuery q(db);
+    const RecordSaveResult r = SaveChangeRecordIn(dm, q, record, edited, options);
+    if (!r.saved())
+        return r;
+    if (!tx.commit())
+        return RecordSaveResult::writeFailed();
+    return r;
+}
+
+RecordSaveResult SaveChangeRecordIn(DataServices& dm, QSqlQuery& q, const ChangeRecord& record,
+    const RowRef& edited, const ChangeSaveOptions& options)
+{
     ChangeRecord saved = record;
     // The asset is read inside the transaction that writes, so it cannot vanish, be disposed or
     // move out of the operator's departments in between.
@@ -201,7 +212,5 @@ RecordSaveResult SaveChangeRecord(
             q.finish();
         }
     }
-    if (!tx.commit())
-        return RecordSaveResult::writeFailed();
     return RecordSaveResult::done(id);
 }

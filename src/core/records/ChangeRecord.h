@@ -102,3 +102,8 @@ const QString& ChangeApprovedText();
 // save. A database failure rolls everything back: RecordSaveFailText(), no field.
 RecordSaveResult SaveChangeRecord(
     DataServices& dm, const ChangeRecord& record, const RowRef& edited, const ChangeSaveOptions& options);
+// SaveChangeRecord without its own transaction and without the checks of what was typed, for a
+// service that writes many records and its own rows in one transaction (a stocktake's results).
+// Belongs inside the caller's transaction, which the caller rolls back on any refusal.
+RecordSaveResult SaveChangeRecordIn(DataServices& dm, QSqlQuery& query, const ChangeRecord& record,
+    const RowRef& edited, const ChangeSaveOptions& options);

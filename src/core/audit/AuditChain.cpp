@@ -1,0 +1,401 @@
+#include "AuditChain.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <libpq-fe.h>
+#include <sodium.h>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+struct State
+{
+    QString oper;
+    QString station = AuditChain::defaultStation();
+    QString command;
+    QString token; // of the open transaction
+    int depth = 0;
+    bool told = false; // PostgreSQL: the session's settings hold oper, station and command
+    bool bulk = false; // SQLite: this transaction set t_auditCtx's bulk mark
+    int trail = -1; // whether the database has a trail: -1 not known yet
+};
+
+QMutex& registryLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QHash<QString, State>& registry()
+{
+    static QHash<QString, State> states;
+    return states;
+}
+
+bool isPostgres(const QSqlDatabase& db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
+bool fail(const QSqlQuery& q, QString* error)
+{
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+bool run(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* error)
+{
+    if (!q.prepare(sql))
+        return fail(q, error);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    return q.exec() || fail(q, error);
+}
+
+void appendField(QByteArray& out, const QVariant& v)
+{
+    if (v.isNull()) {
+        out += "-;";
+        return;
+    }
+    // The chain is walked over millions of rows: texts and whole numbers without a detour.
+    QByteArray bytes;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        bytes = static_cast<const QString*>(v.constData())->toUtf8();
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        bytes = QByteArray::number(v.toLongLong());
+        break;
+    default:
+        bytes = v.toString().toUtf8();
+    }
+    out += QByteArray::number(bytes.size());
+    out += ':';
+    out += bytes;
+}
+
+} // namespace
+
+void AuditChain::setOperator(const QSqlDatabase& db, const QString& oper)
+{
+    QMutexLocker lock(&registryLock());
+    State& held = registry()[db.connectionName()];
+    held.told = held.told && held.oper == oper;
+    held.oper = oper;
+}
+
+void AuditChain::setStation(const QSqlDatabase& db, const QString& station)
+{
+    QMutexLocker lock(&registryLock());
+    State& held = registry()[db.connectionName()];
+    held.told = held.told && held.station == station;
+    held.station = station;
+}
+
+QString AuditChain::setCommand(const QSqlDatabase& db, const QString& command)
+{
+    QMutexLocker lock(&registryLock());
+    State& held = registry()[db.connectionName()];
+    QString before = held.command;
+    held.told = held.told && held.command == command;
+    held.command = command;
+    return before;
+}
+
+QString AuditChain::command(const QSqlDatabase& db)
+{
+    QMutexLocker lock(&registryLock());
+    return registry().value(db.connectionName()).command;
+}
+
+QString AuditChain::defaultStation()
+{
+    static const QString name = QSysInfo::machineHostName();
+    return name;
+}
+
+bool AuditChain::inTransaction(const QSqlDatabase& db)
+{
+    {
+        QMutexLocker lock(&registryLock());
+        if (registry().value(db.connectionName()).depth > 0)
+            return true;
+    }
+    // A transaction begun past the guard (the demonstration data's, a test's): its writes are
+    // its own to commit, and their trail stays unsealed.
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return false;
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+        return h && sqlite3_get_autocommit(h) == 0;
+    }
+    if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        PGconn* h = *static_cast<PGconn* const*>(handle.constData());
+        return h && PQtransactionStatus(h) != PQTRANS_IDLE;
+    }
+    return false;
+}
+
+void AuditChain::forget(const QSqlDatabase& db)
+{
+    QMutexLocker lock(&registryLock());
+    State& held = registry()[db.connectionName()];
+    held.trail = -1;
+    held.told = false;
+}
+
+bool AuditChain::begin(const QSqlDatabase& db, QString* error)
+{
+    State s;
+    {
+        QMutexLocker lock(&registryLock());
+        State& held = registry()[db.connectionName()];
+        ++held.depth;
+        held.token = QString::number(QRandomGenerator::system()->generate64(), 36);
+        s = held;
+    }
+    QSqlQuery q(db);
+    if (s.trail < 0) {
+        // A database older than the trail (the setup tool's upgrade runs in such a transaction)
+        // simply has none yet.
+        const QString probe = isPostgres(db)
+            ? QStringLiteral("select count(*) from pg_class where oid = to_regclass('t_auditctx')")
+            : QStringLiteral("select count(*) from sqlite_master where type = 'table' "
+                             "and lower(name) = 't_auditctx'");
+        if (!q.exec(probe) || !q.next())
+            return fail(q, error);
+        s.trail = q.value(0).toInt() > 0 ? 1 : 0;
+        QMutexLocker lock(&registryLock());
+        registry()[db.connectionName()].trail = s.trail;
+    }
+    if (s.trail == 0)
+        return true;
+    if (isPostgres(db)) {
+        // The triggers take the transaction's own id; who writes is told to the session once,
+        // and again only when it changes, so a transaction costs no extra round trip.
+        if (s.told)
+            return true;
+        if (!run(q,
+                QStringLiteral("select set_config('qx.oper', ?, false), set_config('qx.station', ?, false), "
+                               "set_config('qx.command', ?, false)"),
+                {s.oper, s.station, s.command}, error))
+            return false;
+        QMutexLocker lock(&registryLock());
+        State& held = registry()[db.connectionName()];
+        held.told = held.oper == s.oper && held.station == s.station && held.command == s.command;
+        return true;
+    }
+    return run(q,
+        QStringLiteral("update t_auditCtx set F_txn = ?, F_oper = ?, F_station = ?, F_command = ?, "
+                       "F_bulk = 0"),
+        {s.token, s.oper, s.station, s.command}, error);
+}
+
+void AuditChain::ended(const QSqlDatabase& db, bool committed)
+{
+    QMutexLocker lock(&registryLock());
+    State& held = registry()[db.connectionName()];
+    // A rollback takes back what the transaction told the session.
+    if (!committed)
+        held.told = false;
+    if (held.depth > 0)
+        --held.depth;
+    held.token.clear();
+    held.bulk = false;
+}
+
+bool AuditChain::setBulk(const QSqlDatabase& db, bool on, QString* error)
+{
+    QSqlQuery q(db);
+    if (isPostgres(db))
+        return run(q, QStringLiteral("select set_config('qx.bulk', ?, true)"),
+            {on ? QStringLiteral("1") : QStringLiteral("0")}, error);
+    if (on) {
+        QMutexLocker lock(&registryLock());
+        registry()[db.connectionName()].bulk = true;
+    }
+    return run(q, QStringLiteral("update t_auditCtx set F_bulk = ?"), {on ? 1 : 0}, error);
+}
+
+bool AuditChain::addRow(const QSqlDatabase& db, const QString& table, const QVariant& key,
+    const QVariant& mainId, const QString& action, const QString& field, const QVariant& oldValue,
+    const QVariant& newValue, QString* error)
+{
+    State s;
+    {
+        QMutexLocker lock(&registryLock());
+        s = registry().value(db.connectionName());
+    }
+    if (s.depth == 0 || s.trail != 1) {
+        if (error)
+            *error = QStringLiteral("audit row outside a transaction of the program");
+        return s.trail == 0; // nothing to write to in a database without a trail
+    }
+    QSqlQuery q(db);
+    auto text = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
+    if (isPostgres(db))
+        return run(q, QStringLiteral("select qx_audit_add(?, ?, cast(? as integer), ?, ?, ?, ?)"),
+            {table, text(key), mainId, action, field, text(oldValue), text(newValue)}, error);
+    // SQLite's row waits for the seal with the triggers' rows of the transaction.
+    return run(q,
+        QStringLiteral("insert into t_audit (F_time, F_oper, F_station, F_command, F_txn, F_table, "
+                       "F_key, F_mainID, F_action, F_field, F_old, F_new) "
+                       "values (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?)"),
+        {s.oper, s.station, s.command, s.token, table, text(key), mainId, action, field, text(oldValue),
+            text(newValue)},
+        error);
+}
+
+bool AuditChain::seal(const QSqlDatabase& db, QString* error)
+{
+    State s;
+    {
+        QMutexLocker lock(&registryLock());
+        s = registry().value(db.connectionName());
+    }
+    // PostgreSQL's triggers seal their rows as they write them.
+    if (s.trail != 1 || isPostgres(db))
+        return true;
+    // The transaction's rows with the chain's end; SQLite's writers run one at a time, so the
+    // end stays this transaction's until it commits.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(q,
+            QStringLiteral("select a.F_ID, a.F_time, a.F_oper, a.F_station, a.F_command, a.F_table, a.F_key, "
+                           "a.F_mainID, a.F_action, a.F_field, a.F_old, a.F_new, "
+                           "(select F_seq from t_auditHead where F_ID = 1), "
+                           "(select F_hash from t_auditHead where F_ID = 1) from t_audit a "
+                           "where a.F_seq is null and a.F_txn = ? order by a.F_ID"),
+            {s.token}, error))
+        return false;
+    struct Sealed
+    {
+        qlonglong id;
+        qlonglong seq;
+        QString hash;
+    };
+    std::vector<Sealed> sealed;
+    qlonglong seq = 0;
+    QByteArray hash;
+    QVariant fields[12];
+    while (q.next()) {
+        if (sealed.empty()) {
+            if (q.value(12).isNull()) {
+                if (error)
+                    *error = QStringLiteral("t_auditHead has no row");
+                return false;
+            }
+            seq = q.value(12).toLongLong();
+            hash = q.value(13).toString().toLatin1();
+        }
+        fields[0] = ++seq;
+        for (int i = 1; i < 12; ++i)
+            fields[i] = q.value(i);
+        hash = rowHash(hash, fields, 12);
+        sealed.push_back({q.value(0).toLongLong(), seq, QString::fromLatin1(hash)});
+    }
+    q.finish();
+    // A statement per few hundred rows (a save seals a handful), within the engine's limit of
+    // bound values.
+    constexpr size_t Chunk = 400;
+    QSqlQuery u(db);
+    for (size_t from = 0; from < sealed.size(); from += Chunk) {
+        const size_t to = qMin(sealed.size(), from + Chunk);
+        QStringList cases, ids;
+        QVariantList seqValues, hashValues, idValues;
+        for (size_t i = from; i < to; ++i) {
+            cases << QStringLiteral("when ? then ?");
+            ids << QStringLiteral("?");
+            seqValues << sealed[i].id << sealed[i].seq;
+            hashValues << sealed[i].id << sealed[i].hash;
+            idValues << sealed[i].id;
+        }
+        const QString when = cases.join(QLatin1Char(' '));
+        if (!run(u,
+                QStringLiteral("update t_audit set F_seq = case F_ID %1 end, F_hash = case F_ID %1 end, "
+                               "F_txn = null where F_ID in (%2)")
+                    .arg(when, ids.join(QLatin1Char(','))),
+                seqValues + hashValues + idValues, error))
+            return false;
+    }
+    if (!sealed.empty()
+        && !run(u, QStringLiteral("update t_auditHead set F_seq = ?, F_hash = ? where F_ID = 1"),
+            {seq, QString::fromLatin1(hash)}, error))
+        return false;
+    // The bulk mark must not outlive its transaction: another client's writes after it would
+    // leave no row. The token may: rows written under a token no later transaction holds stay
+    // outside the chain, as another client's should.
+    if (!s.bulk)
+        return true;
+    return run(q, QStringLiteral("update t_auditCtx set F_bulk = 0"), {}, error);
+}
+
+QStringList AuditChain::hashedColumns()
+{
+    return {QStringLiteral("F_seq"), QStringLiteral("F_time"), QStringLiteral("F_oper"),
+        QStringLiteral("F_station"), QStringLiteral("F_command"), QStringLiteral("F_table"),
+        QStringLiteral("F_key"), QStringLiteral("F_mainID"), QStringLiteral("F_action"),
+        QStringLiteral("F_field"), QStringLiteral("F_old"), QStringLiteral("F_new")};
+}
+
+QByteArray AuditChain::rowHash(const QByteArray& previousHash, const QVariant* fields, int count)
+{
+    return digest(rowContent(previousHash, fields, count));
+}
+
+QByteArray AuditChain::rowContent(const QByteArray& previousHash, const QVariant* fields, int count)
+{
+    QByteArray content;
+    content.reserve(320);
+    content += previousHash;
+    content += '|';
+    for (int i = 0; i < count; ++i)
+        appendField(content, fields[i]);
+    return content;
+}
+
+QByteArray AuditChain::digest(const QByteArray& content)
+{
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(content.constData()),
+        static_cast<unsigned long long>(content.size()));
+    return QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex();
+}
+
+QByteArray AuditChain::genesisHash()
+{
+    return QByteArray(64, '0');
+}
+
+QString AuditChain::insertAction()
+{
+    return QStringLiteral("新增");
+}
+
+QString AuditChain::updateAction()
+{
+    return QStringLiteral("修改");
+}
+
+QString AuditChain::deleteAction()
+{
+    return QStringLiteral("删除");
+}
+
+QString AuditChain::summaryAction()
+{
+    return QStringLiteral("批量");
+}

@@ -1,0 +1,497 @@
+#include "StocktakeScan.h"
+
+#include "AssetCodeKey.h"
+#include "DbTransaction.h"
+#include "DeptRestriction.h"
+#include "OperState.h"
+#include "RecordSaveResult.h"
+#include "SqlValue.h"
+#include "Stocktake.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace StocktakeScan {
+
+namespace {
+
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+bool same(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+ScanResult refused(const QString& message, const QString& code = {})
+{
+    ScanResult r;
+    r.outcome = ScanOutcome::Refused;
+    r.message = message;
+    r.code = code;
+    return r;
+}
+
+ScanResult failed(const QString& code = {})
+{
+    ScanResult r;
+    r.outcome = ScanOutcome::Failed;
+    r.message = RecordSaveFailText();
+    r.code = code;
+    return r;
+}
+
+// Empty when the stocktake may be counted into, else why not. Inside the writing transaction:
+// on PostgreSQL the row is held in share mode, so a finish or delete on another workstation
+// waits for this transaction (and a scan after it sees the new state).
+QString openCheck(DataServices& dm, QSqlQuery& q, int id, bool* failure)
+{
+    *failure = false;
+    QString sql = QStringLiteral("select F_state from t_stocktake where F_ID = :Id");
+    if (dm.dialect().isPostgres())
+        sql += QStringLiteral(" for share");
+    if (!dm.run(q, sql, {{QStringLiteral("Id"), id}})) {
+        *failure = true;
+        return RecordSaveFailText();
+    }
+    if (!q.next())
+        return Stocktake::GoneText();
+    const int state = SqlValue::toInt(q.value(0));
+    q.finish();
+    if (state == StocktakeState::Finished)
+        return Stocktake::FinishedText();
+    if (state == StocktakeState::Voided)
+        return Stocktake::VoidedText();
+    return {};
+}
+
+QString checkCode(const QString& code)
+{
+    if (code.isEmpty())
+        return QStringLiteral("请扫描或输入资产编号！");
+    if (code.size() > MaxCodeLength)
+        return QStringLiteral("编号过长（超过 %1 个字符），不是资产编号！").arg(MaxCodeLength);
+    return {};
+}
+
+ScanOutcome decide(const ScanInput& in, const QString& dept, const QString& address, const QString& user)
+{
+    if (!in.address.trimmed().isEmpty() && !same(in.address, address))
+        return ScanOutcome::WrongPlace;
+    if (!in.dept.trimmed().isEmpty() && !same(in.dept, dept))
+        return ScanOutcome::WrongDept;
+    if (!in.user.trimmed().isEmpty() && !same(in.user, user))
+        return ScanOutcome::WrongKeeper;
+    return ScanOutcome::Match;
+}
+
+QString countedMessage(ScanResult* r)
+{
+    switch (r->outcome) {
+    case ScanOutcome::Match:
+        return QStringLiteral("相符");
+    case ScanOutcome::WrongPlace:
+        return QStringLiteral("位置不符：账面地点 %1").arg(r->expectedAddress);
+    case ScanOutcome::WrongDept:
+        return QStringLiteral("部门不符：账面部门 %1").arg(r->expectedDept);
+    case ScanOutcome::WrongKeeper:
+        return QStringLiteral("保管人不符：账面保管人 %1").arg(r->expectedUser);
+    default:
+        return {};
+    }
+}
+
+void alreadyCounted(ScanResult* r, const QString& by, const QString& at)
+{
+    r->outcome = ScanOutcome::AlreadyCounted;
+    r->countedBy = by;
+    r->countedAt = at;
+    r->ref = {};
+    r->message = QStringLiteral("重复：%1 已于 %2 盘点过").arg(by, at);
+}
+
+struct Counter
+{
+    QString name;
+    QString time;
+};
+
+Counter counterOf(const OperState& oper, const ScanInput& in)
+{
+    const QString by = in.counter.trimmed().isEmpty() ? oper.OperName.trimmed() : in.counter.trimmed();
+    const QDateTime at = in.time.isValid() ? in.time : QDateTime::currentDateTime();
+    return {by.left(50), at.toString(kTimeFormat)};
+}
+
+// Moves one expected row of a department from one outcome to another in the stocktake's counts.
+// The lower outcome's row is written first whichever way the row moves, so that two workstations
+// writing the same department's counts take their locks in one order.
+bool moveCount(DataServices& dm, QSqlQuery& q, int sid, const QString& dept, double value, int from, int to)
+{
+    for (int outcome : {qMin(from, to), qMax(from, to)}) {
+        const int delta = outcome == to ? 1 : -1;
+        if (!dm.run(q,
+                QStringLiteral(
+                    "update t_stocktakeTotal set F_count = F_count + :Delta, F_value = F_value + :Value "
+                    "where F_stocktakeID = :Sid and F_useDept = :Dept and F_outcome = :Outcome"),
+                {{QStringLiteral("Delta"), delta}, {QStringLiteral("Value"), delta * value},
+                    {QStringLiteral("Sid"), sid}, {QStringLiteral("Dept"), dept},
+                    {QStringLiteral("Outcome"), outcome}}))
+            return false;
+    }
+    q.finish();
+    return true;
+}
+
+// Reads who counted a row first.
+bool readCounter(DataServices& dm, QSqlQuery& q, const QString& table, const SqlParams& key, ScanResult* r)
+{
+    if (!dm.run(q,
+            QStringLiteral(
+                "select F_countEmp, F_countTime from %1 where F_stocktakeID = :Sid and F_codeKey = :Key")
+                .arg(table),
+            key)
+        || !q.next())
+        return false;
+    alreadyCounted(r, SqlValue::text(q.value(0)), SqlValue::text(q.value(1)));
+    q.finish();
+    return true;
+}
+
+// The scan inside the caller's transaction, the stocktake checked open. Failed means the
+// transaction is to be rolled back.
+ScanResult scanIn(DataServices& dm, QSqlQuery& q, const OperState& oper, int sid, const ScanInput& in)
+{
+    const QString code = in.code.trimmed();
+    const QString bad = checkCode(code);
+    if (!bad.isEmpty())
+        return refused(bad, code.left(MaxCodeLength));
+    ScanResult r;
+    r.code = code;
+    const SqlParams key {{QStringLiteral("Sid"), sid}, {QStringLiteral("Key"), AssetCodeKey(code)}};
+    const Counter who = counterOf(oper, in);
+
+    if (!dm.run(q,
+            QStringLiteral(
+                "select F_ID, F_code, F_name, F_useDept, F_Address, F_user, F_outcome, F_countEmp, "
+                "F_countTime, F_rowver, isNull(F_OriginValue,0) from t_stocktakeItem where "
+                "F_stocktakeID = :Sid and F_codeKey = :Key order by F_ID"),
+            key))
+        return failed(code);
+    if (q.next()) {
+        const int itemId = SqlValue::toInt(q.value(0));
+        r.code = SqlValue::text(q.value(1));
+        r.name = SqlValue::text(q.value(2));
+        r.expectedDept = SqlValue::text(q.value(3));
+        r.expectedAddress = SqlValue::text(q.value(4));
+        r.expectedUser = SqlValue::text(q.value(5));
+        const int outcome = SqlValue::toInt(q.value(6));
+        const QString by = SqlValue::text(q.value(7));
+        const QString at = SqlValue::text(q.value(8));
+        const int version = SqlValue::toInt(q.value(9));
+        const double value = SqlValue::toDouble(q.value(10));
+        q.finish();
+        // An asset the operator may not see is not his to count, whatever the stocktake holds.
+        const SqlCondition visible = DeptRestriction::Condition(oper);
+        if (!visible.sql.isEmpty()) {
+            SqlParams p = visible.params;
+            p.insert(QStringLiteral("Id"), itemId);
+            if (!dm.run(q, QStringLiteral("select 1 from t_stocktakeItem where F_ID = :Id") + visible.sql, p))
+                return failed(code);
+            const bool seen = q.next();
+            q.finish();
+            if (!seen) {
+                ScanResult outside;
+                outside.outcome = ScanOutcome::NotInStocktake;
+                outside.code = code;
+                outside.message = QStringLiteral("不在您可以盘点的范围内");
+                return outside;
+            }
+        }
+        if (outcome > 0) {
+            alreadyCounted(&r, by, at);
+            return r;
+        }
+        r.outcome = decide(in, r.expectedDept, r.expectedAddress, r.expectedUser);
+        // Written only while nobody has counted the row: on PostgreSQL a second workstation's
+        // update waits for the first's and then finds the row counted.
+        if (!dm.run(q,
+                QStringLiteral(
+                    "update t_stocktakeItem set F_outcome = :Outcome, F_countAddress = :Addr, "
+                    "F_countDept = :Dept, F_countUser = :User, F_countEmp = :By, F_countTime = :At, "
+                    "F_rowver = F_rowver + 1 where F_ID = :Id and F_outcome = 0"),
+                {{QStringLiteral("Outcome"), int(r.outcome)}, {QStringLiteral("Addr"), in.address.trimmed()},
+                    {QStringLiteral("Dept"), in.dept.trimmed()}, {QStringLiteral("User"), in.user.trimmed()},
+                    {QStringLiteral("By"), who.name}, {QStringLiteral("At"), who.time},
+                    {QStringLiteral("Id"), itemId}}))
+            return failed(code);
+        if (q.numRowsAffected() != 1) {
+            q.finish();
+            if (!readCounter(dm, q, QStringLiteral("t_stocktakeItem"), key, &r))
+                return failed(code);
+            return r;
+        }
+        q.finish();
+        if (!moveCount(dm, q, sid, r.expectedDept, value, 0, int(r.outcome)))
+            return failed(code);
+        r.ref = {ScanRef::Item, itemId, version + 1};
+        r.message = countedMessage(&r);
+        return r;
+    }
+    q.finish();
+
+    // Not expected: an asset of the register outside the scope, or a code the register lacks.
+    if (!dm.run(q,
+            QStringLiteral(
+                "select F_code, F_name, F_useDept, isNull(F_delFlag,0) from t_assets where F_codeKey = :Key"),
+            {{QStringLiteral("Key"), key.value(QStringLiteral("Key"))}}))
+        return failed(code);
+    if (q.next()) {
+        r.outcome = ScanOutcome::NotInStocktake;
+        r.code = SqlValue::text(q.value(0));
+        r.name = SqlValue::text(q.value(1));
+        r.expectedDept = SqlValue::text(q.value(2));
+        const bool disposed = SqlValue::toInt(q.value(3)) != 0;
+        q.finish();
+        r.message = disposed ? QStringLiteral("不在本次盘点范围内：该资产已报废")
+                             : QStringLiteral("不在本次盘点范围内");
+        return r;
+    }
+    q.finish();
+
+    // 盘盈: kept once per code. ON CONFLICT lets a second workstation's insert of the same code
+    // wait for the first and then do nothing, instead of failing the transaction.
+    if (!dm.run(q,
+            QStringLiteral("insert into t_stocktakeExtra (F_stocktakeID, F_code, F_codeKey, F_countAddress, "
+                           "F_countDept, F_countUser, F_countEmp, F_countTime, F_memo, F_applied, F_rowver) "
+                           "values (:Sid, :Code, :Key, :Addr, :Dept, :User, :By, :At, :Note, 0, 0) "
+                           "on conflict do nothing returning F_ID"),
+            {{QStringLiteral("Sid"), sid}, {QStringLiteral("Code"), code},
+                {QStringLiteral("Key"), key.value(QStringLiteral("Key"))},
+                {QStringLiteral("Addr"), in.address.trimmed().left(255)},
+                {QStringLiteral("Dept"), in.dept.trimmed().left(50)},
+                {QStringLiteral("User"), in.user.trimmed().left(50)}, {QStringLiteral("By"), who.name},
+                {QStringLiteral("At"), who.time}, {QStringLiteral("Note"), in.note.trimmed().left(255)}}))
+        return failed(code);
+    if (!q.next()) {
+        q.finish();
+        if (!readCounter(dm, q, QStringLiteral("t_stocktakeExtra"), key, &r))
+            return failed(code);
+        return r;
+    }
+    const int extraId = SqlValue::toInt(q.value(0));
+    q.finish();
+    r.outcome = ScanOutcome::Extra;
+    r.ref = {ScanRef::Extra, extraId, 0};
+    r.message = QStringLiteral("盘盈：账上没有此编号，已记录");
+    return r;
+}
+
+} // namespace
+
+QString PlacePrefix()
+{
+    return QStringLiteral("QXLOC:");
+}
+
+bool ParsePlaceLabel(const QString& text, QString* place)
+{
+    const QString t = text.trimmed();
+    if (!t.startsWith(PlacePrefix(), Qt::CaseInsensitive))
+        return false;
+    *place = t.mid(PlacePrefix().size()).trimmed();
+    return true;
+}
+
+QString PlaceLabelText(const QString& place)
+{
+    return PlacePrefix() + place.trimmed();
+}
+
+QString OutcomeCaption(int outcome)
+{
+    switch (outcome) {
+    case 0:
+        return QStringLiteral("盘亏");
+    case int(ScanOutcome::Match):
+        return QStringLiteral("相符");
+    case int(ScanOutcome::WrongPlace):
+        return QStringLiteral("位置不符");
+    case int(ScanOutcome::WrongDept):
+        return QStringLiteral("部门不符");
+    case int(ScanOutcome::WrongKeeper):
+        return QStringLiteral("保管人不符");
+    case int(ScanOutcome::AlreadyCounted):
+        return QStringLiteral("重复");
+    case int(ScanOutcome::NotInStocktake):
+        return QStringLiteral("不在本次盘点范围");
+    case int(ScanOutcome::Extra):
+        return QStringLiteral("盘盈");
+    }
+    return {};
+}
+
+ScanResult Scan(DataServices& dm, const OperState& oper, int stocktakeId, const ScanInput& input)
+{
+    const QString code = input.code.trimmed();
+    const QString bad = checkCode(code);
+    if (!bad.isEmpty())
+        return refused(bad);
+    if (!Stocktake::MayCount(dm, oper))
+        return refused(Stocktake::NoCountRightText(), code);
+    DbTransaction tx(dm.database());
+    if (!tx.ok())
+        return failed(code);
+    QSqlQuery q(dm.database());
+    bool failure = false;
+    const QString closed = openCheck(dm, q, stocktakeId, &failure);
+    if (failure)
+        return failed(code);
+    if (!closed.isEmpty())
+        return refused(closed, code);
+    ScanResult r = scanIn(dm, q, oper, stocktakeId, input);
+    if (r.outcome == ScanOutcome::Failed || r.outcome == ScanOutcome::Refused)
+        return r;
+    if (!r.counted())
+        return r; // nothing was written; the transaction ends unchanged
+    if (!tx.commit())
+        return failed(code);
+    return r;
+}
+
+QString Undo(DataServices& dm, const OperState& oper, int stocktakeId, const ScanRef& ref)
+{
+    if (ref.table == ScanRef::None)
+        return QStringLiteral("这次扫描没有记录，无需撤销。");
+    if (!Stocktake::MayCount(dm, oper))
+        return Stocktake::NoCountRightText();
+    DbTransaction tx(dm.database());
+    if (!tx.ok())
+        return RecordSaveFailText();
+    QSqlQuery q(dm.database());
+    bool failure = false;
+    const QString closed = openCheck(dm, q, stocktakeId, &failure);
+    if (!closed.isEmpty())
+        return closed;
+    const RowRef row {ref.id, ref.version};
+    RowVersion::Outcome o;
+    QString dept;
+    double value = 0;
+    int outcome = 0;
+    if (ref.table == ScanRef::Item) {
+        // What the count moves back, read before the guarded write (a stale version writes nothing
+        // and moves nothing).
+        if (!dm.run(q,
+                QStringLiteral("select F_useDept, isNull(F_OriginValue,0), F_outcome from t_stocktakeItem "
+                               "where F_ID = :Id and F_stocktakeID = :Sid"),
+                {{QStringLiteral("Id"), ref.id}, {QStringLiteral("Sid"), stocktakeId}}))
+            return RecordSaveFailText();
+        if (q.next()) {
+            dept = SqlValue::text(q.value(0));
+            value = SqlValue::toDouble(q.value(1));
+            outcome = SqlValue::toInt(q.value(2));
+        }
+        q.finish();
+        o = RowVersion::Update(dm, q, QStringLiteral("t_stocktakeItem"), row,
+            QStringLiteral("F_outcome = 0, F_countAddress = NULL, F_countDept = NULL, F_countUser = NULL, "
+                           "F_countEmp = NULL, F_countTime = NULL"),
+            {});
+    } else {
+        o = RowVersion::Delete(dm, q, QStringLiteral("t_stocktakeExtra"), row);
+    }
+    if (o == RowVersion::Outcome::Failed)
+        return RecordSaveFailText();
+    if (o != RowVersion::Outcome::Done)
+        return QStringLiteral("这次盘点记录已被其他操作改变，不能撤销。");
+    if (ref.table == ScanRef::Item && outcome > 0 && !moveCount(dm, q, stocktakeId, dept, value, outcome, 0))
+        return RecordSaveFailText();
+    if (!tx.commit())
+        return RecordSaveFailText();
+    return {};
+}
+
+int BatchResult::count(ScanOutcome o) const
+{
+    int n = 0;
+    for (const ScanResult& r : results)
+        n += r.outcome == o ? 1 : 0;
+    return n;
+}
+
+BatchResult ScanBatch(
+    DataServices& dm, const OperState& oper, int stocktakeId, const QList<ScanInput>& inputs)
+{
+    BatchResult b;
+    if (!Stocktake::MayCount(dm, oper)) {
+        b.message = Stocktake::NoCountRightText();
+        return b;
+    }
+    DbTransaction tx(dm.database());
+    if (!tx.ok()) {
+        b.message = RecordSaveFailText();
+        return b;
+    }
+    QSqlQuery q(dm.database());
+    bool failure = false;
+    const QString closed = openCheck(dm, q, stocktakeId, &failure);
+    if (!closed.isEmpty()) {
+        b.message = closed;
+        return b;
+    }
+    QString place;
+    bool placeSet = false;
+    for (const ScanInput& in : inputs) {
+        QString labelled;
+        if (ParsePlaceLabel(in.code, &labelled)) {
+            place = labelled;
+            placeSet = true;
+            continue;
+        }
+        ScanInput counted = in;
+        if (placeSet && counted.address.trimmed().isEmpty())
+            counted.address = place;
+        ScanResult r = scanIn(dm, q, oper, stocktakeId, counted);
+        if (r.outcome == ScanOutcome::Failed) {
+            b.results.clear();
+            b.message = RecordSaveFailText();
+            return b;
+        }
+        b.results << r;
+    }
+    if (!tx.commit()) {
+        b.results.clear();
+        b.message = RecordSaveFailText();
+        return b;
+    }
+    b.ok = true;
+    b.message = BatchSummary(b);
+    return b;
+}
+
+QStringList SplitPastedCodes(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\r\\n\\t,;，；]+"));
+    QStringList codes;
+    for (const QString& part : text.split(separators, Qt::SkipEmptyParts)) {
+        const QString c = part.trimmed();
+        if (!c.isEmpty())
+            codes << c;
+    }
+    return codes;
+}
+
+QString BatchSummary(const BatchResult& r)
+{
+    QStringList parts;
+    for (ScanOutcome o : {ScanOutcome::Match, ScanOutcome::WrongPlace, ScanOutcome::WrongDept,
+             ScanOutcome::WrongKeeper, ScanOutcome::Extra, ScanOutcome::AlreadyCounted,
+             ScanOutcome::NotInStocktake, ScanOutcome::Refused}) {
+        const int n = r.count(o);
+        if (n > 0)
+            parts << QStringLiteral("%1 %2")
+                         .arg(o == ScanOutcome::Refused ? QStringLiteral("无效编号") : OutcomeCaption(int(o)))
+                         .arg(n);
+    }
+    return QStringLiteral("共 %1 条：%2").arg(r.results.size()).arg(parts.join(QStringLiteral("，")));
+}
+
+} // namespace StocktakeScan
