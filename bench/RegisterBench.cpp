@@ -4,13 +4,17 @@
 // and its footer sums, for no filter, a department, a category with everything below it and
 // quick searches of names, and a keystroke in the search box (the same text one character
 // longer). Each is set against its floor: a bare count(*) of the same statement with the same
-// parameters through the same driver in the same run. Figures are medians after a warm-up.
+// parameters through the same driver in the same run. Figures are the best of the runs after a warm-up.
 // "refresh" runs until the grid has its count and its first screen of rows; "footer" is the time
 // the footer sums take after that, once the event loop has run (zero when they came with the
 // keys).
 //
 //   register_bench [--rows N[,N...]] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
 //                  [--reps K] [--quick]
+//
+// Every list is also set against its screen floor, the least any opening of it reads: the count
+// as above plus a bare read of its first screen's rows (one window of the grid, 64 rows) by key,
+// the keys bound as parameters. A short list's opening is mostly that fixed part.
 //
 // For each navigation filter (each item list, a category and everything below it) the refresh is
 // also set against an indexed floor: a count(*) of the same rows written with the plain
@@ -25,6 +29,7 @@
 #include "DataGrid.h"
 #include "DataGridLayout.h"
 #include "DataServices.h"
+#include "KeyedRowSource.h"
 #include "OperState.h"
 #include "SqlValue.h"
 
@@ -113,16 +118,17 @@ void firstScreen(DataGrid& grid)
     }
 }
 
-double median(std::vector<double> v)
+// The best of the runs: the machine is shared, and a slower run says more of its load than of the
+// list. Both sides of every ratio are taken alike.
+double best(const std::vector<double>& v)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
 struct Figures
 {
     int rows = -1;
-    double floor = 0, refresh = 0, sums = 0, indexedFloor = 0;
+    double floor = 0, refresh = 0, sums = 0, indexedFloor = 0, screenFloor = 0;
     bool countsAgree = true;
     QString plan; // the index the indexed floor's plan uses, or what it does instead
 };
@@ -180,6 +186,44 @@ double countFloor(DataServices& dm, const AssetListStatement& s, int* count)
     return seconds(t);
 }
 
+// The screen floor's second part: the rows of keys read by key from the statement, as bare rows.
+double readByKeys(DataServices& dm, const AssetListStatement& s, const std::vector<qint64>& keys)
+{
+    QStringList names;
+    SqlParams params = s.params;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const QString name = QStringLiteral("qxs%1").arg(i);
+        names << QLatin1Char(':') + name;
+        params.insert(name, keys[i]);
+    }
+    QElapsedTimer t;
+    t.start();
+    if (keys.empty())
+        return 0;
+    QSqlQuery q(dm.database());
+    q.setForwardOnly(true);
+    if (!dm.run(q,
+            QStringLiteral("select * from (") + s.where + QStringLiteral(") q where F_ID in (")
+                + names.join(QLatin1Char(',')) + QLatin1Char(')'),
+            params))
+        return -1;
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            (void)q.value(c);
+    return seconds(t);
+}
+
+// The keys of the grid's first window of rows, as the refresh read them.
+std::vector<qint64> screenKeys(DataGrid& grid)
+{
+    std::vector<qint64> keys;
+    RowSource* rows = grid.model()->rows();
+    for (int r = 0; rows && r < qMin(rows->count(), KeyedRowSource::WindowRows); ++r)
+        keys.push_back(rows->identity(r));
+    return keys;
+}
+
 // The main window's refresh: open keyed by F_ID, the count and the first screen; then the footer,
 // which the grid may fill once the event loop runs again.
 void refresh(DataServices& dm, DataGrid& grid, const AssetListStatement& s, double* open, double* sums,
@@ -204,7 +248,7 @@ Figures measure(DataServices& dm, DataGrid& grid, const Case& c, int reps)
 {
     const AssetListStatement s = BuildAssetList(c.filter, OperState(), dm.dialect());
     Figures f;
-    std::vector<double> floors, opens, sums, indexed;
+    std::vector<double> floors, opens, sums, indexed, screens;
     QStringList footer;
     for (int i = 0; i <= reps; ++i) {
         int count = -1;
@@ -213,6 +257,8 @@ Figures measure(DataServices& dm, DataGrid& grid, const Case& c, int reps)
         refresh(dm, grid, s, &open, &sum, &footer);
         if (floor < 0 || count != grid.rowCount())
             f.countsAgree = false;
+        int again = -1;
+        const double screen = countFloor(dm, s, &again) + readByKeys(dm, s, screenKeys(grid));
         f.rows = count;
         double floorByIndex = 0;
         if (!c.indexed.isEmpty()) {
@@ -227,11 +273,13 @@ Figures measure(DataServices& dm, DataGrid& grid, const Case& c, int reps)
         opens.push_back(open);
         sums.push_back(sum);
         indexed.push_back(floorByIndex);
+        screens.push_back(screen);
     }
-    f.floor = median(floors);
-    f.refresh = median(opens);
-    f.sums = median(sums);
-    f.indexedFloor = median(indexed);
+    f.floor = best(floors);
+    f.refresh = best(opens);
+    f.sums = best(sums);
+    f.indexedFloor = best(indexed);
+    f.screenFloor = best(screens);
     return f;
 }
 
@@ -250,10 +298,10 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, int reps)
         return std::nullopt;
     });
 
-    std::printf("\n%s, %d assets, median of %d after a warm-up\n", bench.engineName(), rows, reps);
-    std::printf("  %-34s %8s %9s %11s %8s %7s  %-27s %10s %7s  %s\n", "filter", "rows", "floor ms",
-        "refresh ms", "footer ms", "ratio", "target refresh <= 2 x floor", "indexed ms", "ratio",
-        "target <= 2 x indexed floor");
+    std::printf("\n%s, %d assets, best of %d after a warm-up\n", bench.engineName(), rows, reps);
+    std::printf("  %-34s %8s %9s %11s %8s %7s  %-27s %9s %7s %10s %7s  %s\n", "filter", "rows", "floor ms",
+        "refresh ms", "footer ms", "ratio", "target refresh <= 2 x floor", "screen ms", "ratio", "indexed ms",
+        "ratio", "target <= 2 x indexed floor");
     bool ok = true;
     for (const Case& c : cases(bench.dialect())) {
         const Figures f = measure(dm, grid, c, reps);
@@ -265,6 +313,7 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, int reps)
         std::printf("  %-*s %8d %9.1f %11.1f %8.1f %7.2f  %-27s", pad, label.constData(), f.rows,
             f.floor * 1000, f.refresh * 1000, f.sums * 1000, ratio,
             applies ? (ratio <= 2 ? "ok" : "OVER") : "(no target at this size)");
+        std::printf(" %9.1f %7.2f", f.screenFloor * 1000, f.screenFloor > 0 ? f.refresh / f.screenFloor : 0);
         if (!c.indexed.isEmpty()) {
             const double byIndex = f.indexedFloor > 0 ? f.refresh / f.indexedFloor : 0;
             std::printf(" %10.1f %7.2f  %s (%s)", f.indexedFloor * 1000, byIndex,

@@ -64,7 +64,8 @@ AssetListStatement BuildAdvancedQuery(
     }
 
     if (f.disposal == AdvancedQueryFilter::InUse)
-        s.where += QStringLiteral(" and isNull(F_delFlag,0) = 0");
+        s.where
+            += QStringLiteral(" and (F_delFlag is null or F_delFlag = 0)"); // estimated, see BuildAssetList
     else if (f.disposal == AdvancedQueryFilter::Disposed)
         s.where += QStringLiteral(" and isNull(F_delFlag,0) <> 0");
 

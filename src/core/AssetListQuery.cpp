@@ -63,7 +63,9 @@ AssetListStatement BuildAssetList(const AssetListFilter& f, const OperState& ope
         s.params.insert(c.params);
     }
 
+    // Written so that PostgreSQL estimates it (as isNull(F_delFlag,0) = 0 it guesses one asset in
+    // two hundred, and a long list's first rows are then read as if the rows wanted were few).
     if (!f.includeDisposed)
-        s.where += QStringLiteral(" and isNull(F_delFlag,0) = 0");
+        s.where += QStringLiteral(" and (F_delFlag is null or F_delFlag = 0)");
     return s;
 }

@@ -20,6 +20,9 @@
 #include "SchemaModel.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
+#include "Stocktake.h"
+#include "StocktakeApply.h"
+#include "StocktakeScan.h"
 #include "TestDb.h"
 #include "Workstation.h"
 
@@ -129,6 +132,9 @@ TEST_P(AuditTrailTest, EveryWriteServiceLeavesItsRowsInTheChain)
     t.dm().setOperName(QStringLiteral("clerk"));
     AuditChain::setCommand(t.db(), QStringLiteral("202 修改"));
     int asset = 0, change = 0, lending = 0, repair = 0, accessory = 0, picture = 0, document = 0;
+    int stocktake = 0;
+    OperState counter;
+    counter.OperName = QStringLiteral("admin");
     struct Step
     {
         const char* name;
@@ -226,6 +232,37 @@ TEST_P(AuditTrailTest, EveryWriteServiceLeavesItsRowsInTheChain)
                 return ok && tx.commit();
             },
             "t_FileREC", add, "F_FileName"},
+        {"stocktake made",
+            [&] {
+                stocktake = Stocktake::Create(t.dm(), counter, text("年度盘点"), kToday, {}).id;
+                return stocktake > 0;
+            },
+            "t_stocktake", add, "F_name"},
+        {"stocktake's expected list, in one row", [] { return true; }, "t_stocktakeItem", bulk,
+            "新建盘点任务"},
+        {"stocktake count",
+            [&] {
+                ScanInput in;
+                in.code = QStringLiteral("A1");
+                in.address = text("二号仓库");
+                return StocktakeScan::Scan(t.dm(), counter, stocktake, in).outcome == ScanOutcome::WrongPlace;
+            },
+            "t_stocktakeItem", edit, "F_outcome"},
+        {"stocktake extra code",
+            [&] {
+                ScanInput in;
+                in.code = QStringLiteral("NEW-1");
+                return StocktakeScan::Scan(t.dm(), counter, stocktake, in).outcome == ScanOutcome::Extra;
+            },
+            "t_stocktakeExtra", add, "F_code"},
+        {"stocktake results applied",
+            [&] {
+                StocktakeApplyRequest r;
+                r.stocktakeId = stocktake;
+                r.date = kToday;
+                return StocktakeApply::Apply(t.dm(), counter, r).moved == 1;
+            },
+            "t_stocktakeItem", edit, "F_applied"},
         {"disposal",
             [&] {
                 return AssetDisposal::DisposeAsset(

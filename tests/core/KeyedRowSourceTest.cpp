@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,62 @@ TEST_P(KeyedRowSourceSortTest, SortsPutNullFirstAndKeepTiesInTheStatementsOrder)
 }
 
 QX_INSTANTIATE_ENGINES(KeyedRowSourceSortTest);
+
+// A list in key order whose rows lie unevenly along the key: a few at the start, the rest far
+// on. Its first keys are found past the range the count suggests (PostgreSQL reads them range by
+// range), and they are the list's own; so are a filter that keeps every row and one that keeps
+// none.
+TEST_P(KeyedRowSourceSortTest, TheFirstKeysOfAListWhoseRowsLieUnevenlyAlongTheKey)
+{
+    constexpr int Assets = 3000;
+    ASSERT_TRUE(t.dm().database().transaction());
+    for (int i = 0; i < Assets; ++i)
+        ASSERT_TRUE(
+            t.dm().ExecSql("insert into t_assets (F_code, F_OriginValue, F_delFlag) values (:c, :v, 0)",
+                {{"c", QString("K%1").arg(i, 4, 10, QChar('0'))}, {"v", double(i % 7)}}));
+    ASSERT_TRUE(t.dm().database().commit());
+    struct Case
+    {
+        const char* condition;
+        std::function<bool(int)> kept;
+    };
+    const QList<Case> cases = {
+        {"F_code < 'K0020' or F_code >= 'K2000'", [](int i) { return i < 20 || i >= 2000; }},
+        {"F_code >= 'K1000'", [](int i) { return i >= 1000; }},
+        {"1 = 1", [](int) { return true; }},
+        {"F_code = 'none'", [](int) { return false; }},
+    };
+    std::vector<qint64> all;
+    ASSERT_TRUE(t.dm().readRows("select F_ID from t_assets order by F_code", {},
+        [&all](const QVariant* v, int) { all.push_back(v[0].toLongLong()); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        std::vector<qint64> want;
+        double total = 0;
+        for (int i = 0; i < Assets; ++i)
+            if (c.kept(i)) {
+                want.push_back(all[size_t(i)]);
+                total += i % 7;
+            }
+        std::sort(want.begin(), want.end());
+        KeyedRowSource source;
+        QString error;
+        ASSERT_EQ(
+            source.open(t.dm(),
+                RowQuery {QString("select * from t_assets where ") + c.condition, {}, "F_ID", {{"F_ID"}}},
+                {"F_OriginValue"}, &error),
+            KeyedRowSource::Outcome::Ok)
+            << error.toStdString();
+        ASSERT_EQ(source.count(), int(want.size()));
+        EXPECT_NEAR(source.sum(source.fieldIndex("F_OriginValue")).toDouble(), total, 1e-9);
+        for (int r = 0; r < qMin(source.count(), KeyedRowSource::HeadRows); ++r)
+            ASSERT_EQ(source.identity(r), want[size_t(r)]) << r;
+        EXPECT_EQ(source.keysComplete(), source.count() < KeyedRowSource::HeadRows);
+        if (!want.empty())
+            EXPECT_EQ(source.identity(source.count() - 1), want.back());
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+}
 
 TEST(KeyedRowSource, ReadsPostgresArrayTexts)
 {
@@ -386,6 +443,35 @@ TEST_P(KeyedRowSourceDeferredTest, ARowAddedAfterTheOpeningWaitsForTheRefresh)
     ASSERT_TRUE(open(refreshed, fields));
     EXPECT_EQ(refreshed.count(), Rows + 1);
     EXPECT_EQ(refreshed.identity(0), added);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// Every key the opening hands over is the list's own, in its place: the first rows come from the
+// statement that counts and sums, whichever way the engine reads them (along the key, through a
+// top-N sort, or kept by the counting pass), NULLs first in a column that has them.
+TEST_P(KeyedRowSourceDeferredTest, TheOpeningsFirstKeysAreTheListsFirstRows)
+{
+    const QList<QStringList> orderings = {{"F_ID"}, {"-F_ID"}, {"F_useDept", "F_ID"}, {"-F_useDept", "F_ID"},
+        {"F_useDept", "-F_OriginValue", "F_ID"}, {"F_code"}};
+    for (const QStringList& fields : orderings) {
+        SCOPED_TRACE(fields.join(' ').toStdString());
+        const std::vector<qint64> want = expected(fields);
+        KeyedRowSource source;
+        ASSERT_TRUE(open(source, fields));
+        ASSERT_FALSE(source.keysComplete());
+        EXPECT_EQ(source.count(), Rows);
+        for (int r = 0; r < KeyedRowSource::HeadRows; ++r)
+            ASSERT_EQ(source.identity(r), want[size_t(r)]) << r;
+        EXPECT_FALSE(source.keysComplete());
+        // The rows of the first keys are theirs.
+        for (int r : {0, KeyedRowSource::WindowRows, KeyedRowSource::HeadRows - 1})
+            EXPECT_EQ(source.value(r, source.fieldIndex("F_code")).toString(),
+                std::find_if(
+                    rows.begin(), rows.end(), [&](const Asset& a) { return a.key == want[size_t(r)]; })
+                    ->code)
+                << r;
+        EXPECT_FALSE(source.keysComplete());
+    }
     EXPECT_TRUE(host.messages.isEmpty());
 }
 

@@ -164,13 +164,27 @@ const char* const kRepairs[]
         "主轴异响:更换主轴轴承|液压系统漏油:更换密封圈|控制系统报警:更换伺服驱动器"};
 const QRgb kColours[] = {0x3b6ea5, 0x4f8a5b, 0xb5651d, 0x8c6d46, 0x7a7a7a, 0x9b3b3b};
 
+// The texts come from the constant tables above, so each is converted once and shared by every
+// card that holds it: a million cards then hold references, not copies.
 QString text(const char* s)
 {
-    return s ? QString::fromUtf8(s) : QString();
+    if (!s)
+        return {};
+    static QHash<const char*, QString> made;
+    auto it = made.constFind(s);
+    if (it == made.cend())
+        it = made.insert(s, QString::fromUtf8(s));
+    return it.value();
 }
 QStringList choices(const char* s)
 {
-    return s && *s ? text(s).split(QLatin1Char('|')) : QStringList();
+    if (!s || !*s)
+        return {};
+    static QHash<const char*, QStringList> made;
+    auto it = made.constFind(s);
+    if (it == made.cend())
+        it = made.insert(s, text(s).split(QLatin1Char('|')));
+    return it.value();
 }
 double money(double v)
 {
@@ -359,7 +373,13 @@ public:
 private:
     bool writeCodes(QString* error);
     bool writeTree(QString* error);
-    Card makeCard(const Leaf& leaf);
+    // A card drawn from r, its attached records' choices from a (the run's own generators, or
+    // copies that draw the same cards again).
+    Card makeCard(const Leaf& leaf, Rng& r, Rng& a) const;
+    const Leaf& pickLeaf(Rng& r, int totalWeight) const;
+    // The cards with places [first, first + count) in the order they were put into use, drawn
+    // again from the start (place[i] is the place of the i-th card drawn).
+    std::vector<Card> cardsAt(const std::vector<int>& place, int first, int count, int totalWeight) const;
     QVariantMap cardRow(const Card& c) const;
     bool writeAttachments(const Card& c, int id, QString* error);
     static QString userOf(Rng& r, int dept) { return text(kUsers[dept + 8 * r.range(0, dept < 4 ? 2 : 1)]); }
@@ -444,9 +464,8 @@ bool Generator::writeTree(QString* error)
     return true;
 }
 
-Card Generator::makeCard(const Leaf& leaf)
+Card Generator::makeCard(const Leaf& leaf, Rng& r, Rng& a) const
 {
-    Rng& r = m_rng;
     const Node& n = *leaf.node;
     Card c;
     c.leaf = &leaf;
@@ -487,7 +506,6 @@ Card Generator::makeCard(const Leaf& leaf)
         c.state = text(t == 0 ? "待报废" : "闲置");
     }
     if (m_options.attachments) { // drawn from their own generator: the cards do not depend on them
-        Rng& a = m_att;
         c.accessories = a.chance(0.20);
         c.documents = a.chance(0.10);
         c.picture = a.chance(0.10);
@@ -660,6 +678,28 @@ bool Generator::writeAttachments(const Card& c, int id, QString* error)
     return true;
 }
 
+const Leaf& Generator::pickLeaf(Rng& r, int totalWeight) const
+{
+    int x = r.range(1, totalWeight);
+    auto leaf = m_leaves.begin();
+    while ((x -= leaf->node->weight) > 0)
+        ++leaf;
+    return *leaf;
+}
+
+std::vector<Card> Generator::cardsAt(
+    const std::vector<int>& place, int first, int count, int totalWeight) const
+{
+    Rng r(m_options.seed), a(m_options.seed ^ 0x9e3779b9u);
+    std::vector<Card> cards(static_cast<size_t>(count));
+    for (size_t i = 0; i < place.size(); ++i) {
+        Card c = makeCard(pickLeaf(r, totalWeight), r, a);
+        if (place[i] >= first && place[i] < first + count)
+            cards[size_t(place[i] - first)] = std::move(c);
+    }
+    return cards;
+}
+
 bool Generator::run(QString* error)
 {
     if (!writeCodes(error) || !writeTree(error))
@@ -667,27 +707,39 @@ bool Generator::run(QString* error)
     int totalWeight = 0;
     for (const Leaf& l : m_leaves)
         totalWeight += l.node->weight;
-    std::vector<Card> cards;
-    for (int i = 0; i < m_options.assets; ++i) {
-        int x = m_rng.range(1, totalWeight);
-        auto leaf = m_leaves.begin();
-        while ((x -= leaf->node->weight) > 0)
-            ++leaf;
-        cards.push_back(makeCard(*leaf));
-    }
-    // Cards are numbered in the order they were put into use.
+    // Cards are numbered in the order they were put into use. A million cards do not fit in
+    // memory at once: the first draw keeps only each card's date, and the cards are then drawn
+    // again from the start for each batch of places, holding that batch alone. The attached
+    // records draw on after all the cards, as the cards are written.
+    std::vector<qint64> days;
+    days.reserve(size_t(m_options.assets));
+    for (int i = 0; i < m_options.assets; ++i)
+        days.push_back(makeCard(pickLeaf(m_rng, totalWeight), m_rng, m_att).begDate.toJulianDay());
+    std::vector<int> byDate(days.size());
+    std::iota(byDate.begin(), byDate.end(), 0);
     std::stable_sort(
-        cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a.begDate < b.begDate; });
+        byDate.begin(), byDate.end(), [&days](int a, int b) { return days[size_t(a)] < days[size_t(b)]; });
+    std::vector<int> place(days.size());
+    for (size_t p = 0; p < byDate.size(); ++p)
+        place[size_t(byDate[p])] = int(p);
+    days = {};
+    byDate = {};
+    constexpr int Batch = 100000;
     Writer assets(m_dm, QStringLiteral("t_assets"), true), mainId(m_dm, QStringLiteral("t_assets"));
     const QString setMainId = QStringLiteral("update t_assets set F_mainID = :mainID where F_ID = :id");
-    for (size_t i = 0; i < cards.size(); ++i) {
-        Card& c = cards[i];
-        c.code = QStringLiteral("ZC%1").arg(int(i) + 1, 6, 10, QLatin1Char('0'));
-        int id = 0;
-        if (!assets.insert(cardRow(c), error, &id)
-            || !mainId.exec(setMainId, {{QStringLiteral("mainID"), id}, {QStringLiteral("id"), id}}, error)
-            || !writeAttachments(c, id, error))
-            return false;
+    for (int first = 0; first < m_options.assets; first += Batch) {
+        const int count = qMin(Batch, m_options.assets - first);
+        std::vector<Card> cards = cardsAt(place, first, count, totalWeight);
+        for (int i = 0; i < count; ++i) {
+            Card& c = cards[size_t(i)];
+            c.code = QStringLiteral("ZC%1").arg(first + i + 1, 6, 10, QLatin1Char('0'));
+            int id = 0;
+            if (!assets.insert(cardRow(c), error, &id)
+                || !mainId.exec(
+                    setMainId, {{QStringLiteral("mainID"), id}, {QStringLiteral("id"), id}}, error)
+                || !writeAttachments(c, id, error))
+                return false;
+        }
     }
     return true;
 }

@@ -373,10 +373,19 @@ bool DataServices::ExecSql(const QString& sql, const SqlParams& params)
     if (!AuditChain::inTransaction(m_db))
         own.emplace(m_db);
     QSqlQuery q(m_db);
-    if ((own && !own->ok()) || !run(q, sql, params) || (own && !own->commit())) {
-        if (own && !own->commitError().text().isEmpty())
-            m_lastError = own->commitError().text();
+    if (own && !own->ok()) {
+        // The begin met the driver without run(): a lost connection is told as run() tells it.
+        reportFailure(failText());
+        return false;
+    }
+    if (!run(q, sql, params)) {
         failed(failText());
+        return false;
+    }
+    if (own && !own->commit()) {
+        if (!own->commitError().text().isEmpty())
+            m_lastError = own->commitError().text();
+        reportFailure(failText());
         return false;
     }
     return true;
@@ -389,12 +398,18 @@ bool DataServices::DeleteById(const QString& table, int id)
         own.emplace(m_db);
     // The table is always one of the program's own names, never operator text.
     QSqlQuery q(m_db);
-    if ((own && !own->ok())
-        || !run(q,
+    if (own && !own->ok()) {
+        reportFailure(deleteFailText());
+        return false;
+    }
+    if (!run(q,
             QStringLiteral("delete from ") + table + QStringLiteral(" where F_ID = ") + QString::number(id),
-            {})
-        || (own && !own->commit())) {
+            {})) {
         failed(deleteFailText());
+        return false;
+    }
+    if (own && !own->commit()) {
+        reportFailure(deleteFailText());
         return false;
     }
     return true;

@@ -63,7 +63,7 @@ QStringList QuickCheck(const QString& file, bool* ran)
     return findings;
 }
 
-void QuickCheckInBackground(
+QThread* QuickCheckInBackground(
     const QString& file, QObject* context, std::function<void(const QStringList& findings)> done)
 {
     QPointer<QObject> target(context);
@@ -80,6 +80,7 @@ void QuickCheckInBackground(
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start(QThread::LowPriority);
+    return thread;
 }
 
 QString DamageText(const QString& file)

@@ -32,6 +32,28 @@ bool Dialect::fromName(const QString& name, Engine* engine)
     return false;
 }
 
+QString Dialect::sumOf(const QString& expr) const
+{
+    return (isSQLite() ? QStringLiteral("total(") : QStringLiteral("sum(")) + expr + QLatin1Char(')');
+}
+
+QString Dialect::byteOrder(const QString& expr) const
+{
+    return isSQLite() ? expr : QStringLiteral("cast(%1 as text) collate \"C\"").arg(expr);
+}
+
+QString Dialect::nullsSmallest(bool descending) const
+{
+    if (isSQLite())
+        return {};
+    return descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
+}
+
+QString Dialect::filterOnly(const QString& expr) const
+{
+    return isSQLite() ? QLatin1Char('+') + expr : expr;
+}
+
 QString Dialect::now() const
 {
     return isSQLite() ? QStringLiteral("datetime('now','localtime')") : QStringLiteral("localtimestamp(0)");

@@ -68,6 +68,19 @@ public:
     // whatever the database's collation. The schema's "range" indexes are built on it.
     QString rangeOperand(const QString& column) const;
 
+    // The sum of the numbers expr gives over a statement's rows: a float on SQLite (total(),
+    // which is 0 for no rows and never overflows), the exact sum on PostgreSQL (NULL for none).
+    QString sumOf(const QString& expr) const;
+    // expr ordered by its bytes, as SQLite orders every text: what a fixed-width text of digits
+    // is ordered by, so that each engine can take it along an index in that order.
+    QString byteOrder(const QString& expr) const;
+    // What follows an ORDER BY term so that NULL is the smallest value, as SQLite has it.
+    QString nullsSmallest(bool descending) const;
+    // expr as an operand the planner takes for a filter only, never as a way into an index: on
+    // SQLite a bare bound on a key would make it walk the table by its key instead of the
+    // narrower index a list is read through (the unary plus keeps the bound a filter).
+    QString filterOnly(const QString& expr) const;
+
     // The clause ending a select that locks the rows it reads until the transaction ends, so a
     // check of them and the write it guards see no other workstation's write in between. Empty on
     // SQLite, where DbTransaction takes the database's write lock before the first read.

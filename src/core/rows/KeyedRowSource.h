@@ -1,13 +1,13 @@
 #pragma once
 
 #include "DataServices.h"
+#include "KeyListReads.h"
+#include "KeyWindowCache.h"
 #include "RowQuery.h"
 #include "RowSource.h"
-#include "SortRanks.h"
 
 #include <QHash>
 #include <functional>
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -19,27 +19,31 @@
 //
 // Opening reads what a person waits for: the count, the footer sums, the largest key and the keys
 // of the first HeadRows rows in the list's order, in one pass on SQLite (an aggregate keeps the
-// first rows as they pass) and in two on PostgreSQL (the aggregate, which runs on parallel
-// workers, and an ORDER BY ... LIMIT). The whole key list is read only when something needs it:
+// first rows as they pass; lists without sums in the order of an index take them along it) and in
+// one statement on PostgreSQL (the aggregate, which runs on parallel workers, and an ORDER BY ...
+// LIMIT beside it; a list in key order takes its first keys from a range of keys afterwards, see
+// KeyListReads). The whole key list is read only when something needs it:
 // a row past the first ones, a sort, a search that finds nothing among the first rows, the row of
 // a key not among them. That read leaves out rows with keys above the largest one at opening, so
 // rows another workstation added since are not in the list, as they would not be had the keys
 // been read at opening; the count stays the opening's (rows deleted since show empty at the end,
 // as a deleted row shows empty) until a sort, which reads the statement again, or a refresh.
+//
+// The statements of each engine are KeyListReads'; the windows of rows are KeyWindowCache's. This
+// class holds the keys in their order and sorts, searches and names the rows.
 class KeyedRowSource : public RowSource
 {
 public:
     enum class Outcome { Ok, Failed, NotKeyed };
 
-    // Rows per window, and windows kept. A window is about one screen: the first rows of a
-    // refresh come with a single statement, and a larger one makes every keystroke of a search
-    // wait for rows nobody sees yet.
-    static constexpr int WindowRows = 64;
-    static constexpr int WindowsKept = 64;
+    // Rows per window (about one screen), and windows kept.
+    static constexpr int WindowRows = KeyWindowCache::WindowRows;
+    static constexpr int WindowsKept = KeyWindowCache::WindowsKept;
     // Rows whose keys come with the opening.
-    static constexpr int HeadRows = 4 * WindowRows;
-    // On PostgreSQL, lists up to this long open in one statement (see openHead).
-    static constexpr int ShortRows = 5000;
+    static constexpr int HeadRows = KeyListReads::HeadRows;
+    static_assert(HeadRows % WindowRows == 0, "the first rows fill whole windows");
+    // On PostgreSQL, lists up to this long open in one statement.
+    static constexpr int ShortRows = KeyListReads::ShortRows;
 
     // Runs the query's key list in its order, with the sums of sumFields in the same pass. NotKeyed
     // when the statement has no such key or orders by something that is not one of its columns
@@ -69,36 +73,17 @@ public:
     static bool keysFromList(QStringView text, std::vector<qint64>* keys);
 
 private:
-    using Row = std::vector<QVariant>;
-    struct Window
-    {
-        std::vector<Row> rows;
-    };
+    using Row = KeyWindowCache::Row;
 
-    QString quoted(int field) const;
-    // Whether the driver reports the field as text, which then sorts in the lists' text order.
-    bool isText(int field) const;
-    // The ORDER BY term of the field in the direction given.
-    QString ordered(int field, bool descending) const;
-    QString from() const;
     // Keys of the rows (unordered) that a condition on the statement selects.
     bool keysWhere(const QString& condition, const SqlParams& extra, QSet<qint64>* keys);
-    // Reads every row of the statement once, in the order orderBy gives (none when empty): the
-    // key into keys, the columns of rankColumns into ranks (one each), and the sums of
-    // sumFields into m_sums. False on a database error (error says why; nothing is reported).
+    // Reads every row of the statement once (see KeyListReads::readAllKeys), the sums into m_sums.
     bool scan(const QString& orderBy, const QList<SortKey>& rankColumns, const QList<int>& sumFields,
         std::vector<qint64>* keys, std::vector<SortRanks>* ranks, QString* error);
-    // The parameters of the full reads, with the bound on the key while the key list is
-    // completed.
-    SqlParams scanParams() const;
-    QString scanWhere() const;
     // The opening: count, sums, largest key and the first keys.
     bool openHead(const QList<int>& sums, const QList<RowOrder>& orderBy, QString* error);
     // The whole key list in the statement's order (the sums too when asked).
     bool readAllKeys(const QList<RowOrder>& orderBy, const QList<int>& sums, QString* error);
-    // The statement's ordering as the lists order it: text columns ranked here, the rest by the
-    // server; the key last, so that ties are the same on every path.
-    QList<SortKey> orderKeys(const QList<RowOrder>& orderBy) const;
     // The keys in the order keys gives, ties in the statement's order; the sums of sumFields come
     // in the same pass. False on a database error (not reported here). The rows are read once,
     // the key and the sort columns only, and sorted here: a server's sort of a million rows takes
@@ -110,14 +95,6 @@ private:
     // The first row from "from" on whose key is wanted, reading the whole key list only when
     // the keys held have none; -1 when none.
     int firstRow(int from, const std::function<bool(qint64)>& wanted);
-    // scan on PostgreSQL, where each row of a result costs the client far more than the server's
-    // work for it: one row, the keys as one text and each rank column as one array, all in the
-    // same order, with the sums beside them.
-    bool scanAggregated(const QString& orderBy, const QList<SortKey>& rankColumns,
-        const QList<int>& sumFields, std::vector<qint64>* keys, std::vector<SortRanks>* ranks,
-        QString* error);
-    // The keys of a comma-separated list in its order; false when an entry is not a whole number.
-    static bool keysInOrder(QStringView text, std::vector<qint64>* keys);
     // Puts keys met in about ascending order into ascending order.
     static void sortKeys(std::vector<qint64>* keys);
     // Whether an ordering has a text column (which is ordered in memory, by rank).
@@ -125,27 +102,21 @@ private:
     // Sums of the fields in one statement; false on a failure (reported).
     bool computeSums(const QList<int>& fields);
     const Row* row(int r);
-    Window* fetch(int window);
     void reportOnce();
 
-    DataServices* m_dm = nullptr;
+    KeyListStatement m_list;
+    std::unique_ptr<KeyListReads> m_reads;
     QString m_connection;
-    QString m_body;
     QString m_orderTerms; // the query's ordering on the outer statement's columns
     bool m_orderedByKey = false;
-    SqlParams m_params;
-    int m_keyField = -1;
     std::vector<qint64> m_keys;
     std::vector<qint64> m_statementKeys;
     QList<RowOrder> m_orderBy;
     int m_count = 0;
     int m_openCount = 0;
-    qint64 m_maxKey = 0;
     bool m_complete = true;
-    bool m_bounded = false; // the full reads leave out keys above m_maxKey
     std::vector<qint64> m_headKeys;
-    QHash<int, std::shared_ptr<Window>> m_windows;
-    std::list<int> m_recent;
+    KeyWindowCache m_windows;
     QHash<int, QVariant> m_sums;
     bool m_reported = false;
 };

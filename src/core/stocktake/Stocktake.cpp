@@ -1,5 +1,7 @@
 #include "Stocktake.h"
 
+#include "AuditChain.h"
+
 #include "CategoryTree.h"
 #include "CommandCodes.h"
 #include "DbTransaction.h"
@@ -102,7 +104,6 @@ QString setState(DataServices& dm, const OperState& oper, const RowRef& ref, int
         return r.message;
     if (!tx.commit())
         return RecordSaveFailText();
-    dm.WriteLog(QStringLiteral("%1盘点任务 %2").arg(StocktakeState::Caption(state)).arg(ref.id));
     return {};
 }
 
@@ -224,7 +225,13 @@ CreateResult Create(DataServices& dm, const OperState& oper, const QString& name
         return r;
     }
     // The expected list in one statement: the register's rows are copied by the engine, never
-    // read into the program, so a stocktake of a million assets costs about a bare copy.
+    // read into the program, so a stocktake of a million assets costs about a bare copy. A row of
+    // the audit trail per copied asset would cost as much again: the trail keeps one row that
+    // says how many assets the list holds (its counts are recorded scan by scan).
+    if (!AuditChain::setBulk(dm.database(), true)) {
+        r.message = RecordSaveFailText();
+        return r;
+    }
     const SqlCondition inScope = ScopeCondition(dm.dialect(), scope);
     const SqlCondition visible = DeptRestriction::Condition(oper);
     SqlParams p = inScope.params;
@@ -246,6 +253,13 @@ CreateResult Create(DataServices& dm, const OperState& oper, const QString& name
     }
     r.expected = q.numRowsAffected();
     q.finish();
+    if (!AuditChain::setBulk(dm.database(), false)
+        || !AuditChain::addRow(dm.database(), QStringLiteral("t_stocktakeItem"), id, {},
+            AuditChain::summaryAction(), QStringLiteral("新建盘点任务"), {},
+            QStringLiteral("预期 %1 项").arg(r.expected))) {
+        r.message = RecordSaveFailText();
+        return r;
+    }
     if (r.expected <= 0) {
         r.message = QStringLiteral("盘点范围内没有资产，请重新选择盘点范围！");
         return r;
@@ -281,7 +295,6 @@ CreateResult Create(DataServices& dm, const OperState& oper, const QString& name
         return r;
     }
     r.id = id;
-    dm.WriteLog(QStringLiteral("新建盘点任务 %1（%2 项）").arg(name.trimmed()).arg(r.expected));
     return r;
 }
 
@@ -400,7 +413,6 @@ QString Delete(DataServices& dm, const OperState& oper, const RowRef& ref)
         return r.message;
     if (!tx.commit())
         return RecordSaveFailText();
-    dm.WriteLog(QStringLiteral("删除盘点任务 %1").arg(ref.id));
     return {};
 }
 

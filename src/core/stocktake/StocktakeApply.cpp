@@ -150,7 +150,6 @@ StocktakeApplyResult Apply(DataServices& dm, const OperState& oper, const Stockt
                          .arg(result.moved + result.lost)
                          .arg(result.moved)
                          .arg(result.lost);
-    dm.WriteLog(QStringLiteral("处理盘点结果 %1（%2 项）").arg(name).arg(result.moved + result.lost));
     return result;
 }
 
