@@ -1,6 +1,7 @@
 #include "AppStartup.h"
 
 #include "AssetRegister.h"
+#include "AssetReports.h"
 #include "InstallAdmin.h"
 #include "InstallImport.h"
 #include "InstallMaintenance.h"
@@ -64,6 +65,7 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
     status(QStringLiteral("连接成功，正在登录 ....."));
     auto main = std::make_unique<TFrmMain>(*dm, dm->ConfigFile, dm->paths());
     AssetRegister* reg = InstallAssetRegister(*main, *dm);
+    InstallAssetReports(*main, *reg, *dm);
     InstallStats(*main, *dm);
     InstallAdmin(*main, *dm, [reg] { reg->ApplyFieldCaptions(); });
     InstallReminders(*main, *reg, *dm, dm->ConfigFile);

@@ -33,6 +33,8 @@ TdmData::TdmData(const QString& appDir)
 
 TdmData::~TdmData()
 {
+    if (m_healthCheck)
+        m_healthCheck->wait();
     attach(QSqlDatabase(), dialect());
     DbConnection::close(connectionName());
 }
@@ -115,7 +117,7 @@ void TdmData::DataModuleCreate()
         if (settings.engine == Engine::SQLite) {
             // A damaged file is found while the operator logs in; a large register must not
             // hold up the start.
-            DatabaseHealth::QuickCheckInBackground(
+            m_healthCheck = DatabaseHealth::QuickCheckInBackground(
                 database().databaseName(), &m_lifetime, [this](const QStringList& f) {
                     if (f.isEmpty())
                         return;

@@ -6,6 +6,8 @@
 #include "IniFile.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QThread>
 
 #include <functional>
 
@@ -78,4 +80,6 @@ private:
     QString m_restoreStamp;
     // Answers of work done on other threads arrive only while the module lives.
     QObject m_lifetime;
+    // The start's background check of the file, waited for when the data module goes.
+    QPointer<QThread> m_healthCheck;
 };

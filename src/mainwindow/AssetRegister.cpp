@@ -3,7 +3,6 @@
 #include "AccessoryPage.h"
 #include "AssetRegisterService.h"
 #include "AssetRegisterView.h"
-#include "AssetReports.h"
 #include "AssetSummaryMemo.h"
 #include "BorrowPage.h"
 #include "CategoryTree.h"
@@ -118,12 +117,12 @@ QString itemListHeading(int kind)
 AssetRegister::AssetRegister(CommandHost& host, AssetRegisterView* view, DataServices& dm, QObject* parent)
     : QObject(parent)
     , m_host(host)
-    , v(view)
+    , m_view(view)
     , m_dm(dm)
 {
-    v->DBGridEh1->setColumns(assetColumns());
-    v->DBGridEh1->setHeadingSort(DataGrid::HeadingSort::MemMarkerOnly);
-    v->DBGridEh1->setRowColorHook([](const DataGridRow& r) -> std::optional<DataGridRowColors> {
+    m_view->DBGridEh1->setColumns(assetColumns());
+    m_view->DBGridEh1->setHeadingSort(DataGrid::HeadingSort::MemMarkerOnly);
+    m_view->DBGridEh1->setRowColorHook([](const DataGridRow& r) -> std::optional<DataGridRowColors> {
         if (SqlValue::toBool(r.value(QStringLiteral("F_delFlag"))))
             return DataGrid::alertColors();
         return std::nullopt;
@@ -131,70 +130,71 @@ AssetRegister::AssetRegister(CommandHost& host, AssetRegisterView* view, DataSer
 
     // The count under the list follows every reading of its rows, whatever command read them
     // (a delete, a disposal, a change applied, a refresh), so it always equals the rows listed.
-    connect(v->DBGridEh1, &DataGrid::rowsReplaced, this, &AssetRegister::writeCount);
+    connect(m_view->DBGridEh1, &DataGrid::rowsReplaced, this, &AssetRegister::writeCount);
 
     // The detail pages in the chooser's order.
-    const DetailPageContext context {m_dm, m_host, v->DBGridEh1, [this](const QVariant& assetId) {
-                                         v->DBGridEh1->reopen();
-                                         v->DBGridEh1->locate(QStringLiteral("F_ID"), assetId);
+    const DetailPageContext context {m_dm, m_host, m_view->DBGridEh1, [this](const QVariant& assetId) {
+                                         m_view->DBGridEh1->reopen();
+                                         m_view->DBGridEh1->locate(QStringLiteral("F_ID"), assetId);
                                          writeCount();
                                      }};
-    QWidget* stack = v->rpcList;
+    QWidget* stack = m_view->rpcList;
     m_pages = {new AccessoryPage(context, stack), new PicturePage(context, stack),
         new DocumentPage(context, stack), new NotesPage(context, stack), new ChangePage(context, stack),
         new RepairPage(context, stack), new BorrowPage(context, stack)};
     for (DetailPage* p : m_pages) {
         p->setParent(this);
-        v->addPage(p->widget(), p->grid());
+        m_view->addPage(p->widget(), p->grid());
     }
 
-    connect(v->DBGridEh1, &DataGrid::currentRowChanged, this, &AssetRegister::currentAssetChanged);
-    connect(v->DBGridEh1, &DataGrid::rowDoubleClicked, this, [this] { m_host.runCommand(Cmd::AssetEdit); });
+    connect(m_view->DBGridEh1, &DataGrid::currentRowChanged, this, &AssetRegister::currentAssetChanged);
+    connect(
+        m_view->DBGridEh1, &DataGrid::rowDoubleClicked, this, [this] { m_host.runCommand(Cmd::AssetEdit); });
 
     // Triggers of the list.
-    connect(v->vleList, &QTableWidget::cellClicked, this, [this] {
+    connect(m_view->vleList, &QTableWidget::cellClicked, this, [this] {
         if (!m_filling)
             RefreshAssetList();
     });
-    connect(v->vleList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+    connect(m_view->vleList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         // Moving through the list with the keyboard chooses as a click does.
         if (!m_filling && row != previous && QApplication::mouseButtons() == Qt::NoButton)
             RefreshAssetList();
     });
-    connect(v->tvTree, &QTreeWidget::itemDoubleClicked, this, [this] { CategoryChosen(); });
+    connect(m_view->tvTree, &QTreeWidget::itemDoubleClicked, this, [this] { CategoryChosen(); });
     // The count label follows the rows the grid holds, whatever replaced them.
-    const DataGridModel* rows = v->DBGridEh1->model();
+    const DataGridModel* rows = m_view->DBGridEh1->model();
     connect(rows, &QAbstractItemModel::modelReset, this, &AssetRegister::writeCount);
     connect(rows, &QAbstractItemModel::rowsInserted, this, &AssetRegister::writeCount);
     connect(rows, &QAbstractItemModel::rowsRemoved, this, &AssetRegister::writeCount);
-    connect(v->Edit1, &QLineEdit::textChanged, this, [this] {
+    connect(m_view->Edit1, &QLineEdit::textChanged, this, [this] {
         if (!m_filling)
             RefreshAssetList();
     });
-    connect(v->ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
+    connect(m_view->ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
         m_filling = true;
-        v->Edit1->clear();
+        m_view->Edit1->clear();
         m_filling = false;
         RefreshAssetList();
     });
-    connect(v->BitBtn1, &QPushButton::clicked, this, [this] { RefreshAssetList(); });
-    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), v);
+    connect(m_view->BitBtn1, &QPushButton::clicked, this, [this] { RefreshAssetList(); });
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), m_view);
     f3->setContext(Qt::WindowShortcut);
     connect(f3, &QShortcut::activated, this, [this] {
         if (!QApplication::activeModalWidget())
             RefreshAssetList();
     });
-    connect(v->CheckBox1, &QCheckBox::toggled, this, [this] { RefreshAssetList(); });
-    connect(v->cbbListType, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(m_view->CheckBox1, &QCheckBox::toggled, this, [this] { RefreshAssetList(); });
+    connect(m_view->cbbListType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling)
             FillItemList(index + 1);
     });
-    connect(v->SpeedButton2, &QToolButton::clicked, this, &AssetRegister::SpeedButton2Click);
+    connect(m_view->SpeedButton2, &QToolButton::clicked, this, &AssetRegister::SpeedButton2Click);
     // A page is chosen by selecting its entry; the focus given at first showing chooses none.
-    connect(v->ListView1, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> chosen = v->ListView1->selectedItems();
+    connect(m_view->ListView1, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = m_view->ListView1->selectedItems();
         if (!chosen.isEmpty())
-            ChoosePage(v->ListView1->row(chosen.first()));
+            ChoosePage(m_view->ListView1->row(chosen.first()));
     });
 
     installCommands();
@@ -211,14 +211,14 @@ void AssetRegister::FormShow()
     LoadTree();
     FillItemList(0);
     m_filling = true;
-    v->cbbListType->setCurrentIndex(0);
+    m_view->cbbListType->setCurrentIndex(0);
     m_filling = false;
-    LoadGridLayout(m_dm, v->DBGridEh1, QStringLiteral("assetmain"));
+    LoadGridLayout(m_dm, m_view->DBGridEh1, QStringLiteral("assetmain"));
     ApplyFieldCaptions();
     for (DetailPage* p : m_pages)
         p->loadLayout();
-    v->ListView1->setFocus();
-    v->rpcList->setCurrentIndex(0);
+    m_view->ListView1->setFocus();
+    m_view->rpcList->setCurrentIndex(0);
     applyPageRules();
     // The register opens on the list of the highlighted node ("全部"), not on an empty list that a
     // new clerk would read as an empty register: the list opens in well under a second even at a
@@ -228,22 +228,22 @@ void AssetRegister::FormShow()
 
 void AssetRegister::LoadTree()
 {
-    LoadCategoryTree(m_dm, v->tvTree, QStringLiteral("资产类型"), QStringLiteral("type"));
-    if (QTreeWidgetItem* root = v->tvTree->topLevelItem(0)) {
+    LoadCategoryTree(m_dm, m_view->tvTree, QStringLiteral("资产类型"), QStringLiteral("type"));
+    if (QTreeWidgetItem* root = m_view->tvTree->topLevelItem(0)) {
         root->setExpanded(true);
-        v->tvTree->setCurrentItem(root);
+        m_view->tvTree->setCurrentItem(root);
     }
 }
 
 bool AssetRegister::ReloadTree(const QString& chosenCode)
 {
     QSet<QString> expanded;
-    for (QTreeWidgetItemIterator it(v->tvTree); *it; ++it)
+    for (QTreeWidgetItemIterator it(m_view->tvTree); *it; ++it)
         if ((*it)->isExpanded())
             expanded.insert(NodeData(*it).code);
     LoadTree();
     bool found = chosenCode.isEmpty() || chosenCode == CategoryTree::rootCode();
-    for (QTreeWidgetItemIterator it(v->tvTree); *it; ++it) {
+    for (QTreeWidgetItemIterator it(m_view->tvTree); *it; ++it) {
         QTreeWidgetItem* node = *it;
         const QString code = NodeData(node).code;
         if (expanded.contains(code))
@@ -251,7 +251,7 @@ bool AssetRegister::ReloadTree(const QString& chosenCode)
         if (!found && code == chosenCode) {
             for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
                 p->setExpanded(true);
-            v->tvTree->setCurrentItem(node);
+            m_view->tvTree->setCurrentItem(node);
             found = true;
         }
     }
@@ -260,7 +260,7 @@ bool AssetRegister::ReloadTree(const QString& chosenCode)
 
 void AssetRegister::CategoryChosen()
 {
-    const QTreeWidgetItem* node = v->tvTree->currentItem();
+    const QTreeWidgetItem* node = m_view->tvTree->currentItem();
     if (node && !IsRootNode(node)) {
         const tNodeData chosen = NodeData(node);
         QString stored;
@@ -284,7 +284,7 @@ void AssetRegister::CategoryChosen()
 
 void AssetRegister::ApplyFieldCaptions()
 {
-    DataGrid* grid = v->DBGridEh1;
+    DataGrid* grid = m_view->DBGridEh1;
     const OperState& oper = CurOper();
     auto apply = [grid](const QString& field, const QString& format, const QString& caption) {
         const int c = grid->columnIndex(field);
@@ -312,7 +312,7 @@ void AssetRegister::ApplyFieldCaptions()
 
 void AssetRegister::FillItemList(int kind)
 {
-    QTableWidget* list = v->vleList;
+    QTableWidget* list = m_view->vleList;
     m_filling = true;
     list->setRowCount(0);
     const SqlStatement statement = itemListStatement(kind);
@@ -338,19 +338,19 @@ void AssetRegister::FillItemList(int kind)
 AssetListFilter AssetRegister::currentFilter() const
 {
     AssetListFilter f;
-    f.searchItem = v->ComboBox1->currentIndex();
-    f.searchText = v->Edit1->text();
-    f.navPage = v->rpcZClist->currentIndex();
+    f.searchItem = m_view->ComboBox1->currentIndex();
+    f.searchText = m_view->Edit1->text();
+    f.navPage = m_view->rpcZClist->currentIndex();
     f.listType = m_listKind - 1;
-    const int row = v->vleList->currentRow();
+    const int row = m_view->vleList->currentRow();
     f.listAll = row <= 0;
-    if (!f.listAll && v->vleList->item(row, 1))
-        f.listValue = v->vleList->item(row, 1)->text();
-    const QTreeWidgetItem* node = v->tvTree->currentItem();
+    if (!f.listAll && m_view->vleList->item(row, 1))
+        f.listValue = m_view->vleList->item(row, 1)->text();
+    const QTreeWidgetItem* node = m_view->tvTree->currentItem();
     f.categoryRoot = !node || IsRootNode(node);
     if (!f.categoryRoot)
         f.categoryPath = NodeData(node).path;
-    f.includeDisposed = v->CheckBox1->isChecked();
+    f.includeDisposed = m_view->CheckBox1->isChecked();
     return f;
 }
 
@@ -366,31 +366,31 @@ void AssetRegister::RefreshAssetList()
 void AssetRegister::openList(const RowQuery& query)
 {
     m_built = true;
-    if (v->DBGridEh1->open(m_dm, query))
+    if (m_view->DBGridEh1->open(m_dm, query))
         OpenDetailQueries(false);
     writeCount();
 }
 
 void AssetRegister::writeCount()
 {
-    v->lblZCnum->setText(QStringLiteral("资产总数：%1 条  ").arg(v->DBGridEh1->rowCount()));
+    m_view->lblZCnum->setText(QStringLiteral("资产总数：%1 条  ").arg(m_view->DBGridEh1->rowCount()));
 }
 
 bool AssetRegister::advancedMode() const
 {
-    return v->SpeedButton2->isChecked();
+    return m_view->SpeedButton2->isChecked();
 }
 
 void AssetRegister::setAdvancedMode(bool on)
 {
-    v->SpeedButton2->setChecked(on);
-    v->SpeedButton2->setStyleSheet(on ? QStringLiteral("color: red;") : QString());
+    m_view->SpeedButton2->setChecked(on);
+    m_view->SpeedButton2->setStyleSheet(on ? QStringLiteral("color: red;") : QString());
 }
 
 void AssetRegister::SpeedButton2Click()
 {
     // The button has already changed its state when the click arrives.
-    if (!v->SpeedButton2->isChecked()) {
+    if (!m_view->SpeedButton2->isChecked()) {
         RefreshAssetList();
         return;
     }
@@ -407,17 +407,17 @@ void AssetRegister::Refresh()
 {
     // Other workstations may have renamed, added or deleted categories since the tree was
     // loaded: it is read again, on the node chosen before while that is still stored.
-    const QTreeWidgetItem* before = v->tvTree->currentItem();
+    const QTreeWidgetItem* before = m_view->tvTree->currentItem();
     const tNodeData chosen = before ? NodeData(before) : tNodeData {};
     ReloadTree(chosen.code);
-    const QTreeWidgetItem* now = v->tvTree->currentItem();
+    const QTreeWidgetItem* now = m_view->tvTree->currentItem();
     const bool pathChanged = now && NodeData(now).path != chosen.path;
     // A list of a category whose path changed would list nothing under the old one.
-    if (!m_built || (pathChanged && !advancedMode() && v->rpcZClist->currentIndex() == 1)) {
+    if (!m_built || (pathChanged && !advancedMode() && m_view->rpcZClist->currentIndex() == 1)) {
         RefreshAssetList();
         return;
     }
-    v->DBGridEh1->reopen();
+    m_view->DBGridEh1->reopen();
     writeCount();
 }
 
@@ -441,7 +441,7 @@ void AssetRegister::ChoosePage(int row)
 {
     if (row < 0)
         row = 0;
-    v->rpcList->setCurrentIndex(row);
+    m_view->rpcList->setCurrentIndex(row);
     if (DetailPage* previous = currentPage())
         previous->setChosen(false);
     m_tab = DetailTab(row + 1);
@@ -454,20 +454,21 @@ void AssetRegister::ChoosePage(int row)
 bool AssetRegister::ShowAsset(const QVariant& mainId)
 {
     const QString field = QStringLiteral("F_mainID");
-    if (m_built && v->DBGridEh1->locate(field, mainId))
+    if (m_built && m_view->DBGridEh1->locate(field, mainId))
         return true;
     {
         // Each of these would rebuild the list on its own; it is rebuilt once below.
-        const QSignalBlocker combo(v->ComboBox1), edit(v->Edit1), list(v->vleList), tree(v->tvTree);
-        v->ComboBox1->setCurrentIndex(0);
-        v->Edit1->clear();
-        if (v->vleList->rowCount() > 0)
-            v->vleList->setCurrentCell(0, 1);
-        if (QTreeWidgetItem* root = v->tvTree->topLevelItem(0))
-            v->tvTree->setCurrentItem(root);
+        const QSignalBlocker combo(m_view->ComboBox1), edit(m_view->Edit1), list(m_view->vleList),
+            tree(m_view->tvTree);
+        m_view->ComboBox1->setCurrentIndex(0);
+        m_view->Edit1->clear();
+        if (m_view->vleList->rowCount() > 0)
+            m_view->vleList->setCurrentCell(0, 1);
+        if (QTreeWidgetItem* root = m_view->tvTree->topLevelItem(0))
+            m_view->tvTree->setCurrentItem(root);
     }
     RefreshAssetList();
-    return v->DBGridEh1->locate(field, mainId);
+    return m_view->DBGridEh1->locate(field, mainId);
 }
 
 void AssetRegister::applyPageRules()
@@ -489,7 +490,7 @@ void AssetRegister::applyPageRules()
 
 void AssetRegister::FillAssetSummary(QPlainTextEdit* memo) const
 {
-    const DataGrid* grid = v->DBGridEh1;
+    const DataGrid* grid = m_view->DBGridEh1;
     ::FillAssetSummary(memo, [grid](const QString& field) { return grid->value(field); });
 }
 
@@ -509,11 +510,12 @@ void AssetRegister::installCommands()
     m_host.setCommand(Cmd::ClearImportRows, [this] { ClearImportRows(); });
     m_host.setCommand(Cmd::Refresh, [this] { Refresh(); });
     m_host.setCommand(Cmd::Categories, [this] { manageCategories(); });
-    m_host.setCommand(Cmd::Sort, [this] { v->DBGridEh1->sortBy(ChooseSortOrder(v->DBGridEh1)); });
-    m_host.setCommand(Cmd::ShowFieldList, [this] { ChooseGridColumns(v->DBGridEh1); });
+    m_host.setCommand(Cmd::Sort, [this] { m_view->DBGridEh1->sortBy(ChooseSortOrder(m_view->DBGridEh1)); });
+    m_host.setCommand(Cmd::ShowFieldList, [this] { ChooseGridColumns(m_view->DBGridEh1); });
     m_host.setCommand(Cmd::SaveGridSettings,
-        [this] { AskSaveGridLayout(m_dm, v->DBGridEh1, QStringLiteral("assetmain")); });
-    m_host.setCommand(Cmd::Export, [this] { ExportGridToExcel(v->DBGridEh1, QStringLiteral("固定资产")); });
+        [this] { AskSaveGridLayout(m_dm, m_view->DBGridEh1, QStringLiteral("assetmain")); });
+    m_host.setCommand(
+        Cmd::Export, [this] { ExportGridToExcel(m_view->DBGridEh1, QStringLiteral("固定资产")); });
     installDetailCommands();
 }
 
@@ -561,19 +563,19 @@ void AssetRegister::manageCategories()
 
 void AssetRegister::ShowCard(int mode)
 {
-    if (mode != TfrmAssetEdit::ModeNew && v->DBGridEh1->rowCount() == 0) {
+    if (mode != TfrmAssetEdit::ModeNew && m_view->DBGridEh1->rowCount() == 0) {
         ShowMess(mode == TfrmAssetEdit::ModeEdit ? QStringLiteral("此表为空，没有固定资产需要修改！")
                                                  : QStringLiteral("此表为空，没有固定资产可以复制！"),
             MessError);
         return;
     }
-    TfrmAssetEdit card(m_dm, v->DBGridEh1, m_host.commandWindow());
+    TfrmAssetEdit card(m_dm, m_view->DBGridEh1, m_host.commandWindow());
     connect(&card, &TfrmAssetEdit::listReopened, this, [this, &card] {
         // Before anything was listed there is no statement to reopen: the saved asset shows in
         // an ordinary refresh of the list.
         if (!m_built) {
             RefreshAssetList();
-            v->DBGridEh1->locate(QStringLiteral("F_ID"), card.savedId());
+            m_view->DBGridEh1->locate(QStringLiteral("F_ID"), card.savedId());
         }
         writeCount();
     });
@@ -583,7 +585,7 @@ void AssetRegister::ShowCard(int mode)
 
 void AssetRegister::Action203Execute()
 {
-    DataGrid* grid = v->DBGridEh1;
+    DataGrid* grid = m_view->DBGridEh1;
     if (grid->rowCount() == 0)
         return;
     const QString question = QStringLiteral("真的要删除固定资产 \"")
@@ -612,11 +614,11 @@ void AssetRegister::Action203Execute()
 
 void AssetRegister::showAssetHistory()
 {
-    const int mainId = SqlValue::toInt(v->DBGridEh1->value(QStringLiteral("F_mainID")));
+    const int mainId = SqlValue::toInt(m_view->DBGridEh1->value(QStringLiteral("F_mainID")));
     if (mainId <= 0)
         return;
-    TfrmAuditTrail form(
-        m_dm, mainId, SqlValue::text(v->DBGridEh1->value(QStringLiteral("F_code"))), m_host.commandWindow());
+    TfrmAuditTrail form(m_dm, mainId, SqlValue::text(m_view->DBGridEh1->value(QStringLiteral("F_code"))),
+        m_host.commandWindow());
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
     HostServices::instance().runDialog(&form);
 }
@@ -624,11 +626,11 @@ void AssetRegister::showAssetHistory()
 void AssetRegister::Action205Execute()
 {
     TfrmAssetBGman form(m_dm, m_host.commandWindow());
-    const QVariant current = v->DBGridEh1->value(QStringLiteral("F_ID"));
+    const QVariant current = m_view->DBGridEh1->value(QStringLiteral("F_ID"));
     form.setAssetsChanged([this, current] {
         // The changes applied show in the list, which stays on the asset it was on.
         Refresh();
-        v->DBGridEh1->locate(QStringLiteral("F_ID"), current);
+        m_view->DBGridEh1->locate(QStringLiteral("F_ID"), current);
     });
     DispFormPos(&form, 0);
     form.exec();
@@ -656,7 +658,7 @@ void AssetRegister::Action207Execute()
 
 void AssetRegister::showDisposal()
 {
-    DataGrid* grid = v->DBGridEh1;
+    DataGrid* grid = m_view->DBGridEh1;
     TfrmAssetDel form(m_dm, m_host.commandWindow());
     QVariant assetId, nextId;
     if (grid->rowCount() > 0) {
@@ -701,7 +703,7 @@ void AssetRegister::BatchTypeChange()
     const QString type = dlg.AskName(QStringLiteral("资产类型名称"));
     if (type.trimmed().isEmpty())
         return;
-    DataGrid* grid = v->DBGridEh1;
+    DataGrid* grid = m_view->DBGridEh1;
     const QList<int> rows = grid->selectedRows();
     if (rows.isEmpty()) {
         ShowMess(QStringLiteral("请选择需要更改资产类型的资产资料！"), MessInfo);
@@ -725,8 +727,8 @@ void AssetRegister::ClearImportRows()
 {
     if (!AssetRegisterService::ClearImportRows(m_dm))
         return;
-    if (v->DBGridEh1->isOpen())
-        v->DBGridEh1->reopen();
+    if (m_view->DBGridEh1->isOpen())
+        m_view->DBGridEh1->reopen();
     ShowMess(QStringLiteral("清除当前数据空行成功！"), MessInfo);
 }
 
@@ -735,7 +737,6 @@ AssetRegister* InstallAssetRegister(TFrmMain& main, DataServices& dm)
     auto* reg = new AssetRegister(main, main.registerView(), dm, &main);
     QObject::connect(&main, &TFrmMain::firstShown, reg, &AssetRegister::FormShow);
     QObject::connect(&main, &TFrmMain::limitsChanged, reg, &AssetRegister::applyPageRules);
-    new AssetReports(main, *reg, main.registerView()->DBGridEh1, dm, reg);
     return reg;
 }
 

@@ -99,7 +99,7 @@ private:
     DetailPage* currentPage() const { return page(m_tab); }
 
     CommandHost& m_host;
-    AssetRegisterView* v;
+    AssetRegisterView* m_view;
     DataServices& m_dm;
     QList<DetailPage*> m_pages; // in the chooser's order
     DetailTab m_tab = DetailTab::None;

@@ -1,12 +1,13 @@
 #include "AssetReports.h"
 
 #include "AssetRegister.h"
+#include "AssetRegisterView.h"
 #include "CommandCodes.h"
 #include "CommandHost.h"
 #include "DataGrid.h"
 #include "DataServices.h"
 #include "OperState.h"
-#include "TFrmReportGl.h"
+#include "TFrmMain.h"
 
 #include <QSqlQuery>
 
@@ -74,6 +75,14 @@ QString AssetReports::title(Report report)
     return QString::fromUtf8(kReports[size_t(report)].title);
 }
 
+QList<ManagedReport> AssetReports::managed()
+{
+    QList<ManagedReport> list;
+    for (int r = 0; r < ReportCount; ++r)
+        list.append({title(Report(r)), templateName(Report(r))});
+    return list;
+}
+
 void AssetReports::preview(Report report, bool fromManager)
 {
     run(report, false, fromManager);
@@ -87,7 +96,7 @@ void AssetReports::design(Report report)
 void AssetReports::showManager()
 {
     m_assets.OpenDetailQueries(true);
-    TFrmReportGl form(m_host.commandWindow());
+    TFrmReportGl form(managed(), m_host.commandWindow());
     form.setActions([this](int r) { preview(Report(r), true); }, [this](int r) { design(Report(r)); });
     form.exec();
 }
@@ -157,4 +166,9 @@ std::unique_ptr<AssetReports::Run> AssetReports::prepare(Report report, bool des
         }
     }
     return run;
+}
+
+AssetReports* InstallAssetReports(TFrmMain& main, AssetRegister& reg, DataServices& dm)
+{
+    return new AssetReports(main, reg, main.registerView()->DBGridEh1, dm, &reg);
 }

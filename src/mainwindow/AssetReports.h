@@ -3,6 +3,7 @@
 #include "ReportJob.h"
 #include "RowSourceCursor.h"
 #include "SqlQuerySource.h"
+#include "TFrmReportGl.h"
 
 #include <QObject>
 #include <QString>
@@ -15,6 +16,7 @@ class CommandHost;
 class DataGrid;
 class DataServices;
 class QWidget;
+class TFrmMain;
 
 // The six asset reports of the main window (labels, list, department and category summaries,
 // cards and details) and its report manager. Each report is fed from the register's asset list:
@@ -33,6 +35,8 @@ public:
     // The template's name in the folder "Qr" and the report's name in the manager.
     static QString templateName(Report report);
     static QString title(Report report);
+    // The six reports as the report manager lists them, in Report's order.
+    static QList<ManagedReport> managed();
 
     // Shows the preview of a report (Action303 … Action308). Nothing happens on an empty list,
     // except for the department summary chosen in the manager.
@@ -61,3 +65,6 @@ private:
     DataGrid* m_grid;
     DataServices& m_dm;
 };
+
+// Gives the main window the asset reports of its register (owned by the register).
+AssetReports* InstallAssetReports(TFrmMain& main, AssetRegister& reg, DataServices& dm);

@@ -1,7 +1,6 @@
 #include "TFrmReportGl.h"
 
 #include "AppPaths.h"
-#include "AssetReports.h"
 #include "HostServices.h"
 
 #include <QDir>
@@ -11,13 +10,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmReportGl::TFrmReportGl(QWidget* parent)
+TFrmReportGl::TFrmReportGl(const QList<ManagedReport>& reports, QWidget* parent)
     : QDialog(parent)
+    , m_reports(reports)
 {
     setWindowTitle(QStringLiteral("报表管理器"));
     ListBox1 = new QListWidget(this);
-    for (int r = 0; r < AssetReports::ReportCount; ++r)
-        ListBox1->addItem(AssetReports::title(AssetReports::Report(r)));
+    for (const ManagedReport& r : m_reports)
+        ListBox1->addItem(r.title);
     ListBox1->setCurrentRow(-1);
     auto* note = new QLabel(QStringLiteral("要设计或预览报表，请先在列表框中选中后再操作"), this);
     note->setWordWrap(true);
@@ -51,8 +51,7 @@ TFrmReportGl::TFrmReportGl(QWidget* parent)
     });
     connect(btnRestore, &QPushButton::clicked, this, &TFrmReportGl::restoreChosen);
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-        btnRestore->setEnabled(row >= 0
-            && AppPaths::current().reportOverridden(AssetReports::templateName(AssetReports::Report(row))));
+        btnRestore->setEnabled(row >= 0 && AppPaths::current().reportOverridden(m_reports[row].templateName));
     });
     connect(Button4, &QPushButton::clicked, this, [this] { runChosen(m_preview); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { runChosen(m_preview); });
@@ -67,18 +66,17 @@ void TFrmReportGl::markEdited()
 {
     const AppPaths& paths = AppPaths::current();
     for (int r = 0; r < ListBox1->count(); ++r) {
-        const auto report = AssetReports::Report(r);
-        const bool edited = paths.reportOverridden(AssetReports::templateName(report));
+        const ManagedReport& report = m_reports[r];
+        const bool edited = paths.reportOverridden(report.templateName);
         QListWidgetItem* item = ListBox1->item(r);
-        item->setText(AssetReports::title(report) + (edited ? QStringLiteral("（已修改）") : QString()));
+        item->setText(report.title + (edited ? QStringLiteral("（已修改）") : QString()));
         item->setToolTip(edited ? QStringLiteral("使用修改过的模板：%1\n软件自带的模板：%2（只读）")
                                       .arg(QDir::toNativeSeparators(paths.userReportFolder()),
                                           QDir::toNativeSeparators(paths.shippedReportFolder()))
                                 : QString());
     }
     const int row = ListBox1->currentRow();
-    btnRestore->setEnabled(
-        row >= 0 && paths.reportOverridden(AssetReports::templateName(AssetReports::Report(row))));
+    btnRestore->setEnabled(row >= 0 && paths.reportOverridden(m_reports[row].templateName));
 }
 
 void TFrmReportGl::restoreChosen()
@@ -86,14 +84,13 @@ void TFrmReportGl::restoreChosen()
     const int row = ListBox1->currentRow();
     if (row < 0)
         return;
-    const auto report = AssetReports::Report(row);
-    if (ShowMess(QStringLiteral("要删除修改过的“%1”模板，恢复使用软件自带的模板吗？")
-                     .arg(AssetReports::title(report)),
+    const ManagedReport& report = m_reports[row];
+    if (ShowMess(QStringLiteral("要删除修改过的“%1”模板，恢复使用软件自带的模板吗？").arg(report.title),
             MessQuestion)
         != MessYes)
         return;
     QString why;
-    if (!AppPaths::current().removeEditedReport(AssetReports::templateName(report), &why))
+    if (!AppPaths::current().removeEditedReport(report.templateName, &why))
         ShowMess(why, MessWarning);
     markEdited();
 }

@@ -1,11 +1,21 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QString>
 
 #include <functional>
 
 class QListWidget;
 class QPushButton;
+
+// One entry of the report manager: the report's name in the list and its template's name in the
+// folder "Qr".
+struct ManagedReport
+{
+    QString title;
+    QString templateName;
+};
 
 // "报表管理器": the main window's six asset reports in a list, to design or preview the chosen
 // one. Without a chosen entry both buttons do nothing. An installed program marks the reports
@@ -15,7 +25,8 @@ class TFrmReportGl : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmReportGl(QWidget* parent = nullptr);
+    // reports: the list, in its order (AssetReports::managed()).
+    explicit TFrmReportGl(const QList<ManagedReport>& reports, QWidget* parent = nullptr);
 
     // The work of "预览" and "设计", given the chosen entry's index.
     void setActions(std::function<void(int)> preview, std::function<void(int)> design);
@@ -33,6 +44,7 @@ private:
     void runChosen(const std::function<void(int)>& action) const;
     void restoreChosen();
 
+    QList<ManagedReport> m_reports;
     std::function<void(int)> m_preview;
     std::function<void(int)> m_design;
 };

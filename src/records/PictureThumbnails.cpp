@@ -2,7 +2,6 @@
 
 #include "DataServices.h"
 #include "FileKinds.h"
-#include "FormHelpers.h"
 #include "HostServices.h"
 #include "SqlValue.h"
 
@@ -22,6 +21,22 @@ namespace {
 constexpr int kTile = 80;
 constexpr int kMargin = 8;
 constexpr int kBox = 64;
+
+// A one-pixel outline: raised (style 1: white top-left, grey bottom-right) or sunken.
+void Draw3DFrame(QPainter& painter, int left, int top, int style, int height, int width)
+{
+    const QColor grey(128, 128, 128);
+    const QColor first = style == 1 ? QColor(Qt::white) : grey;
+    const QColor second = style == 1 ? grey : QColor(Qt::white);
+    painter.save();
+    painter.setPen(QPen(first, 1));
+    painter.drawLine(left + width, top, left, top);
+    painter.drawLine(left, top, left, top + height);
+    painter.setPen(QPen(second, 1));
+    painter.drawLine(left, top + height, left + width, top + height);
+    painter.drawLine(left + width, top + height, left + width, top);
+    painter.restore();
+}
 
 // Busy pointer for the lifetime of the object, lifted while a message waits for the operator:
 // a busy pointer over a modal box would tell him to wait instead of to answer.

@@ -82,7 +82,7 @@ TfrmAssetDelTj::TfrmAssetDelTj(DataServices& dm, QWidget* parent)
         ListColumn("F_delReason", "理    由", 160)});
 }
 
-SqlStatement TfrmAssetDelTj::statement() const
+RowQuery TfrmAssetDelTj::rowQuery() const
 {
     DisposedAssetFilter f;
     f.delDate = dateRanges().first().filter();
@@ -90,7 +90,8 @@ SqlStatement TfrmAssetDelTj::statement() const
     f.dept = cbbUseDept->currentText();
     f.code = edtcode->text();
     f.name = edtName->text();
-    return BuildDisposedAssets(f, CurOper(), dm().dialect());
+    const SqlStatement s = BuildDisposedAssets(f, CurOper(), dm().dialect());
+    return {s.sql, s.params};
 }
 
 void TfrmAssetDelTj::SpeedButton3Click()

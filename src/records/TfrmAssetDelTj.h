@@ -26,5 +26,5 @@ public:
     QAction* tbDel;
 
 protected:
-    SqlStatement statement() const override;
+    RowQuery rowQuery() const override;
 };

@@ -25,7 +25,7 @@ struct ReportElement
     // Display pattern for the values of the expressions (numbers and dates).
     QString format;
     ReportFont font;
-    int alignment = 0x0001 | 0x0080; // Qt::AlignLeft | Qt::AlignVCenter
+    int alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
     int frame = NoFrame;
     int lineWidth = 2; // frames, lines and rectangles, in logical units
     // Text, lines and frames are drawn in color; fill (when valid) paints the box behind them.

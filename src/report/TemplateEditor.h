@@ -1,6 +1,9 @@
 #pragma once
 
+#include "LabelSheets.h"
 #include "ReportTemplate.h"
+#include "TemplateHistory.h"
+#include "TemplateProperties.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,66 +23,15 @@ struct ElementRef
     bool operator==(const ElementRef&) const = default;
 };
 
-// A sheet of labels: the paper, where the first label sits, their size and spacing (logical units).
-struct LabelSheet
-{
-    QString caption;
-    int pageWidth = 2100;
-    int pageHeight = 2970;
-    int left = 0;
-    int top = 0;
-    int columns = 1;
-    int rows = 1;
-    int labelWidth = 0;
-    int labelHeight = 0;
-    int gapX = 0; // between columns
-    int gapY = 0; // between rows
-};
-
 // Every change the designer makes to a template, as named edits with undo and redo. Each edit
 // checks its input first: a bad value leaves the template as it was and says why in
 // lastError(). The designer's canvas and panels only call these and redraw from report().
 class TemplateEditor
 {
 public:
-    enum class ElementProperty {
-        Name,
-        X,
-        Y,
-        Width,
-        Height,
-        Content,
-        Format,
-        FontFamily,
-        FontSize,
-        Bold,
-        Italic,
-        Underline,
-        Alignment,
-        Frame,
-        LineWidth,
-        WordWrap,
-        Stretch,
-        Shrink, // smaller font to fit the width when the text does not wrap
-        File,
-        KeepAspect,
-        Symbology,
-        Color, // "#rrggbb" or a colour name
-        Fill // the same, or empty for none
-    };
-    enum class BandProperty {
-        Name,
-        Height,
-        Source,
-        Condition,
-        Columns,
-        ColumnWidth,
-        ColumnGap,
-        NewPage,
-        MaxRows,
-        KeepTogether
-    };
-    enum class PageProperty { Width, Height, Landscape, MarginLeft, MarginTop, MarginRight, MarginBottom };
+    using ElementProperty = TemplateProperties::ElementProperty;
+    using BandProperty = TemplateProperties::BandProperty;
+    using PageProperty = TemplateProperties::PageProperty;
     // Edges and centres that align lines up with the first element of a selection.
     enum class Align { Left, Right, Top, Bottom, HCenter, VCenter };
     enum class SameSize { Width, Height, Both };
@@ -87,7 +39,7 @@ public:
     // The clipboard format of copied elements.
     static QString mimeType() { return QStringLiteral("application/x-quorvex-report-elements"); }
     // How many edits undo can go back.
-    static constexpr int HistoryLimit = 500;
+    static constexpr int HistoryLimit = TemplateHistory::Limit;
 
     explicit TemplateEditor(const ReportTemplate& report = {});
 
@@ -98,15 +50,15 @@ public:
     // Called after every change of report(), edits, undo and redo alike.
     void setChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
-    bool canUndo() const { return m_index > 0; }
-    bool canRedo() const { return m_index + 1 < int(m_steps.size()); }
-    QString undoText() const;
-    QString redoText() const;
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    QString undoText() const { return m_history.undoText(); }
+    QString redoText() const { return m_history.redoText(); }
     bool undo();
     bool redo();
     // Differs from the last saved (or opened) state.
-    bool isModified() const { return m_index != m_clean; }
-    void markSaved() { m_clean = m_index; }
+    bool isModified() const { return m_history.isModified(); }
+    void markSaved() { m_history.markSaved(); }
     // Why the last edit was refused; empty after one that succeeded.
     QString lastError() const { return m_error; }
 
@@ -146,23 +98,27 @@ public:
     // Paper, margins and the first data band's height and columns of a label sheet, in one step:
     // each row of that band becomes one label.
     bool applyLabelSheet(const LabelSheet& sheet);
-    static QList<LabelSheet> labelSheets();
+    static QList<LabelSheet> labelSheets() { return LabelSheets::all(); }
 
-    static QVariant elementValue(const ReportElement& e, ElementProperty property);
-    static QVariant bandValue(const ReportBand& b, BandProperty property);
-    static QVariant pageValue(const ReportTemplate& t, PageProperty property);
+    // The property table's reading of values (TemplateProperties), under the editor's names.
+    static QVariant elementValue(const ReportElement& e, ElementProperty property)
+    {
+        return TemplateProperties::elementValue(e, property);
+    }
+    static QVariant bandValue(const ReportBand& b, BandProperty property)
+    {
+        return TemplateProperties::bandValue(b, property);
+    }
+    static QVariant pageValue(const ReportTemplate& t, PageProperty property)
+    {
+        return TemplateProperties::pageValue(t, property);
+    }
     // The symbologies a barcode element may name.
-    static QStringList symbologies();
+    static QStringList symbologies() { return TemplateProperties::symbologies(); }
     // The caption of a band kind for the designer ("数据", "页眉"...).
-    static QString bandCaption(ReportBand::Kind kind);
+    static QString bandCaption(ReportBand::Kind kind) { return TemplateProperties::bandCaption(kind); }
 
 private:
-    struct Step
-    {
-        QString text;
-        ReportTemplate state;
-        QString merge;
-    };
     // Records next as the result of an edit; consecutive edits with the same non-empty merge key
     // make one step.
     void commit(const QString& text, ReportTemplate next, const QString& merge = {});
@@ -174,15 +130,14 @@ private:
         const std::function<void(const QRect& first, QRect& geometry)>& change);
     bool checkBand(int band);
     QString uniqueName(const ReportTemplate& t, const QString& stem) const;
+    // The property table's checks and writes, a refusal kept as lastError().
     bool applyElement(ReportElement& e, ElementProperty property, const QVariant& value);
     bool applyBand(ReportBand& b, BandProperty property, const QVariant& value);
     bool checkPage(const ReportTemplate& t);
     void notify();
 
     ReportTemplate m_report;
-    std::vector<Step> m_steps;
-    int m_index = 0;
-    int m_clean = 0;
+    TemplateHistory m_history;
     QString m_error;
     std::function<void()> m_changed;
 };

@@ -20,7 +20,7 @@
 
 namespace {
 
-using EP = TemplateEditor::ElementProperty;
+using EP = TemplateProperties::ElementProperty;
 using BP = TemplateEditor::BandProperty;
 using PP = TemplateEditor::PageProperty;
 
@@ -51,7 +51,7 @@ int toUnits(double mm)
     return qRound(mm * 10);
 }
 
-QWidget* row(std::initializer_list<QWidget*> widgets)
+QWidget* row(const QList<QWidget*>& widgets)
 {
     auto* w = new QWidget;
     auto* l = new QHBoxLayout(w);
@@ -108,127 +108,137 @@ QDoubleSpinBox* DesignPropertyPanel::millimetres(double max)
 
 QWidget* DesignPropertyPanel::buildElementPage()
 {
+    // The rows come from the property table: a property and those marked to sit beside it make
+    // one row, shown for the element kinds its first property applies to.
     auto* page = new QWidget;
     m_elementForm = new QFormLayout(page);
-    QFormLayout* f = m_elementForm;
-
-    m_name = new QLineEdit;
-    connect(m_name, &QLineEdit::editingFinished, this, [this] { setElement(EP::Name, m_name->text()); });
-    f->addRow(QStringLiteral("名称"), m_name);
-
-    m_x = millimetres(1000);
-    m_y = millimetres(1000);
-    m_w = millimetres(1000);
-    m_h = millimetres(1000);
-    const QList<QPair<QDoubleSpinBox*, EP>> geometry
-        = {{m_x, EP::X}, {m_y, EP::Y}, {m_w, EP::Width}, {m_h, EP::Height}};
-    for (const auto& g : geometry) {
-        QDoubleSpinBox* box = g.first;
-        const EP p = g.second;
-        connect(box, &QDoubleSpinBox::valueChanged, this,
-            [this, box, p] { setElement(p, toUnits(box->value())); });
+    const QList<TemplateProperties::ElementPropertyInfo>& table = TemplateProperties::elementProperties();
+    for (int i = 0; i < table.size();) {
+        int end = i + 1;
+        while (end < table.size() && table[end].sameRow)
+            ++end;
+        QList<QWidget*> widgets;
+        for (int k = i; k < end; ++k)
+            widgets << elementEditor(table[k]);
+        QWidget* shown = widgets.size() == 1 ? widgets.first() : row(widgets);
+        for (int k = i; k < end; ++k)
+            m_elementEditors.append({table[k], widgets[k - i], shown});
+        // A check box carries its caption itself.
+        const bool boxed = table[i].editor == TemplateProperties::Editor::Check;
+        m_elementForm->addRow(boxed ? QString() : table[i].caption, shown);
+        i = end;
     }
-    f->addRow(QStringLiteral("左"), m_x);
-    f->addRow(QStringLiteral("上"), m_y);
-    f->addRow(QStringLiteral("宽"), m_w);
-    f->addRow(QStringLiteral("高"), m_h);
-
-    m_content = new QLineEdit;
-    m_content->setPlaceholderText(QStringLiteral("文字，表达式写在 [ ] 中"));
-    connect(
-        m_content, &QLineEdit::editingFinished, this, [this] { setElement(EP::Content, m_content->text()); });
-    f->addRow(QStringLiteral("内容"), m_content);
-
-    m_format = new QComboBox;
-    m_format->setEditable(true);
-    m_format->addItems(formatPatterns());
-    m_format->setInsertPolicy(QComboBox::NoInsert);
-    connect(
-        m_format, &QComboBox::activated, this, [this] { setElement(EP::Format, m_format->currentText()); });
-    connect(m_format->lineEdit(), &QLineEdit::editingFinished, this,
-        [this] { setElement(EP::Format, m_format->currentText()); });
-    f->addRow(QStringLiteral("格式"), m_format);
-
-    m_font = new QFontComboBox;
-    connect(m_font, &QFontComboBox::currentFontChanged, this,
-        [this](const QFont& font) { setElement(EP::FontFamily, font.family()); });
-    f->addRow(QStringLiteral("字体"), m_font);
-    m_size = new QDoubleSpinBox;
-    m_size->setRange(1, 200);
-    m_size->setDecimals(1);
-    m_size->setKeyboardTracking(false);
-    connect(m_size, &QDoubleSpinBox::valueChanged, this, [this](double v) { setElement(EP::FontSize, v); });
-    m_bold = new QCheckBox(QStringLiteral("粗体"));
-    m_italic = new QCheckBox(QStringLiteral("斜体"));
-    m_underline = new QCheckBox(QStringLiteral("下划线"));
-    connect(m_bold, &QCheckBox::toggled, this, [this](bool on) { setElement(EP::Bold, on); });
-    connect(m_italic, &QCheckBox::toggled, this, [this](bool on) { setElement(EP::Italic, on); });
-    connect(m_underline, &QCheckBox::toggled, this, [this](bool on) { setElement(EP::Underline, on); });
-    f->addRow(QStringLiteral("字号"), row({m_size, m_bold, m_italic, m_underline}));
-
-    m_hAlign = new QComboBox;
-    m_hAlign->addItem(QStringLiteral("左对齐"), int(Qt::AlignLeft));
-    m_hAlign->addItem(QStringLiteral("居中"), int(Qt::AlignHCenter));
-    m_hAlign->addItem(QStringLiteral("右对齐"), int(Qt::AlignRight));
-    m_vAlign = new QComboBox;
-    m_vAlign->addItem(QStringLiteral("顶端"), int(Qt::AlignTop));
-    m_vAlign->addItem(QStringLiteral("垂直居中"), int(Qt::AlignVCenter));
-    m_vAlign->addItem(QStringLiteral("底端"), int(Qt::AlignBottom));
-    connect(m_hAlign, &QComboBox::activated, this, &DesignPropertyPanel::alignmentChosen);
-    connect(m_vAlign, &QComboBox::activated, this, &DesignPropertyPanel::alignmentChosen);
-    f->addRow(QStringLiteral("对齐"), row({m_hAlign, m_vAlign}));
-
-    const char* sides[4] = {"左", "上", "右", "下"};
-    for (int i = 0; i < 4; ++i) {
-        m_frame[i] = new QCheckBox(QString::fromUtf8(sides[i]));
-        connect(m_frame[i], &QCheckBox::toggled, this, &DesignPropertyPanel::frameChosen);
-    }
-    f->addRow(QStringLiteral("边框"), row({m_frame[0], m_frame[1], m_frame[2], m_frame[3]}));
-    m_color = colourBox(EP::Color, false);
-    m_fill = colourBox(EP::Fill, true);
-    m_color->setObjectName(QStringLiteral("cbColor"));
-    m_fill->setObjectName(QStringLiteral("cbFill"));
-    f->addRow(QStringLiteral("颜色"), m_color);
-    f->addRow(QStringLiteral("底色"), m_fill);
-    m_lineWidth = millimetres(10);
-    m_lineWidth->setSingleStep(0.1);
-    connect(m_lineWidth, &QDoubleSpinBox::valueChanged, this,
-        [this](double v) { setElement(EP::LineWidth, toUnits(v)); });
-    f->addRow(QStringLiteral("线宽"), m_lineWidth);
-
-    m_wrap = new QCheckBox(QStringLiteral("自动换行"));
-    m_stretch = new QCheckBox(QStringLiteral("随内容伸展"));
-    connect(m_wrap, &QCheckBox::toggled, this, [this](bool on) { setElement(EP::WordWrap, on); });
-    connect(m_stretch, &QCheckBox::toggled, this, [this](bool on) { setElement(EP::Stretch, on); });
-    f->addRow(QString(), row({m_wrap, m_stretch}));
     // Only a text that keeps to one line shrinks, so the box means nothing while wrapping is on.
-    m_shrink = new QCheckBox(QStringLiteral("缩小字体以适应宽度"));
     m_shrink->setObjectName(QStringLiteral("chkShrink"));
-    connect(m_shrink, &QCheckBox::toggled, this, [this](bool on) { setElement(EP::Shrink, on); });
     connect(m_wrap, &QCheckBox::toggled, m_shrink, [this](bool on) { m_shrink->setEnabled(!on); });
-    f->addRow(QString(), m_shrink);
-
-    m_file = new QLineEdit;
-    connect(m_file, &QLineEdit::editingFinished, this, [this] { setElement(EP::File, m_file->text()); });
-    auto* browse = new QToolButton;
-    browse->setText(QStringLiteral("…"));
-    connect(browse, &QToolButton::clicked, this, &DesignPropertyPanel::chooseFile);
-    m_fileRow = row({m_file, browse});
-    f->addRow(QStringLiteral("图片文件"), m_fileRow);
-    m_keepAspect = new QCheckBox(QStringLiteral("保持比例"));
-    connect(m_keepAspect, &QCheckBox::toggled, this, [this](bool on) { setElement(EP::KeepAspect, on); });
-    f->addRow(QString(), m_keepAspect);
-
-    m_symbology = new QComboBox;
-    const QStringList captions = {QStringLiteral("Code 128 条形码"), QStringLiteral("QR 二维码"),
-        QStringLiteral("EAN-13 条形码"), QStringLiteral("Code 39 条形码")};
-    const QStringList kinds = TemplateEditor::symbologies();
-    for (int i = 0; i < kinds.size(); ++i)
-        m_symbology->addItem(captions.value(i, kinds[i]), kinds[i]);
-    connect(m_symbology, &QComboBox::activated, this,
-        [this] { setElement(EP::Symbology, m_symbology->currentData()); });
-    f->addRow(QStringLiteral("条码类型"), m_symbology);
     return page;
+}
+
+QWidget* DesignPropertyPanel::elementEditor(const TemplateProperties::ElementPropertyInfo& info)
+{
+    using E = TemplateProperties::Editor;
+    const EP p = info.property;
+    switch (info.editor) {
+    case E::Name:
+    case E::Content: {
+        auto* edit = new QLineEdit;
+        if (info.editor == E::Content) {
+            edit->setPlaceholderText(QStringLiteral("文字，表达式写在 [ ] 中"));
+            m_content = edit;
+        } else {
+            m_name = edit;
+        }
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, p] { setElement(p, edit->text()); });
+        return edit;
+    }
+    case E::Millimetres:
+    case E::LineWidth: {
+        QDoubleSpinBox* box = millimetres(info.editor == E::LineWidth ? 10 : 1000);
+        if (info.editor == E::LineWidth)
+            box->setSingleStep(0.1);
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this, p](double v) { setElement(p, toUnits(v)); });
+        return box;
+    }
+    case E::Format: {
+        auto* box = new QComboBox;
+        box->setEditable(true);
+        box->addItems(formatPatterns());
+        box->setInsertPolicy(QComboBox::NoInsert);
+        connect(box, &QComboBox::activated, this, [this, box, p] { setElement(p, box->currentText()); });
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this,
+            [this, box, p] { setElement(p, box->currentText()); });
+        return box;
+    }
+    case E::FontFamily: {
+        auto* box = new QFontComboBox;
+        connect(box, &QFontComboBox::currentFontChanged, this,
+            [this, p](const QFont& font) { setElement(p, font.family()); });
+        return box;
+    }
+    case E::FontSize: {
+        auto* box = new QDoubleSpinBox;
+        box->setRange(1, 200);
+        box->setDecimals(1);
+        box->setKeyboardTracking(false);
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this, p](double v) { setElement(p, v); });
+        return box;
+    }
+    case E::Check: {
+        auto* box = new QCheckBox(info.caption);
+        connect(box, &QCheckBox::toggled, this, [this, p](bool on) { setElement(p, on); });
+        if (p == EP::WordWrap)
+            m_wrap = box;
+        else if (p == EP::Shrink)
+            m_shrink = box;
+        return box;
+    }
+    case E::Alignment:
+        m_hAlign = new QComboBox;
+        m_hAlign->addItem(QStringLiteral("左对齐"), int(Qt::AlignLeft));
+        m_hAlign->addItem(QStringLiteral("居中"), int(Qt::AlignHCenter));
+        m_hAlign->addItem(QStringLiteral("右对齐"), int(Qt::AlignRight));
+        m_vAlign = new QComboBox;
+        m_vAlign->addItem(QStringLiteral("顶端"), int(Qt::AlignTop));
+        m_vAlign->addItem(QStringLiteral("垂直居中"), int(Qt::AlignVCenter));
+        m_vAlign->addItem(QStringLiteral("底端"), int(Qt::AlignBottom));
+        connect(m_hAlign, &QComboBox::activated, this, &DesignPropertyPanel::alignmentChosen);
+        connect(m_vAlign, &QComboBox::activated, this, &DesignPropertyPanel::alignmentChosen);
+        return row({m_hAlign, m_vAlign});
+    case E::Frame: {
+        const char* sides[4] = {"左", "上", "右", "下"};
+        for (int i = 0; i < 4; ++i) {
+            m_frame[i] = new QCheckBox(QString::fromUtf8(sides[i]));
+            connect(m_frame[i], &QCheckBox::toggled, this, &DesignPropertyPanel::frameChosen);
+        }
+        return row({m_frame[0], m_frame[1], m_frame[2], m_frame[3]});
+    }
+    case E::Colour:
+    case E::ColourOrNone: {
+        QComboBox* box = colourBox(p, info.editor == E::ColourOrNone);
+        box->setObjectName(p == EP::Fill ? QStringLiteral("cbFill") : QStringLiteral("cbColor"));
+        return box;
+    }
+    case E::File: {
+        m_file = new QLineEdit;
+        connect(m_file, &QLineEdit::editingFinished, this, [this, p] { setElement(p, m_file->text()); });
+        auto* browse = new QToolButton;
+        browse->setText(QStringLiteral("…"));
+        connect(browse, &QToolButton::clicked, this, &DesignPropertyPanel::chooseFile);
+        return row({m_file, browse});
+    }
+    case E::Symbology: {
+        m_symbology = new QComboBox;
+        const QStringList captions = {QStringLiteral("Code 128 条形码"), QStringLiteral("QR 二维码"),
+            QStringLiteral("EAN-13 条形码"), QStringLiteral("Code 39 条形码")};
+        const QStringList kinds = TemplateProperties::symbologies();
+        for (int i = 0; i < kinds.size(); ++i)
+            m_symbology->addItem(captions.value(i, kinds[i]), kinds[i]);
+        connect(m_symbology, &QComboBox::activated, this,
+            [this, p] { setElement(p, m_symbology->currentData()); });
+        return m_symbology;
+    }
+    }
+    return new QWidget;
 }
 
 QWidget* DesignPropertyPanel::buildBandPage()
@@ -480,55 +490,61 @@ void DesignPropertyPanel::refresh()
 
 void DesignPropertyPanel::refreshElement()
 {
+    using E = TemplateProperties::Editor;
     const QList<ElementRef>& sel = m_canvas->selection();
     const ReportElement& e = *m_editor->element(sel.first());
     m_title->setText(sel.size() == 1 ? QStringLiteral("对象：%1").arg(e.name)
                                      : QStringLiteral("已选 %1 个对象").arg(sel.size()));
-    m_name->setText(e.name);
+    for (const ElementEditor& ed : std::as_const(m_elementEditors)) {
+        const QVariant v = TemplateProperties::elementValue(e, ed.info.property);
+        switch (ed.info.editor) {
+        case E::Name:
+        case E::Content:
+            static_cast<QLineEdit*>(ed.widget)->setText(v.toString());
+            break;
+        case E::File:
+            m_file->setText(v.toString());
+            break;
+        case E::Millimetres:
+        case E::LineWidth:
+            static_cast<QDoubleSpinBox*>(ed.widget)->setValue(toMm(v.toInt()));
+            break;
+        case E::Format:
+            static_cast<QComboBox*>(ed.widget)->setCurrentText(v.toString());
+            break;
+        case E::FontFamily:
+            static_cast<QFontComboBox*>(ed.widget)->setCurrentFont(QFont(v.toString()));
+            break;
+        case E::FontSize:
+            static_cast<QDoubleSpinBox*>(ed.widget)->setValue(v.toDouble());
+            break;
+        case E::Check:
+            static_cast<QCheckBox*>(ed.widget)->setChecked(v.toBool());
+            break;
+        case E::Alignment:
+            m_hAlign->setCurrentIndex(qMax(0, m_hAlign->findData(v.toInt() & int(Qt::AlignHorizontal_Mask))));
+            m_vAlign->setCurrentIndex(qMax(0, m_vAlign->findData(v.toInt() & int(Qt::AlignVertical_Mask))));
+            break;
+        case E::Frame: {
+            const int bits[4]
+                = {ReportElement::Left, ReportElement::Top, ReportElement::Right, ReportElement::Bottom};
+            for (int i = 0; i < 4; ++i)
+                m_frame[i]->setChecked(v.toInt() & bits[i]);
+            break;
+        }
+        case E::Colour:
+        case E::ColourOrNone:
+            showColour(static_cast<QComboBox*>(ed.widget), v.toString());
+            break;
+        case E::Symbology:
+            m_symbology->setCurrentIndex(qMax(0, m_symbology->findData(v)));
+            break;
+        }
+        if (!ed.info.sameRow)
+            m_elementForm->setRowVisible(ed.row, TemplateProperties::appliesTo(ed.info, e.kind));
+    }
     m_name->setEnabled(sel.size() == 1);
-    m_x->setValue(toMm(e.geometry.x()));
-    m_y->setValue(toMm(e.geometry.y()));
-    m_w->setValue(toMm(e.geometry.width()));
-    m_h->setValue(toMm(e.geometry.height()));
-    m_content->setText(e.content);
-    m_format->setCurrentText(e.format);
-    m_font->setCurrentFont(QFont(e.font.family));
-    m_size->setValue(e.font.pointSize);
-    m_bold->setChecked(e.font.bold);
-    m_italic->setChecked(e.font.italic);
-    m_underline->setChecked(e.font.underline);
-    m_hAlign->setCurrentIndex(qMax(0, m_hAlign->findData(int(e.alignment & Qt::AlignHorizontal_Mask))));
-    m_vAlign->setCurrentIndex(qMax(0, m_vAlign->findData(int(e.alignment & Qt::AlignVertical_Mask))));
-    const int bits[4]
-        = {ReportElement::Left, ReportElement::Top, ReportElement::Right, ReportElement::Bottom};
-    for (int i = 0; i < 4; ++i)
-        m_frame[i]->setChecked(e.frame & bits[i]);
-    m_lineWidth->setValue(toMm(e.lineWidth));
-    showColour(m_color, TemplateEditor::elementValue(e, EP::Color).toString());
-    showColour(m_fill, TemplateEditor::elementValue(e, EP::Fill).toString());
-    m_wrap->setChecked(e.wordWrap);
-    m_stretch->setChecked(e.stretch);
-    m_shrink->setChecked(e.shrink);
     m_shrink->setEnabled(!e.wordWrap);
-    m_file->setText(e.file);
-    m_keepAspect->setChecked(e.keepAspect);
-    m_symbology->setCurrentIndex(qMax(0, m_symbology->findData(e.symbology)));
-
-    using K = ReportElement::Kind;
-    const bool text = e.kind == K::Text;
-    const bool shape = e.kind == K::Line || e.kind == K::Rect;
-    m_elementForm->setRowVisible(m_content, !shape);
-    m_elementForm->setRowVisible(m_format, text);
-    m_elementForm->setRowVisible(m_font, text);
-    m_elementForm->setRowVisible(m_size->parentWidget(), text);
-    m_elementForm->setRowVisible(m_hAlign->parentWidget(), text);
-    m_elementForm->setRowVisible(m_frame[0]->parentWidget(), text || e.kind == K::Picture);
-    m_elementForm->setRowVisible(m_wrap->parentWidget(), text);
-    m_elementForm->setRowVisible(m_shrink, text);
-    m_elementForm->setRowVisible(m_fill, e.kind != K::Line && e.kind != K::Barcode);
-    m_elementForm->setRowVisible(m_fileRow, e.kind == K::Picture);
-    m_elementForm->setRowVisible(m_keepAspect, e.kind == K::Picture);
-    m_elementForm->setRowVisible(m_symbology, e.kind == K::Barcode);
 }
 
 void DesignPropertyPanel::refreshBand()

@@ -46,6 +46,8 @@ Q_SIGNALS:
 
 private:
     QWidget* buildElementPage();
+    // The editor of one row of the property table, its changes sent to the template editor.
+    QWidget* elementEditor(const TemplateProperties::ElementPropertyInfo& info);
     QWidget* buildBandPage();
     QWidget* buildPagePage();
     QDoubleSpinBox* millimetres(double max);
@@ -70,32 +72,25 @@ private:
     QStackedWidget* m_stack = nullptr;
     QLabel* m_title = nullptr;
 
+    // An element property's editor and the row of the form that shows it.
+    struct ElementEditor
+    {
+        TemplateProperties::ElementPropertyInfo info;
+        QWidget* widget;
+        QWidget* row;
+    };
     QFormLayout* m_elementForm = nullptr;
+    QList<ElementEditor> m_elementEditors; // in the table's order
+    // The editors with rules or accessors of their own.
     QLineEdit* m_name = nullptr;
-    QDoubleSpinBox* m_x = nullptr;
-    QDoubleSpinBox* m_y = nullptr;
-    QDoubleSpinBox* m_w = nullptr;
-    QDoubleSpinBox* m_h = nullptr;
     QLineEdit* m_content = nullptr;
-    QComboBox* m_format = nullptr;
-    QFontComboBox* m_font = nullptr;
-    QDoubleSpinBox* m_size = nullptr;
-    QCheckBox* m_bold = nullptr;
-    QCheckBox* m_italic = nullptr;
-    QCheckBox* m_underline = nullptr;
     QComboBox* m_hAlign = nullptr;
     QComboBox* m_vAlign = nullptr;
     QCheckBox* m_frame[4] = {};
-    QDoubleSpinBox* m_lineWidth = nullptr;
     QCheckBox* m_wrap = nullptr;
-    QCheckBox* m_stretch = nullptr;
     QCheckBox* m_shrink = nullptr;
     QLineEdit* m_file = nullptr;
-    QWidget* m_fileRow = nullptr;
-    QCheckBox* m_keepAspect = nullptr;
     QComboBox* m_symbology = nullptr;
-    QComboBox* m_color = nullptr;
-    QComboBox* m_fill = nullptr;
 
     QLineEdit* m_bandName = nullptr;
     QDoubleSpinBox* m_bandHeight = nullptr;

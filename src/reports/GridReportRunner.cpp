@@ -54,12 +54,10 @@ void GridReportRunner::printGrid(GridPrint& job)
     report.requireRows = false;
     report.sources.insert(GridPrintTemplate::sourceName(), job.source());
     report.texts = fitted.texts;
-    ReportTemplate placed = fitted.report;
-    PlaceJobTexts(report, &placed);
-    TfrmReportPreview form(placed, WithTextVariables(report), QString(), job.grid()->window());
+    TfrmReportPreview form(fitted.report, report, QString(), job.grid()->window());
     form.setDesignAllowed(false);
     // New paper is fitted as the first was, but keeps the orientation the operator chose.
-    form.setRefit([&job, report](ReportTemplate* paper, QString* why) {
+    form.setRefit([&job](ReportTemplate* paper, QString* why) {
         const GridPrintTemplate::Result refitted
             = job.layout(*paper, GridPrintTemplate::Orientation::AsGiven);
         if (!refitted.fits) {
@@ -67,7 +65,6 @@ void GridReportRunner::printGrid(GridPrint& job)
             return false;
         }
         *paper = refitted.report;
-        PlaceJobTexts(report, paper);
         return true;
     });
     if (!fitted.fits)

@@ -35,40 +35,12 @@ bool loadTemplate(const ReportJob& job, ReportTemplate* report, QStringList* not
 
 void showPreview(QWidget* parent, const ReportJob& job, ReportTemplate report, const QStringList& notes)
 {
-    PlaceJobTexts(job, &report);
-    TfrmReportPreview form(report, WithTextVariables(job), folderOf(job), parent);
+    TfrmReportPreview form(report, job, folderOf(job), parent);
     form.addNotes(notes);
     HostServices::instance().runDialog(&form);
 }
 
 } // namespace
-
-void PlaceJobTexts(const ReportJob& job, ReportTemplate* report)
-{
-    // Each object becomes a reference to a variable of its own name, answered with the text:
-    // the value is printed, never parsed.
-    for (ReportBand& band : report->bands) {
-        for (ReportElement& e : band.elements) {
-            if (e.kind == ReportElement::Kind::Text && job.texts.contains(e.name)) {
-                e.content = QLatin1Char('[') + e.name + QLatin1Char(']');
-                e.format.clear();
-            }
-        }
-    }
-}
-
-ReportJob WithTextVariables(const ReportJob& job)
-{
-    if (job.texts.isEmpty())
-        return job;
-    ReportJob placed = job;
-    placed.variables = [texts = job.texts, outer = job.variables](const QString& name) {
-        if (texts.contains(name))
-            return QVariant(texts.value(name));
-        return outer ? outer(name) : QVariant();
-    };
-    return placed;
-}
 
 QString ReportFolder()
 {

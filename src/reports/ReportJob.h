@@ -23,16 +23,10 @@ struct ReportJob
     bool keepVariables = false; // DesignReport leaves the template's variables as they are
     // Texts for named text objects (a voucher's "memBGDate"…), shown exactly as given: nothing
     // in them is read as an expression. A template without one of the objects prints all the same.
+    // The preview hands them to its document (ReportDocument::setText), as the command-line
+    // renderer does, so the template itself is left as its file says.
     QHash<QString, QString> texts;
 };
-
-class ReportTemplate;
-
-// Gives the named text objects of report the job's texts (ReportJob::texts).
-void PlaceJobTexts(const ReportJob& job, ReportTemplate* report);
-
-// The job as the preview runs it: the variables answer the job's texts first.
-ReportJob WithTextVariables(const ReportJob& job);
 
 // The folder of the shipped templates: "Qr" beside the program, or under the installed share
 // folder.

@@ -547,8 +547,7 @@ bool TfrmReportDesigner::saveAs()
 void TfrmReportDesigner::preview()
 {
     ReportTemplate report = m_editor.report();
-    PlaceJobTexts(m_job, &report);
-    TfrmReportPreview form(report, WithTextVariables(m_job), m_folder, this);
+    TfrmReportPreview form(report, m_job, m_folder, this);
     form.setDesignAllowed(false);
     HostServices::instance().runDialog(&form);
 }

@@ -263,6 +263,8 @@ void TfrmReportPreview::rebuild(int keepPage)
         m_doc->setSource(it.key(), it.value());
     if (m_job.variables)
         m_doc->setVariables(m_job.variables);
+    for (auto it = m_job.texts.cbegin(); it != m_job.texts.cend(); ++it)
+        m_doc->setText(it.key(), it.value());
     m_probe = 0;
     m_outline->clear();
     m_outlineLevels.clear();
@@ -727,7 +729,6 @@ void TfrmReportPreview::design()
     QString error;
     QStringList notes;
     if (TemplateXml::load(m_folder, m_job.templateName, &report, &error, &notes)) {
-        PlaceJobTexts(m_job, &report);
         m_report = report;
         m_templateNotes = notes;
         m_printer.setPageLayout(templateLayout());

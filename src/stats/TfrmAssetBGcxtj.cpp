@@ -116,11 +116,6 @@ ChangeQueryFilter filterOf(const TfrmAssetBGcxtj& f, const DateRangeFilter& date
 
 } // namespace
 
-SqlStatement TfrmAssetBGcxtj::statement() const
-{
-    return BuildChangeQuery(filterOf(*this, dateRanges().first().filter()), CurOper(), dm().dialect());
-}
-
 RowQuery TfrmAssetBGcxtj::rowQuery() const
 {
     return ChangeQueryRows(filterOf(*this, dateRanges().first().filter()), CurOper(), dm().dialect());

@@ -26,7 +26,6 @@ public:
     CodeListCombo* cbbSTemp;
 
 protected:
-    SqlStatement statement() const override;
     RowQuery rowQuery() const override;
     void formShowing() override;
 };

@@ -46,7 +46,8 @@ public:
     CheckedDateEdit* dtptoDate1;
 
 protected:
-    SqlStatement statement() const override { return {}; }
+    // The rows are computed (computeRows): there is no statement to open.
+    RowQuery rowQuery() const override { return {}; }
     bool computeRows(std::unique_ptr<RowSource>* rows) override;
     void formShowing() override;
 

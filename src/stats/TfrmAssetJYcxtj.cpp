@@ -95,12 +95,6 @@ BorrowQueryFilter filterOf(
 
 } // namespace
 
-SqlStatement TfrmAssetJYcxtj::statement() const
-{
-    const RowQuery rows = rowQuery();
-    return {rows.statement(), rows.params};
-}
-
 RowQuery TfrmAssetJYcxtj::rowQuery() const
 {
     return BorrowQueryRows(

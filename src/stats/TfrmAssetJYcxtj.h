@@ -28,7 +28,6 @@ public:
     CodeListCombo* cbbJYdept;
 
 protected:
-    SqlStatement statement() const override;
     RowQuery rowQuery() const override;
     void formShowing() override;
 };

@@ -31,7 +31,8 @@ public:
     QLineEdit* edtCode;
 
 protected:
-    SqlStatement statement() const override { return {}; }
+    // The rows are computed (computeRows): there is no statement to open.
+    RowQuery rowQuery() const override { return {}; }
     bool computeRows(std::unique_ptr<RowSource>* rows) override;
     void formShowing() override;
 };

@@ -83,12 +83,6 @@ void TfrmAssetPJdetailTJ::SpeedButton3Click()
     CategoryPicker::PickInto(dm(), this, edttype);
 }
 
-SqlStatement TfrmAssetPJdetailTJ::statement() const
-{
-    const RowQuery rows = rowQuery();
-    return {rows.statement(), rows.params};
-}
-
 RowQuery TfrmAssetPJdetailTJ::rowQuery() const
 {
     AccessoryStatsFilter f;

@@ -33,7 +33,6 @@ public:
     QLineEdit* edtPaddress;
 
 protected:
-    SqlStatement statement() const override;
     RowQuery rowQuery() const override;
     void formShowing() override;
 };

@@ -79,12 +79,6 @@ void TfrmAssetWDdetailTJ::SpeedButton3Click()
     CategoryPicker::PickInto(dm(), this, edttype);
 }
 
-SqlStatement TfrmAssetWDdetailTJ::statement() const
-{
-    const RowQuery rows = rowQuery();
-    return {rows.statement(), rows.params};
-}
-
 RowQuery TfrmAssetWDdetailTJ::rowQuery() const
 {
     DocumentStatsFilter f;

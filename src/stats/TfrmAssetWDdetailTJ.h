@@ -34,7 +34,6 @@ public:
     QLineEdit* edtMemo1;
 
 protected:
-    SqlStatement statement() const override;
     RowQuery rowQuery() const override;
     void formShowing() override;
 };

@@ -109,12 +109,6 @@ RepairQueryFilter filterOf(
 
 } // namespace
 
-SqlStatement TfrmAssetWXcxtj::statement() const
-{
-    const RowQuery rows = rowQuery();
-    return {rows.statement(), rows.params};
-}
-
 RowQuery TfrmAssetWXcxtj::rowQuery() const
 {
     return RepairQueryRows(

@@ -36,7 +36,6 @@ public:
     QLineEdit* edtAddress;
 
 protected:
-    SqlStatement statement() const override;
     RowQuery rowQuery() const override;
     void formShowing() override;
 };

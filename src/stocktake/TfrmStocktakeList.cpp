@@ -68,12 +68,6 @@ void TfrmStocktakeList::formShowing()
     QTimer::singleShot(0, this, [this] { tbQueryClick(); });
 }
 
-SqlStatement TfrmStocktakeList::statement() const
-{
-    const RowQuery q = rowQuery();
-    return {q.statement(), q.params};
-}
-
 RowQuery TfrmStocktakeList::rowQuery() const
 {
     return Stocktake::ListQuery(CurOper());

@@ -34,7 +34,6 @@ public:
     QAction* tbLabels;
 
 protected:
-    SqlStatement statement() const override;
     RowQuery rowQuery() const override;
     void formShowing() override;
 

@@ -130,12 +130,6 @@ void TfrmStocktakeResult::setColumnsFor(bool extraList)
         ListColumn("F_appliedText", "处理", 60)});
 }
 
-SqlStatement TfrmStocktakeResult::statement() const
-{
-    const RowQuery q = rowQuery();
-    return {q.statement(), q.params};
-}
-
 RowQuery TfrmStocktakeResult::rowQuery() const
 {
     if (extras())

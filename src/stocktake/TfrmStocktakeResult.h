@@ -38,7 +38,6 @@ public:
     QAction* tbDispose = nullptr;
 
 protected:
-    SqlStatement statement() const override;
     RowQuery rowQuery() const override;
     void formShowing() override;
 

@@ -59,9 +59,3 @@ RowQuery TfrmAuditTrail::rowQuery() const
     f.mainId = m_mainId;
     return AuditTrailRows(f, CurOper(), dm().dialect());
 }
-
-SqlStatement TfrmAuditTrail::statement() const
-{
-    const RowQuery rows = rowQuery();
-    return {rows.statement(), rows.params};
-}

@@ -25,7 +25,6 @@ public:
     QLineEdit* edtField;
 
 protected:
-    SqlStatement statement() const override;
     RowQuery rowQuery() const override;
 
 private:

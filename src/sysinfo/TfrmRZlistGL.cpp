@@ -72,12 +72,6 @@ void TfrmRZlistGL::takeListing() const
     m_queried = true;
 }
 
-SqlStatement TfrmRZlistGL::statement() const
-{
-    takeListing();
-    return WorkLogQuery::Rows(dm().dialect(), m_listed);
-}
-
 RowQuery TfrmRZlistGL::rowQuery() const
 {
     takeListing();

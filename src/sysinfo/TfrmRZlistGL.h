@@ -21,7 +21,6 @@ public:
     CodeListCombo* cbbEmpName;
 
 protected:
-    SqlStatement statement() const override;
     RowQuery rowQuery() const override;
     void enableResultCommands(bool enabled) override;
 

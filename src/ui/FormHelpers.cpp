@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStyle>
@@ -84,21 +83,6 @@ void EnableNavButtons(QWidget* form, bool enabled)
         else
             o->setProperty("enabled", enabled);
     }
-}
-
-void Draw3DFrame(QPainter& painter, int left, int top, int style, int height, int width)
-{
-    const QColor grey(128, 128, 128);
-    const QColor first = style == 1 ? QColor(Qt::white) : grey;
-    const QColor second = style == 1 ? grey : QColor(Qt::white);
-    painter.save();
-    painter.setPen(QPen(first, 1));
-    painter.drawLine(left + width, top, left, top);
-    painter.drawLine(left, top, left, top + height);
-    painter.setPen(QPen(second, 1));
-    painter.drawLine(left, top + height, left + width, top + height);
-    painter.drawLine(left + width, top + height, left + width, top);
-    painter.restore();
 }
 
 void ApplyDeptPicker(QComboBox* combo, const DeptRestriction::Picker& picker)

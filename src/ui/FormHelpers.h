@@ -12,7 +12,6 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPainter;
 class QStatusBar;
 class QWidget;
 
@@ -34,9 +33,6 @@ QKeyEvent* FormKeyPress(
 // Enables or disables the form's children named tbFirst, tbPrior, tbNext, tbLast, tbPrint, tbSet
 // and tbExpert, in this order; a missing name stops the walk there.
 void EnableNavButtons(QWidget* form, bool enabled);
-
-// A one-pixel outline: raised (style 1: white top-left, grey bottom-right) or sunken.
-void Draw3DFrame(QPainter& painter, int left, int top, int style, int height, int width);
 
 // Sets up a "使用部门" drop-down for the logged-in operator (see DeptRestriction::DeptPicker):
 // a disabled one is coloured aqua and taken out of the tab order.

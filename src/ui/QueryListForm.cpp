@@ -244,20 +244,12 @@ void QueryListForm::enableResultCommands(bool enabled)
         tbPrint->setEnabled(enabled && reports);
 }
 
-RowQuery QueryListForm::rowQuery() const
-{
-    const SqlStatement s = statement();
-    return RowQuery {s.sql, s.params, {}, {}};
-}
-
 void QueryListForm::tbQueryClick()
 {
     enableResultCommands(true);
     DBGridEh1->setHeadingSort(m_settings.headingSort);
     std::unique_ptr<RowSource> computed;
-    if (!prepareResult()) {
-        DBGridEh1->close();
-    } else if (computeRows(&computed)) {
+    if (computeRows(&computed)) {
         if (computed) {
             DBGridEh1->openRows(std::move(computed));
             fitFooterSums();

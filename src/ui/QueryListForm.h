@@ -2,7 +2,7 @@
 
 #include "DataGrid.h"
 #include "DateRangeFilter.h"
-#include "SqlStatement.h"
+#include "RowQuery.h"
 
 #include <QDialog>
 #include <QHash>
@@ -28,7 +28,8 @@ class QToolBar;
 //   - its Settings (layout name, report template, export title, period word, heading sort);
 //   - its filter fields, built in its constructor with addFilter(), addDateRange() and
 //     addDeptPicker(), and its designed grid columns (DBGridEh1->setColumns());
-//   - statement(): the list's statement from the fields, made by a pure builder in core;
+//   - rowQuery(): the list's rows from the fields, made by a pure builder in core (or
+//     computeRows() for a list that computes what it shows);
 //   - optionally its own commands (addCommand(), placed between "查询" and "首项") and what it
 //     adds to the opening (formShowing()).
 //
@@ -134,18 +135,14 @@ protected:
         DateRangeFilter filter() const;
     };
 
-    // The list's statement from its fields as they stand, ordering included.
-    virtual SqlStatement statement() const = 0;
-    // What "查询" opens: statement() read whole, unless a list that may grow large gives its rows
-    // a key and its ordering apart, so the grid holds only the keys.
-    virtual RowQuery rowQuery() const;
-    // Run by "查询" before the statement is opened, for lists that first compute what they show
-    // (the depreciation statistics fill their work table). False when that failed and has been
-    // reported: the grid is then emptied rather than left showing a result of other conditions.
-    virtual bool prepareResult() { return true; }
+    // What "查询" opens, from the fields as they stand, ordering included: a statement read whole
+    // (a RowQuery without a key), or, for a list that may grow large, its rows with a key and
+    // their ordering apart, so that the grid holds only the keys.
+    virtual RowQuery rowQuery() const = 0;
     // For lists that compute their rows rather than read a statement (the depreciation
     // statistics): true when the list computes, with *rows the result, or null after a failure
-    // or a cancel (then reported, and the grid is emptied). statement() is not used then.
+    // or a cancel (then reported, and the grid is emptied rather than left showing a result of
+    // other conditions). rowQuery() is not used then.
     virtual bool computeRows(std::unique_ptr<RowSource>* rows)
     {
         Q_UNUSED(rows)

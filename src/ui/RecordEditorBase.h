@@ -37,16 +37,15 @@ class QVBoxLayout;
 //   Button1Click()    saveRecord(); a refusal is shown with its message kind (one without a
 //                     message, the operator's "no" to a question of the save, shows nothing)
 //                     and the focus goes to the widget registered under the field it names
-//                     (registerField). A
-//                     record another workstation changed since it was loaded (a stale
-//                     refusal) keeps what was typed and offers to load the stored record
-//                     again (reloadRecord()): when the reopened list no longer holds it
-//                     (disposed, deleted or moved out of the list's filter meanwhile), the
-//                     operator is told so, what was typed stays and no other record takes its
-//                     place. Once
-//                     saved: recordSaved(), the mode becomes new, and the form closes in edit
-//                     mode, without continuous add or with it unchecked; otherwise it clears
-//                     the fields and focuses firstField() for the next record.
+//                     (registerField). A record another workstation changed since it was
+//                     loaded (a stale refusal) keeps what was typed and offers to load the
+//                     stored record again (reloadRecord()): when the reopened list no longer
+//                     holds it (disposed, deleted or moved out of the list's filter meanwhile),
+//                     the operator is told so, what was typed stays and no other record takes
+//                     its place. Once saved: recordSaved(), the mode becomes new, and the form
+//                     closes in edit mode, without continuous add or with it unchecked;
+//                     otherwise it clears the fields and focuses firstField() for the next
+//                     record.
 //   navigator         moves the list given to setNavigatorList(), then loadCurrent(). Unsaved
 //                     changes of the record left go without a question.
 //   Button2 / Esc     closes with cancel; nothing is written.

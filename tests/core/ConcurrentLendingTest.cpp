@@ -21,35 +21,6 @@ namespace {
 
 const QDate kToday(2024, 3, 15);
 
-// Runs work on a connection of its own in another thread (a connection belongs to its thread).
-class OtherWorkstation
-{
-public:
-    OtherWorkstation(const TestDb& t, std::function<void(DataServices&)> work)
-        : m_thread([&t, work = std::move(work), this] {
-            Workstation ws(t);
-            m_opened = ws.ok();
-            if (ws.ok())
-                work(ws.dm());
-            m_done = true;
-        })
-    {
-    }
-    ~OtherWorkstation()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    void join() { m_thread.join(); }
-    bool opened() const { return m_opened; }
-    bool done() const { return m_done; }
-
-private:
-    std::atomic<bool> m_opened {false};
-    std::atomic<bool> m_done {false};
-    std::thread m_thread;
-};
-
 struct LendOutcome
 {
     RecordSaveResult result;

@@ -41,36 +41,6 @@ AssetCard named(const QString& code, const QString& name = QStringLiteral("x"))
     return c;
 }
 
-// Runs work on a connection of its own in another thread (a connection belongs to the thread
-// that opened it).
-class OtherWorkstation
-{
-public:
-    OtherWorkstation(const TestDb& t, std::function<void(DataServices&)> work)
-        : m_thread([&t, work = std::move(work), this] {
-            Workstation ws(t);
-            m_opened = ws.ok();
-            if (ws.ok())
-                work(ws.dm());
-            m_done = true;
-        })
-    {
-    }
-    ~OtherWorkstation()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    void join() { m_thread.join(); }
-    bool opened() const { return m_opened; }
-    bool done() const { return m_done; }
-
-private:
-    std::atomic<bool> m_opened {false};
-    std::atomic<bool> m_done {false};
-    std::thread m_thread;
-};
-
 // Long enough for the other workstation to reach its wait.
 void letOtherReachItsWait()
 {

@@ -94,6 +94,7 @@ protected:
                     {"p", "\\\\" + QString::fromUtf8(name)}}));
         main = std::make_unique<TFrmMain>(t.dm(), config, AppPaths::current());
         reg = InstallAssetRegister(*main, t.dm());
+        InstallAssetReports(*main, *reg, t.dm());
         w = main->registerView();
         main->SetLimits(Rights::VisibleCommands(t.dm(), "admin"));
         reg->FormShow();
@@ -538,7 +539,7 @@ TEST_P(AssetRegisterTest, ReadingTheDatabaseAgainTakesItsCompanyCaptionsDecimals
 
 TEST(ReportManagerTest, DesignAndPreviewActOnTheChosenEntryOnly)
 {
-    TFrmReportGl form;
+    TFrmReportGl form(AssetReports::managed());
     EXPECT_EQ(form.windowTitle(), "报表管理器");
     ASSERT_EQ(form.ListBox1->count(), 6);
     EXPECT_EQ(form.ListBox1->item(4)->text(), "固定资产分类统计表");

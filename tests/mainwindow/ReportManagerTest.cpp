@@ -44,7 +44,7 @@ TEST(ReportManager, InstalledTheEditedTemplatesAreMarkedAndCanGoBackToTheShipped
     writeFile(edited);
 
     ScriptedHost host;
-    TFrmReportGl form;
+    TFrmReportGl form(AssetReports::managed());
     const int row = int(AssetReports::AssetCard);
     EXPECT_FALSE(form.btnRestore->isHidden());
     EXPECT_EQ(form.ListBox1->item(row)->text(),
@@ -73,7 +73,7 @@ TEST(ReportManager, BesideTheExecutableTheListIsAsItWasAndThereIsNothingToGoBack
     CurrentPaths current(AppPaths::resolve(dir.path()));
     writeFile(
         QDir(dir.path()).filePath("Qr/" + AssetReports::templateName(AssetReports::AssetCard) + ".qxr"));
-    TFrmReportGl form;
+    TFrmReportGl form(AssetReports::managed());
     EXPECT_TRUE(form.btnRestore->isHidden());
     for (int r = 0; r < AssetReports::ReportCount; ++r)
         EXPECT_EQ(form.ListBox1->item(r)->text(), AssetReports::title(AssetReports::Report(r)));

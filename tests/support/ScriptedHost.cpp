@@ -1,8 +1,11 @@
 #include "ScriptedHost.h"
 
-#include <QDialog>
-#include <QLineEdit>
-#include <QPushButton>
+std::function<int(QObject*, QStringList&)> ScriptedHost::s_typeInput;
+
+void ScriptedHost::setTypeInput(std::function<int(QObject* dialog, QStringList& inputs)> typeInput)
+{
+    s_typeInput = std::move(typeInput);
+}
 
 ScriptedHost::ScriptedHost()
 {
@@ -92,20 +95,6 @@ int ScriptedHost::runDialog(QObject* dialog)
 {
     if (!dialogs.isEmpty())
         return dialogs.takeFirst()(dialog);
-    auto* d = qobject_cast<QDialog*>(dialog);
-    if (!d || inputs.isEmpty())
-        return QDialog::Rejected;
-    const QString v = inputs.takeFirst();
-    auto* edit = d->findChild<QLineEdit*>();
-    if (v.isEmpty() || !edit)
-        return QDialog::Rejected;
-    edit->setText(v);
-    d->setResult(QDialog::Rejected);
-    for (QPushButton* b : d->findChildren<QPushButton*>()) {
-        if (b->isDefault()) {
-            b->click();
-            break;
-        }
-    }
-    return d->result();
+    // Without widgets there is no dialog to type into: it is rejected (0).
+    return s_typeInput ? s_typeInput(dialog, inputs) : 0;
 }

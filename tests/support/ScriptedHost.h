@@ -30,8 +30,12 @@ public:
     bool startProgram(const QString& program, const QStringList& args) override;
     // Runs the next script of dialogs; without one, a dialog that asks for a text takes the next
     // input: it is typed into the dialog's line edit and the default button is pressed, so the
-    // dialog's own checks decide the result. No input (or an empty one) cancels.
+    // dialog's own checks decide the result (in the test programs with widgets, which install
+    // typeInput). No input (or an empty one) cancels.
     int runDialog(QObject* dialog) override;
+    // Types the first of inputs into a dialog and returns its result; installed by the test
+    // programs with widgets, so that this host itself needs none.
+    static void setTypeInput(std::function<int(QObject* dialog, QStringList& inputs)> typeInput);
 
     // Answers for the coming questions, in order.
     QList<int> answers;
@@ -53,4 +57,5 @@ public:
 
 private:
     HostServices* m_previous;
+    static std::function<int(QObject*, QStringList&)> s_typeInput;
 };

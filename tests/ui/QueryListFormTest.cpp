@@ -7,6 +7,7 @@
 #include "ReportRunner.h"
 #include "ScopedOperState.h"
 #include "ScriptedHost.h"
+#include "SqlStatement.h"
 #include "SqlValue.h"
 #include "TestDb.h"
 
@@ -90,18 +91,24 @@ public:
 
     QLineEdit* edtName;
     QAction* tbDel;
-    bool prepareSucceeds = true;
-    int prepared = 0;
+    // computeFails: the list computes its rows and that fails (already reported).
+    bool computeFails = false;
+    int computed = 0;
 
 protected:
-    bool prepareResult() override
+    bool computeRows(std::unique_ptr<RowSource>* rows) override
     {
-        ++prepared;
-        return prepareSucceeds;
+        ++computed;
+        if (!computeFails)
+            return false;
+        rows->reset();
+        return true;
     }
-    SqlStatement statement() const override
+    RowQuery rowQuery() const override
     {
-        return BuildSampleList({dateRanges().first().filter(), edtName->text(), cbbUseDept->currentText()});
+        const SqlStatement s
+            = BuildSampleList({dateRanges().first().filter(), edtName->text(), cbbUseDept->currentText()});
+        return {s.sql, s.params};
     }
 };
 
@@ -335,17 +342,17 @@ TEST_P(QueryListFormTest, QueryEnablesTheCommandsEvenWhenNothingIsFound)
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 
-TEST_P(QueryListFormTest, AFailedPreparationLeavesNoResultOfOtherConditions)
+TEST_P(QueryListFormTest, AFailedComputationLeavesNoResultOfOtherConditions)
 {
     SampleList form(t.dm());
     open(form);
     form.tbQueryClick();
-    EXPECT_EQ(form.prepared, 1);
+    EXPECT_EQ(form.computed, 1);
     ASSERT_EQ(form.DBGridEh1->rowCount(), 4);
-    form.prepareSucceeds = false;
+    form.computeFails = true;
     form.edtName->setText(text("硬盘"));
     form.tbQueryClick();
-    EXPECT_EQ(form.prepared, 2);
+    EXPECT_EQ(form.computed, 2);
     EXPECT_FALSE(form.DBGridEh1->isOpen());
     EXPECT_EQ(form.DBGridEh1->rowCount(), 0);
     EXPECT_EQ(form.StatusPanels[2]->text(), text("记录数/0"));

@@ -13,6 +13,7 @@
 
 #include "AssetRegister.h"
 #include "AssetRegisterView.h"
+#include "AssetReports.h"
 #include "CheckedDateEdit.h"
 #include "CommandCodes.h"
 #include "DataGrid.h"
@@ -284,6 +285,7 @@ int main(int argc, char** argv)
     }
     TFrmMain main(dm, dm.ConfigFile, dm.paths());
     AssetRegister* reg = InstallAssetRegister(main, dm);
+    InstallAssetReports(main, *reg, dm);
     InstallStats(main, dm);
     InstallAdmin(main, dm);
     InstallReminders(main, *reg, dm, dm.ConfigFile);

@@ -1,15 +1,12 @@
 #include "DatabaseHealth.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
-#include <QWaitCondition>
 
 namespace DatabaseHealth {
 
@@ -66,46 +63,9 @@ QStringList QuickCheck(const QString& file, bool* ran)
     return findings;
 }
 
-namespace {
-
-// The checks still running. The program waits for them as it ends: a check left running past
-// the application's end opens its connection in a driver registry already taken down and crashes.
-struct RunningChecks
-{
-    QMutex mutex;
-    QWaitCondition done;
-    int count = 0;
-    bool waitAtExit = false;
-};
-
-RunningChecks& running()
-{
-    static RunningChecks* checks = new RunningChecks; // outlives every static destructor
-    return *checks;
-}
-
-void waitForRunningChecks()
-{
-    RunningChecks& r = running();
-    QMutexLocker lock(&r.mutex);
-    while (r.count > 0)
-        r.done.wait(&r.mutex);
-}
-
-} // namespace
-
-void QuickCheckInBackground(
+QThread* QuickCheckInBackground(
     const QString& file, QObject* context, std::function<void(const QStringList& findings)> done)
 {
-    {
-        RunningChecks& r = running();
-        QMutexLocker lock(&r.mutex);
-        if (!r.waitAtExit) {
-            qAddPostRoutine(waitForRunningChecks);
-            r.waitAtExit = true;
-        }
-        ++r.count;
-    }
     QPointer<QObject> target(context);
     QThread* thread = QThread::create([file, target, done] {
         const QStringList findings = QuickCheck(file);
@@ -117,13 +77,10 @@ void QuickCheckInBackground(
                         done(findings);
                 },
                 Qt::QueuedConnection);
-        RunningChecks& r = running();
-        QMutexLocker lock(&r.mutex);
-        --r.count;
-        r.done.wakeAll();
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start(QThread::LowPriority);
+    return thread;
 }
 
 QString DamageText(const QString& file)

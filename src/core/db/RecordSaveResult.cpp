@@ -1,7 +1,6 @@
 #include "RecordSaveResult.h"
 
 #include "HostServices.h"
-#include "RowVersion.h"
 
 RecordSaveResult RecordSaveResult::done(int id)
 {
@@ -47,5 +46,23 @@ RecordSaveResult RecordSaveResult::goneMeanwhile()
 const QString& RecordSaveFailText()
 {
     static const QString t = QStringLiteral("保存失败，请检测数据库连接！");
+    return t;
+}
+
+const QString& RowChangedText()
+{
+    static const QString t = QStringLiteral("该记录已被其他操作员修改，请重新打开后再保存。");
+    return t;
+}
+
+const QString& RowGoneText()
+{
+    static const QString t = QStringLiteral("该记录已被其他操作员删除，无法保存。");
+    return t;
+}
+
+const QString& RowChangedDeleteText()
+{
+    static const QString t = QStringLiteral("该记录已被其他操作员修改，请刷新后再删除。");
     return t;
 }

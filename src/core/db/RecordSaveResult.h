@@ -31,3 +31,10 @@ struct RecordSaveResult
 
 // "保存失败，请检测数据库连接！": every editor's message for a write the database refused.
 const QString& RecordSaveFailText();
+// The messages of a write refused because another workstation got there first.
+// "该记录已被其他操作员修改，请重新打开后再保存。"
+const QString& RowChangedText();
+// "该记录已被其他操作员删除，无法保存。"
+const QString& RowGoneText();
+// "该记录已被其他操作员修改，请刷新后再删除。"
+const QString& RowChangedDeleteText();

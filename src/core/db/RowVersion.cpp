@@ -92,21 +92,3 @@ Outcome Delete(DataServices& dm, QSqlQuery& query, const QString& table, const R
 }
 
 } // namespace RowVersion
-
-const QString& RowChangedText()
-{
-    static const QString t = QStringLiteral("该记录已被其他操作员修改，请重新打开后再保存。");
-    return t;
-}
-
-const QString& RowGoneText()
-{
-    static const QString t = QStringLiteral("该记录已被其他操作员删除，无法保存。");
-    return t;
-}
-
-const QString& RowChangedDeleteText()
-{
-    static const QString t = QStringLiteral("该记录已被其他操作员修改，请刷新后再删除。");
-    return t;
-}

@@ -50,10 +50,3 @@ RecordSaveResult SaveResult(Outcome outcome, int id);
 Outcome Delete(DataServices& dm, QSqlQuery& query, const QString& table, const RowRef& row);
 
 } // namespace RowVersion
-
-// "该记录已被其他操作员修改，请重新打开后再保存。"
-const QString& RowChangedText();
-// "该记录已被其他操作员删除，无法保存。"
-const QString& RowGoneText();
-// "该记录已被其他操作员修改，请刷新后再删除。"
-const QString& RowChangedDeleteText();

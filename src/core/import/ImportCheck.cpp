@@ -1,7 +1,7 @@
 #include "ImportCheck.h"
 
-#include "AssetCard.h"
 #include "AssetCodeKey.h"
+#include "AssetImportRules.h"
 #include "DataServices.h"
 #include "ImportConversion.h"
 #include "ImportField.h"
@@ -50,8 +50,7 @@ ImportRegister WithCategories(ImportRegister known, const QStringList& paths)
 
 int DefaultUseYears()
 {
-    static const int years = NewAssetCard(QDate(2000, 1, 1)).useYears;
-    return years;
+    return AssetImportRules::DefaultUseYears();
 }
 
 ImportCheckResult Run(const ImportPreview& preview, bool assets, const ImportRegister& known,
@@ -60,10 +59,12 @@ ImportCheckResult Run(const ImportPreview& preview, bool assets, const ImportReg
     ImportCheckResult result;
     const QSet<QString>& registerKeys = known.codeKeys;
     const ImportFieldConverter converter(preview.fields(), assets, &known.categories);
-    const int codeColumn = assets ? preview.columnOf(QStringLiteral("F_code")) : -1;
-    const int nameColumn = assets ? preview.columnOf(QStringLiteral("F_name")) : -1;
-    const int yearsColumn = assets ? preview.columnOf(QStringLiteral("F_UseYears")) : -1;
-    const int typeColumn = assets ? preview.columnOf(QStringLiteral("F_type")) : -1;
+    const AssetImportRules::Columns at
+        = assets ? AssetImportRules::Find(preview) : AssetImportRules::Columns {};
+    const int codeColumn = at.code;
+    const int nameColumn = at.name;
+    const int yearsColumn = at.useYears;
+    const int typeColumn = at.type;
     QSet<QString> missingSeen; // folded paths
 
     QHash<QString, int> firstRowOfKey;
@@ -115,17 +116,12 @@ ImportCheckResult Run(const ImportPreview& preview, bool assets, const ImportReg
         }
         if (!assets)
             continue;
-        if (code.isEmpty() && name.isEmpty()) {
+        if (AssetImportRules::IsBlank(code, name)) {
             if (converted)
                 result.blankRows.append(r);
             continue;
         }
-        if (name.isEmpty() && nameColumn >= 0)
-            issue(nameColumn, QStringLiteral("资产名称不能为空"));
-        else if (name.isEmpty())
-            issue(codeColumn, QStringLiteral("资产名称没有对应的Excel字段"));
-        if (years == 0)
-            issue(yearsColumn, QStringLiteral("折旧年限不能为零"));
+        AssetImportRules::CheckRow(at, name, years, issue);
         const QVariant key = AssetCodeKey(code);
         if (key.isNull())
             continue;
@@ -156,11 +152,9 @@ ImportFieldConverter::ImportFieldConverter(
     , m_categories(categories)
 {
     for (const ImportField& f : fields) {
-        Role role = Role::Plain;
-        if (assets && f.field.compare(QLatin1String("F_type"), Qt::CaseInsensitive) == 0 && categories)
-            role = Role::Category;
-        else if (assets && f.field.compare(QLatin1String("F_UseYears"), Qt::CaseInsensitive) == 0)
-            role = Role::UseYears;
+        Role role = assets ? AssetImportRules::RoleOf(f.field) : Role::Plain;
+        if (role == Role::Category && !categories)
+            role = Role::Plain;
         m_roles << role;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AssetImportRules.h"
 #include "ImportCategories.h"
 #include "ImportConversion.h"
 
@@ -63,7 +64,7 @@ public:
     ImportConversion::Result convert(const SheetCell& cell, int column) const;
 
 private:
-    enum class Role : quint8 { Plain, Category, UseYears };
+    using Role = AssetImportRules::Role;
     QList<ImportField> m_fields;
     QList<Role> m_roles;
     const ImportCategories* m_categories = nullptr;

@@ -1,7 +1,6 @@
 #include "ImportWriter.h"
 
-#include "AssetCard.h"
-#include "AssetCodeKey.h"
+#include "AssetImportRules.h"
 #include "AuditChain.h"
 #include "CategoryTree.h"
 #include "DataServices.h"
@@ -54,24 +53,27 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
     QStringList columns;
     for (const ImportField& f : fields)
         columns << f.field;
-    const int codeColumn = assets ? preview.columnOf(QStringLiteral("F_code")) : -1;
-    const int nameColumn = assets ? preview.columnOf(QStringLiteral("F_name")) : -1;
-    const int originColumn = assets ? preview.columnOf(QStringLiteral("F_OriginValue")) : -1;
-    const int rateColumn = assets ? preview.columnOf(QStringLiteral("F_Rate")) : -1;
-    const int typeColumn = assets ? preview.columnOf(QStringLiteral("F_type")) : -1;
+    const AssetImportRules::Columns at
+        = assets ? AssetImportRules::Find(preview) : AssetImportRules::Columns {};
+    const int codeColumn = at.code;
+    const int nameColumn = at.name;
+    const int typeColumn = at.type;
     const int rows = preview.rowCount();
     const qsizetype width = fields.size();
     const bool reuse = checked && checked->issues.isEmpty() && checked->revision == preview.revision()
         && checked->values.size() == qsizetype(rows) * width;
     ImportCategories categories;
-    int endColumn = assets ? preview.columnOf(QStringLiteral("F_EndValue")) : -1;
+    // The asset rows get the residual value column whether or not the sheet gives it, and the
+    // stamp columns after everything else.
+    int endColumn = at.endValue;
+    qsizetype stampAt = -1;
     if (assets) {
         if (endColumn < 0) {
             endColumn = int(columns.size());
-            columns << QStringLiteral("F_EndValue");
+            columns << AssetImportRules::EndValueField();
         }
-        columns << QStringLiteral("F_codeKey") << QStringLiteral("F_editDate") << QStringLiteral("F_empName")
-                << QStringLiteral("F_delFlag");
+        stampAt = columns.size();
+        columns << AssetImportRules::StampColumns();
     }
     const Dialect& dialect = dm.dialect();
 
@@ -104,21 +106,17 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
             return true;
         const QString code = codeColumn >= 0 ? values[codeColumn].toString() : QString();
         const QString name = nameColumn >= 0 ? values[nameColumn].toString() : QString();
-        if (code.isEmpty() && name.isEmpty()) {
+        if (AssetImportRules::IsBlank(code, name)) {
             *skip = true;
             return true;
         }
         if (endColumn >= fields.size())
             values[endColumn] = QVariant();
-        if (values[endColumn].isNull() && rateColumn >= 0 && !values[rateColumn].isNull()) {
-            const double origin = originColumn >= 0 ? values[originColumn].toDouble() : 0.0;
-            values[endColumn] = AssetResidualValue(origin, values[rateColumn].toDouble());
-        }
-        int next = int(columns.size()) - 4;
-        values[next++] = AssetCodeKey(code);
-        values[next++] = today;
-        values[next++] = operName;
-        values[next++] = false;
+        if (values[endColumn].isNull())
+            values[endColumn]
+                = AssetImportRules::ResidualValue(at.originValue >= 0 ? values[at.originValue] : QVariant(),
+                    at.rate >= 0 ? values[at.rate] : QVariant());
+        AssetImportRules::Stamp(values, stampAt, code, today, operName);
         return true;
     };
 
