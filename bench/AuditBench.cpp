@@ -67,7 +67,7 @@ bool setTrail(QSqlDatabase db, const Dialect& d, bool on)
     return ok;
 }
 
-// Seconds per save of `saves` saves of one asset's card, the name and the specification changed
+// Seconds per save of `saves` saves of one asset's card, the name and the model (规格型号) changed
 // each time, as an editor saves them.
 double cardSaves(DataServices& dm, int id, int saves, int round)
 {

@@ -470,6 +470,12 @@ namespace Bench {
 const RowQuery ListQuery {QStringLiteral("select * from t_Assets where (1=1) and isNull(F_delFlag,0) = 0"),
     {}, QStringLiteral("F_ID"), {{QStringLiteral("F_ID")}}};
 
+double WarmBareScan(DataServices& dm, int* rows)
+{
+    BareScan(dm, rows);
+    return qMin(BareScan(dm, rows), BareScan(dm, rows));
+}
+
 double BareScan(DataServices& dm, int* rows)
 {
     QElapsedTimer t;

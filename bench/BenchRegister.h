@@ -71,6 +71,9 @@ extern const RowQuery ListQuery;
 // Reads every value of every row of the list, as any consumer of the rows must at least do:
 // seconds taken, -1 on failure; the number of rows in *rows when asked.
 double BareScan(DataServices& dm, int* rows = nullptr);
+// The floor of the list benchmarks: one bare scan to warm the caches, so both sides read from
+// memory, then the best of two.
+double WarmBareScan(DataServices& dm, int* rows = nullptr);
 // How many times a list is opened, and its count taken, for the best of each: a machine shared
 // with other work gives single runs 30 % apart.
 constexpr int ListRepeats = 4;

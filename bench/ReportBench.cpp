@@ -38,8 +38,7 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, const Rep
     if (!bench.open())
         return bench.skipped();
     DataServices dm(bench.db(), bench.dialect());
-    BareScan(dm); // warms the caches, so both sides read from memory
-    const double scan = qMin(BareScan(dm), BareScan(dm));
+    const double scan = WarmBareScan(dm);
     std::printf("\n%s, %d assets\n", bench.engineName(), rows);
     std::printf("  %-34s %9.3f s\n", "bare scan of the list", scan);
 

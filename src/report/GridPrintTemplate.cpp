@@ -151,6 +151,33 @@ ReportElement cell(const QString& name, const QRect& geometry, const ReportFont&
     return e;
 }
 
+// A bare text of the page or the title, without the grid's frame.
+ReportElement plainText(const QString& name, const QRect& geometry, const ReportFont& font, int alignment)
+{
+    ReportElement e = cell(name, geometry, font, alignment);
+    e.frame = ReportElement::NoFrame;
+    return e;
+}
+
+// A row's cell: a figure shrinks to stay whole on one line, a text wraps and the row grows.
+void fitToColumn(ReportElement& e, bool figure)
+{
+    if (figure) {
+        e.shrink = true;
+    } else {
+        e.wordWrap = true;
+        e.stretch = true;
+    }
+}
+
+ReportBand band(ReportBand::Kind kind, const QString& name)
+{
+    ReportBand b;
+    b.kind = kind;
+    b.name = name;
+    return b;
+}
+
 int horizontal(int alignment)
 {
     return alignment == 1 ? HCenter : alignment == 2 ? Right : Left;
@@ -270,27 +297,21 @@ GridPrintTemplate::Result GridPrintTemplate::build(
     };
 
     if (!spec.header.isEmpty()) {
-        ReportBand b;
-        b.kind = ReportBand::Kind::PageHeader;
-        b.name = QStringLiteral("PageHeader");
+        ReportBand b = band(ReportBand::Kind::PageHeader, QStringLiteral("PageHeader"));
         const int h = m.lineHeight(pageFont);
         b.height = h + 20;
-        ReportElement e = cell(text(QStringLiteral("gridHeader"), spec.header), QRect(0, 0, bodyWidth, h),
-            pageFont, Left | VCenter);
-        e.frame = ReportElement::NoFrame;
+        ReportElement e = plainText(text(QStringLiteral("gridHeader"), spec.header),
+            QRect(0, 0, bodyWidth, h), pageFont, Left | VCenter);
         b.elements.append(e);
         t.bands.append(b);
     }
     {
         // The title between two empty lines.
-        ReportBand b;
-        b.kind = ReportBand::Kind::ReportTitle;
-        b.name = QStringLiteral("ReportTitle");
+        ReportBand b = band(ReportBand::Kind::ReportTitle, QStringLiteral("ReportTitle"));
         const int h = m.lineHeight(titleFont);
         b.height = 3 * h;
-        ReportElement e = cell(text(QStringLiteral("gridTitle"), spec.title), QRect(0, h, bodyWidth, h),
+        ReportElement e = plainText(text(QStringLiteral("gridTitle"), spec.title), QRect(0, h, bodyWidth, h),
             titleFont, HCenter | VCenter);
-        e.frame = ReportElement::NoFrame;
         e.shrink = true;
         b.elements.append(e);
         t.bands.append(b);
@@ -298,9 +319,7 @@ GridPrintTemplate::Result GridPrintTemplate::build(
     {
         // Headings, two rows when some caption has a group above it: the group's cell spans its
         // columns, a caption without a group spans both rows.
-        ReportBand b;
-        b.kind = ReportBand::Kind::ColumnHeader;
-        b.name = QStringLiteral("ColumnHeader");
+        ReportBand b = band(ReportBand::Kind::ColumnHeader, QStringLiteral("ColumnHeader"));
         const int line = m.lineHeight(bold);
         auto linesIn = [&](const QString& s, int w) {
             return int(std::max<qsizetype>(1, m.lines(s, bold, std::max(1, w - 2 * pad), true).size()));
@@ -358,9 +377,7 @@ GridPrintTemplate::Result GridPrintTemplate::build(
         t.bands.append(b);
     }
     {
-        ReportBand b;
-        b.kind = ReportBand::Kind::MasterData;
-        b.name = QStringLiteral("MasterData");
+        ReportBand b = band(ReportBand::Kind::MasterData, QStringLiteral("MasterData"));
         b.source = sourceName();
         b.height = m.lineHeight(body) + 2 * pad;
         for (size_t i = 0; i < n; ++i) {
@@ -368,12 +385,7 @@ GridPrintTemplate::Result GridPrintTemplate::build(
             ReportElement e = cell(QStringLiteral("gridCell%1").arg(i),
                 QRect(left[i], 0, widths[i], b.height), body, horizontal(c.alignment) | VCenter);
             e.content = QStringLiteral("[%1.%2]").arg(sourceName(), fieldName(int(i)));
-            if (c.figure) {
-                e.shrink = true;
-            } else {
-                e.wordWrap = true;
-                e.stretch = true;
-            }
+            fitToColumn(e, c.figure);
             b.elements.append(e);
         }
         t.bands.append(b);
@@ -381,40 +393,29 @@ GridPrintTemplate::Result GridPrintTemplate::build(
     const bool anyFooter = std::any_of(
         spec.columns.begin(), spec.columns.end(), [](const auto& c) { return !c.footer.isEmpty(); });
     if (anyFooter) {
-        ReportBand b;
-        b.kind = ReportBand::Kind::ReportSummary;
-        b.name = QStringLiteral("ReportSummary");
+        ReportBand b = band(ReportBand::Kind::ReportSummary, QStringLiteral("ReportSummary"));
         b.height = m.lineHeight(bold) + 2 * pad;
         for (size_t i = 0; i < n; ++i) {
             const GridPrintColumn& c = spec.columns[int(i)];
             ReportElement e = cell(text(QStringLiteral("gridFooter%1").arg(i), c.footer),
                 QRect(left[i], 0, widths[i], b.height), bold, horizontal(c.alignment) | VCenter);
             e.fill = QColor(0xF0, 0xF0, 0xF0);
-            if (c.figure) {
-                e.shrink = true;
-            } else {
-                e.wordWrap = true;
-                e.stretch = true;
-            }
+            fitToColumn(e, c.figure);
             b.elements.append(e);
         }
         t.bands.append(b);
     }
     {
-        ReportBand b;
-        b.kind = ReportBand::Kind::PageFooter;
-        b.name = QStringLiteral("PageFooter");
+        ReportBand b = band(ReportBand::Kind::PageFooter, QStringLiteral("PageFooter"));
         const int h = m.lineHeight(pageFont);
         b.height = 2 * h + 30;
         if (!spec.footer.isEmpty()) {
-            ReportElement e = cell(text(QStringLiteral("gridFooterText"), spec.footer),
+            ReportElement e = plainText(text(QStringLiteral("gridFooterText"), spec.footer),
                 QRect(0, 30, bodyWidth, h), pageFont, Right | VCenter);
-            e.frame = ReportElement::NoFrame;
             b.elements.append(e);
         }
-        ReportElement e = cell(
+        ReportElement e = plainText(
             QStringLiteral("gridPageNumber"), QRect(0, 30 + h, bodyWidth, h), pageFont, HCenter | VCenter);
-        e.frame = ReportElement::NoFrame;
         e.content = QStringLiteral("第 [Page] 页，共 [TotalPages] 页");
         b.elements.append(e);
         t.bands.append(b);

@@ -547,7 +547,7 @@ bool Generator::writeAttachments(const Card& c, int id, QString* error)
     const double origin = money(c.amount * c.price);
     auto after = [&](const QDate& from) { return a.date(std::min(from, c.last()), c.last()); };
     auto approver = [&] { return a.chance(0.8) ? QStringLiteral("admin") : QString(); };
-    // The record forms copy the card's code, name, specification and standard code.
+    // The record forms copy the card's code, name, model (规格型号) and standard code.
     const QVariantMap copied = row({{"F_mainID", id}, {"F_ZCcode", c.code}, {"F_ZCname", c.name},
         {"F_spec", c.spec}, {"F_GBcode", gbCode}});
 

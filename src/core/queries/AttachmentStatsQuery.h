@@ -38,7 +38,7 @@ struct DocumentStatsFilter
     QString address, content; // contain (content is F_memo1)
 };
 
-// Every accessory (t_setREC) beside its asset's present code, name, category, specification,
+// Every accessory (t_setREC) beside its asset's present code, name, category, model (规格型号),
 // state, keeper and department, the accessory's own columns as s_code … s_memo1. Accessories of
 // disposed assets are left out; one whose asset is gone is listed with empty asset columns
 // unless the operator's department restriction applies. Ordered by the asset code, then the

@@ -55,7 +55,7 @@ bool IsOverdueRow(const AssetFieldReader& value, const QDate& today);
 // the return of a returned one, -1 (any other flag) opens nothing.
 int ReturnEditorMode(const QVariant& flag);
 
-// The return editors' summary of the lending: an empty line, then code, name, specification,
+// The return editors' summary of the lending: an empty line, then code, name, model (规格型号),
 // state, configuration, keeper and department of the asset copy.
 QStringList BorrowReturnSummaryLines(const BorrowRecord& record);
 

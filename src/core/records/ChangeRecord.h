@@ -53,7 +53,7 @@ inline const QString Name = QStringLiteral("F_ZCname");
 ChangeRecord NewChangeRecord(const QDate& today);
 // The record of a stored t_BGrec row.
 ChangeRecord LoadChangeRecord(const AssetFieldReader& value);
-// Takes an asset row's link, code, name, specification and present values as the record's
+// Takes an asset row's link, code, name, model (规格型号) and present values as the record's
 // asset and before-values (the national-standard code stays as it is).
 void TakeAssetValues(ChangeRecord* record, const AssetFieldReader& asset);
 
