@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-noto-cjk
   postgresql openssl
   xvfb xauth poppler-utils libzbar-dev
+  qt6-httpserver-dev libssl-dev libzxing-dev chromium
   dpkg-dev file
 )
 
