@@ -119,6 +119,20 @@ QString AuditChain::command(const QSqlDatabase& db)
     return registry().value(db.connectionName()).command;
 }
 
+AuditChain::Writer AuditChain::writer(const QSqlDatabase& db)
+{
+    QMutexLocker lock(&registryLock());
+    const State held = registry().value(db.connectionName());
+    return {held.oper, held.station, held.command};
+}
+
+void AuditChain::setWriter(const QSqlDatabase& db, const Writer& writer)
+{
+    setOperator(db, writer.oper);
+    setStation(db, writer.station);
+    setCommand(db, writer.command);
+}
+
 QString AuditChain::defaultStation()
 {
     static const QString name = QSysInfo::machineHostName();

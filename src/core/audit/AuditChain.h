@@ -27,6 +27,13 @@ public:
     // Sets the command and returns the one it replaces.
     static QString setCommand(const QSqlDatabase& db, const QString& command);
     static QString command(const QSqlDatabase& db);
+    // All three at once, to write as the same writer on another connection (a restore's own).
+    struct Writer
+    {
+        QString oper, station, command;
+    };
+    static Writer writer(const QSqlDatabase& db);
+    static void setWriter(const QSqlDatabase& db, const Writer& writer);
     // This computer's name, the default workstation of every connection.
     static QString defaultStation();
 
