@@ -197,13 +197,20 @@ bool AuditChain::begin(const QSqlDatabase& db, QString* error)
     if (s.trail == 0)
         return true;
     if (isPostgres(db)) {
-        // The triggers take the transaction's own id; who writes is told to the session once,
-        // and again only when it changes, so a transaction costs no extra round trip.
+        // Every transaction of the program takes the chain's end first, before any row lock.
+        // Taken at its first audited write instead, a save holding a share lock on its category
+        // (CategoryTree::CheckStoredPath) would wait there for a rename that holds the end and
+        // waits for that very share lock: a deadlock, which the server ends by failing one of
+        // them. Writers are serialised from their first audited write on anyway. Who writes is
+        // told to the session in the same statement, once and again only when it changes.
+        const QString end = QStringLiteral(
+            "(select count(*) from (select 1 from t_auditHead where F_ID = 1 for update) h)");
         if (s.told)
-            return true;
+            return run(q, QStringLiteral("select ") + end, {}, error);
         if (!run(q,
                 QStringLiteral("select set_config('qx.oper', ?, false), set_config('qx.station', ?, false), "
-                               "set_config('qx.command', ?, false)"),
+                               "set_config('qx.command', ?, false), %1")
+                    .arg(end),
                 {s.oper, s.station, s.command}, error))
             return false;
         QMutexLocker lock(&registryLock());

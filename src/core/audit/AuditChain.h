@@ -38,8 +38,10 @@ public:
     static QString defaultStation();
 
     // Called by DbTransaction just after its BEGIN: tells the triggers this transaction's token
-    // and writer (on PostgreSQL the writer only, and only when it changed). False (and the
-    // transaction is to be given up) when the database refused.
+    // and writer (on PostgreSQL the writer only, and only when it changed) and, on PostgreSQL,
+    // takes the lock of the chain's end, so that every transaction of the program takes it
+    // before any other lock. False (and the transaction is to be given up) when the database
+    // refused.
     static bool begin(const QSqlDatabase& db, QString* error = nullptr);
     // Called by DbTransaction just before its COMMIT: numbers and hashes the transaction's rows
     // (SQLite; nothing is left to do on PostgreSQL).
