@@ -63,7 +63,6 @@ const struct
 } kOwn[] = {
     {"t_assets", "F_delFlag", "已减少"},
     {"t_AssetJY", "F_flag", "已归还"},
-    {"t_assets", "F_mainID", "资产序号"},
     {"t_assets", "F_codeKey", "编码索引"},
 };
 
@@ -141,6 +140,9 @@ QString AuditCaptions::table(const QString& table) const
 
 QString AuditCaptions::field(const QString& table, const QString& field) const
 {
+    // Every record names its asset by the card's F_ID.
+    if (field.compare(QLatin1String("F_mainID"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("资产序号");
     return m_fields.value(key(table, field), field);
 }
 
