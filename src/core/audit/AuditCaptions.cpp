@@ -180,7 +180,8 @@ QString AuditCaptions::values(const QString& table, const QString& text) const
         const auto it = object.constFind(column);
         if (it == object.constEnd())
             continue;
-        parts << field(table, column) + QStringLiteral("：") + value(table, column, it->toVariant().toString());
+        parts << field(table, column) + QStringLiteral("：")
+                + value(table, column, it->toVariant().toString());
     }
     return parts.join(QStringLiteral("；"));
 }

@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 // How the trail's rows read for a person rather than for the database: tables and fields under
 // the names the program's lists show them by (the delivered layouts' captions, without their

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,7 +43,7 @@ public:
     // takes the lock of the chain's end, so that every transaction of the program takes it
     // before any other lock. False (and the transaction is to be given up) when the database
     // refused.
-    static bool begin(const QSqlDatabase& db, QString* error = nullptr);
+    static bool begin(const QSqlDatabase& db, QSqlError* error = nullptr);
     // Called by DbTransaction just before its COMMIT: numbers and hashes the transaction's rows
     // (SQLite; nothing is left to do on PostgreSQL).
     static bool seal(const QSqlDatabase& db, QString* error = nullptr);
