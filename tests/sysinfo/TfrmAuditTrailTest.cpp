@@ -56,11 +56,13 @@ TEST_P(TfrmAuditTrailTest, TheWholeTrailFiltersAndAnAssetsHistoryHoldsItsOwnRows
 }
 
 // The rows read as the lists name things: tables and fields by their captions, a new record's
-// values field by field, a disposal mark as 是 or 否; and the filters take what the list shows.
+// values field by field, a disposal mark as 是 or 否, money as the asset list shows it; and the
+// filters take what the list shows.
 TEST_P(TfrmAuditTrailTest, TheHistoryReadsInTheListsWordsAndFiltersByThem)
 {
     const int a = add("A1", "车床");
-    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_name = :n, F_delFlag = 1 where F_ID = :id",
+    ASSERT_TRUE(t.dm().ExecSql(
+        "update t_assets set F_name = :n, F_delFlag = 1, F_OriginValue = 8300 where F_ID = :id",
         {{"n", QString::fromUtf8("数控车床")}, {"id", a}}));
     TfrmAuditTrail history(t.dm(), a, QStringLiteral("A1"));
     history.show();
@@ -78,6 +80,8 @@ TEST_P(TfrmAuditTrailTest, TheHistoryReadsInTheListsWordsAndFiltersByThem)
     EXPECT_TRUE(rows.contains(QString::fromUtf8("资产卡片|修改|名称|车床|数控车床")))
         << rows.join('\n').toStdString();
     EXPECT_TRUE(rows.contains(QString::fromUtf8("资产卡片|修改|已减少|否|是")))
+        << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QString::fromUtf8("资产卡片|修改|原值|￥0.00|￥8,300.00")))
         << rows.join('\n').toStdString();
 
     history.edtField->setText(QString::fromUtf8("名称"));

@@ -1,5 +1,6 @@
 #include "AuditCaptions.h"
 
+#include "NumberFormat.h"
 #include "SchemaModel.h"
 #include "SeedData.h"
 
@@ -106,6 +107,7 @@ AuditCaptions::AuditCaptions()
     const int name = grid.columnIndex(QStringLiteral("F_name"));
     const int field = grid.columnIndex(QStringLiteral("F_FieldName"));
     const int caption = grid.columnIndex(QStringLiteral("F_Caption"));
+    const int format = grid.columnIndex(QStringLiteral("F_DisplayFormat"));
     for (const auto& t : kLayouts) {
         const QStringList layouts = QString::fromLatin1(t.layouts).split(QLatin1Char(' '));
         for (const QString& layout : layouts)
@@ -117,6 +119,9 @@ AuditCaptions::AuditCaptions()
                 const QString shown = tight(row.value(caption).toString());
                 if (!m_fields.contains(k) && !shown.isEmpty()) {
                     m_fields.insert(k, shown);
+                    const NumberFormat pattern(format < 0 ? QString() : row.value(format).toString());
+                    if (!pattern.isEmpty() && !pattern.isDate())
+                        m_formats.insert(k, pattern);
                     const QString table = QString::fromLatin1(t.table);
                     m_pairs.append({tableName(table), fieldName(table, row.value(field).toString())});
                 }
@@ -148,8 +153,13 @@ QString AuditCaptions::field(const QString& table, const QString& field) const
 
 QString AuditCaptions::value(const QString& table, const QString& field, const QString& text) const
 {
-    if (!isYesNo(table, field))
-        return text;
+    if (!isYesNo(table, field)) {
+        // Money and quantities in the pattern their list shows them in.
+        const auto pattern = m_formats.constFind(key(table, field));
+        bool number = false;
+        const double d = text.toDouble(&number);
+        return pattern != m_formats.constEnd() && number ? pattern->format(d) : text;
+    }
     if (text == QLatin1String("1"))
         return QStringLiteral("是");
     if (text == QLatin1String("0"))

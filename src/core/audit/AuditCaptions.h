@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NumberFormat.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -20,7 +22,7 @@ public:
     // "名称" for t_assets.F_name; the field itself when no list shows it.
     QString field(const QString& table, const QString& field) const;
     // A field's value as the lists show it: a yes-or-no mark (disposed, returned) as "是" or "否",
-    // anything else as it is.
+    // money and quantities in their list's pattern ("￥8,300.00"), anything else as it is.
     QString value(const QString& table, const QString& field, const QString& text) const;
     // A record's values as the trail keeps them ({"F_code": "A1", ...}) as "编码：A1；名称：…", in
     // the order stored; any other text (a summary's) as it is.
@@ -34,4 +36,5 @@ public:
 private:
     QHash<QString, QString> m_fields; // "table.field" in lower case
     QList<QPair<QString, QString>> m_pairs; // the same keys, as table and field
+    QHash<QString, NumberFormat> m_formats; // the number patterns of the fields that have one
 };
