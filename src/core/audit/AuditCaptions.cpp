@@ -55,7 +55,7 @@ const struct
     {"t_client", "awokegl1"},
 };
 
-// Fields of the asset card no list shows, as the card names them.
+// Fields no delivered list shows, as their forms name them.
 const struct
 {
     const char* table;
@@ -64,6 +64,20 @@ const struct
 } kOwn[] = {
     {"t_assets", "F_delFlag", "已减少"},
     {"t_AssetJY", "F_flag", "已归还"},
+    {"OperList", "F_Name", "用户名称"},
+    {"OperList", "F_PassWord", "密码"},
+    {"OperList", "F_Mem", "详细描述"},
+    {"OperList", "F_Flag", "用户禁用"},
+    {"OperList", "F_dept", "所在部门"},
+    {"OperList", "F_deptFlag", "部门范围"},
+    {"OperList", "F_deptQX", "可查看部门"},
+    {"OperLimit", "F_OperName", "用户名称"},
+    {"OperLimit", "F_lmtName", "权限"},
+    {"t_treecode", "F_code", "分类编号"},
+    {"t_treecode", "F_name", "分类名称"},
+    {"t_treecode", "F_likecode", "分类路径"},
+    {"t_code", "F_name", "名称"},
+    {"t_code", "F_type", "代码类别"},
     {"t_assets", "F_codeKey", "编码索引"},
 };
 
@@ -90,7 +104,8 @@ QString key(const QString& table, const QString& field)
 bool isYesNo(const QString& table, const QString& field)
 {
     const QString k = key(table, field);
-    return k == QLatin1String("t_assets.f_delflag") || k == QLatin1String("t_assetjy.f_flag");
+    return k == QLatin1String("t_assets.f_delflag") || k == QLatin1String("t_assetjy.f_flag")
+        || k == QLatin1String("operlist.f_flag");
 }
 
 QString tight(const QString& caption)
@@ -160,9 +175,10 @@ QString AuditCaptions::value(const QString& table, const QString& field, const Q
         const double d = text.toDouble(&number);
         return pattern != m_formats.constEnd() && number ? pattern->format(d) : text;
     }
-    if (text == QLatin1String("1"))
+    // PostgreSQL writes a boolean as true or false.
+    if (text == QLatin1String("1") || text == QLatin1String("true"))
         return QStringLiteral("是");
-    if (text == QLatin1String("0"))
+    if (text == QLatin1String("0") || text == QLatin1String("false"))
         return QStringLiteral("否");
     return text;
 }
