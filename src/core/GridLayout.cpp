@@ -45,10 +45,6 @@ bool Read(DataServices& dm, const QString& key, QList<GridColumn>* columns)
         c.footerValue = SqlValue::text(q.value(fFooterValue));
         const int footer = SqlValue::toInt(q.value(fFooterType));
         c.footerKind = footer == 1 ? FooterKind::Text : footer == 2 ? FooterKind::Sum : FooterKind::None;
-        // A total of years of use means nothing; layouts stored while they were summed show none.
-        if (c.footerKind == FooterKind::Sum
-            && c.field.compare(QLatin1String("F_useYears"), Qt::CaseInsensitive) == 0)
-            c.footerKind = FooterKind::None;
         const int align = q.value(fAlign).isNull() ? -1 : SqlValue::toInt(q.value(fAlign));
         c.alignment = align >= 0 && align <= 2 ? align : -1;
         columns->append(c);

@@ -75,7 +75,7 @@ TfrmAssetDelTj::TfrmAssetDelTj(DataServices& dm, QWidget* parent)
         ListColumn("F_buildDate", "出厂日期", 80, "yyyy-MM-dd", 1), ListColumn("F_useDept", "使用部门", 90),
         ListColumn("F_useState", "使用情况", 80), ListColumn("F_begDate", "启用日期", 80, "yyyy-MM-dd", 1),
         sum(ListColumn("F_OriginValue", "原值", 100, "￥,0.00", 2)),
-        ListColumn("F_UseYears", "使用年限", 70, "", 2),
+        sum(ListColumn("F_UseYears", "使用年限", 70, "", 2)),
         sum(ListColumn("F_EndValue", "净值", 90, "￥,0.00", 2)), ListColumn("F_Method", "折旧方法", 100),
         ListColumn("F_Rate", "净残值率(%)", 80, "", 2),
         ListColumn("F_delDate", "减少日期", 80, "yyyy-MM-dd", 1), ListColumn("F_delType", "减少类型", 80),

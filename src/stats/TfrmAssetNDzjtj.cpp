@@ -46,7 +46,7 @@ QList<GridColumn> TfrmAssetNDzjtj::designedColumns()
     QList<GridColumn> columns {type, ListColumn("F_code", "资产编号", 100),
         ListColumn("F_name", "资产名称", 130), ListColumn("F_begDate", "入帐日期", 80, "yyyy-MM-dd", 1),
         Summed("F_OriginValue", "资产原值", 100), Summed("F_endValue", "残值", 90),
-        ListColumn("F_useYears", "使用年限", 70, "", 2)};
+        Summed("F_useYears", "使用年限", 70, "")};
     const char* const months[] = {
         "一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
     for (int k = 0; k < 12; ++k) {

@@ -115,7 +115,7 @@ TEST_P(TfrmAssetZjtjTest, QueryShowsTheMonthsFiguresTotalsAndWhatWasLeftOut)
     EXPECT_EQ(footer(form, "F_curZJ"), u8("￥706.67"));
     EXPECT_EQ(footer(form, "F_leijiZJ"), u8("￥12,613.33"));
     EXPECT_EQ(footer(form, "F_endZJ"), u8("￥23,386.67"));
-    EXPECT_EQ(footer(form, "F_useYears"), "") << "years of use have no total";
+    EXPECT_EQ(footer(form, "F_useYears"), "15");
     EXPECT_EQ(form.reportVariable("memoDate").toString(), u8("2021年03月"));
     for (int click = 0; click < 2; ++click)
         form.DBGridEh1->clickHeading(form.DBGridEh1->columnIndex("F_curZJ"));

@@ -80,29 +80,6 @@ TEST_P(GridLayoutTest, KeysWithoutUsableRowsKeepTheDesignedColumns)
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
-// Layouts stored while years of use were summed (the disposal and depreciation lists') show no
-// total under them; other sums stay.
-TEST_P(GridLayoutTest, YearsOfUseAreNeverSummed)
-{
-    ASSERT_TRUE(
-        t.dm().ExecSql("update cfg_Grid set F_FooterType = 2 where lower(F_FieldName) = 'f_useyears'"));
-    for (const QString key : {"assetdeltj", "assetzjtj", "assetndzjtj"}) {
-        QList<GridColumn> columns;
-        ASSERT_TRUE(GridLayout::Read(t.dm(), key, &columns));
-        int years = 0, sums = 0;
-        for (const GridColumn& c : columns) {
-            if (c.field.compare("F_useYears", Qt::CaseInsensitive) == 0) {
-                ++years;
-                EXPECT_EQ(c.footerKind, FooterKind::None) << key.toStdString();
-            } else if (c.footerKind == FooterKind::Sum) {
-                ++sums;
-            }
-        }
-        EXPECT_EQ(years, 1) << key.toStdString();
-        EXPECT_GT(sums, 0) << key.toStdString();
-    }
-}
-
 TEST_P(GridLayoutTest, SavedChangesIncludingAMovedColumnComeBackOnLoad)
 {
     LoadGridLayout(t.dm(), &grid, "detail1");

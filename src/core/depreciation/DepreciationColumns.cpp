@@ -29,7 +29,7 @@ QList<GridColumn> DepreciationColumns::month()
         column("F_begDate", "入帐日期", 80, "yyyy-MM-dd", FooterKind::None, 1),
         column("F_OriginValue", "资产原值", 120, money, FooterKind::Sum, 2),
         column("F_endValue", "残值", 90, money, FooterKind::Sum, 2),
-        column("F_useYears", "使用年限", 70, "", FooterKind::None, 2), column("F_method", "折旧方法", 100),
+        column("F_useYears", "使用年限", 70, "", FooterKind::Sum, 2), column("F_method", "折旧方法", 100),
         column("F_curZJ", "本月折旧", 90, money, FooterKind::Sum, 2),
         column("F_leijiZJ", "累计折旧", 120, money, FooterKind::Sum, 2),
         column("F_endZJ", "净值", 120, money, FooterKind::Sum, 2)};
@@ -45,7 +45,7 @@ QList<GridColumn> DepreciationColumns::year()
         column("F_begDate", "入帐日期", 80, "yyyy-MM-dd", FooterKind::None, 1),
         column("F_OriginValue", "资产原值", 100, money, FooterKind::Sum, 2),
         column("F_endValue", "残值", 90, money, FooterKind::Sum, 2),
-        column("F_useYears", "使用年限", 70, "", FooterKind::None, 2)};
+        column("F_useYears", "使用年限", 70, "", FooterKind::Sum, 2)};
     for (int k = 1; k <= 12; ++k) {
         GridColumn c = column("", "", 80, money, FooterKind::Sum, 2);
         c.field = QStringLiteral("F_%1").arg(k);
