@@ -111,8 +111,9 @@ TEST_P(TfrmAssetNDzjtjTest, AYearListsTwelveMonthsUnderOneHeadingWithTheirTotals
     for (const Case& c : cases)
         EXPECT_EQ(cell(form, c.row, c.field), u8(c.text)) << c.row << " " << c.field;
 
-    const std::pair<const char*, const char*> footers[] = {{"F_type", "合  计"},
-        {"F_OriginValue", "￥36,000.00"}, {"F_4", "￥600.00"}, {"F_NDzj", "￥5,400.00"}, {"F_useYears", ""}};
+    const std::pair<const char*, const char*> footers[]
+        = {{"F_type", "合  计"}, {"F_OriginValue", "￥36,000.00"}, {"F_4", "￥600.00"},
+            {"F_NDzj", "￥5,400.00"}, {"F_useYears", "15"}};
     for (const auto& [field, text] : footers)
         EXPECT_EQ(footer(form, field), u8(text)) << field;
     EXPECT_TRUE(host.messages.isEmpty());
