@@ -27,6 +27,9 @@
 #include "InstallStats.h"
 #include "InstallStocktake.h"
 #include "OperState.h"
+#include "PhoneService.h"
+#include "PhoneSetup.h"
+#include "PhoneTestClient.h"
 #include "Product.h"
 #include "QueryListForm.h"
 #include "RecordManForm.h"
@@ -56,6 +59,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -587,6 +591,32 @@ int main(int argc, char** argv)
                   scan(codes.value(30));
                   Photographer::settle(300);
                   cam.shoot(c, QStringLiteral("stocktake-count"));
+                  // 手机盘点 started, with one phone paired that has scanned a label.
+                  PhoneSetup& phones = PhoneSetup::current();
+                  phones.settings = dm.settings;
+                  phones.baseDir = dm.dataDir();
+                  phones.port = 0;
+                  phones.ready = true;
+                  const QHostAddress lan
+                      = PhoneService::LanAddresses().value(0, QHostAddress(QHostAddress::LocalHost));
+                  if (count->startPhones(lan)) {
+                      Photographer::settle(400);
+                      PhoneTestClient phone(
+                          count->phones()->port(), count->phones()->certificate(), lan.toString());
+                      const QString url = count->phones()->pairUrl();
+                      const auto paired = phone.post(QByteArrayLiteral("/api/pair"),
+                          {{QStringLiteral("pair"), url.section(QStringLiteral("#p="), 1)},
+                              {QStringLiteral("device"), QStringLiteral("演示手机")}});
+                      const QByteArray session
+                          = paired.json().value(QStringLiteral("session")).toString().toLatin1();
+                      phone.post(QByteArrayLiteral("/api/scan"),
+                          {{QStringLiteral("id"), QStringLiteral("demo-1")},
+                              {QStringLiteral("code"), codes.value(40)}, {QStringLiteral("place"), place}},
+                          session);
+                      Photographer::settle(600);
+                      cam.shoot(c, QStringLiteral("stocktake-phones"));
+                      count->stopPhones();
+                  }
                   closeWindow(c);
               });
         list->countClick();
