@@ -598,13 +598,32 @@
       el.welcomeText.textContent = TEXT.pairRefused;
       return false;
     }
+    const again = stocktake && stocktake.id === a.stocktake.id;
     session = a.session;
     stocktake = a.stocktake;
     el.operator.textContent = a.operator || '';
     saveSession();
-    begin(Array.isArray(a.places) ? a.places : []);
+    if (ended) {
+      ended = false;
+      el.code.disabled = false;
+      el.codeForm.querySelector('button').disabled = false;
+      el.cameraButton.disabled = false;
+    }
+    if (again) {
+      // Paired again with the same count (the window was closed, or this phone was ended):
+      // the page goes on where it was and sends what waits.
+      fillPlaces(Array.isArray(a.places) ? a.places : []);
+      showBanner();
+      refreshState().catch(() => scheduleRetry());
+      if (cameraWanted)
+        startCamera();
+    } else {
+      begin(Array.isArray(a.places) ? a.places : []);
+    }
     return true;
   }
+
+  let stateTimer = 0;
 
   function begin(places) {
     el.welcome.hidden = true;
@@ -617,13 +636,15 @@
     }
     fillPlaces(places);
     loadQueue();
+    recent = [];
     for (const s of queue.slice().reverse())
       recent.push({ id: s.id, code: s.code, kind: 'waiting', caption: TEXT.waiting, waiting: true });
     renderRecent();
     showPending();
     loadRecent();
     refreshState().catch(() => scheduleRetry());
-    setInterval(() => {
+    clearInterval(stateTimer);
+    stateTimer = setInterval(() => {
       if (online && !ended)
         refreshState().catch(() => scheduleRetry());
     }, STATE_MS);
@@ -645,6 +666,20 @@
       }
       renderRecent();
     } catch (e) { /* the list fills with the next scans */ }
+  }
+
+  // The pairing token from the address, which it leaves at once: it is not kept in the history,
+  // and a reload must not offer a spent token again.
+  function takeToken() {
+    const m = location.hash.match(/[#&]p=([^&]+)/);
+    if (!m)
+      return '';
+    history.replaceState(null, '', location.pathname + location.search);
+    try {
+      return decodeURIComponent(m[1]);
+    } catch (e) {
+      return '';
+    }
   }
 
   function init() {
@@ -676,13 +711,15 @@
     });
     window.addEventListener('online', () => retry());
 
-    // The pairing token leaves the address at once: it is not kept in the history, and a
-    // reload must not offer a spent token again.
-    const m = location.hash.match(/[#&]p=([^&]+)/);
-    if (m)
-      history.replaceState(null, '', location.pathname + location.search);
-    if (m) {
-      pair(decodeURIComponent(m[1]));
+    // A new QR code scanned while this page is open only changes the address's fragment.
+    window.addEventListener('hashchange', () => {
+      const token = takeToken();
+      if (token)
+        pair(token);
+    });
+    const token = takeToken();
+    if (token) {
+      pair(token);
       return;
     }
     try {

@@ -1,5 +1,5 @@
-#include "Barcode.h"
 #include "BarcodeReader.h"
+#include "Barcode.h"
 #include "LabelImages.h"
 #include "PagePainter.h"
 
@@ -24,16 +24,17 @@ std::string Read(const QImage& image)
 }
 
 // Short and long codes, digits only, and one Code 128 cannot hold (the label's QR code can).
-const QStringList AssetCodes = {QStringLiteral("ZC000001"), QStringLiteral("2024000815"),
-    QStringLiteral("BG-20240105-0001"), QStringLiteral("A-1"), QStringLiteral("ZC-2024/07-88"),
-    QStringLiteral("固资01")};
+const QStringList AssetCodes
+    = {QStringLiteral("ZC000001"), QStringLiteral("2024000815"), QStringLiteral("BG-20240105-0001"),
+        QStringLiteral("A-1"), QStringLiteral("ZC-2024/07-88"), QStringLiteral("固资01")};
 
 } // namespace
 
 TEST(BarcodeReader, TheShippedLabelSheetsReadBackAsTheirCodes)
 {
     EXPECT_EQ(Sorted(BarcodeReader::decode(LabelImages::AssetLabels(AssetCodes))), Sorted(AssetCodes));
-    const QStringList places = {QStringLiteral("一号楼"), QStringLiteral("B-201 仓库"), QStringLiteral("财务部/3F")};
+    const QStringList places
+        = {QStringLiteral("一号楼"), QStringLiteral("B-201 仓库"), QStringLiteral("财务部/3F")};
     QStringList labels;
     for (const QString& p : places)
         labels.append(QStringLiteral("QXLOC:") + p);
@@ -86,8 +87,10 @@ TEST(BarcodeReader, APhotoOfALabelIsRead)
     } photos[] = {{0.6, 4, 20, 60}, {0.55, -6, 30, 45}, {1.0, 2.5, 40, 30}};
     for (const auto& ph : photos) {
         SCOPED_TRACE(ph.degrees);
-        EXPECT_EQ(Read(LabelImages::PhotoOf(asset, ph.scale, ph.degrees, ph.noise, ph.quality)), "ZC-2024/07-88");
-        EXPECT_EQ(Read(LabelImages::PhotoOf(place, ph.scale, ph.degrees, ph.noise, ph.quality)), "QXLOC:一号楼");
+        EXPECT_EQ(
+            Read(LabelImages::PhotoOf(asset, ph.scale, ph.degrees, ph.noise, ph.quality)), "ZC-2024/07-88");
+        EXPECT_EQ(
+            Read(LabelImages::PhotoOf(place, ph.scale, ph.degrees, ph.noise, ph.quality)), "QXLOC:一号楼");
     }
 }
 

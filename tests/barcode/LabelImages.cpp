@@ -69,8 +69,8 @@ QImage FirstLabel(const QImage& sheet, int dpi)
 QImage PhotoOf(const QImage& picture, double scale, double degrees, int noise, int jpegQuality, quint32 seed)
 {
     QImage img = picture.convertToFormat(QImage::Format_RGB32)
-                     .scaled(int(picture.width() * scale), int(picture.height() * scale), Qt::IgnoreAspectRatio,
-                         Qt::SmoothTransformation);
+                     .scaled(int(picture.width() * scale), int(picture.height() * scale),
+                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Turned on a grey desk, as a photo shows the label amid its surroundings.
     QImage turned(img.size() + QSize(img.width() / 4, img.height() / 4), QImage::Format_RGB32);
     turned.fill(QColor(150, 150, 140));
@@ -86,14 +86,16 @@ QImage PhotoOf(const QImage& picture, double scale, double degrees, int noise, i
     for (int y = 0; y < turned.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(turned.scanLine(y));
         for (int x = 0; x < turned.width(); ++x) {
-            const int grey = 30 + qGray(line[x]) * 180 / 255 + (noise ? int(rng.bounded(2 * noise + 1)) - noise : 0);
+            const int grey
+                = 30 + qGray(line[x]) * 180 / 255 + (noise ? int(rng.bounded(2 * noise + 1)) - noise : 0);
             const int v = qBound(0, grey, 255);
             line[x] = qRgb(v, v, v);
         }
     }
     // The camera's softness.
-    QImage soft = turned.scaled(turned.width() * 2 / 3, turned.height() * 2 / 3, Qt::IgnoreAspectRatio,
-        Qt::SmoothTransformation)
+    QImage soft = turned
+                      .scaled(turned.width() * 2 / 3, turned.height() * 2 / 3, Qt::IgnoreAspectRatio,
+                          Qt::SmoothTransformation)
                       .scaled(turned.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);

@@ -15,6 +15,7 @@ QImage PlaceLabels(const QStringList& places, int dpi = 200);
 QImage FirstLabel(const QImage& sheet, int dpi = 200);
 // What a hand-held phone makes of a picture: scaled by scale, turned by degrees, grey noise of
 // that strength (0..255), a blur and a JPEG at that quality. The same seed gives the same image.
-QImage PhotoOf(const QImage& picture, double scale, double degrees, int noise, int jpegQuality, quint32 seed = 1);
+QImage PhotoOf(
+    const QImage& picture, double scale, double degrees, int noise, int jpegQuality, quint32 seed = 1);
 
 } // namespace LabelImages
