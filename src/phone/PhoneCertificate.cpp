@@ -71,8 +71,8 @@ bool make(const QList<QHostAddress>& addresses, QByteArray* certPem, QByteArray*
     X509_gmtime_adj(X509_getm_notBefore(cert.get()), -24L * 3600);
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 10L * 365 * 24 * 3600);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8,
-        reinterpret_cast<const unsigned char*>("Quorvex"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "O", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("Quorvex"), -1, -1, 0);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
         reinterpret_cast<const unsigned char*>("Quorvex phone counting"), -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
@@ -141,8 +141,8 @@ bool writeFile(const QString& path, const QByteArray& data, bool secret)
 
 } // namespace
 
-bool LoadOrCreate(const QString& folder, const QList<QHostAddress>& addresses, PhoneIdentity* identity,
-    QString* why)
+bool LoadOrCreate(
+    const QString& folder, const QList<QHostAddress>& addresses, PhoneIdentity* identity, QString* why)
 {
     if (readPair(folder, identity))
         return true;

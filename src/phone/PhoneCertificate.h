@@ -23,8 +23,8 @@ namespace PhoneCertificate {
 // Reads the identity from folder (cert.pem, key.pem), or makes it when there is none or the
 // files cannot be read as a pair. The certificate names the addresses given (and 127.0.0.1) as
 // its subject's alternative names. False with the reason; nothing half-written is left behind.
-bool LoadOrCreate(const QString& folder, const QList<QHostAddress>& addresses, PhoneIdentity* identity,
-    QString* why);
+bool LoadOrCreate(
+    const QString& folder, const QList<QHostAddress>& addresses, PhoneIdentity* identity, QString* why);
 
 // The certificate's SHA-256 digest as a person reads it aloud: 16 groups of 4 hex digits in four
 // lines ("3F2A 9C01 …").

@@ -417,8 +417,7 @@ PhoneServer::Reply PhoneServer::state()
     StocktakeHeader h;
     if (!Stocktake::Load(m_dm, m_options.stocktakeId, &h))
         return {200, JsonType,
-            json({{QStringLiteral("stocktake"), stocktakeObject()},
-                {QStringLiteral("state"), QString()},
+            json({{QStringLiteral("stocktake"), stocktakeObject()}, {QStringLiteral("state"), QString()},
                 {QStringLiteral("message"),
                     m_dm.connectionLost() ? DataServices::lostText(false) : Stocktake::GoneText()}})};
     const StocktakeResults::Totals t = StocktakeResults::Read(m_dm, m_options.stocktakeId);
@@ -454,8 +453,8 @@ PhoneServer::Reply PhoneServer::scan(Client& client, const QJsonObject& body)
         return {200, JsonType, json(*seen)};
     QString labelPlace;
     if (StocktakeScan::ParsePlaceLabel(code, &labelPlace)) {
-        const QJsonObject answer {{QStringLiteral("id"), id}, {QStringLiteral("outcome"), QStringLiteral("place")},
-            {QStringLiteral("place"), labelPlace}};
+        const QJsonObject answer {{QStringLiteral("id"), id},
+            {QStringLiteral("outcome"), QStringLiteral("place")}, {QStringLiteral("place"), labelPlace}};
         remember(client, id, answer);
         return {200, JsonType, json(answer)};
     }
@@ -487,8 +486,9 @@ PhoneServer::Reply PhoneServer::scan(Client& client, const QJsonObject& body)
         {QStringLiteral("code"), r.code}, {QStringLiteral("name"), r.name},
         {QStringLiteral("countedBy"), first && r.counted() ? m_options.oper.OperName : r.countedBy},
         {QStringLiteral("countedAt"),
-            first && r.counted() ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                 : r.countedAt},
+            first && r.counted()
+                ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                : r.countedAt},
         {QStringLiteral("undo"), undoText}};
     // What wrote nothing is not kept: the page sends a failed or refused scan again later, and
     // then it must be tried again.
@@ -509,10 +509,12 @@ PhoneServer::Reply PhoneServer::undo(Client& client, const QJsonObject& body)
     const auto found = client.undos.constFind(text);
     if (found == client.undos.constEnd())
         return {200, JsonType,
-            json({{QStringLiteral("ok"), false}, {QStringLiteral("message"), QStringLiteral("这次扫描不能撤销。")}})};
+            json({{QStringLiteral("ok"), false},
+                {QStringLiteral("message"), QStringLiteral("这次扫描不能撤销。")}})};
     if (!database())
         return {200, JsonType,
-            json({{QStringLiteral("ok"), false}, {QStringLiteral("message"), DataServices::lostText(false)}})};
+            json(
+                {{QStringLiteral("ok"), false}, {QStringLiteral("message"), DataServices::lostText(false)}})};
     const QString why = StocktakeScan::Undo(m_dm, m_options.oper, m_options.stocktakeId, *found);
     if (!why.isEmpty())
         return {200, JsonType, json({{QStringLiteral("ok"), false}, {QStringLiteral("message"), why}})};

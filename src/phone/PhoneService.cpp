@@ -81,7 +81,8 @@ void PhoneService::endClient(int id)
     if (!m_server)
         return;
     PhoneServer* server = m_server;
-    QMetaObject::invokeMethod(server, [server, id] { server->endClient(id); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [server, id] { server->endClient(id); }, Qt::BlockingQueuedConnection);
 }
 
 QList<QHostAddress> PhoneService::LanAddresses()

@@ -11,8 +11,10 @@ QByteArray Make()
         return {};
     unsigned char raw[32];
     randombytes_buf(raw, sizeof raw);
-    QByteArray text(int(sodium_base64_ENCODED_LEN(sizeof raw, sodium_base64_VARIANT_URLSAFE_NO_PADDING)), '\0');
-    sodium_bin2base64(text.data(), size_t(text.size()), raw, sizeof raw, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+    QByteArray text(
+        int(sodium_base64_ENCODED_LEN(sizeof raw, sodium_base64_VARIANT_URLSAFE_NO_PADDING)), '\0');
+    sodium_bin2base64(
+        text.data(), size_t(text.size()), raw, sizeof raw, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
     sodium_memzero(raw, sizeof raw);
     text.truncate(int(qstrlen(text.constData())));
     return text;

@@ -36,6 +36,7 @@
     outside: [200],
     extra: [60, 80, 60, 80, 60],
     red: [300, 120, 300],
+    waiting: [200, 100, 200],
   };
   const TEXT = {
     noToken: '请在电脑的盘点窗口点“手机盘点”，再用手机扫描屏幕上的二维码。',
@@ -44,8 +45,10 @@
     ended: '已断开，请在电脑上重新扫码配对。',
     unreachable: '无法连接电脑：扫码先保存在手机上，连上后自动补发。',
     notOpen: (state) => '本次盘点' + state + '，不能再扫码。',
-    pending: (n) => n + ' 条扫码尚未得到电脑确认，连上后自动补发。',
+    pending: (n, ended) => n + ' 条扫码尚未得到电脑确认，' + (ended ? '重新配对' : '连上') + '后自动补发。',
     waiting: '待发送',
+    waitAway: '无法连接电脑：这次扫码已存在手机上，连上后自动补发',
+    waitEnded: '已断开：这次扫码已存在手机上，重新配对后自动补发',
     cameraOff: '摄像头未开启',
     cameraOn: '开启摄像头',
     cameraStop: '关闭摄像头',
@@ -181,15 +184,17 @@
     }
   }
 
+  // The session ended (the window ended this phone, or closed and opened again): scans are
+  // still taken and kept for after the next pairing; the camera rests, as reading frames needs
+  // the session.
   function disconnected() {
     ended = true;
     forgetSession();
     stopCamera();
     clearTimeout(retryTimer);
-    el.code.disabled = true;
-    el.codeForm.querySelector('button').disabled = true;
     el.cameraButton.disabled = true;
     showBanner();
+    showPending();
   }
 
   function scheduleRetry() {
@@ -219,12 +224,15 @@
       r = await api('POST', '/api/scan', { id: scan.id, code: scan.code, place: scan.place });
     } catch (e) {
       sending = false;
+      showWaiting(scan);
       scheduleRetry();
       return;
     }
     sending = false;
-    if (r.status === 403)
+    if (r.status === 403) {
+      showWaiting(scan);
       return;
+    }
     let answer = r.json;
     if (r.status === 200 && answer && answer.outcome === 'failed') {
       // The workstation cannot write just now (its database is away): the scan waits.
@@ -248,10 +256,21 @@
     saveQueue();
     showBanner();
     showAnswer(scan, answer, true);
+    stateSoon();
     if (answer.outcome === 'place' && answer.place)
       setPlace(answer.place);
     if (queue.length)
       pump();
+  }
+
+  // The progress line follows the scans, read once after a burst of them rather than per scan.
+  let stateSoonTimer = 0;
+  function stateSoon() {
+    if (!stateSoonTimer)
+      stateSoonTimer = setTimeout(() => {
+        stateSoonTimer = 0;
+        refreshState().catch(() => {});
+      }, 800);
   }
 
   async function refreshState() {
@@ -278,7 +297,7 @@
 
   function submitCode(text) {
     const code = String(text || '').trim();
-    if (!code || ended)
+    if (!code)
       return;
     if (code.toUpperCase().startsWith(PLACE_PREFIX)) {
       // A location label sets the place the following scans are counted at; this phone needs
@@ -293,7 +312,13 @@
     queue.push(scan);
     saveQueue();
     addRecent({ id: scan.id, code, kind: 'waiting', caption: TEXT.waiting, waiting: true });
+    if (ended || !online)
+      showWaiting(scan);
     pump();
+  }
+
+  function showWaiting(scan) {
+    showOutcome('waiting', TEXT.waiting, ended ? TEXT.waitEnded : TEXT.waitAway, scan.code);
   }
 
   function onCameraCode(text) {
@@ -320,7 +345,7 @@
     const kind = kindOf(a.outcome);
     const caption = a.caption || (KINDS[a.outcome] || KINDS.failed)[1];
     const detail = [a.code || scan.code, a.name].filter(Boolean).join('　');
-    showOutcome(kind, caption, a.message || '', detail);
+    showOutcome(kind, caption, a.message && a.message !== caption ? a.message : '', detail);
     if (final) {
       updateRecent(scan.id, { code: a.code || scan.code, kind, caption, name: a.name || '', message: a.message || '',
         undo: a.undo || '', waiting: false });
@@ -328,7 +353,7 @@
   }
 
   function showOutcome(kind, caption, message, detail) {
-    el.outcome.className = 'outcome ' + (kind === 'place' || kind === 'waiting' ? 'idle' : kind);
+    el.outcome.className = 'outcome ' + (kind === 'place' ? 'idle' : kind);
     el.outcomeCaption.textContent = caption;
     el.outcomeMessage.textContent = message;
     el.outcomeDetail.textContent = detail;
@@ -359,7 +384,7 @@
   }
 
   function showPending() {
-    el.pending.textContent = TEXT.pending(queue.length);
+    el.pending.textContent = TEXT.pending(queue.length, ended);
     el.pending.hidden = queue.length === 0;
   }
 
@@ -395,7 +420,8 @@
       code.className = 'code';
       code.textContent = item.code;
       what.appendChild(code);
-      const more = [item.name, item.kind === 'place' ? '' : item.message].filter(Boolean).join('　');
+      const said = item.kind === 'place' || item.message === item.caption ? '' : item.message;
+      const more = [item.name, said].filter(Boolean).join('　');
       if (more) {
         const m = document.createElement('div');
         m.className = 'more';
@@ -430,7 +456,7 @@
       item.undone = true;
       renderRecent();
       showOutcome('place', TEXT.undone, item.code, item.name || '');
-      refreshState().catch(() => {});
+      stateSoon();
     } else if (r.status !== 403) {
       button.disabled = false;
       showOutcome('red', TEXT.undoFailed, (r.json && r.json.message) || '', item.code);
@@ -605,8 +631,6 @@
     saveSession();
     if (ended) {
       ended = false;
-      el.code.disabled = false;
-      el.codeForm.querySelector('button').disabled = false;
       el.cameraButton.disabled = false;
     }
     if (again) {

@@ -69,8 +69,8 @@ protected:
                     {"a", u(a[2])}}));
         ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_mainID = F_ID"));
         admin.OperName = "admin";
-        const Stocktake::CreateResult r
-            = Stocktake::Create(t.dm(), admin, u("年度盘点"), QDate(2024, 12, 31), {{u("财务部")}, {}, {}, {}});
+        const Stocktake::CreateResult r = Stocktake::Create(
+            t.dm(), admin, u("年度盘点"), QDate(2024, 12, 31), {{u("财务部")}, {}, {}, {}});
         ASSERT_TRUE(r.created()) << r.message.toStdString();
         id = r.id;
         QString why;
@@ -253,17 +253,21 @@ TEST_P(PhoneServerTest, OversizedAndMalformedRequestsAreRefusedAndWriteNothing)
     const QByteArray big = "{\"id\":\"b\",\"code\":\"A-1\",\"pad\":\"" + QByteArray(17 * 1024, 'x') + "\"}";
     EXPECT_EQ(a.send("POST", "/api/scan", big, session).status, 413);
     PhoneTestClient b = phone();
-    EXPECT_EQ(b.raw("GET /api/state HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(9 * 1024, 'y') + "\r\n\r\n").status,
+    EXPECT_EQ(b.raw("GET /api/state HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(9 * 1024, 'y') + "\r\n\r\n")
+                  .status,
         431);
     PhoneTestClient c = phone();
-    EXPECT_EQ(c.raw("POST /api/scan HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+    EXPECT_EQ(c.raw("POST /api/scan HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: "
+                    "chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
                   .status,
         411);
     PhoneTestClient d = phone();
-    EXPECT_EQ(d.send("POST", "/api/frame", QByteArray(2 * 1024 * 1024 + 1, 'z'), session, "image/png").status, 413);
+    EXPECT_EQ(
+        d.send("POST", "/api/frame", QByteArray(2 * 1024 * 1024 + 1, 'z'), session, "image/png").status, 413);
     PhoneTestClient e = phone();
-    for (const QByteArray& body : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray("{\"id\":5,\"code\":\"A-1\"}"),
-             QByteArray("{\"code\":\"A-1\"}"), QByteArray("{\"id\":\"a\\u0000b\",\"code\":\"A-1\"}")}) {
+    for (const QByteArray& body :
+        {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray("{\"id\":5,\"code\":\"A-1\"}"),
+            QByteArray("{\"code\":\"A-1\"}"), QByteArray("{\"id\":\"a\\u0000b\",\"code\":\"A-1\"}")}) {
         const auto r = e.send("POST", "/api/scan", body, session);
         EXPECT_EQ(r.status, 400) << body.toStdString();
         EXPECT_FALSE(r.json().value("message").toString().isEmpty());
@@ -366,11 +370,14 @@ TEST(PhoneCertificateTest, IsMadeOnceWithAKeyOnlyItsOwnerReadsAndIsPinnedByTheCl
     PhoneIdentity first;
     PhoneIdentity second;
     QString why;
-    ASSERT_TRUE(PhoneCertificate::LoadOrCreate(dir.path() + "/phone", {QHostAddress("192.168.1.20")}, &first, &why));
+    ASSERT_TRUE(
+        PhoneCertificate::LoadOrCreate(dir.path() + "/phone", {QHostAddress("192.168.1.20")}, &first, &why));
     ASSERT_TRUE(PhoneCertificate::LoadOrCreate(dir.path() + "/phone", {}, &second, &why));
     EXPECT_EQ(first.certificate, second.certificate);
     const QFileDevice::Permissions p = QFile::permissions(dir.path() + "/phone/key.pem");
-    EXPECT_EQ(p & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+    EXPECT_EQ(p
+            & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOwner
+                | QFileDevice::WriteOwner),
         QFileDevice::Permissions());
     const QStringList alt = first.certificate.subjectAlternativeNames().values(QSsl::IpAddressEntry);
     EXPECT_TRUE(alt.contains("192.168.1.20")) << alt.join(',').toStdString();

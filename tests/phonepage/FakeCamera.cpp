@@ -12,8 +12,8 @@ bool WriteY4m(const QString& path, const QImage& picture, QString* why, int widt
     if (!picture.isNull()) {
         QPainter p(&frame);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QImage fitted = picture.scaled(width * 9 / 10, height * 9 / 10, Qt::KeepAspectRatio,
-            Qt::SmoothTransformation);
+        const QImage fitted
+            = picture.scaled(width * 9 / 10, height * 9 / 10, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         p.drawImage((width - fitted.width()) / 2, (height - fitted.height()) / 2, fitted);
     }
     const QImage grey = frame.convertToFormat(QImage::Format_Grayscale8);

@@ -59,11 +59,11 @@ bool HeadlessChromium::start(const QString& url, const QStringList& switches, QS
         ::dup2(w, 4);
     });
 
-    QStringList args = {QStringLiteral("--headless"), QStringLiteral("--disable-gpu"),
-        QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
-        QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
-        QStringLiteral("--disable-sync"), QStringLiteral("--remote-debugging-pipe"),
-        QStringLiteral("--user-data-dir=") + m_profile.path()};
+    QStringList args
+        = {QStringLiteral("--headless"), QStringLiteral("--disable-gpu"), QStringLiteral("--disable-quic"),
+            QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
+            QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+            QStringLiteral("--remote-debugging-pipe"), QStringLiteral("--user-data-dir=") + m_profile.path()};
     // Chromium's sandbox cannot start for root (a container's CI runner); as anyone else it stays.
     if (::geteuid() == 0)
         args << QStringLiteral("--no-sandbox");
@@ -90,7 +90,8 @@ bool HeadlessChromium::start(const QString& url, const QStringList& switches, QS
     while (target.isEmpty() && !deadline.hasExpired()) {
         const QJsonObject r = call(QStringLiteral("Target.getTargets"), {}, true);
         if (r.contains(QStringLiteral("error"))) {
-            *why = QStringLiteral("DevTools: ") + QJsonDocument(r).toJson(QJsonDocument::Compact) + "\n" + log();
+            *why = QStringLiteral("DevTools: ") + QJsonDocument(r).toJson(QJsonDocument::Compact) + "\n"
+                + log();
             return false;
         }
         for (const QJsonValue& t : r.value(QStringLiteral("targetInfos")).toArray())
@@ -145,13 +146,14 @@ bool HeadlessChromium::waitFor(int id, int timeoutMs)
     return true;
 }
 
-QJsonObject HeadlessChromium::call(const QString& method, const QJsonObject& params, bool browserWide, int timeoutMs)
+QJsonObject HeadlessChromium::call(
+    const QString& method, const QJsonObject& params, bool browserWide, int timeoutMs)
 {
     if (m_toBrowser < 0)
         return {{QStringLiteral("error"), QStringLiteral("not started")}};
     const int id = m_nextId++;
-    QJsonObject message {{QStringLiteral("id"), id}, {QStringLiteral("method"), method},
-        {QStringLiteral("params"), params}};
+    QJsonObject message {
+        {QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
     if (!browserWide && !m_session.isEmpty())
         message.insert(QStringLiteral("sessionId"), m_session);
     const QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\0';
@@ -189,6 +191,14 @@ bool HeadlessChromium::waitUntil(const QString& expression, int timeoutMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return evaluate(expression).toBool();
+}
+
+bool HeadlessChromium::emulatePhone(int width, int height)
+{
+    const QJsonObject r = call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+        {{QStringLiteral("width"), width}, {QStringLiteral("height"), height},
+            {QStringLiteral("deviceScaleFactor"), 1}, {QStringLiteral("mobile"), true}});
+    return !r.contains(QStringLiteral("error"));
 }
 
 QByteArray HeadlessChromium::screenshot()

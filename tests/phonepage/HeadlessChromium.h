@@ -36,6 +36,9 @@ public:
     // Evaluates expression until it is true or timeoutMs passed; the event loop runs meanwhile,
     // so servers on this thread keep answering.
     bool waitUntil(const QString& expression, int timeoutMs);
+    // Lays the page out as a phone's screen of that many CSS pixels shows it (a headless window
+    // is never narrower than 500).
+    bool emulatePhone(int width, int height);
     // The page as a PNG of its viewport.
     QByteArray screenshot();
     // What the browser printed on stderr so far, for a failure's message.

@@ -78,22 +78,25 @@ protected:
         if (IsSkipped())
             return;
         if (HeadlessChromium::Program().isEmpty())
-            GTEST_SKIP() << "no Chromium at /usr/bin/chromium (or QX_CHROMIUM): the phone page's browser test "
-                            "needs Debian's chromium package";
+            GTEST_SKIP()
+                << "no Chromium at /usr/bin/chromium (or QX_CHROMIUM): the phone page's browser test "
+                   "needs Debian's chromium package";
         DemoData::Options demo;
         demo.assets = 40;
         demo.attachments = false;
         QString error;
         ASSERT_TRUE(DemoData::fill(t.dm(), demo, &error)) << error.toStdString();
         admin.OperName = QStringLiteral("admin");
-        const Stocktake::CreateResult r = Stocktake::Create(t.dm(), admin, u("年度盘点"), QDate::currentDate(), {});
+        const Stocktake::CreateResult r
+            = Stocktake::Create(t.dm(), admin, u("年度盘点"), QDate::currentDate(), {});
         ASSERT_TRUE(r.created()) << r.message.toStdString();
         id = r.id;
         // Two assets with a place: the camera films the first one's label, the second is typed.
         QSqlQuery q(t.db());
-        ASSERT_TRUE(q.exec(QStringLiteral("select F_code, F_Address from t_stocktakeItem where F_stocktakeID = %1 "
-                                          "and F_Address <> '' order by F_ID")
-                               .arg(id)));
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("select F_code, F_Address from t_stocktakeItem where F_stocktakeID = %1 "
+                                  "and F_Address <> '' order by F_ID")
+                       .arg(id)));
         while (q.next() && codes.size() < 2) {
             codes.append(q.value(0).toString());
             addresses.append(q.value(1).toString());
@@ -133,21 +136,23 @@ protected:
     {
         QString why;
         const bool ok = browser.start(service.pairUrl(),
-            {QStringLiteral("--window-size=390,844"), QStringLiteral("--use-fake-device-for-media-stream"),
+            {QStringLiteral("--use-fake-device-for-media-stream"),
                 QStringLiteral("--use-fake-ui-for-media-stream"),
                 QStringLiteral("--use-file-for-fake-video-capture=") + video,
                 QStringLiteral("--ignore-certificate-errors-spki-list=") + SpkiHash(service.certificate())},
             &why);
         EXPECT_TRUE(ok) << why.toStdString();
-        return ok;
+        return ok && browser.emulatePhone(390, 844);
     }
     // The outcome the page shows large.
-    QString caption() { return browser.evaluate("document.getElementById('outcomeCaption').textContent").toString(); }
+    QString caption()
+    {
+        return browser.evaluate("document.getElementById('outcomeCaption').textContent").toString();
+    }
     bool captionBecomes(const QString& text, int ms = 20000)
     {
-        return browser.waitUntil(QStringLiteral("document.getElementById('outcomeCaption').textContent === %1")
-                                     .arg(Js(text)),
-            ms);
+        return browser.waitUntil(
+            QStringLiteral("document.getElementById('outcomeCaption').textContent === %1").arg(Js(text)), ms);
     }
     // Types into the page's code field as a keyboard scanner does: the characters, then Enter.
     void type(const QString& code)
@@ -156,14 +161,16 @@ protected:
         browser.call(QStringLiteral("Input.insertText"), {{QStringLiteral("text"), code}});
         for (const char* kind : {"keyDown", "keyUp"})
             browser.call(QStringLiteral("Input.dispatchKeyEvent"),
-                {{QStringLiteral("type"), kind}, {QStringLiteral("key"), "Enter"}, {QStringLiteral("code"), "Enter"},
-                    {QStringLiteral("windowsVirtualKeyCode"), 13}, {QStringLiteral("text"), "\r"}});
+                {{QStringLiteral("type"), kind}, {QStringLiteral("key"), "Enter"},
+                    {QStringLiteral("code"), "Enter"}, {QStringLiteral("windowsVirtualKeyCode"), 13},
+                    {QStringLiteral("text"), "\r"}});
     }
     // How often the stocktake holds the code as counted, and with which outcome (0: not counted).
     int outcomeOf(const QString& code)
     {
         return t.dm().QueryInt(
-            "select F_outcome from t_stocktakeItem where F_stocktakeID = :i and F_code = :c", {{"i", id}, {"c", code}});
+            "select F_outcome from t_stocktakeItem where F_stocktakeID = :i and F_code = :c",
+            {{"i", id}, {"c", code}});
     }
     int countedRows()
     {
@@ -202,8 +209,10 @@ TEST_P(PhonePageTest, TheCameraCountsALabelOnceAndTypedCodesAreCountedAtThePlace
     ASSERT_TRUE(startBrowser());
 
     // Paired: the stocktake's name shows and the spent token has left the address bar.
-    ASSERT_TRUE(browser.waitUntil("!document.getElementById('main').hidden", 15000)) << browser.log().toStdString();
-    EXPECT_EQ(browser.evaluate("document.getElementById('stocktakeName').textContent").toString(), u("年度盘点"));
+    ASSERT_TRUE(browser.waitUntil("!document.getElementById('main').hidden", 15000))
+        << browser.log().toStdString();
+    EXPECT_EQ(
+        browser.evaluate("document.getElementById('stocktakeName').textContent").toString(), u("年度盘点"));
     EXPECT_FALSE(browser.evaluate("location.href").toString().contains(QStringLiteral("#p=")));
 
     // The fake camera films the label; this browser has no detector of its own, so the frames go
@@ -212,7 +221,8 @@ TEST_P(PhonePageTest, TheCameraCountsALabelOnceAndTypedCodesAreCountedAtThePlace
         << caption().toStdString() << "\n"
         << browser.evaluate("document.getElementById('cameraNote').textContent").toString().toStdString();
     EXPECT_EQ(outcomeOf(codes[0]), 1);
-    EXPECT_EQ(browser.evaluate("document.getElementById('outcome').className").toString(), u("outcome match flash"));
+    EXPECT_EQ(browser.evaluate("document.getElementById('outcome').className").toString(),
+        u("outcome match flash"));
     keepScreenshot(QStringLiteral("phone-page.png"));
 
     // The label stays in view: it is not sent again.
@@ -222,13 +232,16 @@ TEST_P(PhonePageTest, TheCameraCountsALabelOnceAndTypedCodesAreCountedAtThePlace
 
     // A code typed at a place chosen that is not the asset's own: 位置不符, counted at that place.
     const QString elsewhere = addresses[1] + u("（外）");
-    browser.evaluate(QStringLiteral("(() => { const s = document.getElementById('place'); s.add(new Option(%1, %1));"
-                                    " s.value = %1; s.dispatchEvent(new Event('change')); })()")
-                         .arg(Js(elsewhere)));
+    browser.evaluate(
+        QStringLiteral("(() => { const s = document.getElementById('place'); s.add(new Option(%1, %1));"
+                       " s.value = %1; s.dispatchEvent(new Event('change')); })()")
+            .arg(Js(elsewhere)));
     type(codes[1]);
     ASSERT_TRUE(captionBecomes(u("位置不符"))) << caption().toStdString();
+    keepScreenshot(QStringLiteral("phone-page-wrong-place.png"));
     EXPECT_EQ(outcomeOf(codes[1]), 2);
-    EXPECT_EQ(t.dm().QueryString("select F_countAddress from t_stocktakeItem where F_stocktakeID = :i and F_code = :c",
+    EXPECT_EQ(t.dm().QueryString(
+                  "select F_countAddress from t_stocktakeItem where F_stocktakeID = :i and F_code = :c",
                   {{"i", id}, {"c", codes[1]}}),
         elsewhere);
 
@@ -241,9 +254,14 @@ TEST_P(PhonePageTest, TheCameraCountsALabelOnceAndTypedCodesAreCountedAtThePlace
     for (const PhoneClientInfo& c : service.clients())
         service.endClient(c.id);
     type(QStringLiteral("ZC-NEW-1"));
-    ASSERT_TRUE(browser.waitUntil(
-        QStringLiteral("document.getElementById('banner').textContent.includes(%1)").arg(Js(u("重新扫码配对"))), 10000));
-    EXPECT_EQ(browser.evaluate(QStringLiteral("JSON.parse(localStorage.getItem('qx.pending.%1')).length").arg(id)).toInt(),
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('banner').textContent.includes(%1)")
+                                      .arg(Js(u("重新扫码配对"))),
+        10000));
+    EXPECT_EQ(caption(), u("待发送"));
+    keepScreenshot(QStringLiteral("phone-page-ended.png"));
+    EXPECT_EQ(
+        browser.evaluate(QStringLiteral("JSON.parse(localStorage.getItem('qx.pending.%1')).length").arg(id))
+            .toInt(),
         1);
     EXPECT_EQ(countedRows(), 1);
 }
@@ -256,15 +274,20 @@ TEST_P(PhonePageTest, ScansMadeWhileTheWorkstationIsAwayAreSentOnceWhenItReturns
     ASSERT_TRUE(startServer());
     const quint16 port = service.port();
     ASSERT_TRUE(startBrowser());
-    ASSERT_TRUE(browser.waitUntil("!document.getElementById('main').hidden", 15000)) << browser.log().toStdString();
+    ASSERT_TRUE(browser.waitUntil("!document.getElementById('main').hidden", 15000))
+        << browser.log().toStdString();
 
     // The counting window closes: what is typed now waits on the phone.
     service.stop();
     type(codes[1]);
     type(codes[1]); // typed twice by mistake: two scans, the second one is 已盘
-    ASSERT_TRUE(browser.waitUntil(
-        QStringLiteral("document.getElementById('banner').textContent.includes(%1)").arg(Js(u("无法连接电脑"))), 15000));
-    EXPECT_EQ(browser.evaluate(QStringLiteral("JSON.parse(localStorage.getItem('qx.pending.%1')).length").arg(id)).toInt(),
+    ASSERT_TRUE(browser.waitUntil(QStringLiteral("document.getElementById('banner').textContent.includes(%1)")
+                                      .arg(Js(u("无法连接电脑"))),
+        15000));
+    keepScreenshot(QStringLiteral("phone-page-away.png"));
+    EXPECT_EQ(
+        browser.evaluate(QStringLiteral("JSON.parse(localStorage.getItem('qx.pending.%1')).length").arg(id))
+            .toInt(),
         2);
     EXPECT_EQ(countedRows(), 0);
 
@@ -274,7 +297,8 @@ TEST_P(PhonePageTest, ScansMadeWhileTheWorkstationIsAwayAreSentOnceWhenItReturns
     ASSERT_TRUE(captionBecomes(u("已盘"), 20000)) << caption().toStdString();
     EXPECT_EQ(outcomeOf(codes[1]), 1);
     EXPECT_EQ(countedRows(), 1);
-    EXPECT_TRUE(browser.evaluate(QStringLiteral("localStorage.getItem('qx.pending.%1') === null").arg(id)).toBool());
+    EXPECT_TRUE(
+        browser.evaluate(QStringLiteral("localStorage.getItem('qx.pending.%1') === null").arg(id)).toBool());
     EXPECT_TRUE(browser.evaluate("document.getElementById('pending').hidden").toBool());
     EXPECT_TRUE(browser.evaluate("document.getElementById('banner').hidden").toBool());
 }
