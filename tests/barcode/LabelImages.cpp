@@ -40,9 +40,17 @@ namespace LabelImages {
 
 QImage AssetLabels(const QStringList& codes, int dpi)
 {
-    QList<QVariantList> rows;
+    QList<QStringList> assets;
     for (const QString& c : codes)
-        rows.append({c, QStringLiteral("台式计算机"), QStringLiteral("财务部"), QStringLiteral("张三")});
+        assets.append({c, QStringLiteral("台式计算机"), QStringLiteral("财务部"), QStringLiteral("张三")});
+    return AssetLabels(assets, dpi);
+}
+
+QImage AssetLabels(const QList<QStringList>& assets, int dpi)
+{
+    QList<QVariantList> rows;
+    for (const QStringList& a : assets)
+        rows.append({a.value(0), a.value(1), a.value(2), a.value(3)});
     VectorSource src({QStringLiteral("F_code"), QStringLiteral("F_name"), QStringLiteral("F_useDept"),
                          QStringLiteral("F_user")},
         rows);

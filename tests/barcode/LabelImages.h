@@ -9,6 +9,8 @@ namespace LabelImages {
 
 // The asset label sheet (frAssetBq) for these asset codes, its first page at dpi.
 QImage AssetLabels(const QStringList& codes, int dpi = 200);
+// The same for assets given as code, name, department and keeper.
+QImage AssetLabels(const QList<QStringList>& assets, int dpi = 200);
 // The location label sheet (frStocktakePlaceLabel) for these places, its first page at dpi.
 QImage PlaceLabels(const QStringList& places, int dpi = 200);
 // The part of a label sheet that holds its first label (the top left one), with a margin.

@@ -93,20 +93,29 @@ protected:
         id = r.id;
         // Two assets with a place: the camera films the first one's label, the second is typed.
         QSqlQuery q(t.db());
-        ASSERT_TRUE(
-            q.exec(QStringLiteral("select F_code, F_Address from t_stocktakeItem where F_stocktakeID = %1 "
-                                  "and F_Address <> '' order by F_ID")
-                       .arg(id)));
+        ASSERT_TRUE(q.exec(QStringLiteral("select i.F_code, i.F_Address, a.F_name, a.F_useDept, a.F_user "
+                                          "from t_stocktakeItem i join t_assets a on a.F_code = i.F_code "
+                                          "where i.F_stocktakeID = %1 and i.F_Address <> '' order by i.F_ID")
+                               .arg(id)));
+        QList<QStringList> label;
         while (q.next() && codes.size() < 2) {
             codes.append(q.value(0).toString());
             addresses.append(q.value(1).toString());
+            if (label.isEmpty())
+                label.append({q.value(0).toString(), q.value(2).toString(), q.value(3).toString(),
+                    q.value(4).toString()});
         }
         ASSERT_EQ(codes.size(), 2);
+        // Somewhere else the second asset could be met: another place of the stocktake.
+        elsewhere = t.dm().QueryString("select min(F_Address) from t_stocktakeItem where F_stocktakeID = :i "
+                                       "and F_Address <> '' and F_Address <> :a",
+            {{"i", id}, {"a", addresses[1]}});
+        ASSERT_FALSE(elsewhere.isEmpty());
         ASSERT_TRUE(PhoneCertificate::LoadOrCreate(work.filePath("cert"), {}, &identity, &error))
             << error.toStdString();
         video = work.filePath(QStringLiteral("label.y4m"));
         ASSERT_TRUE(FakeCamera::WriteY4m(
-            video, LabelImages::FirstLabel(LabelImages::AssetLabels({codes[0]}, 300), 300), &error))
+            video, LabelImages::FirstLabel(LabelImages::AssetLabels(label, 300), 300), &error))
             << error.toStdString();
     }
     void TearDown() override { service.stop(); }
@@ -179,6 +188,7 @@ protected:
     }
     void keepScreenshot(const QString& name)
     {
+        WaitFor([] { return false; }, 500); // the outcome's flash is over
         const QByteArray png = browser.screenshot();
         const QImage shot = QImage::fromData(png, "PNG");
         EXPECT_EQ(shot.width(), 390) << "the page is looked at in a phone's width";
@@ -195,6 +205,7 @@ protected:
     int id = 0;
     QStringList codes;
     QStringList addresses;
+    QString elsewhere;
     QTemporaryDir work;
     QString video;
     PhoneIdentity identity;
@@ -231,11 +242,11 @@ TEST_P(PhonePageTest, TheCameraCountsALabelOnceAndTypedCodesAreCountedAtThePlace
     EXPECT_EQ(countedRows(), 1);
 
     // A code typed at a place chosen that is not the asset's own: 位置不符, counted at that place.
-    const QString elsewhere = addresses[1] + u("（外）");
-    browser.evaluate(
-        QStringLiteral("(() => { const s = document.getElementById('place'); s.add(new Option(%1, %1));"
-                       " s.value = %1; s.dispatchEvent(new Event('change')); })()")
-            .arg(Js(elsewhere)));
+    browser.evaluate(QStringLiteral("(() => { const s = document.getElementById('place'); s.value = %1;"
+                                    " s.dispatchEvent(new Event('change')); })()")
+                         .arg(Js(elsewhere)));
+    ASSERT_EQ(browser.evaluate("document.getElementById('place').value").toString(), elsewhere)
+        << "the stocktake's places are offered";
     type(codes[1]);
     ASSERT_TRUE(captionBecomes(u("位置不符"))) << caption().toStdString();
     keepScreenshot(QStringLiteral("phone-page-wrong-place.png"));
