@@ -414,6 +414,13 @@ PhoneServer::Reply PhoneServer::state()
 {
     if (!database())
         return {200, JsonType, json(message(DataServices::lostText(false)))};
+    // The right is the operator's now, not when the phone paired: taken away, the phone reads
+    // nothing more either.
+    if (!Stocktake::MayCount(m_dm, m_options.oper))
+        return {200, JsonType,
+            json({{QStringLiteral("stocktake"), stocktakeObject()}, {QStringLiteral("state"), QString()},
+                {QStringLiteral("message"),
+                    m_dm.connectionLost() ? DataServices::lostText(false) : Stocktake::NoCountRightText()}})};
     StocktakeHeader h;
     if (!Stocktake::Load(m_dm, m_options.stocktakeId, &h))
         return {200, JsonType,

@@ -92,11 +92,8 @@ protected:
         o.open = [s, dir](const QString& name, QString* why) {
             return DbConnection::open(s, dir, name, DbConnection::Need::Existing, why);
         };
-        QString why;
-        if (!service.start(o, &why)) {
-            ADD_FAILURE() << why.toStdString();
+        if (!service.start(o, &why))
             return false;
-        }
         return waitFor([this] { return !service.pairUrl().isEmpty(); });
     }
     // Pairs a phone; its session token (empty when refused).
@@ -129,12 +126,13 @@ protected:
     QTemporaryDir certDir;
     PhoneIdentity identity;
     PhoneService service;
+    QString why; // why the server did not start
     ScriptedHost host;
 };
 
 TEST_P(PhoneServerTest, APairingCodeWorksOnceAndEachScanIsAnsweredWithItsOutcome)
 {
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(start()) << why.toStdString();
     PhoneTestClient a = phone();
     const QByteArray used = pairToken(service.pairUrl());
     const QByteArray session = pair(a);
@@ -196,7 +194,7 @@ TEST_P(PhoneServerTest, APairingCodeWorksOnceAndEachScanIsAnsweredWithItsOutcome
 
 TEST_P(PhoneServerTest, ARetriedScanIsAnsweredAsBeforeAndCountedOnceAndTheSecondPhoneHearsWhoWasFirst)
 {
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(start()) << why.toStdString();
     PhoneTestClient a = phone();
     PhoneTestClient b = phone();
     const QByteArray sa = pair(a, u("甲"));
@@ -216,7 +214,7 @@ TEST_P(PhoneServerTest, ARetriedScanIsAnsweredAsBeforeAndCountedOnceAndTheSecond
 
 TEST_P(PhoneServerTest, AWrongEndedOrMissingTokenGets403AndNothingElseIsReachable)
 {
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(start()) << why.toStdString();
     PhoneTestClient a = phone();
     const QByteArray session = pair(a);
     ASSERT_FALSE(session.isEmpty());
@@ -246,7 +244,7 @@ TEST_P(PhoneServerTest, AWrongEndedOrMissingTokenGets403AndNothingElseIsReachabl
 
 TEST_P(PhoneServerTest, OversizedAndMalformedRequestsAreRefusedAndWriteNothing)
 {
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(start()) << why.toStdString();
     PhoneTestClient a = phone();
     const QByteArray session = pair(a);
     ASSERT_FALSE(session.isEmpty());
@@ -287,7 +285,7 @@ TEST_P(PhoneServerTest, APhoneSendingTooFastIsAnswered429)
     PhoneLimits limits;
     limits.sessionBurst = 5;
     limits.sessionRate = 0.01;
-    ASSERT_TRUE(start(limits));
+    ASSERT_TRUE(start(limits)) << why.toStdString();
     PhoneTestClient a = phone();
     const QByteArray session = pair(a);
     for (int i = 0; i < 5; ++i)
@@ -299,7 +297,7 @@ TEST_P(PhoneServerTest, APhoneSendingTooFastIsAnswered429)
 
 TEST_P(PhoneServerTest, TheStateAndThePageAreServedWithStrictHeaders)
 {
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(start()) << why.toStdString();
     PhoneTestClient a = phone();
     const QByteArray used = pairToken(service.pairUrl());
     const auto paired = a.post("/api/pair", {{"pair", QString::fromLatin1(used)}, {"device", "x"}}).json();
@@ -326,7 +324,7 @@ TEST_P(PhoneServerTest, TheStateAndThePageAreServedWithStrictHeaders)
 
 TEST_P(PhoneServerTest, AStocktakeFinishedElsewhereRefusesTheScanWithItsReason)
 {
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(start()) << why.toStdString();
     PhoneTestClient a = phone();
     const QByteArray session = pair(a);
     StocktakeHeader h;
@@ -345,7 +343,7 @@ TEST_P(PhoneServerTest, ALostDatabaseFailsTheScanWhichCountsOnceWhenSentAgain)
         GTEST_SKIP() << "only a server's connection can be lost under the program";
     PhoneLimits limits;
     limits.reconnectMs = 0;
-    ASSERT_TRUE(start(limits));
+    ASSERT_TRUE(start(limits)) << why.toStdString();
     PhoneTestClient a = phone();
     const QByteArray session = pair(a);
     // The server ends every other session of this database, as a restart would.
@@ -362,6 +360,37 @@ TEST_P(PhoneServerTest, ALostDatabaseFailsTheScanWhichCountsOnceWhenSentAgain)
     EXPECT_EQ(r.value("outcome").toString(), "match") << r.value("message").toString().toStdString();
     EXPECT_EQ(scan(a, session, "kept", "A-1"), r);
     EXPECT_EQ(counted(), 1);
+}
+
+TEST_P(PhoneServerTest, ThePhonesHoldTheWorkstationOperatorsRightAndDepartmentsAndNoMore)
+{
+    // A clerk with the counting right, restricted to 技术部: the stocktake of 财务部 is not his.
+    OperState clerk;
+    clerk.OperName = "clerk";
+    clerk.DeptFlag = 1;
+    clerk.OperDept = u("技术部");
+    ASSERT_TRUE(t.dm().ExecSql("insert into OperList (F_Name, F_PassWord, F_Flag) values ('clerk', '', 0)"));
+    ASSERT_TRUE(t.dm().ExecSql("insert into OperLimit (F_OperName, F_lmtName) "
+                               "select 'clerk', F_name from Limits where F_code = '601'"));
+    const OperState workstation = admin;
+    admin = clerk;
+    EXPECT_FALSE(start()) << "a stocktake outside his departments";
+    EXPECT_EQ(why, Stocktake::NoCountRightText());
+    EXPECT_FALSE(service.running());
+
+    // Within his departments he counts from the phone until the right is taken from him.
+    clerk.DeptFlag = 0;
+    admin = clerk;
+    ASSERT_TRUE(start()) << why.toStdString();
+    PhoneTestClient a = phone();
+    const QByteArray session = pair(a);
+    EXPECT_EQ(scan(a, session, "1", "A-1").value("outcome").toString(), "match");
+    ASSERT_TRUE(t.dm().ExecSql("delete from OperLimit where F_OperName = 'clerk'"));
+    const QJsonObject r = scan(a, session, "2", "A-2");
+    EXPECT_EQ(r.value("outcome").toString(), "refused");
+    EXPECT_EQ(r.value("message").toString(), Stocktake::NoCountRightText());
+    EXPECT_EQ(counted(), 1);
+    admin = workstation;
 }
 
 TEST(PhoneCertificateTest, IsMadeOnceWithAKeyOnlyItsOwnerReadsAndIsPinnedByTheClient)
