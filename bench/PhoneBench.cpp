@@ -82,7 +82,8 @@ std::vector<double> runLoopUntil(const std::function<bool()>& done)
     return late;
 }
 
-bool runEngine(Engine engine, int rows, int clients, int scansEach, int pauseMs, const QString& dir, bool keep)
+bool runEngine(
+    Engine engine, int rows, int clients, int scansEach, int pauseMs, const QString& dir, bool keep)
 {
     BenchDatabase bench(engine, rows, dir, keep);
     if (!bench.open())
@@ -107,7 +108,8 @@ bool runEngine(Engine engine, int rows, int clients, int scansEach, int pauseMs,
     const int floorScans = qMin(500, total);
     const QStringList codes = dm.ComboItems(
         QStringLiteral("select F_code from t_stocktakeItem where F_stocktakeID = :i and F_ID % :step = 0"),
-        {{QStringLiteral("i"), made.id}, {QStringLiteral("step"), qMax(1, made.expected / (total + floorScans + 2))}});
+        {{QStringLiteral("i"), made.id},
+            {QStringLiteral("step"), qMax(1, made.expected / (total + floorScans + 2))}});
     if (codes.size() < total + floorScans) {
         std::printf("  too few codes: %lld\n", qlonglong(codes.size()));
         return false;
@@ -152,7 +154,8 @@ bool runEngine(Engine engine, int rows, int clients, int scansEach, int pauseMs,
         PhoneTestClient phone(port, pinned);
         const QString before = service.pairUrl();
         const auto r = phone.post("/api/pair",
-            {{"pair", before.section(QStringLiteral("#p="), 1)}, {"device", QStringLiteral("bench %1").arg(c)}});
+            {{"pair", before.section(QStringLiteral("#p="), 1)},
+                {"device", QStringLiteral("bench %1").arg(c)}});
         if (r.status != 200) {
             std::printf("  PAIRING FAILED: %d\n", r.status);
             return false;
@@ -203,7 +206,8 @@ bool runEngine(Engine engine, int rows, int clients, int scansEach, int pauseMs,
                     // Every tenth scan is sent twice, as after a lost answer: counted once.
                     if (i % 10 == 0)
                         phone.post("/api/scan",
-                            {{"id", QStringLiteral("%1-%2").arg(c).arg(i)}, {"code", code}, {"place", "一号楼"}},
+                            {{"id", QStringLiteral("%1-%2").arg(c).arg(i)}, {"code", code},
+                                {"place", "一号楼"}},
                             sessions[size_t(c)]);
                     if (pauseMs > 0)
                         QThread::msleep(pauseMs);
@@ -217,20 +221,23 @@ bool runEngine(Engine engine, int rows, int clients, int scansEach, int pauseMs,
     for (std::thread& t : threads)
         t.join();
     service.stop();
-    const int counted = dm.QueryInt(
-        QStringLiteral("select count(*) from t_stocktakeItem where F_stocktakeID = :i and F_outcome > 0"),
-        {{QStringLiteral("i"), made.id}})
+    const int counted
+        = dm.QueryInt(QStringLiteral(
+                          "select count(*) from t_stocktakeItem where F_stocktakeID = :i and F_outcome > 0"),
+              {{QStringLiteral("i"), made.id}})
         - floorScans;
 
     const double p50 = percentile(acks, 0.5), p99 = percentile(acks, 0.99);
     const double d99 = percentile(direct, 0.99), r99 = percentile(roundTrip, 0.99);
-    const double l99 = percentile(late, 0.99), lmax = late.empty() ? -1 : *std::max_element(late.begin(), late.end());
+    const double l99 = percentile(late, 0.99),
+                 lmax = late.empty() ? -1 : *std::max_element(late.begin(), late.end());
     std::printf("  %-44s %8d scans  p50 %6.2f ms  p99 %6.2f ms  (target p99 <= 100 ms)  %s\n",
         "phone scan acknowledged, 20 phones at once", int(acks.size()), p50, p99,
         p99 <= 100 && failures == 0 ? "ok" : "OVER");
     std::printf("  %-44s %8.0f scans/s over %.2f s; %d failed or refused\n", "throughput",
         acks.size() / seconds, seconds, int(failures));
-    std::printf("  %-44s %8d counted in the stocktake, %d acknowledged as counted (retries counted once)  %s\n",
+    std::printf(
+        "  %-44s %8d counted in the stocktake, %d acknowledged as counted (retries counted once)  %s\n",
         "counts written", counted, int(countedAnswers), counted == countedAnswers ? "ok" : "DIFFERENT");
     std::printf("  %-44s %8d scans  p50 %6.2f ms  p99 %6.2f ms  (phone p99 %5.1f x this)\n",
         "floor: the same scan called directly", int(direct.size()), percentile(direct, 0.5), d99,
@@ -251,8 +258,7 @@ int main(int argc, char** argv)
 {
     return RunWidgetBenchmark(argc, argv,
         {{"rows", "Number of generated assets.", "N", "1000000"},
-            {"phones", "Phones scanning at once.", "N", "20"},
-            {"scans", "Scans of each phone.", "N", "200"},
+            {"phones", "Phones scanning at once.", "N", "20"}, {"scans", "Scans of each phone.", "N", "200"},
             {"pause", "Milliseconds between a phone's scans.", "MS", "0"}},
         [](const QCommandLineParser& parser) {
             const int rows = parser.value("rows").toInt();

@@ -27,6 +27,8 @@
 #include "InstallStats.h"
 #include "InstallStocktake.h"
 #include "OperState.h"
+#include "PhoneService.h"
+#include "PhoneSetup.h"
 #include "Product.h"
 #include "QueryListForm.h"
 #include "RecordManForm.h"
@@ -56,10 +58,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -295,6 +299,12 @@ int main(int argc, char** argv)
     });
     InstallImport(main, dm, [reg] { reg->RefreshAssetList(); });
     InstallStocktake(main, dm, [reg] { reg->RefreshAssetList(); });
+    // The counting window's phones, as the program sets them up (on any free port here).
+    PhoneSetup& phones = PhoneSetup::current();
+    phones.settings = dm.settings;
+    phones.baseDir = dm.dataDir();
+    phones.port = 0;
+    phones.ready = true;
 
     // The login window, then the administrator with the empty password of the demo database.
     cam.waitFor(QStringLiteral("login"), ofClass("TfrmOperLogin"), [&cam](QWidget* w) {
@@ -587,6 +597,14 @@ int main(int argc, char** argv)
                   scan(codes.value(30));
                   Photographer::settle(300);
                   cam.shoot(c, QStringLiteral("stocktake-count"));
+                  // 手机盘点: the pairing QR code beside the count (on loopback where the machine
+                  // has no LAN address, as on a build server).
+                  count->btnPhone->click();
+                  if (!count->phones()->running())
+                      count->startPhones(QHostAddress::LocalHost);
+                  Photographer::settle(600);
+                  cam.shoot(c, QStringLiteral("stocktake-phone-pair"));
+                  count->stopPhones();
                   closeWindow(c);
               });
         list->countClick();
