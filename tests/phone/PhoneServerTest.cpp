@@ -15,6 +15,7 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -235,8 +236,13 @@ TEST_P(PhoneServerTest, AWrongEndedOrMissingTokenGets403AndNothingElseIsReachabl
     EXPECT_EQ(a.post("/api/scan", {{"id", "t2"}, {"code", "A-1"}}, session).status, 403);
     EXPECT_EQ(counted(), 0);
 
-    // Stopping ends the server: nothing answers on its port any more.
+    // It listens on the address chosen only: another address of this machine is not answered.
     const quint16 port = service.port();
+    QTcpSocket elsewhere;
+    elsewhere.connectToHost(QStringLiteral("127.0.0.2"), port);
+    EXPECT_FALSE(elsewhere.waitForConnected(2000));
+
+    // Stopping ends the server: nothing answers on its port any more.
     service.stop();
     PhoneTestClient gone(port, identity.certificate);
     EXPECT_FALSE(gone.connect());

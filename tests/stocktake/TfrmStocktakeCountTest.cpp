@@ -143,12 +143,19 @@ TEST_P(TfrmStocktakeCountTest, PhonesPairByTheQrCodeCountIntoTheWindowAndAreEnde
     const PhoneSetup saved = setup;
     setup.settings = t.settings();
     setup.baseDir = t.dir();
-    setup.port = 0;
+    setup.port = 70000;
     setup.ready = true;
     quint16 port = 0;
     {
         TfrmStocktakeCount form(t.dm(), id);
         form.show();
+        // A port the setting cannot mean is said, and nothing starts.
+        EXPECT_FALSE(form.startPhones(QHostAddress::LocalHost));
+        ASSERT_FALSE(host.messages.isEmpty());
+        EXPECT_TRUE(host.messages.last().first.contains("[Phone] Port"))
+            << host.messages.last().first.toStdString();
+        EXPECT_FALSE(form.phones()->running());
+        setup.port = 0;
         ASSERT_TRUE(form.startPhones(QHostAddress::LocalHost));
         EXPECT_TRUE(form.grpPhone->isVisible());
         EXPECT_FALSE(form.lblPhoneQr->pixmap().isNull());
