@@ -53,12 +53,18 @@ bool fillCodeKeys(DataServices& dm)
         && tx.commit();
 }
 
+// The benchmark's stocktakes go between runs. On PostgreSQL a delete of a million rows runs the
+// audit trail's row triggers for minutes; the benchmark's own rows need no trail, so they are
+// truncated there.
 void clearStocktakes(DataServices& dm)
 {
+    if (dm.dialect().isPostgres()) {
+        dm.ExecSql(QStringLiteral("truncate t_stocktakeItem, t_stocktakeExtra, t_stocktakeTotal, t_stocktake"));
+        dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
+        return;
+    }
     for (const char* table : {"t_stocktakeItem", "t_stocktakeExtra", "t_stocktakeTotal", "t_stocktake"})
         dm.ExecSql(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-    if (dm.dialect().isPostgres())
-        dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
 }
 
 // Runs the window's event loop until done() holds, measuring how late a 10 ms timer fires.
