@@ -478,11 +478,6 @@ QJsonObject PhoneServer::stocktakeObject()
     return {{QStringLiteral("id"), m_options.stocktakeId}, {QStringLiteral("name"), m_stocktakeName}};
 }
 
-QStringList PhoneServer::places()
-{
-    return m_places;
-}
-
 PhoneServer::Reply PhoneServer::pair(const QJsonObject& body, const QHostAddress& from)
 {
     QString token;
@@ -501,7 +496,7 @@ PhoneServer::Reply PhoneServer::pair(const QJsonObject& body, const QHostAddress
     // The code shown has been used: the next phone needs the next one.
     newPairToken();
     QJsonArray placeList;
-    for (const QString& p : places())
+    for (const QString& p : m_places)
         placeList << p;
     return {200, JsonType,
         json({{QStringLiteral("session"), QString::fromLatin1(c->token)},

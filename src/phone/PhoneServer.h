@@ -134,7 +134,6 @@ private:
     Client* clientFor(const QHttpServerRequest& request);
     bool database(); // reopens a lost connection now and then; false while it is lost
     QJsonObject stocktakeObject();
-    QStringList places();
     void remember(Client& client, const QString& id, const QJsonObject& answer);
     void newPairToken();
     void announce();
