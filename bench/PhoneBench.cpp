@@ -59,7 +59,8 @@ bool fillCodeKeys(DataServices& dm)
 void clearStocktakes(DataServices& dm)
 {
     if (dm.dialect().isPostgres()) {
-        dm.ExecSql(QStringLiteral("truncate t_stocktakeItem, t_stocktakeExtra, t_stocktakeTotal, t_stocktake"));
+        dm.ExecSql(
+            QStringLiteral("truncate t_stocktakeItem, t_stocktakeExtra, t_stocktakeTotal, t_stocktake"));
         dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
         return;
     }
