@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "PhonePage.h"
 #include "PhoneToken.h"
+#include "RecordSaveResult.h"
 #include "Stocktake.h"
 #include "StocktakeResults.h"
 
@@ -123,6 +124,12 @@ PhoneServer::PhoneServer(const PhoneServerOptions& options)
     , m_connection(QStringLiteral("qx_phone_") + QUuid::createUuid().toString(QUuid::Id128).left(12))
 {
     InstallPhonePage();
+    // The scans that arrive while others are written wait for the next turn of the event loop
+    // and are then written together, in one transaction: twenty phones then cost a few commits
+    // a second instead of one each.
+    m_write.setSingleShot(true);
+    m_write.setInterval(0);
+    connect(&m_write, &QTimer::timeout, this, &PhoneServer::writeWaiting);
     m_announce.setSingleShot(true);
     m_announce.setInterval(150);
     connect(&m_announce, &QTimer::timeout, this, [this] {
@@ -212,6 +219,8 @@ void PhoneServer::stop()
         delete m_listener;
         m_listener = nullptr;
     }
+    m_write.stop();
+    m_waiting.clear();
     PhoneToken::Wipe(&m_pairToken);
     for (auto& c : m_clients)
         PhoneToken::Wipe(&c->token);
@@ -250,7 +259,11 @@ void PhoneServer::announce()
 
 bool PhoneServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    send(socket, request, route(request));
+    m_socket = socket;
+    const Reply reply = route(request);
+    m_socket = nullptr;
+    if (!reply.deferred)
+        send(socket, request, reply);
     return true;
 }
 
@@ -259,20 +272,106 @@ void PhoneServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* 
     send(socket, request, {404, {}, {}});
 }
 
+QList<std::pair<QByteArray, QByteArray>> PhoneServer::headersOf(const Reply& reply)
+{
+    QList<std::pair<QByteArray, QByteArray>> h = {{"Content-Length", QByteArray::number(reply.body.size())}};
+    if (!reply.type.isEmpty())
+        h.emplaceBack("Content-Type", reply.type);
+    h.emplaceBack("Cache-Control", "no-store");
+    h.emplaceBack("X-Content-Type-Options", "nosniff");
+    h.emplaceBack("Referrer-Policy", "no-referrer");
+    h.emplaceBack("Content-Security-Policy",
+        "default-src 'self'; img-src 'self' blob: data:; media-src 'self' blob:; "
+        "frame-ancestors 'none'; base-uri 'none'; form-action 'self'");
+    return h;
+}
+
 void PhoneServer::send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply)
 {
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    if (!reply.type.isEmpty())
-        responder.writeHeader("Content-Type", reply.type);
-    responder.writeHeader("Cache-Control", "no-store");
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
-    responder.writeHeader("Content-Security-Policy",
-        "default-src 'self'; img-src 'self' blob: data:; media-src 'self' blob:; "
-        "frame-ancestors 'none'; base-uri 'none'; form-action 'self'");
+    for (const auto& [name, value] : headersOf(reply))
+        responder.writeHeader(name, value);
     responder.writeBody(reply.body);
+}
+
+void PhoneServer::writeWaiting()
+{
+    // At most this many scans in one transaction; the rest wait for the next turn.
+    constexpr int MostAtOnce = 200;
+    QList<Waiting> batch = m_waiting.mid(0, MostAtOnce);
+    m_waiting.remove(0, batch.size());
+    if (!m_waiting.isEmpty())
+        m_write.start();
+    QList<ScanInput> inputs;
+    for (const Waiting& w : batch)
+        inputs << w.input;
+    QList<ScanResult> results;
+    if (!database()) {
+        ScanResult r;
+        r.outcome = ScanOutcome::Failed;
+        r.message = DataServices::lostText(false);
+        for (const Waiting& w : batch) {
+            r.code = w.input.code.trimmed();
+            results << r;
+        }
+    } else {
+        const StocktakeScan::BatchResult b
+            = StocktakeScan::ScanBatch(m_dm, m_options.oper, m_options.stocktakeId, inputs);
+        if (b.ok) {
+            results = b.results;
+        } else {
+            // Nothing was written: a failure (said as a lost connection when it was one), or a
+            // refusal that holds for every scan (the stocktake closed, the right gone).
+            ScanResult r;
+            const bool failure = b.message == RecordSaveFailText();
+            r.outcome = failure ? ScanOutcome::Failed : ScanOutcome::Refused;
+            r.message = failure && (m_dm.connectionLost() || m_dm.noticeLoss())
+                ? DataServices::lostText(false)
+                : b.message;
+            for (const Waiting& w : batch) {
+                r.code = w.input.code.trimmed();
+                results << r;
+            }
+        }
+    }
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    for (int i = 0; i < batch.size() && i < results.size(); ++i) {
+        const Waiting& w = batch[i];
+        const ScanResult& r = results[i];
+        const std::shared_ptr<Client> client = w.client.lock();
+        QString undoText;
+        if (client && r.counted()) {
+            undoText = QString::fromLatin1(PhoneToken::Make().left(22));
+            client->undos.insert(undoText, r.ref);
+            ++client->scans;
+            announce();
+        }
+        const bool first = r.counted();
+        const QJsonObject answer {{QStringLiteral("id"), w.id},
+            {QStringLiteral("outcome"), outcomeName(r.outcome)},
+            {QStringLiteral("caption"), captionOf(r.outcome)}, {QStringLiteral("message"), r.message},
+            {QStringLiteral("code"), r.code}, {QStringLiteral("name"), r.name},
+            {QStringLiteral("countedBy"), first ? m_options.oper.OperName : r.countedBy},
+            {QStringLiteral("countedAt"), first ? now : r.countedAt}, {QStringLiteral("undo"), undoText}};
+        // What wrote nothing is not kept: the page sends a failed or refused scan again later,
+        // and then it must be tried again.
+        if (client && r.outcome != ScanOutcome::Failed && r.outcome != ScanOutcome::Refused) {
+            remember(*client, w.id, answer);
+            client->recent.prepend(answer);
+            while (client->recent.size() > RecentScans)
+                client->recent.removeLast();
+        }
+        // Written straight to the connection: the request that asked was handled long ago.
+        const Reply reply {200, JsonType, json(answer)};
+        QByteArray bytes = "HTTP/1.1 200 OK\r\n";
+        for (const auto& [name, value] : headersOf(reply))
+            bytes += name + ": " + value + "\r\n";
+        bytes += "\r\n" + reply.body;
+        for (const QPointer<QTcpSocket>& socket : w.sockets)
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                socket->write(bytes);
+    }
 }
 
 PhoneServer::Client* PhoneServer::clientFor(const QHttpServerRequest& request)
@@ -465,47 +564,25 @@ PhoneServer::Reply PhoneServer::scan(Client& client, const QJsonObject& body)
         remember(client, id, answer);
         return {200, JsonType, json(answer)};
     }
-    ScanResult r;
-    if (!database()) {
-        r.outcome = ScanOutcome::Failed;
-        r.message = DataServices::lostText(false);
-        r.code = code.trimmed();
-    } else {
-        ScanInput in;
-        in.code = code;
-        in.address = place;
-        r = StocktakeScan::Scan(m_dm, m_options.oper, m_options.stocktakeId, in);
-        // A failure met in the transaction's begin or commit is not yet known as a loss: asked
-        // here, so that the next request reconnects.
-        if (r.outcome == ScanOutcome::Failed && (m_dm.connectionLost() || m_dm.noticeLoss()))
-            r.message = DataServices::lostText(false);
+    // The same scan sent again while the first is still waiting is answered with it.
+    for (Waiting& w : m_waiting) {
+        if (w.id == id && w.client.lock().get() == &client) {
+            w.sockets << QPointer<QTcpSocket>(m_socket);
+            return {200, {}, {}, true};
+        }
     }
-    QString undoText;
-    if (r.counted()) {
-        undoText = QString::fromLatin1(PhoneToken::Make().left(22));
-        client.undos.insert(undoText, r.ref);
-        ++client.scans;
-        announce();
-    }
-    const bool first = r.outcome != ScanOutcome::AlreadyCounted;
-    QJsonObject answer {{QStringLiteral("id"), id}, {QStringLiteral("outcome"), outcomeName(r.outcome)},
-        {QStringLiteral("caption"), captionOf(r.outcome)}, {QStringLiteral("message"), r.message},
-        {QStringLiteral("code"), r.code}, {QStringLiteral("name"), r.name},
-        {QStringLiteral("countedBy"), first && r.counted() ? m_options.oper.OperName : r.countedBy},
-        {QStringLiteral("countedAt"),
-            first && r.counted()
-                ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                : r.countedAt},
-        {QStringLiteral("undo"), undoText}};
-    // What wrote nothing is not kept: the page sends a failed or refused scan again later, and
-    // then it must be tried again.
-    if (r.outcome != ScanOutcome::Failed && r.outcome != ScanOutcome::Refused) {
-        remember(client, id, answer);
-        client.recent.prepend(answer);
-        while (client.recent.size() > RecentScans)
-            client.recent.removeLast();
-    }
-    return {200, JsonType, json(answer)};
+    Waiting w;
+    for (const auto& c : m_clients)
+        if (c.get() == &client)
+            w.client = c;
+    w.id = id;
+    w.input.code = code;
+    w.input.address = place;
+    w.sockets << QPointer<QTcpSocket>(m_socket);
+    m_waiting << w;
+    if (!m_write.isActive())
+        m_write.start();
+    return {200, {}, {}, true};
 }
 
 PhoneServer::Reply PhoneServer::undo(Client& client, const QJsonObject& body)

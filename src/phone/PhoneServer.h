@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -110,6 +111,16 @@ private:
         int status = 200;
         QByteArray type;
         QByteArray body;
+        bool deferred = false; // answered later, when the scans waiting are written
+    };
+    // A scan waiting to be written with the others that arrived meanwhile, and the connections
+    // waiting for its answer (a retry may come on a new one while the first waits).
+    struct Waiting
+    {
+        std::weak_ptr<Client> client;
+        QString id;
+        ScanInput input;
+        QList<QPointer<QTcpSocket>> sockets;
     };
 
     Reply route(const QHttpServerRequest& request);
@@ -128,6 +139,9 @@ private:
     void newPairToken();
     void announce();
     void send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply);
+    // Writes the scans waiting in one transaction and answers each.
+    void writeWaiting();
+    static QList<std::pair<QByteArray, QByteArray>> headersOf(const Reply& reply);
 
     PhoneServerOptions m_options;
     QString m_connection;
@@ -142,4 +156,7 @@ private:
     QString m_stocktakeName;
     QStringList m_places;
     QTimer m_announce;
+    QList<Waiting> m_waiting;
+    QTimer m_write;
+    QTcpSocket* m_socket = nullptr; // of the request being handled
 };

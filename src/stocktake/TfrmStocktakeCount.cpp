@@ -188,6 +188,8 @@ TfrmStocktakeCount::TfrmStocktakeCount(DataServices& dm, int stocktakeId, QWidge
     grdPhones = table("grdPhones",
         {QStringLiteral("手机地址"), QStringLiteral("设备"), QStringLiteral("配对时间"),
             QStringLiteral("扫描数")});
+    grdPhones->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdPhones->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     btnPhoneEnd = new QPushButton(QStringLiteral("断开所选手机"), grpPhone);
     btnPhoneEnd->setObjectName(QStringLiteral("btnPhoneEnd"));
     btnPhoneStop = new QPushButton(QStringLiteral("停止"), grpPhone);
@@ -209,7 +211,7 @@ TfrmStocktakeCount::TfrmStocktakeCount(DataServices& dm, int stocktakeId, QWidge
     phoneButtons->addStretch();
     phoneButtons->addWidget(btnPhoneStop);
     phoneLayout->addLayout(phoneButtons);
-    grpPhone->setMinimumWidth(330);
+    grpPhone->setMinimumWidth(360);
     grpPhone->hide();
 
     for (QPushButton* b :

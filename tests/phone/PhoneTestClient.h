@@ -34,9 +34,11 @@ public:
         }
     };
 
-    PhoneTestClient(quint16 port, const QSslCertificate& pinned)
+    PhoneTestClient(
+        quint16 port, const QSslCertificate& pinned, const QString& host = QStringLiteral("127.0.0.1"))
         : m_port(port)
         , m_pinned(pinned)
+        , m_host(host)
     {
     }
 
@@ -48,7 +50,7 @@ public:
         c.setCaCertificates({m_pinned});
         c.setPeerVerifyMode(QSslSocket::VerifyPeer);
         m_socket->setSslConfiguration(c);
-        m_socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
+        m_socket->connectToHostEncrypted(m_host, m_port);
         return m_socket->waitForEncrypted(10000);
     }
     QSslSocket* socket() { return m_socket.get(); }
@@ -106,5 +108,6 @@ public:
 private:
     quint16 m_port;
     QSslCertificate m_pinned;
+    QString m_host;
     std::unique_ptr<QSslSocket> m_socket;
 };

@@ -180,11 +180,12 @@ TEST_P(TfrmStocktakeCountTest, PhonesPairByTheQrCodeCountIntoTheWindowAndAreEnde
         host.answers << MessYes;
         form.phoneEndClick();
         EXPECT_EQ(phone.post("/api/scan", {{"id", "2"}, {"code", "A-2"}}, session).status, 403);
+        // Closing the window stops the server, though the window object lives on.
         form.btnClose->click();
+        EXPECT_FALSE(form.phones()->running());
+        PhoneTestClient late(port, QSslCertificate());
+        EXPECT_FALSE(late.connect());
     }
-    // Closing the window stopped the server.
-    PhoneTestClient late(port, QSslCertificate());
-    EXPECT_FALSE(late.connect());
     setup = saved;
     AppPaths::setCurrent(before);
 }

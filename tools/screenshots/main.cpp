@@ -29,6 +29,7 @@
 #include "OperState.h"
 #include "PhoneService.h"
 #include "PhoneSetup.h"
+#include "PhoneTestClient.h"
 #include "Product.h"
 #include "QueryListForm.h"
 #include "RecordManForm.h"
@@ -598,10 +599,26 @@ int main(int argc, char** argv)
                   Photographer::settle(300);
                   cam.shoot(c, QStringLiteral("stocktake-count"));
                   // 手机盘点: the pairing QR code beside the count (on loopback where the machine
-                  // has no LAN address, as on a build server).
+                  // has no LAN address, as on a build server), with one phone paired that has
+                  // scanned a label.
                   count->btnPhone->click();
                   if (!count->phones()->running())
                       count->startPhones(QHostAddress::LocalHost);
+                  if (count->phones()->running()) {
+                      Photographer::settle(400);
+                      PhoneTestClient phone(count->phones()->port(), count->phones()->certificate(),
+                          count->cbbPhoneAddress->currentText());
+                      const QString url = count->phones()->pairUrl();
+                      const auto paired = phone.post(QByteArrayLiteral("/api/pair"),
+                          {{QStringLiteral("pair"), url.section(QStringLiteral("#p="), 1)},
+                              {QStringLiteral("device"), QStringLiteral("演示手机")}});
+                      const QByteArray session
+                          = paired.json().value(QStringLiteral("session")).toString().toLatin1();
+                      phone.post(QByteArrayLiteral("/api/scan"),
+                          {{QStringLiteral("id"), QStringLiteral("demo-1")},
+                              {QStringLiteral("code"), codes.value(40)}, {QStringLiteral("place"), place}},
+                          session);
+                  }
                   Photographer::settle(600);
                   cam.shoot(c, QStringLiteral("stocktake-phone-pair"));
                   count->stopPhones();
