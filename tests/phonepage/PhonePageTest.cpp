@@ -67,9 +67,14 @@ QString Js(const QString& text)
 {
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
-        if (c == u'"' || c == u'\\')
-            out += u'\\';
-        out += c;
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'"' || c == u'\\')
+            out += QStringLiteral("\\") + c;
+        else
+            out += c;
     }
     return out + u'"';
 }
@@ -395,6 +400,39 @@ TEST_P(PhonePageTest, TheDesktopAPhoneWithACameraAndAnotherPhoneCountOneStocktak
     form.stopPhones();
     setup.ready = false;
     AppPaths::setCurrent(before);
+}
+
+TEST_P(PhonePageTest, AScanTheDatabaseCouldNotTakeIsSaidAndSentAgainOnce)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "only a server's connection can be lost under the program";
+    QString error;
+    ASSERT_TRUE(FakeCamera::WriteY4m(video, QImage(), &error)) << error.toStdString();
+    ASSERT_TRUE(startServer());
+    ASSERT_TRUE(startBrowser());
+    ASSERT_TRUE(browser.waitUntil("!document.getElementById('main').hidden", 15000))
+        << browser.log().toStdString();
+
+    // The database server ends the program's connections, as a restart would.
+    QSqlQuery q(t.db());
+    ASSERT_TRUE(q.exec("select pg_terminate_backend(pid) from pg_stat_activity "
+                       "where datname = current_database() and pid <> pg_backend_pid()"));
+    type(codes[0]);
+    // The phone says why and keeps the scan; once the program has its connection back the scan
+    // goes again by itself and is counted once.
+    ASSERT_TRUE(captionBecomes(u("未能记录"), 10000)) << caption().toStdString();
+    EXPECT_EQ(browser.evaluate("document.getElementById('outcomeMessage').textContent").toString(),
+        DataServices::lostText(false));
+    EXPECT_TRUE(browser.evaluate("document.getElementById('banner').textContent")
+                    .toString()
+                    .contains(u("稍后自动补发")));
+    EXPECT_FALSE(browser.evaluate("document.getElementById('pending').hidden").toBool());
+    ASSERT_TRUE(captionBecomes(u("相符"), 20000)) << caption().toStdString();
+    EXPECT_EQ(countedRows(), 1);
+    EXPECT_EQ(outcomeOf(codes[0]), 1);
+    EXPECT_TRUE(browser.evaluate("document.getElementById('pending').hidden").toBool());
+    EXPECT_TRUE(browser.evaluate("document.getElementById('banner').hidden").toBool());
+    EXPECT_EQ(browser.evaluate("document.querySelectorAll('#recent li').length").toInt(), 1);
 }
 
 QX_INSTANTIATE_ENGINES(PhonePageTest);
