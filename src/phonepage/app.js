@@ -145,8 +145,9 @@
   // Resolves to {status, json}; rejects when the workstation cannot be reached.
   async function api(method, path, body, contentType) {
     const headers = {};
-    if (session)
-      headers.Authorization = 'Bearer ' + session;
+    const sentWith = session;
+    if (sentWith)
+      headers.Authorization = 'Bearer ' + sentWith;
     let payload;
     if (body instanceof Blob) {
       payload = body;
@@ -168,8 +169,12 @@
           json = null;
         }
       }
-      if (r.status === 403 && path !== '/api/pair')
-        disconnected();
+      // Only the session in use ends: a late answer to a request of the one before a new
+      // pairing says nothing about the new one.
+      if (r.status === 403 && path !== '/api/pair') {
+        if (sentWith === session)
+          disconnected();
+      }
       else if (!online) {
         online = true;
         showBanner();
@@ -232,7 +237,10 @@
     }
     sending = false;
     if (r.status === 403) {
-      showWaiting(scan);
+      if (ended)
+        showWaiting(scan);
+      else
+        pump(); // answered for the session before this one: sent again with this one
       return;
     }
     let answer = r.json;
