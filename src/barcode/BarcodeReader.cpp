@@ -20,7 +20,10 @@ QStringList BarcodeReader::decode(const QImage& image)
     hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Code128
         | ZXing::BarcodeFormat::Code39 | ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8
         | ZXing::BarcodeFormat::DataMatrix);
-    hints.setTryHarder(true);
+    // Without the hard search: a frame that holds no code (most of a phone's frames) takes about
+    // a third of the time, and the next frame a moment later is the second try. The label's QR
+    // code reads at any turn; a bar code turned by a right angle is tried as well.
+    hints.setTryHarder(false);
     hints.setTryRotate(true);
     hints.setMaxNumberOfSymbols(8);
     const ZXing::ImageView view(
