@@ -435,4 +435,41 @@ TEST_P(PhonePageTest, AScanTheDatabaseCouldNotTakeIsSaidAndSentAgainOnce)
     EXPECT_EQ(browser.evaluate("document.querySelectorAll('#recent li').length").toInt(), 1);
 }
 
+TEST_P(PhonePageTest, ABrowserWithItsOwnDetectorReadsTheCameraItselfAndSendsNoFrames)
+{
+    // Debian's Chromium has no barcode detector on Linux; a phone's browser has. One is given to
+    // the page before it loads, standing for the phone's: it reads the label's code in every
+    // frame of the video it is handed.
+    QString error;
+    ASSERT_TRUE(FakeCamera::WriteY4m(video, QImage(), &error)) << error.toStdString();
+    ASSERT_TRUE(startServer());
+    ASSERT_TRUE(startBrowserAt(QStringLiteral("about:blank"), service.certificate()));
+    const QString detector = QStringLiteral(
+        "window.BarcodeDetector = class {"
+        "  static async getSupportedFormats() { return ['qr_code', 'code_128', 'ean_13', 'aztec']; }"
+        "  constructor(options) { window.detectorFormats = options.formats; window.detections = 0; }"
+        "  async detect(video) { window.detections++;"
+        "    return video.videoWidth ? [{ rawValue: %1, format: 'qr_code' }] : []; }"
+        "};")
+                                 .arg(Js(codes[0]));
+    browser.call(QStringLiteral("Page.enable"));
+    ASSERT_FALSE(browser.call(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"), {{"source", detector}})
+                     .contains(QStringLiteral("error")));
+    browser.call(QStringLiteral("Page.navigate"), {{"url", service.pairUrl()}});
+    ASSERT_TRUE(captionBecomes(u("相符"), 20000))
+        << caption().toStdString() << " "
+        << browser.evaluate("document.getElementById('cameraNote').textContent").toString().toStdString();
+    EXPECT_EQ(browser.evaluate("document.getElementById('cameraNote').textContent").toString(),
+        u("正在识别（手机识别）"));
+    EXPECT_EQ(browser.evaluate("window.detectorFormats.join(' ')").toString(), u("qr_code code_128 ean_13"))
+        << "the formats our labels print that the browser knows";
+    // The code stays in view for seconds: read again and again, counted once, no frame sent.
+    ASSERT_TRUE(browser.waitUntil("window.detections > 20", 10000));
+    EXPECT_EQ(browser.evaluate("document.querySelectorAll('#recent li').length").toInt(), 1);
+    EXPECT_EQ(countedRows(), 1);
+    EXPECT_FALSE(
+        browser.evaluate("performance.getEntriesByType('resource').some(e => e.name.includes('/api/frame'))")
+            .toBool());
+}
+
 QX_INSTANTIATE_ENGINES(PhonePageTest);
