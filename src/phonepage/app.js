@@ -44,6 +44,7 @@
     pairRefused: '配对码已失效：请在电脑上重新显示二维码，再用手机扫码。',
     ended: '已断开，请在电脑上重新扫码配对。',
     unreachable: '无法连接电脑：扫码先保存在手机上，连上后自动补发。',
+    cannotWrite: '电脑暂时无法记录扫码：扫码先保存在手机上，稍后自动补发。',
     notOpen: (state) => '本次盘点' + state + '，不能再扫码。',
     pending: (n, ended) => n + ' 条扫码尚未得到电脑确认，' + (ended ? '重新配对' : '连上') + '后自动补发。',
     waiting: '待发送',
@@ -74,7 +75,8 @@
   let stocktake = null; // {id, name}
   let ended = false;
   let online = true;
-  let dbTrouble = ''; // the workstation's message while it cannot write
+  let dbTrouble = ''; // said while the workstation cannot write
+  let serverNote = ''; // what the workstation says instead of the stocktake's state
   let stateText = '进行中';
   let queue = []; // scans not yet answered: {id, code, place, at}
   let sending = false;
@@ -143,8 +145,9 @@
   // Resolves to {status, json}; rejects when the workstation cannot be reached.
   async function api(method, path, body, contentType) {
     const headers = {};
-    if (session)
-      headers.Authorization = 'Bearer ' + session;
+    const sentWith = session;
+    if (sentWith)
+      headers.Authorization = 'Bearer ' + sentWith;
     let payload;
     if (body instanceof Blob) {
       payload = body;
@@ -166,8 +169,12 @@
           json = null;
         }
       }
-      if (r.status === 403 && path !== '/api/pair')
-        disconnected();
+      // Only the session in use ends: a late answer to a request of the one before a new
+      // pairing says nothing about the new one.
+      if (r.status === 403 && path !== '/api/pair') {
+        if (sentWith === session)
+          disconnected();
+      }
       else if (!online) {
         online = true;
         showBanner();
@@ -230,13 +237,16 @@
     }
     sending = false;
     if (r.status === 403) {
-      showWaiting(scan);
+      if (ended)
+        showWaiting(scan);
+      else
+        pump(); // answered for the session before this one: sent again with this one
       return;
     }
     let answer = r.json;
     if (r.status === 200 && answer && answer.outcome === 'failed') {
       // The workstation cannot write just now (its database is away): the scan waits.
-      dbTrouble = answer.message || KINDS.failed[1];
+      dbTrouble = TEXT.cannotWrite;
       showBanner();
       showAnswer(scan, answer, false);
       scheduleRetry();
@@ -283,6 +293,8 @@
         el.stocktakeName.textContent = s.stocktake.name;
       if (typeof s.state === 'string')
         stateText = s.state;
+      // A lost database or a right taken away: the state is not known, the reason is.
+      serverNote = !s.state && typeof s.message === 'string' ? s.message : '';
       if (Number.isFinite(s.counted) && Number.isFinite(s.expected))
         el.progress.textContent = '已盘 ' + s.counted + ' / ' + s.expected;
       if (Array.isArray(s.places))
@@ -374,6 +386,8 @@
       text = TEXT.unreachable;
     else if (dbTrouble)
       text = dbTrouble;
+    else if (serverNote)
+      text = serverNote;
     else if (stateText && stateText !== '进行中') {
       text = TEXT.notOpen(stateText);
       level = 'warn';

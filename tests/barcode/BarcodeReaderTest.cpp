@@ -139,6 +139,21 @@ TEST(BarcodeReader, AHugeImageIsReadAtAReducedSize)
     const QImage sheet = LabelImages::AssetLabels({QStringLiteral("ZC000001")}, 200);
     QImage huge = sheet.scaled(8000, 6000, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     EXPECT_EQ(Read(huge), "ZC000001");
+    // Bar codes alone drawn that large (where the decoder library can abort) are read too.
+    Barcode bars;
+    QString error;
+    ASSERT_TRUE(bars.encode(QStringLiteral("code128"), QStringLiteral("ZC-2024/07-88"), &error));
+    for (const int width : {2400, 3200, 6000}) {
+        SCOPED_TRACE(width);
+        QImage big(width, width / 4, QImage::Format_RGB32);
+        big.fill(Qt::white);
+        // A label's bar code 100 mm wide, as printed, photographed that large.
+        QPainter p(&big);
+        p.scale(width / 1100.0, width / 1100.0);
+        bars.paint(p, QRectF(50, 50, 1000, 150));
+        p.end();
+        EXPECT_EQ(Read(big), "ZC-2024/07-88");
+    }
     QImage blank(8000, 6000, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_EQ(Read(blank), "");

@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "DbConnection.h"
 #include "DemoData.h"
 #include "FakeCamera.h"
@@ -6,9 +7,13 @@
 #include "OperState.h"
 #include "PhoneCertificate.h"
 #include "PhoneService.h"
+#include "PhoneSetup.h"
+#include "PhoneTestClient.h"
+#include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "Stocktake.h"
 #include "TestDb.h"
+#include "TfrmStocktakeCount.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -18,6 +23,8 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -60,9 +67,14 @@ QString Js(const QString& text)
 {
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
-        if (c == u'"' || c == u'\\')
-            out += u'\\';
-        out += c;
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'"' || c == u'\\')
+            out += QStringLiteral("\\") + c;
+        else
+            out += c;
     }
     return out + u'"';
 }
@@ -98,14 +110,14 @@ protected:
                                           "where i.F_stocktakeID = %1 and i.F_Address <> '' order by i.F_ID")
                                .arg(id)));
         QList<QStringList> label;
-        while (q.next() && codes.size() < 2) {
+        while (q.next() && codes.size() < 3) {
             codes.append(q.value(0).toString());
             addresses.append(q.value(1).toString());
             if (label.isEmpty())
                 label.append({q.value(0).toString(), q.value(2).toString(), q.value(3).toString(),
                     q.value(4).toString()});
         }
-        ASSERT_EQ(codes.size(), 2);
+        ASSERT_EQ(codes.size(), 3);
         // Somewhere else the second asset could be met: another place of the stocktake.
         elsewhere = t.dm().QueryString("select min(F_Address) from t_stocktakeItem where F_stocktakeID = :i "
                                        "and F_Address <> '' and F_Address <> :a",
@@ -141,14 +153,15 @@ protected:
         }
         return WaitFor([this] { return !service.pairUrl().isEmpty(); }, 5000);
     }
-    bool startBrowser()
+    bool startBrowser() { return startBrowserAt(service.pairUrl(), service.certificate()); }
+    bool startBrowserAt(const QString& url, const QSslCertificate& certificate)
     {
         QString why;
-        const bool ok = browser.start(service.pairUrl(),
+        const bool ok = browser.start(url,
             {QStringLiteral("--use-fake-device-for-media-stream"),
                 QStringLiteral("--use-fake-ui-for-media-stream"),
                 QStringLiteral("--use-file-for-fake-video-capture=") + video,
-                QStringLiteral("--ignore-certificate-errors-spki-list=") + SpkiHash(service.certificate())},
+                QStringLiteral("--ignore-certificate-errors-spki-list=") + SpkiHash(certificate)},
             &why);
         EXPECT_TRUE(ok) << why.toStdString();
         return ok && browser.emulatePhone(390, 844);
@@ -312,6 +325,151 @@ TEST_P(PhonePageTest, ScansMadeWhileTheWorkstationIsAwayAreSentOnceWhenItReturns
         browser.evaluate(QStringLiteral("localStorage.getItem('qx.pending.%1') === null").arg(id)).toBool());
     EXPECT_TRUE(browser.evaluate("document.getElementById('pending').hidden").toBool());
     EXPECT_TRUE(browser.evaluate("document.getElementById('banner').hidden").toBool());
+}
+
+TEST_P(PhonePageTest, TheDesktopAPhoneWithACameraAndAnotherPhoneCountOneStocktakeEachScanOnce)
+{
+    // The counting window starts the phones' server itself, as the operator's 手机盘点 does,
+    // with the certificate in this test's own data folder.
+    ScopedOperState login(QStringLiteral("admin"));
+    const AppPaths before = AppPaths::current();
+    AppPaths::setCurrent(AppPaths::resolve(work.filePath(QStringLiteral("data"))));
+    PhoneSetup& setup = PhoneSetup::current();
+    setup.settings = t.settings();
+    setup.baseDir = t.dir();
+    setup.port = 0;
+    setup.ready = true;
+    TfrmStocktakeCount form(t.dm(), id);
+    form.show();
+    ASSERT_TRUE(form.startPhones(QHostAddress::LocalHost)) << host.texts().join('\n').toStdString();
+    PhoneService& phones = *form.phones();
+    ASSERT_TRUE(WaitFor([&] { return !phones.pairUrl().isEmpty(); }, 5000));
+    const QString first = phones.pairUrl();
+
+    // The browser's camera counts the label it films.
+    ASSERT_TRUE(startBrowserAt(first, phones.certificate()));
+    ASSERT_TRUE(captionBecomes(u("相符"), 30000)) << caption().toStdString() << browser.log().toStdString();
+
+    // A second phone pairs with the next code and scans the same asset: told who was first.
+    ASSERT_TRUE(WaitFor([&] { return phones.pairUrl() != first; }, 5000));
+    PhoneTestClient other(phones.port(), phones.certificate());
+    const auto paired = other.post("/api/pair",
+        {{"pair", phones.pairUrl().section(QStringLiteral("#p="), 1)}, {"device", u("另一部手机")}});
+    ASSERT_EQ(paired.status, 200) << paired.body.toStdString();
+    const QByteArray session = paired.json().value("session").toString().toLatin1();
+    const auto again
+        = other.post("/api/scan", {{"id", u("b-1")}, {"code", codes[0]}, {"place", QString()}}, session);
+    EXPECT_EQ(again.json().value("outcome").toString(), u("already")) << again.body.toStdString();
+    EXPECT_EQ(again.json().value("countedBy").toString(), u("admin"));
+
+    // The desktop counts the second asset; the camera phone then types it and is told so too.
+    form.edtScan->setText(codes[1]);
+    form.scanEntered();
+    EXPECT_EQ(form.lblResult->text(), u("相符"));
+    type(codes[1]);
+    ASSERT_TRUE(captionBecomes(u("已盘"))) << caption().toStdString();
+
+    // The other phone counts the third asset at a place it names; sent twice (a lost answer),
+    // it is counted once.
+    for (int i = 0; i < 2; ++i) {
+        const auto r
+            = other.post("/api/scan", {{"id", u("b-2")}, {"code", codes[2]}, {"place", elsewhere}}, session);
+        EXPECT_EQ(
+            r.json().value("outcome").toString(), addresses[2] == elsewhere ? u("match") : u("wrongPlace"))
+            << r.body.toStdString();
+    }
+
+    // Every scan once, with its outcome and place; the window lists both phones.
+    EXPECT_EQ(countedRows(), 3);
+    EXPECT_EQ(outcomeOf(codes[0]), 1);
+    EXPECT_EQ(outcomeOf(codes[1]), 1);
+    EXPECT_EQ(outcomeOf(codes[2]), addresses[2] == elsewhere ? 1 : 2);
+    EXPECT_EQ(t.dm().QueryString(
+                  "select F_countAddress from t_stocktakeItem where F_stocktakeID = :i and F_code = :c",
+                  {{"i", id}, {"c", codes[2]}}),
+        elsewhere);
+    EXPECT_EQ(browser.evaluate("document.querySelectorAll('#recent li').length").toInt(), 2);
+    // Each phone's counts as the window lists them: one each (a retry and an 已盘 count nothing).
+    const auto counts = [&] {
+        QList<int> n;
+        for (const PhoneClientInfo& c : phones.clients())
+            n.append(c.scans);
+        return n;
+    };
+    EXPECT_TRUE(WaitFor([&] { return counts() == QList<int> {1, 1}; }, 5000)) << counts().size();
+    form.stopPhones();
+    setup.ready = false;
+    AppPaths::setCurrent(before);
+}
+
+TEST_P(PhonePageTest, AScanTheDatabaseCouldNotTakeIsSaidAndSentAgainOnce)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "only a server's connection can be lost under the program";
+    QString error;
+    ASSERT_TRUE(FakeCamera::WriteY4m(video, QImage(), &error)) << error.toStdString();
+    ASSERT_TRUE(startServer());
+    ASSERT_TRUE(startBrowser());
+    ASSERT_TRUE(browser.waitUntil("!document.getElementById('main').hidden", 15000))
+        << browser.log().toStdString();
+
+    // The database server ends the program's connections, as a restart would.
+    QSqlQuery q(t.db());
+    ASSERT_TRUE(q.exec("select pg_terminate_backend(pid) from pg_stat_activity "
+                       "where datname = current_database() and pid <> pg_backend_pid()"));
+    type(codes[0]);
+    // The phone says why and keeps the scan; once the program has its connection back the scan
+    // goes again by itself and is counted once.
+    ASSERT_TRUE(captionBecomes(u("未能记录"), 10000)) << caption().toStdString();
+    EXPECT_EQ(browser.evaluate("document.getElementById('outcomeMessage').textContent").toString(),
+        DataServices::lostText(false));
+    EXPECT_TRUE(browser.evaluate("document.getElementById('banner').textContent")
+                    .toString()
+                    .contains(u("稍后自动补发")));
+    EXPECT_FALSE(browser.evaluate("document.getElementById('pending').hidden").toBool());
+    ASSERT_TRUE(captionBecomes(u("相符"), 20000)) << caption().toStdString();
+    EXPECT_EQ(countedRows(), 1);
+    EXPECT_EQ(outcomeOf(codes[0]), 1);
+    EXPECT_TRUE(browser.evaluate("document.getElementById('pending').hidden").toBool());
+    EXPECT_TRUE(browser.evaluate("document.getElementById('banner').hidden").toBool());
+    EXPECT_EQ(browser.evaluate("document.querySelectorAll('#recent li').length").toInt(), 1);
+}
+
+TEST_P(PhonePageTest, ABrowserWithItsOwnDetectorReadsTheCameraItselfAndSendsNoFrames)
+{
+    // Debian's Chromium has no barcode detector on Linux; a phone's browser has. One is given to
+    // the page before it loads, standing for the phone's: it reads the label's code in every
+    // frame of the video it is handed.
+    QString error;
+    ASSERT_TRUE(FakeCamera::WriteY4m(video, QImage(), &error)) << error.toStdString();
+    ASSERT_TRUE(startServer());
+    ASSERT_TRUE(startBrowserAt(QStringLiteral("about:blank"), service.certificate()));
+    const QString detector = QStringLiteral(
+        "window.BarcodeDetector = class {"
+        "  static async getSupportedFormats() { return ['qr_code', 'code_128', 'ean_13', 'aztec']; }"
+        "  constructor(options) { window.detectorFormats = options.formats; window.detections = 0; }"
+        "  async detect(video) { window.detections++;"
+        "    return video.videoWidth ? [{ rawValue: %1, format: 'qr_code' }] : []; }"
+        "};")
+                                 .arg(Js(codes[0]));
+    browser.call(QStringLiteral("Page.enable"));
+    ASSERT_FALSE(browser.call(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"), {{"source", detector}})
+                     .contains(QStringLiteral("error")));
+    browser.call(QStringLiteral("Page.navigate"), {{"url", service.pairUrl()}});
+    ASSERT_TRUE(captionBecomes(u("相符"), 20000))
+        << caption().toStdString() << " "
+        << browser.evaluate("document.getElementById('cameraNote').textContent").toString().toStdString();
+    EXPECT_EQ(browser.evaluate("document.getElementById('cameraNote').textContent").toString(),
+        u("正在识别（手机识别）"));
+    EXPECT_EQ(browser.evaluate("window.detectorFormats.join(' ')").toString(), u("qr_code code_128 ean_13"))
+        << "the formats our labels print that the browser knows";
+    // The code stays in view for seconds: read again and again, counted once, no frame sent.
+    ASSERT_TRUE(browser.waitUntil("window.detections > 20", 10000));
+    EXPECT_EQ(browser.evaluate("document.querySelectorAll('#recent li').length").toInt(), 1);
+    EXPECT_EQ(countedRows(), 1);
+    EXPECT_FALSE(
+        browser.evaluate("performance.getEntriesByType('resource').some(e => e.name.includes('/api/frame'))")
+            .toBool());
 }
 
 QX_INSTANTIATE_ENGINES(PhonePageTest);
