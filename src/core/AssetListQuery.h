@@ -13,6 +13,9 @@ struct AssetListFilter
     // Quick search: the item of the search drop-down (0 none, 1 F_code … 8 F_memo2) and its text.
     int searchItem = 0;
     QString searchText;
+    // On SQLite, the search index's query of the candidates (AssetSearchIndex::Prepare); empty:
+    // the search reads every asset. Either way the same rows are found.
+    QString searchMatch;
     // Navigation pane page: 0 the item list, 1 the category tree.
     int navPage = 0;
     // Item list: the kind of list (0 department, 1 state, 2 keeper, 3 acquisition type, 4 method)
