@@ -54,8 +54,9 @@ struct Search
 };
 
 // Names (one, two, three and four characters), and a code, a model, an address and a memo.
-const Search Searches[] = {{2, "投"}, {2, "投影"}, {2, "投影仪"}, {2, "电"}, {2, "电脑"}, {2, "电脑桌"},
-    {2, "联想电脑"}, {2, "ups"}, {1, "ZC0012"}, {1, "zc00123456"}, {3, "XH-12"}, {7, "3号楼2"}, {6, "内存16G"}};
+const Search Searches[]
+    = {{2, "投"}, {2, "投影"}, {2, "投影仪"}, {2, "电"}, {2, "电脑"}, {2, "电脑桌"}, {2, "联想电脑"},
+        {2, "ups"}, {1, "ZC0001234"}, {1, "zc00123456"}, {3, "XH-12"}, {7, "3号楼2"}, {6, "内存16G"}};
 
 double best(const std::vector<double>& v)
 {
@@ -95,18 +96,20 @@ Opened openList(DataServices& dm, DataGrid& grid, const AssetListFilter& base, b
     return o;
 }
 
-bool measureSearches(DataServices& dm, int reps)
+bool measureSearches(DataServices& dm, int reps, const QString& only)
 {
     DataGrid grid;
     grid.resize(1200, 700);
     LoadGridLayout(dm, &grid, QStringLiteral("assetmain"));
-    std::printf("  %-22s %8s %9s %9s %7s  %-5s %s\n", "search", "rows", "scan ms", "index ms", "ratio", "used",
-        "target index <= 50 ms");
+    std::printf("  %-22s %8s %9s %9s %7s  %-5s %s\n", "search", "rows", "scan ms", "index ms", "ratio",
+        "used", "target index <= 50 ms");
     bool ok = true;
     for (const Search& c : Searches) {
         AssetListFilter f;
         f.searchItem = c.item;
         f.searchText = QString::fromUtf8(c.text);
+        if (!only.isEmpty() && f.searchText != only)
+            continue;
         std::vector<double> scans, indexes;
         Opened scan, index;
         bool same = true;
@@ -197,14 +200,16 @@ double importBatch(DataServices& dm, const QString& dir, int rows, int round)
                 return f.caption;
         return QString();
     };
-    const char* columns[] = {"F_code", "F_name", "F_spec", "F_factory", "F_address", "F_memo1", "F_OriginValue"};
+    const char* columns[]
+        = {"F_code", "F_name", "F_spec", "F_factory", "F_address", "F_memo1", "F_OriginValue"};
     QStringList lines;
     QStringList head;
     for (const char* c : columns)
         head << caption(c);
     lines << head.join(QLatin1Char(','));
     for (int r = 0; r < rows; ++r)
-        lines << QStringLiteral("IMP%1-%2,联想笔记本电脑%3,XH-%4,联想（中国）有限公司,%5号楼%6室,CPU i5/内存8G,%7")
+        lines << QStringLiteral(
+            "IMP%1-%2,联想笔记本电脑%3,XH-%4,联想（中国）有限公司,%5号楼%6室,CPU i5/内存8G,%7")
                      .arg(round)
                      .arg(r, 6, 10, QLatin1Char('0'))
                      .arg(r % 17)
@@ -229,13 +234,14 @@ double importBatch(DataServices& dm, const QString& dir, int rows, int round)
     const ImportRegister known = ImportCheck::LoadRegister(dm, &ok);
     const ImportCheckResult check = ImportCheck::Run(preview, true, known);
     if (!ok || !check.issues.isEmpty()) {
-        std::printf("  import refused: %s\n", check.issues.isEmpty() ? "" : qPrintable(check.issues.first().reason));
+        std::printf(
+            "  import refused: %s\n", check.issues.isEmpty() ? "" : qPrintable(check.issues.first().reason));
         return -1;
     }
     QElapsedTimer t;
     t.start();
-    const ImportCommitResult r
-        = ImportWriter::Commit(dm, QStringLiteral("t_Assets"), preview, QStringLiteral("bench"), kToday, {}, &check);
+    const ImportCommitResult r = ImportWriter::Commit(
+        dm, QStringLiteral("t_Assets"), preview, QStringLiteral("bench"), kToday, {}, &check);
     const double s = seconds(t);
     if (!r.ok || r.inserted != rows) {
         std::printf("  import failed: %s\n", qPrintable(r.error));
@@ -308,7 +314,8 @@ int main(int argc, char** argv)
     return RunWidgetBenchmark(argc, argv,
         {{"rows", "Number of generated assets.", "N", "1000000"},
             {"reps", "Measured repetitions of each search.", "K", "5"},
-            {"saves", "Card saves a round.", "N", "30"}, {"fill", "Time the upgrade's filling of the index."}},
+            {"saves", "Card saves a round.", "N", "30"}, {"fill", "Time the upgrade's filling of the index."},
+            {"only", "Only the search of this text, and no writes.", "TEXT"}},
         [](const QCommandLineParser& parser) {
             const int rows = parser.value("rows").toInt();
             const int reps = qMax(1, parser.value("reps").toInt());
@@ -318,17 +325,21 @@ int main(int argc, char** argv)
                 return 2;
             }
             const bool fill = parser.isSet("fill");
-            return ForEachEngine(parser, [&](Engine e, const QString& dir, bool keep) {
-                if (e != Engine::SQLite)
-                    return true; // PostgreSQL searches through its trigram indexes
-                BenchDatabase bench(e, rows, dir, keep);
-                if (!bench.open())
-                    return bench.skipped();
-                DataServices dm(bench.db(), bench.dialect());
-                std::printf("\nSQLite, %d assets, best of %d after a warm-up\n", rows, reps);
-                QTemporaryDir tmp;
-                return (!fill || timeFill(dm)) && measureSearches(dm, reps)
-                    && measureWrites(dm, tmp.path(), saves);
-            }) ? 0 : 1;
+            return ForEachEngine(parser,
+                       [&](Engine e, const QString& dir, bool keep) {
+                           if (e != Engine::SQLite)
+                               return true; // PostgreSQL searches through its trigram indexes
+                           BenchDatabase bench(e, rows, dir, keep);
+                           if (!bench.open())
+                               return bench.skipped();
+                           DataServices dm(bench.db(), bench.dialect());
+                           std::printf("\nSQLite, %d assets, best of %d after a warm-up\n", rows, reps);
+                           QTemporaryDir tmp;
+                           const QString only = parser.value("only");
+                           return (!fill || timeFill(dm)) && measureSearches(dm, reps, only)
+                               && (!only.isEmpty() || measureWrites(dm, tmp.path(), saves));
+                       })
+                ? 0
+                : 1;
         });
 }

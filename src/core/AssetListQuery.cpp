@@ -53,6 +53,7 @@ AssetListStatement BuildAssetList(const AssetListFilter& f, const OperState& ope
             s.where += QStringLiteral(" and F_ID in (select rowid from t_assetSearch where t_assetSearch "
                                       "match :QuickMatch union all select F_ID from t_assetSearchPending)");
             s.params.insert(QStringLiteral("QuickMatch"), f.searchMatch);
+            s.windowsByKeys = true;
         }
         // An empty text matches every row, as the substring test of an empty text does.
         AddLikeCondition(&s.where, &s.params, dialect, searchColumn, QStringLiteral("QuickText"),

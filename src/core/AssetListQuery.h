@@ -34,9 +34,14 @@ struct AssetListStatement
     QString where; // the statement without its ordering (kept as AssetListWhere)
     SqlParams params;
     QList<RowOrder> orderBy {{QStringLiteral("F_ID")}};
+    bool windowsByKeys = false; // see RowQuery
+
     // The statement with its ordering, and the same as a query keyed by F_ID.
     QString sql() const { return query().statement(); }
-    RowQuery query() const { return RowQuery {where, params, QStringLiteral("F_ID"), orderBy}; }
+    RowQuery query() const
+    {
+        return RowQuery {where, params, QStringLiteral("F_ID"), orderBy, windowsByKeys};
+    }
 };
 
 // "select * from t_Assets where (1=1) " followed by, in this order: the operator's department

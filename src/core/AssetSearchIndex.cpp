@@ -3,6 +3,7 @@
 #include "AssetListQuery.h"
 #include "DataServices.h"
 #include "DbTransaction.h"
+#include "SqliteBusyWait.h"
 #include "TextFold.h"
 
 #include <QSqlError>
@@ -26,9 +27,9 @@ constexpr int Chunk = 5000;
 // Noted assets a keystroke brings in before it searches; the rest are candidates meanwhile.
 constexpr int KeystrokeCatchUp = 2000;
 // The share of the register above which the scan is the faster way: it reads each page of
-// t_assets once, in order, where the candidates are read one by one by key, at several times the
-// cost a row (measured at 1,000,000 assets in register_bench).
-constexpr double IndexShare = 0.06;
+// t_assets once, in order, where each candidate is looked up by its key, at six to eight times
+// the scan's cost a row (search_bench at 1,000,000 assets).
+constexpr double IndexShare = 0.10;
 
 QStringList searchColumns()
 {
@@ -45,13 +46,29 @@ void appendHex(QString* out, char32_t c)
         *out += QLatin1Char(digits[(c >> shift) & 0xF]);
 }
 
-// The token of the pair (first, second) in column item; second 0 is the end of the text.
+// Appends the token of the pair (first, second) in column item; second 0 is the end of the text.
+void appendToken(QString* out, int item, char32_t first, char32_t second)
+{
+    *out += QLatin1Char(char('g' + item - 1));
+    appendHex(out, first);
+    appendHex(out, second);
+}
+
 QString pairToken(int item, char32_t first, char32_t second)
 {
-    QString t(1, QLatin1Char(char('g' + item - 1)));
-    appendHex(&t, first);
-    appendHex(&t, second);
+    QString t;
+    appendToken(&t, item, first, second);
     return t;
+}
+
+// Appends the tokens of one column's folded text, each after a blank.
+void appendTokens(QString* out, int item, const QString& folded)
+{
+    const QList<uint> points = folded.toUcs4();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        *out += QLatin1Char(' ');
+        appendToken(out, item, points[i], i + 1 < points.size() ? points[i + 1] : 0);
+    }
 }
 
 bool fail(const QSqlQuery& q, const QString& what, QString* error)
@@ -69,11 +86,14 @@ bool exec(QSqlDatabase db, const QString& sql, QString* error)
 
 QString documentOf(const QStringList& folded)
 {
-    QStringList parts;
+    QString doc;
+    qsizetype length = 0;
+    for (const QString& f : folded)
+        length += f.size();
+    doc.reserve(14 * length);
     for (int item = 1; item <= Items; ++item)
-        if (!folded[item - 1].isEmpty())
-            parts << Tokens(item, folded[item - 1]);
-    return parts.join(QLatin1Char(' '));
+        appendTokens(&doc, item, folded[item - 1]);
+    return doc;
 }
 
 struct Noted
@@ -95,8 +115,9 @@ bool bringIn(QSqlDatabase db, int limit, QString* error, int* done)
         a << QStringLiteral("a.") + c;
     }
     const QString readSql
-        = QStringLiteral("select p.F_ID, s.F_ID, %1, a.F_ID, %2 from %3 p left join %4 s on s.F_ID = p.F_ID "
-                         "left join t_assets a on a.F_ID = p.F_ID where p.F_ID > :after order by p.F_ID limit :n")
+        = QStringLiteral(
+            "select p.F_ID, s.F_ID, %1, a.F_ID, %2 from %3 p left join %4 s on s.F_ID = p.F_ID "
+            "left join t_assets a on a.F_ID = p.F_ID where p.F_ID > :after order by p.F_ID limit :n")
               .arg(s.join(QLatin1String(", ")), a.join(QLatin1String(", ")), PendingTable, TextTable);
     QStringList holders;
     for (int i = 0; i < Items; ++i)
@@ -105,11 +126,13 @@ bool bringIn(QSqlDatabase db, int limit, QString* error, int* done)
     read.setForwardOnly(true);
     if (!read.prepare(readSql))
         return fail(read, readSql, error);
-    if (!drop.prepare(QStringLiteral("insert into %1 (%1, rowid, F_tokens) values ('delete', ?, ?)").arg(IndexTable))
+    if (!drop.prepare(
+            QStringLiteral("insert into %1 (%1, rowid, F_tokens) values ('delete', ?, ?)").arg(IndexTable))
         || !dropText.prepare(QStringLiteral("delete from %1 where F_ID = ?").arg(TextTable))
         || !add.prepare(QStringLiteral("insert into %1 (rowid, F_tokens) values (?, ?)").arg(IndexTable))
-        || !addText.prepare(QStringLiteral("insert into %1 (F_ID, %2) values (?, %3)")
-                                .arg(TextTable, columns.join(QLatin1String(", ")), holders.join(QLatin1String(", "))))
+        || !addText.prepare(
+            QStringLiteral("insert into %1 (F_ID, %2) values (?, %3)")
+                .arg(TextTable, columns.join(QLatin1String(", ")), holders.join(QLatin1String(", "))))
         || !forget.prepare(QStringLiteral("delete from %1 where F_ID <= ?").arg(PendingTable)))
         return fail(drop, QStringLiteral("the search index's statements"), error);
     int count = 0;
@@ -142,8 +165,8 @@ bool bringIn(QSqlDatabase db, int limit, QString* error, int* done)
                 drop.addBindValue(documentOf(r.before));
                 dropText.addBindValue(r.id);
                 if (!drop.exec() || !dropText.exec())
-                    return fail(drop.lastError().isValid() ? drop : dropText, QStringLiteral("the search index"),
-                        error);
+                    return fail(drop.lastError().isValid() ? drop : dropText,
+                        QStringLiteral("the search index"), error);
             }
             if (!r.exists)
                 continue;
@@ -153,7 +176,8 @@ bool bringIn(QSqlDatabase db, int limit, QString* error, int* done)
             for (const QString& t : r.now)
                 addText.addBindValue(t);
             if (!add.exec() || !addText.exec())
-                return fail(add.lastError().isValid() ? add : addText, QStringLiteral("the search index"), error);
+                return fail(
+                    add.lastError().isValid() ? add : addText, QStringLiteral("the search index"), error);
         }
         after = round.back().id;
         forget.addBindValue(after);
@@ -199,7 +223,8 @@ bool Ensure(QSqlDatabase db, QString* error)
     QStringList changed = {QStringLiteral("old.F_ID is not new.F_ID")};
     for (const QString& c : columns)
         changed << QStringLiteral("old.%1 is not new.%1 collate binary").arg(c);
-    const QString note = QStringLiteral("insert or ignore into %1 (F_ID) values (%2.F_ID);").arg(PendingTable);
+    const QString note
+        = QStringLiteral("insert or ignore into %1 (F_ID) values (%2.F_ID);").arg(PendingTable);
     const QStringList sql = {
         QStringLiteral("create table if not exists %1 (F_ID integer primary key, %2)")
             .arg(TextTable, textColumns.join(QLatin1String(", "))),
@@ -228,7 +253,9 @@ bool Ensure(QSqlDatabase db, QString* error)
     const QString missing = existed
         ? QStringLiteral(" where not exists (select 1 from %1 s where s.F_ID = a.F_ID)").arg(TextTable)
         : QString();
-    if (!exec(db, QStringLiteral("insert or ignore into %1 (F_ID) select F_ID from t_assets a%2").arg(PendingTable, missing),
+    if (!exec(db,
+            QStringLiteral("insert or ignore into %1 (F_ID) select F_ID from t_assets a%2")
+                .arg(PendingTable, missing),
             error)
         || !exec(db,
             QStringLiteral("insert or ignore into %1 (F_ID) select F_ID from %2 s "
@@ -244,7 +271,8 @@ QStringList DropSql()
     return {QStringLiteral("drop trigger if exists qx_search_i_t_assets"),
         QStringLiteral("drop trigger if exists qx_search_u_t_assets"),
         QStringLiteral("drop trigger if exists qx_search_d_t_assets"),
-        QStringLiteral("drop table if exists ") + IndexTable, QStringLiteral("drop table if exists ") + TextTable,
+        QStringLiteral("drop table if exists ") + IndexTable,
+        QStringLiteral("drop table if exists ") + TextTable,
         QStringLiteral("drop table if exists ") + PendingTable};
 }
 
@@ -282,11 +310,9 @@ bool CatchUp(DataServices& dm, int limit, QString* error, int* done)
 
 QString Tokens(int item, const QString& folded)
 {
-    QStringList tokens;
-    const QList<uint> points = folded.toUcs4();
-    for (qsizetype i = 0; i < points.size(); ++i)
-        tokens << pairToken(item, points[i], i + 1 < points.size() ? points[i + 1] : 0);
-    return tokens.join(QLatin1Char(' '));
+    QString out;
+    appendTokens(&out, item, folded);
+    return out.mid(1);
 }
 
 QString MatchQuery(int item, const QString& folded)
@@ -322,13 +348,20 @@ void Prepare(DataServices& dm, AssetListFilter* filter)
     if (match.isEmpty() || !Exists(db))
         return;
     bool ok = false;
-    if (countOf(db, QStringLiteral("select exists (select 1 from ") + PendingTable + QLatin1Char(')'), &ok) == 1)
-        CatchUp(dm, KeystrokeCatchUp, nullptr); // on failure the notes stay candidates
+    if (countOf(db, QStringLiteral("select exists (select 1 from ") + PendingTable + QLatin1Char(')'), &ok)
+        == 1) {
+        // Not at the price of waiting for another workstation's write: on failure the notes
+        // stay candidates, and a later keystroke brings them in.
+        SqliteBusyWait::installBrief(db);
+        CatchUp(dm, KeystrokeCatchUp, nullptr);
+        SqliteBusyWait::install(db);
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select (select count(*) from %1 where %1 match :m) + (select count(*) from %2), "
-                             "(select max(F_ID) from %3)")
-                  .arg(IndexTable, PendingTable, TextTable));
+    q.prepare(
+        QStringLiteral("select (select count(*) from %1 where %1 match :m) + (select count(*) from %2), "
+                       "(select max(F_ID) from %3)")
+            .arg(IndexTable, PendingTable, TextTable));
     q.bindValue(QStringLiteral(":m"), match);
     if (!q.exec() || !q.next())
         return;

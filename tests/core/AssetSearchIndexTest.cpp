@@ -1,7 +1,8 @@
+#include "AssetSearchIndex.h"
 #include "AssetCard.h"
 #include "AssetListQuery.h"
-#include "AssetSearchIndex.h"
 #include "DataClearing.h"
+#include "DbTransaction.h"
 #include "ImportCheck.h"
 #include "ImportField.h"
 #include "ImportPreview.h"
@@ -12,13 +13,17 @@
 #include "RowVersion.h"
 #include "SheetTable.h"
 #include "SpreadsheetReader.h"
+#include "SqliteBusyWait.h"
 #include "TestDb.h"
 #include "TextFold.h"
+#include "Workstation.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -36,14 +41,16 @@ class AssetSearchIndexTest : public DbTest
 protected:
     void addAsset(const QVariant& code, const QVariant& name, const QVariant& address = {})
     {
-        ASSERT_TRUE(t.dm().ExecSql(QStringLiteral("insert into t_assets (F_code, F_name, F_address, F_useDept, "
-                                                  "F_OriginValue, F_useYears, F_delFlag) values (:c, :n, :a, '技术部', 10, 5, 0)"),
+        ASSERT_TRUE(t.dm().ExecSql(
+            QStringLiteral("insert into t_assets (F_code, F_name, F_address, F_useDept, "
+                           "F_OriginValue, F_useYears, F_delFlag) values (:c, :n, :a, '技术部', 10, 5, 0)"),
             {{"c", code}, {"n", name}, {"a", address}}));
     }
     void addRegister()
     {
-        const char* names[] = {"ÄÖZ1", "äöz2", "ＡＢＣ９", "abc9", "DELL 电脑", "电脑桌", "50% 投影", "ΟΔΟΣ",
-            "it's_ok", "", "Straße", "投", "a_b%c", "ǅ 二合字母", "笔记本电脑 A1", "ς 终", "K 开尔文"};
+        const char* names[]
+            = {"ÄÖZ1", "äöz2", "ＡＢＣ９", "abc9", "DELL 电脑", "电脑桌", "50% 投影", "ΟΔΟΣ", "it's_ok", "",
+                "Straße", "投", "a_b%c", "ǅ 二合字母", "笔记本电脑 A1", "ς 终", "K 开尔文", "脑电图 电脑"};
         int i = 0;
         for (const char* n : names)
             addAsset(QStringLiteral("ZC%1").arg(++i, 4, 10, QLatin1Char('0')), u(n), u("3号楼201"));
@@ -68,10 +75,11 @@ protected:
             int item;
             const char* text;
         };
-        const Case cases[] = {{2, "电"}, {2, "a"}, {2, "%"}, {2, "_"}, {2, "'"}, {2, "k"}, {2, "σ"}, {2, "电脑"},
-            {2, "äÖ"}, {2, "ss"}, {2, "50"}, {2, "%_"}, {2, "ǆ"}, {2, " 电脑 "}, {2, "dell 电"}, {2, "ABC9"},
-            {2, "it's_"}, {2, "ΟΔΟ"}, {2, "straß"}, {2, "本电脑 a"}, {2, "b%c"}, {2, "没有的"}, {2, ""},
-            {1, "zc00"}, {1, "9"}, {7, "号楼2"}, {8, "x"}};
+        const Case cases[] = {{2, "电"}, {2, "a"}, {2, "%"}, {2, "_"}, {2, "'"}, {2, "k"}, {2, "σ"},
+            {2, "电脑"}, {2, "äÖ"}, {2, "ss"}, {2, "50"}, {2, "%_"}, {2, "ǆ"}, {2, " 电脑 "}, {2, "dell 电"},
+            {2, "ABC9"}, {2, "it's_"}, {2, "ΟΔΟ"}, {2, "straß"}, {2, "本电脑 a"}, {2, "b%c"}, {2, "电脑电"},
+            {2, "新电视"}, {2, "影仪 d"}, {2, "没有的"}, {2, ""}, {1, "zc00"}, {1, "9"}, {7, "号楼2"},
+            {8, "x"}};
         int indexed = 0;
         for (const Case& c : cases) {
             AssetListFilter f;
@@ -85,7 +93,8 @@ protected:
             EXPECT_EQ(keys(viaIndex), scan) << when << ": " << c.text;
             AssetListFilter prepared = f;
             AssetSearchIndex::Prepare(t.dm(), &prepared);
-            EXPECT_EQ(keys(BuildAssetList(prepared, OperState(), t.dialect())), scan) << when << ": " << c.text;
+            EXPECT_EQ(keys(BuildAssetList(prepared, OperState(), t.dialect())), scan)
+                << when << ": " << c.text;
         }
         // Only SQLite has the index; every search with a text goes through it there.
         EXPECT_EQ(indexed, t.dialect().isSQLite() ? int(std::size(cases)) - 1 : 0) << when;
@@ -118,8 +127,8 @@ protected:
         const ImportRegister known = ImportCheck::LoadRegister(t.dm(), &ok);
         const ImportCheckResult check = ImportCheck::Run(preview, true, known);
         ASSERT_TRUE(check.issues.isEmpty());
-        const ImportCommitResult r = ImportWriter::Commit(
-            t.dm(), QStringLiteral("t_Assets"), preview, QStringLiteral("管理员"), QDate(2024, 5, 6), {}, &check);
+        const ImportCommitResult r = ImportWriter::Commit(t.dm(), QStringLiteral("t_Assets"), preview,
+            QStringLiteral("管理员"), QDate(2024, 5, 6), {}, &check);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }
 };
@@ -145,7 +154,7 @@ TEST_P(AssetSearchIndexTest, FindsWhatTheScanFindsAfterEveryKindOfWrite)
 
     // Another client's plain writes: a rename (also of case only), a text set to NULL, a delete.
     ASSERT_TRUE(t.dm().ExecSql(u("update t_assets set F_name = 'DELL 笔记本' where F_name = '电脑桌'")));
-    ASSERT_TRUE(t.dm().ExecSql(u("update t_assets set F_name = 'abC9' where F_name = 'abc9'")));
+    ASSERT_TRUE(t.dm().ExecSql(u("update t_assets set F_name = 'abC9 新电视' where F_name = 'abc9'")));
     ASSERT_TRUE(t.dm().ExecSql(u("update t_assets set F_name = null where F_name = 'Straße'")));
     ASSERT_TRUE(t.dm().ExecSql(u("delete from t_assets where F_name = '50% 投影'")));
     expectSameAsScan("edited by SQL");
@@ -188,7 +197,8 @@ TEST_P(AssetSearchIndexTest, FindsWhatTheScanFindsAfterEveryKindOfWrite)
 TEST_P(AssetSearchIndexTest, CombinesWithTheListsOtherConditionsAndKeepsTheSums)
 {
     addRegister();
-    ASSERT_TRUE(t.dm().ExecSql(u("update t_assets set F_useDept = '财务部', F_OriginValue = 7 where F_ID % 3 = 0")));
+    ASSERT_TRUE(
+        t.dm().ExecSql(u("update t_assets set F_useDept = '财务部', F_OriginValue = 7 where F_ID % 3 = 0")));
     ASSERT_TRUE(t.dm().ExecSql(u("update t_assets set F_delFlag = 1 where F_ID % 4 = 0")));
     catchUp();
     OperState oper;
@@ -209,8 +219,8 @@ TEST_P(AssetSearchIndexTest, CombinesWithTheListsOtherConditionsAndKeepsTheSums)
         ASSERT_EQ(scan.open(t.dm(), BuildAssetList(f, oper, t.dialect()).query(), {"F_OriginValue"}, &error),
             KeyedRowSource::Outcome::Ok)
             << error.toStdString();
-        ASSERT_EQ(viaIndex.open(t.dm(), BuildAssetList(indexed, oper, t.dialect()).query(), {"F_OriginValue"},
-                      &error),
+        ASSERT_EQ(viaIndex.open(
+                      t.dm(), BuildAssetList(indexed, oper, t.dialect()).query(), {"F_OriginValue"}, &error),
             KeyedRowSource::Outcome::Ok)
             << error.toStdString();
         EXPECT_GT(scan.count(), 0);
@@ -220,6 +230,34 @@ TEST_P(AssetSearchIndexTest, CombinesWithTheListsOtherConditionsAndKeepsTheSums)
         for (int r = 0; r < scan.count(); ++r)
             EXPECT_EQ(viaIndex.identity(r), scan.identity(r));
     }
+}
+
+// A keystroke does not wait for another workstation's write to bring the index up to date: the
+// assets noted since are searched as candidates, and found.
+TEST_P(AssetSearchIndexTest, AKeystrokeDuringAnotherWorkstationsWriteFindsTheNotedAssets)
+{
+    if (!t.dialect().isSQLite())
+        GTEST_SKIP() << "only SQLite has the index";
+    addRegister();
+    catchUp();
+    addAsset(u("N1"), u("刚加的投影仪"));
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    auto writing = std::make_unique<DbTransaction>(other.dm().database());
+    ASSERT_TRUE(writing->ok());
+    AssetListFilter f;
+    f.searchItem = 2;
+    f.searchText = u("投影仪");
+    QElapsedTimer timer;
+    timer.start();
+    AssetSearchIndex::Prepare(t.dm(), &f);
+    EXPECT_LT(timer.elapsed(), SqliteBusyWait::TimeoutMs / 2);
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assetSearchPending"), 1);
+    f.searchMatch = AssetSearchIndex::MatchQuery(2, f.searchText);
+    EXPECT_EQ(keys(BuildAssetList(f, OperState(), t.dialect())).size(), 1u);
+    writing.reset();
+    AssetSearchIndex::Prepare(t.dm(), &f);
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assetSearchPending"), 0);
 }
 
 QX_INSTANTIATE_ENGINES(AssetSearchIndexTest);
