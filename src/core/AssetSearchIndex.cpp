@@ -281,6 +281,8 @@ bool CatchUp(DataServices& dm, int limit, QString* error, int* done)
     if (done)
         *done = 0;
     QSqlDatabase db = dm.database();
+    if (!Exists(db))
+        return true; // nothing to bring up to date
     DbTransaction tx(db);
     if (!tx.ok()) {
         if (error)
