@@ -231,8 +231,10 @@ bool Ensure(QSqlDatabase db, QString* error)
         QStringLiteral("create table if not exists %1 (F_ID integer primary key)").arg(PendingTable),
         // Contentless: t_assetSearchText holds what each asset's tokens were made from, so that
         // they can be taken out again; no positions, no sizes: the tokens are only looked up.
+        // The prefix of a column and one character has an index of its own, which answers a
+        // search of one character without merging the lists of every pair it begins.
         QStringLiteral("create virtual table if not exists %1 using fts5(F_tokens, content='', "
-                       "tokenize='ascii', detail='none', columnsize=0)")
+                       "tokenize='ascii', detail='none', columnsize=0, prefix='7')")
             .arg(IndexTable),
         QStringLiteral("drop trigger if exists qx_search_i_t_assets"),
         QStringLiteral("drop trigger if exists qx_search_u_t_assets"),
