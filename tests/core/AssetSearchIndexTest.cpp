@@ -11,6 +11,7 @@
 #include "OperState.h"
 #include "OrganisationSettings.h"
 #include "RowVersion.h"
+#include "SchemaManager.h"
 #include "SheetTable.h"
 #include "SpreadsheetReader.h"
 #include "SqliteBusyWait.h"
@@ -230,6 +231,29 @@ TEST_P(AssetSearchIndexTest, CombinesWithTheListsOtherConditionsAndKeepsTheSums)
         for (int r = 0; r < scan.count(); ++r)
             EXPECT_EQ(viaIndex.identity(r), scan.identity(r));
     }
+}
+
+// The upgrade of a register without the index (an older schema) fills it for the assets there, and
+// an upgrade after assets were written past the triggers brings those in too.
+TEST_P(AssetSearchIndexTest, TheUpgradeFillsTheIndexForTheAssetsThere)
+{
+    if (!t.dialect().isSQLite())
+        GTEST_SKIP() << "only SQLite has the index";
+    for (const QString& sql : AssetSearchIndex::DropSql())
+        ASSERT_TRUE(t.dm().ExecSql(sql)) << sql.toStdString();
+    addRegister();
+    QString error;
+    ASSERT_TRUE(SchemaManager(t.db(), t.dialect()).upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assetSearchPending"), 0);
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assetSearchText"),
+        t.dm().QueryInt("select count(*) from t_assets"));
+    expectSameAsScan("upgraded");
+
+    ASSERT_TRUE(t.dm().ExecSql("drop trigger qx_search_i_t_assets"));
+    addAsset(u("N2"), u("触发器外的投影仪"));
+    ASSERT_TRUE(SchemaManager(t.db(), t.dialect()).upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assetSearchPending"), 0);
+    expectSameAsScan("written past the triggers, upgraded");
 }
 
 // A keystroke does not wait for another workstation's write to bring the index up to date: the
