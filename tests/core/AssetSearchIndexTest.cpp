@@ -250,7 +250,7 @@ TEST_P(AssetSearchIndexTest, TheUpgradeFillsTheIndexForTheAssetsThere)
     expectSameAsScan("upgraded");
 
     ASSERT_TRUE(t.dm().ExecSql("drop trigger qx_search_i_t_assets"));
-    addAsset(u("N2"), u("触发器外的投影仪"));
+    addAsset(u("N2"), u("触发器外的电脑"));
     ASSERT_TRUE(SchemaManager(t.db(), t.dialect()).upgrade(&error)) << error.toStdString();
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_assetSearchPending"), 0);
     expectSameAsScan("written past the triggers, upgraded");
