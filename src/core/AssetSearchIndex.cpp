@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace AssetSearchIndex {
@@ -126,15 +127,19 @@ bool bringIn(QSqlDatabase db, int limit, QString* error, int* done)
     read.setForwardOnly(true);
     if (!read.prepare(readSql))
         return fail(read, readSql, error);
-    if (!drop.prepare(
-            QStringLiteral("insert into %1 (%1, rowid, F_tokens) values ('delete', ?, ?)").arg(IndexTable))
-        || !dropText.prepare(QStringLiteral("delete from %1 where F_ID = ?").arg(TextTable))
-        || !add.prepare(QStringLiteral("insert into %1 (rowid, F_tokens) values (?, ?)").arg(IndexTable))
-        || !addText.prepare(
+    const std::pair<QSqlQuery*, QString> statements[] = {
+        {&drop,
+            QStringLiteral("insert into %1 (%1, rowid, F_tokens) values ('delete', ?, ?)").arg(IndexTable)},
+        {&dropText, QStringLiteral("delete from %1 where F_ID = ?").arg(TextTable)},
+        {&add, QStringLiteral("insert into %1 (rowid, F_tokens) values (?, ?)").arg(IndexTable)},
+        {&addText,
             QStringLiteral("insert into %1 (F_ID, %2) values (?, %3)")
-                .arg(TextTable, columns.join(QLatin1String(", ")), holders.join(QLatin1String(", "))))
-        || !forget.prepare(QStringLiteral("delete from %1 where F_ID <= ?").arg(PendingTable)))
-        return fail(drop, QStringLiteral("the search index's statements"), error);
+                .arg(TextTable, columns.join(QLatin1String(", ")), holders.join(QLatin1String(", ")))},
+        {&forget, QStringLiteral("delete from %1 where F_ID <= ?").arg(PendingTable)},
+    };
+    for (const auto& [query, sql] : statements)
+        if (!query->prepare(sql))
+            return fail(*query, sql, error);
     int count = 0;
     qint64 after = std::numeric_limits<qint64>::min();
     std::vector<Noted> round;

@@ -23,7 +23,8 @@ struct AssetListFilter;
 // a searchable text changed in t_assetSearchPending (whatever client writes), and the program
 // brings those into the index later (catchUp). The search takes the noted assets as candidates
 // too, so an asset is found whether or not it has been brought in yet. Writes pay one small
-// insert each; folding and the index's own writes happen outside them.
+// insert each; folding and the index's own writes happen outside them (an import brings its
+// assets in after its commit, a keystroke a few before it searches, the upgrade all).
 namespace AssetSearchIndex {
 
 // Whether the database has the index (SQLite with schema 12 or later).
