@@ -123,7 +123,7 @@ QByteArray contentDigest(const QSqlDatabase& db, Engine engine)
     EXPECT_TRUE(names.exec(engine == Engine::SQLite
             ? QStringLiteral(
                 "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' "
-                "order by name")
+                "and sql not like 'create virtual table%' order by name") // its own tables are compared
             : QStringLiteral(
                 "select tablename from pg_tables where schemaname = 'public' order by tablename")));
     QCryptographicHash total(QCryptographicHash::Sha256);

@@ -30,7 +30,8 @@ public:
     //    to count and to apply a count's results.
     // 11: the audit trail (t_audit and its chain, triggers on every audited table) and the right
     //    to view it (108).
-    static constexpr int CurrentVersion = 11;
+    // 12: the quick search's index on SQLite (AssetSearchIndex), filled for the assets there.
+    static constexpr int CurrentVersion = 12;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 
