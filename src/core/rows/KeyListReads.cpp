@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -356,11 +357,74 @@ public:
         return true;
     }
 
-    // One row: the keys as one text and each rank column as one array, all in the same order,
-    // with the sums beside them.
     bool readAllKeys(const KeyListStatement& list, const QString& orderBy, const QList<SortKey>& rankColumns,
         const QList<int>& sumFields, std::vector<qint64>* keys, std::vector<SortRanks>* ranks,
         QHash<int, QVariant>* sums, QString* error) const override
+    {
+        if (rankColumns.isEmpty() || qEnvironmentVariableIsSet("QX_SORT_ARRAYS"))
+            return keysInOneRow(list, orderBy, rankColumns, sumFields, keys, ranks, sums, error);
+        return rowByRow(list, orderBy, rankColumns, sumFields, keys, ranks, sums, error);
+    }
+
+    // The rows one by one, the key and the columns to rank as the server's texts, each ranked as
+    // it arrives: a million rows cost about what a bare read of those columns costs. (The same
+    // columns gathered into arrays on the server took several times as long: the aggregates sort
+    // their input, and the array texts have to be taken apart here into a variant per value.)
+    static bool rowByRow(const KeyListStatement& list, const QString& orderBy, const QList<SortKey>& rankColumns,
+        const QList<int>& sumFields, std::vector<qint64>* keys, std::vector<SortRanks>* ranks,
+        QHash<int, QVariant>* sums, QString* error)
+    {
+        QStringList columns = {list.quoted(list.keyField)};
+        std::vector<bool> number;
+        for (const SortKey& k : rankColumns) {
+            columns << QStringLiteral("cast(%1 as text)").arg(list.quoted(k.first));
+            // The texts of numbers rank as the numbers they are.
+            number.push_back(SqlValue::isNumberType(list.record.field(k.first).metaType().id()));
+        }
+        for (const int f : sumFields)
+            columns << list.quoted(f);
+        QString sql
+            = QStringLiteral("select ") + columns.join(QLatin1String(", ")) + list.from() + list.scanWhere();
+        if (!orderBy.isEmpty())
+            sql += QStringLiteral(" order by ") + orderBy;
+        std::vector<long double> totals(size_t(sumFields.size()), 0);
+        const size_t rankCount = ranks->size();
+        bool readable = true;
+        const bool ok = list.dm->readTextRows(
+            sql, list.scanParams(),
+            [&](const PgRows::Value* v, int) {
+                qint64 key = 0;
+                const auto [end, ec] = std::from_chars(v[0].data, v[0].data + v[0].size, key);
+                readable = readable && !v[0].null && ec == std::errc() && end == v[0].data + v[0].size;
+                keys->push_back(key);
+                for (size_t c = 0; c < rankCount; ++c) {
+                    if (v[c + 1].null)
+                        (*ranks)[c].addNull();
+                    else
+                        (*ranks)[c].addText(v[c + 1].data, v[c + 1].size, number[c]);
+                }
+                for (size_t c = 0; c < totals.size(); ++c) {
+                    const PgRows::Value& t = v[1 + rankCount + c];
+                    if (!t.null)
+                        totals[c] += QByteArrayView(t.data, t.size).toDouble();
+                }
+            },
+            error);
+        if (!ok)
+            return false;
+        if (!readable) {
+            if (error)
+                *error = QStringLiteral("the server sent a key that cannot be read");
+            return false;
+        }
+        for (qsizetype c = 0; c < sumFields.size(); ++c)
+            sums->insert(sumFields[c], double(totals[size_t(c)]));
+        return true;
+    }
+
+    // One row: the keys as one text in the order asked for, with the sums beside them.
+    static bool keysInOneRow(const KeyListStatement& list, const QString& orderBy, const QList<SortKey>& rankColumns, const QList<int>& sumFields,
+        std::vector<qint64>* keys, std::vector<SortRanks>* ranks, QHash<int, QVariant>* sums, QString* error)
     {
         // Every aggregate of the statement takes the rows in one order: the one asked for, or
         // the key's when several lists must line up.

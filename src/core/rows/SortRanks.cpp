@@ -42,6 +42,25 @@ void SortRanks::add(const QVariant& value)
     }
 }
 
+void SortRanks::addText(const char* utf8, int size, bool number)
+{
+    if (number && !m_textColumn) {
+        // As the number the text reads as (0 when it reads as none), the way a variant's text does.
+        m_rows.push_back({Number, quint32(m_numbers.size())});
+        m_numbers.push_back(QByteArrayView(utf8, size).toDouble());
+        return;
+    }
+    const std::string_view bytes(utf8, size_t(size));
+    const auto it = m_utf8Ids.find(bytes);
+    if (it != m_utf8Ids.end()) {
+        m_rows.push_back({Text, it->second});
+        return;
+    }
+    const quint32 id = textId(QString::fromUtf8(utf8, size));
+    m_utf8Ids.emplace(std::string(bytes), id);
+    m_rows.push_back({Text, id});
+}
+
 quint32 SortRanks::textId(const QString& text)
 {
     const auto it = m_textIds.constFind(text);

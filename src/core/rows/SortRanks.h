@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The values of one sort column, row by row, turned into ranks: whole numbers that compare as the
@@ -23,6 +26,11 @@ public:
 
     // The value of the next row.
     void add(const QVariant& value);
+    // The same, the value given as the server's text of it (UTF-8; for a number column, the
+    // text of the number, which then ranks as the number), or NULL: ranked as add() ranks it,
+    // each distinct text decoded once.
+    void addText(const char* utf8, int size, bool number);
+    void addNull() { m_rows.push_back({Null, 0}); }
     // One rank per row, in the order the rows were added. Leaves nothing behind.
     std::vector<quint32> ranks();
 
@@ -48,6 +56,13 @@ private:
     std::vector<double> m_numbers;
     QHash<QString, quint32> m_textIds;
     QHash<QByteArray, quint32> m_bytesIds;
+    // The texts met by addText, by their bytes, to the id of their text.
+    struct ViewHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
+    std::unordered_map<std::string, quint32, ViewHash, std::equal_to<>> m_utf8Ids;
     // The collation keys of the distinct texts and byte strings, end to end; m_keyEnds[id] is
     // where the key of id ends.
     QByteArray m_keys;
