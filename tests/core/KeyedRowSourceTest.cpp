@@ -108,10 +108,16 @@ TEST_P(KeyedRowSourceSortTest, TitleClickSortsRankTextsWithoutRegardToCaseAndKee
         QVariant value;
     };
     const Row rows[] = {
-        {"C1", QStringLiteral("abc"), 2.0}, {"C2", QVariant(), 1.0}, {"C3", QStringLiteral("ABC"), 1.0},
-        {"C4", QStringLiteral(""), QVariant()}, {"C5", QStringLiteral("财务部"), -3.5},
-        {"C6", QStringLiteral("办公室"), 1e9}, {"C7", QStringLiteral("Abd"), 0.0}, {"C8", QStringLiteral("10"), 7.0},
-        {"C9", QStringLiteral("9"), 7.0}, {"CA", QStringLiteral("aBc"), 2.0},
+        {"C1", QStringLiteral("abc"), 2.0},
+        {"C2", QVariant(), 1.0},
+        {"C3", QStringLiteral("ABC"), 1.0},
+        {"C4", QStringLiteral(""), QVariant()},
+        {"C5", QStringLiteral("财务部"), -3.5},
+        {"C6", QStringLiteral("办公室"), 1e9},
+        {"C7", QStringLiteral("Abd"), 0.0},
+        {"C8", QStringLiteral("10"), 7.0},
+        {"C9", QStringLiteral("9"), 7.0},
+        {"CA", QStringLiteral("aBc"), 2.0},
     };
     for (const Row& r : rows)
         ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name, F_OriginValue, F_delFlag) "
@@ -119,8 +125,8 @@ TEST_P(KeyedRowSourceSortTest, TitleClickSortsRankTextsWithoutRegardToCaseAndKee
             {{"c", r.code}, {"n", r.name}, {"v", r.value}}));
     KeyedRowSource source;
     QString error;
-    ASSERT_EQ(source.open(t.dm(), RowQuery {"select * from t_assets where F_delFlag = :d", {{"d", 0}}, "F_ID",
-                              {{"F_ID"}}},
+    ASSERT_EQ(source.open(t.dm(),
+                  RowQuery {"select * from t_assets where F_delFlag = :d", {{"d", 0}}, "F_ID", {{"F_ID"}}},
                   {}, &error),
         KeyedRowSource::Outcome::Ok)
         << error.toStdString();

@@ -76,7 +76,8 @@ TEST_P(PgRowsTest, ReadsEveryRowAsTheServersTextWithItsValuesBound)
     EXPECT_EQ(rows, want);
 
     // A NULL bound, and a name the statement does not use.
-    rows = read("select cast(:v as text), cast(:w as text)", {{"v", QVariant()}, {"w", 2.5}, {"unused", 1}}, &ok);
+    rows = read(
+        "select cast(:v as text), cast(:w as text)", {{"v", QVariant()}, {"w", 2.5}, {"unused", 1}}, &ok);
     ASSERT_TRUE(ok) << t.dm().lastError().toStdString();
     EXPECT_EQ(rows, QStringList({"-|2.5"}));
     EXPECT_TRUE(host.messages.isEmpty());

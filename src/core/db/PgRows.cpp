@@ -13,8 +13,11 @@ namespace {
 
 PGconn* handleOf(const QSqlDatabase& db)
 {
+    // The driver's handle is a PGconn*, which Qt's type registry names by the struct behind the
+    // typedef.
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    return handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0
+    return handle.isValid()
+            && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0)
         ? *static_cast<PGconn* const*>(handle.constData())
         : nullptr;
 }
@@ -141,7 +144,7 @@ Result Read(const QSqlDatabase& db, const QString& sql, const QVariantMap& param
     // One row at a time: the client library would otherwise keep every row of the result at once.
     PQsetSingleRowMode(h);
 
-    std::vector<Value> row_;
+    std::vector<Value> current;
     bool reading = true;
     ResultPtr error;
     while (PGresult* raw = PQgetResult(h)) {
@@ -151,17 +154,17 @@ Result Read(const QSqlDatabase& db, const QString& sql, const QVariantMap& param
             if (!reading)
                 break; // the reader stopped; the rest of the rows are let go by
             const int columns = PQnfields(raw);
-            row_.resize(size_t(qMax(columns, 1)));
+            current.resize(size_t(qMax(columns, 1)));
             for (int c = 0; c < columns; ++c) {
-                Value& v = row_[size_t(c)];
+                Value& v = current[size_t(c)];
                 v.null = PQgetisnull(raw, 0, c);
                 v.data = PQgetvalue(raw, 0, c);
                 v.size = PQgetlength(raw, 0, c);
             }
-            reading = row(row_.data(), columns);
+            reading = row(current.data(), columns);
             break;
         }
-        case PGRES_TUPLES_OK:
+        case PGRES_TUPLES_OK: // the end of the rows
         case PGRES_COMMAND_OK:
             break;
         default:

@@ -1,6 +1,5 @@
 #include "KeyListReads.h"
 
-#include "PgArrayText.h"
 #include "SqlValue.h"
 #include "SqliteTextFunctions.h"
 
@@ -361,8 +360,8 @@ public:
         const QList<int>& sumFields, std::vector<qint64>* keys, std::vector<SortRanks>* ranks,
         QHash<int, QVariant>* sums, QString* error) const override
     {
-        if (rankColumns.isEmpty() || qEnvironmentVariableIsSet("QX_SORT_ARRAYS"))
-            return keysInOneRow(list, orderBy, rankColumns, sumFields, keys, ranks, sums, error);
+        if (rankColumns.isEmpty())
+            return keysInOneRow(list, orderBy, sumFields, keys, sums, error);
         return rowByRow(list, orderBy, rankColumns, sumFields, keys, ranks, sums, error);
     }
 
@@ -370,9 +369,9 @@ public:
     // it arrives: a million rows cost about what a bare read of those columns costs. (The same
     // columns gathered into arrays on the server took several times as long: the aggregates sort
     // their input, and the array texts have to be taken apart here into a variant per value.)
-    static bool rowByRow(const KeyListStatement& list, const QString& orderBy, const QList<SortKey>& rankColumns,
-        const QList<int>& sumFields, std::vector<qint64>* keys, std::vector<SortRanks>* ranks,
-        QHash<int, QVariant>* sums, QString* error)
+    static bool rowByRow(const KeyListStatement& list, const QString& orderBy,
+        const QList<SortKey>& rankColumns, const QList<int>& sumFields, std::vector<qint64>* keys,
+        std::vector<SortRanks>* ranks, QHash<int, QVariant>* sums, QString* error)
     {
         QStringList columns = {list.quoted(list.keyField)};
         std::vector<bool> number;
@@ -423,20 +422,12 @@ public:
     }
 
     // One row: the keys as one text in the order asked for, with the sums beside them.
-    static bool keysInOneRow(const KeyListStatement& list, const QString& orderBy, const QList<SortKey>& rankColumns, const QList<int>& sumFields,
-        std::vector<qint64>* keys, std::vector<SortRanks>* ranks, QHash<int, QVariant>* sums, QString* error)
+    static bool keysInOneRow(const KeyListStatement& list, const QString& orderBy,
+        const QList<int>& sumFields, std::vector<qint64>* keys, QHash<int, QVariant>* sums, QString* error)
     {
-        // Every aggregate of the statement takes the rows in one order: the one asked for, or
-        // the key's when several lists must line up.
-        QString order;
-        if (!orderBy.isEmpty())
-            order = QStringLiteral(" order by ") + orderBy;
-        else if (!rankColumns.isEmpty())
-            order = QStringLiteral(" order by ") + list.quoted(list.keyField);
+        const QString order = orderBy.isEmpty() ? QString() : QStringLiteral(" order by ") + orderBy;
         QStringList columns
             = {QStringLiteral("string_agg(cast(%1 as text), ','%2)").arg(list.quoted(list.keyField), order)};
-        for (const SortKey& k : rankColumns)
-            columns << QStringLiteral("array_agg(cast(%1 as text)%2)").arg(list.quoted(k.first), order);
         for (const int f : sumFields)
             columns << QStringLiteral("sum(") + list.quoted(f) + QLatin1Char(')');
         QSqlQuery q(list.dm->database());
@@ -451,30 +442,13 @@ public:
                 *error = q.lastError().text();
             return false;
         }
-        auto unreadable = [error] {
+        if (!keysInOrder(q.value(0).toString(), keys)) {
             if (error)
                 *error = QStringLiteral("the server sent a key list that cannot be read");
             return false;
-        };
-        if (!keysInOrder(q.value(0).toString(), keys))
-            return unreadable();
-        std::vector<QVariant> values;
-        for (qsizetype c = 0; c < rankColumns.size(); ++c) {
-            const QVariant text = q.value(int(c) + 1);
-            values.clear();
-            if (!text.isNull() && !PgArrayText::Parse(text.toString(), &values))
-                return unreadable();
-            if (values.size() != keys->size())
-                return unreadable();
-            // The texts of numbers rank as the numbers they are.
-            const bool number
-                = SqlValue::isNumberType(list.record.field(rankColumns[c].first).metaType().id());
-            SortRanks& r = (*ranks)[size_t(c)];
-            for (const QVariant& v : values)
-                r.add(number && !v.isNull() ? QVariant(v.toString().toDouble()) : v);
         }
         for (qsizetype c = 0; c < sumFields.size(); ++c)
-            sums->insert(sumFields[c], SqlValue::toDouble(q.value(int(c + 1 + rankColumns.size()))));
+            sums->insert(sumFields[c], SqlValue::toDouble(q.value(int(c + 1))));
         return true;
     }
 };

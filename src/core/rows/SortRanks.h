@@ -46,25 +46,25 @@ private:
         Kind kind;
         quint32 index; // into m_numbers, or the id of a distinct text or byte string
     };
-    quint32 textId(const QString& text);
-    quint32 bytesId(const QByteArray& bytes);
-    // Dense ranks of the distinct keys ids refers to, from 1, in key order.
-    std::vector<quint32> rankKeys(const std::vector<quint32>& ids, quint32 first, quint32* next) const;
-
-    bool m_textColumn;
-    std::vector<Entry> m_rows;
-    std::vector<double> m_numbers;
-    QHash<QString, quint32> m_textIds;
-    QHash<QByteArray, quint32> m_bytesIds;
-    // The texts met by addText, by their bytes, to the id of their text.
     struct ViewHash
     {
         using is_transparent = void;
         size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
     };
-    std::unordered_map<std::string, quint32, ViewHash, std::equal_to<>> m_utf8Ids;
-    // The collation keys of the distinct texts and byte strings, end to end; m_keyEnds[id] is
-    // where the key of id ends.
-    QByteArray m_keys;
-    std::vector<qsizetype> m_keyEnds;
+    quint32 textId(std::string_view utf8);
+    quint32 bytesId(const QByteArray& bytes);
+    // The collation keys of the distinct texts, by id.
+    std::vector<QByteArray> textKeys() const;
+    // Dense ranks of keys (by index), from first, in byte order; *next is past the last.
+    static std::vector<quint32> rankKeys(const std::vector<QByteArray>& keys, quint32 first, quint32* next);
+
+    bool m_textColumn;
+    std::vector<Entry> m_rows;
+    std::vector<double> m_numbers;
+    // The distinct texts, by their UTF-8 bytes, to their ids; m_texts[id] is the text of id. Their
+    // collation keys are made once every row is in, several at a time.
+    std::unordered_map<std::string, quint32, ViewHash, std::equal_to<>> m_textIds;
+    std::vector<const std::string*> m_texts;
+    QHash<QByteArray, quint32> m_bytesIds;
+    std::vector<QByteArray> m_bytes;
 };
