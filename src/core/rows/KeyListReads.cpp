@@ -332,10 +332,14 @@ public:
         if (head->rows == 0)
             return true;
         const qint64 span = head->maxKey - least + 1;
+        // Ordered by the key as an expression, which no index gives: the planner would otherwise
+        // walk the key's index through the range and test the condition on every row there (a
+        // category of one asset in eighty at a million: 19,000 rows tested in 26 ms), where the
+        // condition's own index and the key's range together name the few rows wanted (14 ms).
         const auto read = [&](const QString& where, const SqlParams& params, int limit) {
             return list.dm->readRows(
                 QStringLiteral("select ") + key + list.from() + where + QStringLiteral(" order by ") + key
-                    + QStringLiteral(" limit %1").arg(limit),
+                    + QStringLiteral(" + 0 limit %1").arg(limit),
                 params, [head](const QVariant* v, int) { head->keys.push_back(v[0].toLongLong()); }, error);
         };
         double width = 2.0 * HeadRows * double(span) / double(head->rows);
