@@ -96,6 +96,62 @@ TEST_P(KeyedRowSourceSortTest, SortsPutNullFirstAndKeepTiesInTheStatementsOrder)
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
+// A title click on a text column: NULL before the empty text, then digits, Chinese by pinyin and
+// letters without regard to case (texts equal but for case keep the key's order, ascending or
+// descending); a number column beside it breaks its ties.
+TEST_P(KeyedRowSourceSortTest, TitleClickSortsRankTextsWithoutRegardToCaseAndKeepTiesByKey)
+{
+    struct Row
+    {
+        const char* code;
+        QVariant name;
+        QVariant value;
+    };
+    const Row rows[] = {
+        {"C1", QStringLiteral("abc"), 2.0},
+        {"C2", QVariant(), 1.0},
+        {"C3", QStringLiteral("ABC"), 1.0},
+        {"C4", QStringLiteral(""), QVariant()},
+        {"C5", QStringLiteral("财务部"), -3.5},
+        {"C6", QStringLiteral("办公室"), 1e9},
+        {"C7", QStringLiteral("Abd"), 0.0},
+        {"C8", QStringLiteral("10"), 7.0},
+        {"C9", QStringLiteral("9"), 7.0},
+        {"CA", QStringLiteral("aBc"), 2.0},
+    };
+    for (const Row& r : rows)
+        ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name, F_OriginValue, F_delFlag) "
+                                   "values (:c, :n, :v, 0)",
+            {{"c", r.code}, {"n", r.name}, {"v", r.value}}));
+    KeyedRowSource source;
+    QString error;
+    ASSERT_EQ(source.open(t.dm(),
+                  RowQuery {"select * from t_assets where F_delFlag = :d", {{"d", 0}}, "F_ID", {{"F_ID"}}},
+                  {}, &error),
+        KeyedRowSource::Outcome::Ok)
+        << error.toStdString();
+    const int name = source.fieldIndex("F_name"), value = source.fieldIndex("F_OriginValue");
+    struct Case
+    {
+        QList<RowSource::SortKey> keys;
+        QStringList codes;
+    };
+    const QList<Case> cases = {
+        {{{name, false}}, {"C2", "C4", "C8", "C9", "C6", "C5", "C1", "C3", "CA", "C7"}},
+        {{{name, true}}, {"C7", "C1", "C3", "CA", "C5", "C6", "C9", "C8", "C4", "C2"}},
+        {{{name, false}, {value, false}}, {"C2", "C4", "C8", "C9", "C6", "C5", "C3", "C1", "CA", "C7"}},
+        {{{value, true}, {name, true}}, {"C6", "C9", "C8", "C1", "CA", "C3", "C2", "C7", "C5", "C4"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(source.sort(c.keys));
+        QStringList codes;
+        for (int r = 0; r < source.count(); ++r)
+            codes << source.value(r, source.fieldIndex("F_code")).toString();
+        EXPECT_EQ(codes, c.codes) << c.codes.join(' ').toStdString();
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
 QX_INSTANTIATE_ENGINES(KeyedRowSourceSortTest);
 
 // A list in key order whose rows lie unevenly along the key: a few at the start, the rest far

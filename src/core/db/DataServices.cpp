@@ -351,6 +351,65 @@ bool DataServices::readRowsUntil(
     return ok;
 }
 
+bool DataServices::readTextRows(
+    const QString& sql, const SqlParams& params, const TextRowVisitor& row, QString* error)
+{
+    m_damageJustTold = false;
+    if (m_lost) {
+        noteFailure(lostError(), error);
+        return false;
+    }
+    if (m_dialect.isPostgres() && m_db.isOpen()) {
+        SqlParams bound;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            bound.insert(it.key(), m_dialect.bindable(it.value()));
+        PgRows::Failure failure;
+        watch(true);
+        const PgRows::Result read = PgRows::Read(
+            m_db, m_dialect.translate(sql), bound,
+            [&row](const PgRows::Value* values, int count) {
+                row(values, count);
+                return true;
+            },
+            &failure);
+        watch(false);
+        switch (read) {
+        case PgRows::Result::Done:
+            return true;
+        case PgRows::Result::Failed:
+            noteFailure(QSqlError(QString(), failure.text,
+                            failure.connectionBad ? QSqlError::ConnectionError : QSqlError::StatementError,
+                            failure.sqlState),
+                error);
+            return false;
+        case PgRows::Result::NoHandle:
+        case PgRows::Result::Busy:
+            break;
+        }
+    }
+    std::vector<QByteArray> texts;
+    std::vector<PgRows::Value> values;
+    watch(true);
+    const bool ok = readQueryRows(
+        sql, params,
+        [&](QVariant* v, int count) {
+            texts.resize(size_t(count));
+            values.resize(size_t(qMax(count, 1)));
+            for (int c = 0; c < count; ++c) {
+                const size_t i = size_t(c);
+                values[i].null = v[c].isNull();
+                texts[i] = values[i].null ? QByteArray() : SqlValue::text(v[c]).toUtf8();
+                values[i].data = texts[i].constData();
+                values[i].size = int(texts[i].size());
+            }
+            row(values.data(), count);
+            return true;
+        },
+        error);
+    watch(false);
+    return ok;
+}
+
 bool DataServices::readQueryRows(
     const QString& sql, const SqlParams& params, const StoppableRowVisitor& row, QString* error)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialect.h"
+#include "PgRows.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -64,6 +65,14 @@ public:
     using StoppableRowVisitor = std::function<bool(QVariant* values, int count)>;
     bool readRowsUntil(const QString& sql, const SqlParams& params, const StoppableRowVisitor& row,
         QString* error = nullptr);
+    // Every row as the text the server writes for each value, for a reader of very many rows
+    // that takes the values apart itself: on PostgreSQL straight from the connection (PgRows),
+    // elsewhere, or while another statement is still under way there, through QSqlQuery (each
+    // value's text as QSqlQuery gives it, which for a column the statement casts to text is the
+    // server's). A failure is noted as run() notes it (a lost connection included). No message.
+    using TextRowVisitor = std::function<void(const PgRows::Value* values, int count)>;
+    bool readTextRows(
+        const QString& sql, const SqlParams& params, const TextRowVisitor& row, QString* error = nullptr);
     // The text of the last database error met by a service.
     const QString& lastError() const { return m_lastError; }
     // The same as the database reported it (kind and engine code), for telling refusals apart.

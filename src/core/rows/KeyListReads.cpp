@@ -1,6 +1,5 @@
 #include "KeyListReads.h"
 
-#include "PgArrayText.h"
 #include "SqlValue.h"
 #include "SqliteTextFunctions.h"
 
@@ -8,6 +7,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -332,10 +332,14 @@ public:
         if (head->rows == 0)
             return true;
         const qint64 span = head->maxKey - least + 1;
+        // Ordered by the key as an expression, which no index gives: the planner would otherwise
+        // walk the key's index through the range and test the condition on every row there (a
+        // category of one asset in eighty at a million: 19,000 rows tested in 26 ms), where the
+        // condition's own index and the key's range together name the few rows wanted (14 ms).
         const auto read = [&](const QString& where, const SqlParams& params, int limit) {
             return list.dm->readRows(
                 QStringLiteral("select ") + key + list.from() + where + QStringLiteral(" order by ") + key
-                    + QStringLiteral(" limit %1").arg(limit),
+                    + QStringLiteral(" + 0 limit %1").arg(limit),
                 params, [head](const QVariant* v, int) { head->keys.push_back(v[0].toLongLong()); }, error);
         };
         double width = 2.0 * HeadRows * double(span) / double(head->rows);
@@ -356,23 +360,78 @@ public:
         return true;
     }
 
-    // One row: the keys as one text and each rank column as one array, all in the same order,
-    // with the sums beside them.
     bool readAllKeys(const KeyListStatement& list, const QString& orderBy, const QList<SortKey>& rankColumns,
         const QList<int>& sumFields, std::vector<qint64>* keys, std::vector<SortRanks>* ranks,
         QHash<int, QVariant>* sums, QString* error) const override
     {
-        // Every aggregate of the statement takes the rows in one order: the one asked for, or
-        // the key's when several lists must line up.
-        QString order;
+        if (rankColumns.isEmpty())
+            return keysInOneRow(list, orderBy, sumFields, keys, sums, error);
+        return rowByRow(list, orderBy, rankColumns, sumFields, keys, ranks, sums, error);
+    }
+
+    // The rows one by one, the key and the columns to rank as the server's texts, each ranked as
+    // it arrives: a million rows cost about what a bare read of those columns costs. (The same
+    // columns gathered into arrays on the server took several times as long: the aggregates sort
+    // their input, and the array texts have to be taken apart here into a variant per value.)
+    static bool rowByRow(const KeyListStatement& list, const QString& orderBy,
+        const QList<SortKey>& rankColumns, const QList<int>& sumFields, std::vector<qint64>* keys,
+        std::vector<SortRanks>* ranks, QHash<int, QVariant>* sums, QString* error)
+    {
+        QStringList columns = {list.quoted(list.keyField)};
+        std::vector<bool> number;
+        for (const SortKey& k : rankColumns) {
+            columns << QStringLiteral("cast(%1 as text)").arg(list.quoted(k.first));
+            // The texts of numbers rank as the numbers they are.
+            number.push_back(SqlValue::isNumberType(list.record.field(k.first).metaType().id()));
+        }
+        for (const int f : sumFields)
+            columns << list.quoted(f);
+        QString sql
+            = QStringLiteral("select ") + columns.join(QLatin1String(", ")) + list.from() + list.scanWhere();
         if (!orderBy.isEmpty())
-            order = QStringLiteral(" order by ") + orderBy;
-        else if (!rankColumns.isEmpty())
-            order = QStringLiteral(" order by ") + list.quoted(list.keyField);
+            sql += QStringLiteral(" order by ") + orderBy;
+        std::vector<long double> totals(size_t(sumFields.size()), 0);
+        const size_t rankCount = ranks->size();
+        bool readable = true;
+        const bool ok = list.dm->readTextRows(
+            sql, list.scanParams(),
+            [&](const PgRows::Value* v, int) {
+                qint64 key = 0;
+                const auto [end, ec] = std::from_chars(v[0].data, v[0].data + v[0].size, key);
+                readable = readable && !v[0].null && ec == std::errc() && end == v[0].data + v[0].size;
+                keys->push_back(key);
+                for (size_t c = 0; c < rankCount; ++c) {
+                    if (v[c + 1].null)
+                        (*ranks)[c].addNull();
+                    else
+                        (*ranks)[c].addText(v[c + 1].data, v[c + 1].size, number[c]);
+                }
+                for (size_t c = 0; c < totals.size(); ++c) {
+                    const PgRows::Value& t = v[1 + rankCount + c];
+                    if (!t.null)
+                        totals[c] += QByteArrayView(t.data, t.size).toDouble();
+                }
+            },
+            error);
+        if (!ok)
+            return false;
+        if (!readable) {
+            if (error)
+                *error = QStringLiteral("the server sent a key that cannot be read");
+            return false;
+        }
+        for (qsizetype c = 0; c < sumFields.size(); ++c)
+            sums->insert(sumFields[c], double(totals[size_t(c)]));
+        return true;
+    }
+
+    // One row: the keys as one text in the order asked for, with the sums beside them.
+    static bool keysInOneRow(const KeyListStatement& list, const QString& orderBy,
+        const QList<int>& sumFields, std::vector<qint64>* keys, QHash<int, QVariant>* sums, QString* error)
+    {
+        const QString order = orderBy.isEmpty() ? QString() : QStringLiteral(" order by ") + orderBy;
         QStringList columns
             = {QStringLiteral("string_agg(cast(%1 as text), ','%2)").arg(list.quoted(list.keyField), order)};
-        for (const SortKey& k : rankColumns)
-            columns << QStringLiteral("array_agg(cast(%1 as text)%2)").arg(list.quoted(k.first), order);
         for (const int f : sumFields)
             columns << QStringLiteral("sum(") + list.quoted(f) + QLatin1Char(')');
         QSqlQuery q(list.dm->database());
@@ -387,30 +446,13 @@ public:
                 *error = q.lastError().text();
             return false;
         }
-        auto unreadable = [error] {
+        if (!keysInOrder(q.value(0).toString(), keys)) {
             if (error)
                 *error = QStringLiteral("the server sent a key list that cannot be read");
             return false;
-        };
-        if (!keysInOrder(q.value(0).toString(), keys))
-            return unreadable();
-        std::vector<QVariant> values;
-        for (qsizetype c = 0; c < rankColumns.size(); ++c) {
-            const QVariant text = q.value(int(c) + 1);
-            values.clear();
-            if (!text.isNull() && !PgArrayText::Parse(text.toString(), &values))
-                return unreadable();
-            if (values.size() != keys->size())
-                return unreadable();
-            // The texts of numbers rank as the numbers they are.
-            const bool number
-                = SqlValue::isNumberType(list.record.field(rankColumns[c].first).metaType().id());
-            SortRanks& r = (*ranks)[size_t(c)];
-            for (const QVariant& v : values)
-                r.add(number && !v.isNull() ? QVariant(v.toString().toDouble()) : v);
         }
         for (qsizetype c = 0; c < sumFields.size(); ++c)
-            sums->insert(sumFields[c], SqlValue::toDouble(q.value(int(c + 1 + rankColumns.size()))));
+            sums->insert(sumFields[c], SqlValue::toDouble(q.value(int(c + 1))));
         return true;
     }
 };

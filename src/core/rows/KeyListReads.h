@@ -53,8 +53,9 @@ struct KeyListHead
 
 // The statements that read a keyed list's counts, sums and keys, one implementation per engine:
 // SQLite reads its rows cheaply one by one and keeps the first ones in an aggregate as they pass;
-// on PostgreSQL each row of a result costs the client far more than the server's work for it, so
-// its reads send few rows (a capped first statement, aggregates of the whole list).
+// on PostgreSQL each row of a result costs the client far more than the server's work for it
+// through the driver, so its openings send few rows (a capped first statement, aggregates of the
+// whole list), and the reads of every row for a sort take them straight from the connection.
 class KeyListReads
 {
 public:

@@ -8,8 +8,52 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <utility>
+
+namespace {
+
+// The keys ordered by rank, ties by key, when both fit side by side in one 64-bit number (the
+// rank above, the key's distance from the smallest below): those numbers are sorted by their
+// bytes, a pass over them per byte used, several times faster than comparing pairs. False, with
+// nothing done, when they do not fit.
+bool orderedByRankThenKey(
+    const std::vector<quint64>& ranks, const std::vector<qint64>& keys, std::vector<qint64>* sorted)
+{
+    if (keys.empty()) {
+        sorted->clear();
+        return true;
+    }
+    const auto [least, most] = std::minmax_element(keys.begin(), keys.end());
+    const qint64 smallest = *least;
+    const int keyBits = std::bit_width(quint64(*most) - quint64(smallest));
+    const int rankBits = std::bit_width(*std::max_element(ranks.begin(), ranks.end()));
+    if (keyBits + rankBits > 64)
+        return false;
+    std::vector<quint64> a(keys.size()), b(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        a[i] = (keyBits == 64 ? 0 : ranks[i] << keyBits) | (quint64(keys[i]) - quint64(smallest));
+    const int bytes = (keyBits + rankBits + 7) / 8;
+    for (int pass = 0; pass < bytes; ++pass) {
+        const int shift = 8 * pass;
+        size_t counts[257] = {};
+        for (const quint64 v : a)
+            ++counts[((v >> shift) & 0xff) + 1];
+        for (int d = 0; d < 256; ++d)
+            counts[d + 1] += counts[d];
+        for (const quint64 v : a)
+            b[counts[(v >> shift) & 0xff]++] = v;
+        a.swap(b);
+    }
+    const quint64 keyMask = keyBits == 64 ? ~quint64(0) : (quint64(1) << keyBits) - 1;
+    sorted->resize(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        (*sorted)[i] = qint64((a[i] & keyMask) + quint64(smallest));
+    return true;
+}
+
+} // namespace
 
 bool KeyedRowSource::ordersText(const QList<RowOrder>& orderBy) const
 {
@@ -346,6 +390,9 @@ bool KeyedRowSource::sortInMemory(const QList<SortKey>& keys, const QList<int>& 
         }
     };
     const std::vector<quint64> combined = SortRanks::combine(ranks, descending);
+    if (!byPosition && orderedByRankThenKey(combined, rowKeys, sorted)) {
+        return true;
+    }
     std::vector<Item> order;
     order.reserve(rowKeys.size());
     for (size_t i = 0; i < rowKeys.size(); ++i)

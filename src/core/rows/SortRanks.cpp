@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -31,34 +32,37 @@ void SortRanks::add(const QVariant& value)
     // A text column orders whatever it holds as text, numbers among them, as the server-side
     // order of the lists does.
     if (m_textColumn) {
-        m_rows.push_back({Text, textId(SqlValue::text(value))});
+        const QByteArray text = SqlValue::text(value).toUtf8();
+        m_rows.push_back({Text, textId(std::string_view(text.constData(), size_t(text.size())))});
     } else if (SqlValue::isNumberType(type)) {
         m_rows.push_back({Number, quint32(m_numbers.size())});
         m_numbers.push_back(value.toDouble());
     } else if (type == QMetaType::QByteArray) {
         m_rows.push_back({Bytes, bytesId(value.toByteArray())});
     } else {
-        m_rows.push_back({Text, textId(value.toString())});
+        const QByteArray text = value.toString().toUtf8();
+        m_rows.push_back({Text, textId(std::string_view(text.constData(), size_t(text.size())))});
     }
 }
 
-quint32 SortRanks::textId(const QString& text)
+void SortRanks::addText(const char* utf8, int size, bool number)
 {
-    const auto it = m_textIds.constFind(text);
-    if (it != m_textIds.cend())
-        return it.value();
-    const quint32 id = quint32(m_keyEnds.size());
-    if (m_textColumn) {
-        m_keys += TextCollation::sortKey(text);
-    } else {
-        QByteArray folded = text.toUtf8();
-        for (char& c : folded)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        m_keys += folded;
+    if (number && !m_textColumn) {
+        // As the number the text reads as (0 when it reads as none), the way a variant's text does.
+        m_rows.push_back({Number, quint32(m_numbers.size())});
+        m_numbers.push_back(QByteArrayView(utf8, size).toDouble());
+        return;
     }
-    m_keyEnds.push_back(m_keys.size());
-    m_textIds.insert(text, id);
+    m_rows.push_back({Text, textId(std::string_view(utf8, size_t(size)))});
+}
+
+quint32 SortRanks::textId(std::string_view utf8)
+{
+    const auto it = m_textIds.find(utf8);
+    if (it != m_textIds.end())
+        return it->second;
+    const quint32 id = quint32(m_texts.size());
+    m_texts.push_back(&m_textIds.emplace(std::string(utf8), id).first->first);
     return id;
 }
 
@@ -67,22 +71,54 @@ quint32 SortRanks::bytesId(const QByteArray& bytes)
     const auto it = m_bytesIds.constFind(bytes);
     if (it != m_bytesIds.cend())
         return it.value();
-    const quint32 id = quint32(m_keyEnds.size());
-    m_keys += bytes;
-    m_keyEnds.push_back(m_keys.size());
+    const quint32 id = quint32(m_bytes.size());
+    m_bytes.push_back(bytes);
     m_bytesIds.insert(bytes, id);
     return id;
 }
 
-std::vector<quint32> SortRanks::rankKeys(const std::vector<quint32>& ids, quint32 first, quint32* next) const
+std::vector<QByteArray> SortRanks::textKeys() const
 {
-    const auto key = [this](quint32 id) {
-        const qsizetype from = id == 0 ? 0 : m_keyEnds[id - 1];
-        return std::string_view(m_keys.constData() + from, size_t(m_keyEnds[id] - from));
+    std::vector<QByteArray> keys(m_texts.size());
+    if (!m_textColumn) {
+        // As SQLite's NOCASE compares: A-Z folded, then the bytes.
+        for (size_t i = 0; i < keys.size(); ++i) {
+            QByteArray folded(m_texts[i]->data(), qsizetype(m_texts[i]->size()));
+            for (char& c : folded)
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c - 'A' + 'a');
+            keys[i] = folded;
+        }
+        return keys;
+    }
+    // A collation key costs about a microsecond, and a column of names may hold hundreds of
+    // thousands of distinct ones: those are shared among a few threads (each its own collator).
+    const auto make = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            keys[i] = TextCollation::sortKey(
+                QString::fromUtf8(m_texts[i]->data(), qsizetype(m_texts[i]->size())));
     };
-    std::vector<quint32> sorted = ids;
+    constexpr size_t PerThread = 20000;
+    const size_t threads = std::clamp<size_t>(keys.size() / PerThread, 1, 4);
+    std::vector<std::thread> helpers;
+    const size_t share = (keys.size() + threads - 1) / threads;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(make, t * share, std::min(keys.size(), (t + 1) * share));
+    make(0, std::min(keys.size(), share));
+    for (std::thread& h : helpers)
+        h.join();
+    return keys;
+}
+
+std::vector<quint32> SortRanks::rankKeys(const std::vector<QByteArray>& keys, quint32 first, quint32* next)
+{
+    const auto key
+        = [&keys](quint32 id) { return std::string_view(keys[id].constData(), size_t(keys[id].size())); };
+    std::vector<quint32> sorted(keys.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        sorted[i] = quint32(i);
     std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) { return key(a) < key(b); });
-    std::vector<quint32> rank(m_keyEnds.size());
+    std::vector<quint32> rank(keys.size());
     quint32 r = first;
     for (size_t i = 0; i < sorted.size(); ++i) {
         if (i > 0 && key(sorted[i]) != key(sorted[i - 1]))
@@ -111,17 +147,8 @@ std::vector<quint32> SortRanks::ranks()
     if (!byValue.empty())
         ++next;
 
-    std::vector<quint32> ids;
-    ids.reserve(size_t(m_textIds.size()));
-    for (auto it = m_textIds.cbegin(); it != m_textIds.cend(); ++it)
-        ids.push_back(it.value());
-    std::vector<quint32> keyRank = rankKeys(ids, next, &next);
-    ids.clear();
-    for (auto it = m_bytesIds.cbegin(); it != m_bytesIds.cend(); ++it)
-        ids.push_back(it.value());
-    const std::vector<quint32> bytesRank = rankKeys(ids, next, &next);
-    for (const quint32 id : ids)
-        keyRank[id] = bytesRank[id];
+    const std::vector<quint32> textRank = rankKeys(textKeys(), next, &next);
+    const std::vector<quint32> bytesRank = rankKeys(m_bytes, next, &next);
 
     std::vector<quint32> out;
     out.reserve(m_rows.size());
@@ -134,8 +161,10 @@ std::vector<quint32> SortRanks::ranks()
             out.push_back(numberRank[e.index]);
             break;
         case Text:
+            out.push_back(textRank[e.index]);
+            break;
         case Bytes:
-            out.push_back(keyRank[e.index]);
+            out.push_back(bytesRank[e.index]);
             break;
         }
     }

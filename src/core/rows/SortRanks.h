@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The values of one sort column, row by row, turned into ranks: whole numbers that compare as the
@@ -23,6 +26,11 @@ public:
 
     // The value of the next row.
     void add(const QVariant& value);
+    // The same, the value given as the server's text of it (UTF-8; for a number column, the
+    // text of the number, which then ranks as the number), or NULL: ranked as add() ranks it,
+    // each distinct text decoded once.
+    void addText(const char* utf8, int size, bool number);
+    void addNull() { m_rows.push_back({Null, 0}); }
     // One rank per row, in the order the rows were added. Leaves nothing behind.
     std::vector<quint32> ranks();
 
@@ -38,18 +46,25 @@ private:
         Kind kind;
         quint32 index; // into m_numbers, or the id of a distinct text or byte string
     };
-    quint32 textId(const QString& text);
+    struct ViewHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
+    quint32 textId(std::string_view utf8);
     quint32 bytesId(const QByteArray& bytes);
-    // Dense ranks of the distinct keys ids refers to, from 1, in key order.
-    std::vector<quint32> rankKeys(const std::vector<quint32>& ids, quint32 first, quint32* next) const;
+    // The collation keys of the distinct texts, by id.
+    std::vector<QByteArray> textKeys() const;
+    // Dense ranks of keys (by index), from first, in byte order; *next is past the last.
+    static std::vector<quint32> rankKeys(const std::vector<QByteArray>& keys, quint32 first, quint32* next);
 
     bool m_textColumn;
     std::vector<Entry> m_rows;
     std::vector<double> m_numbers;
-    QHash<QString, quint32> m_textIds;
+    // The distinct texts, by their UTF-8 bytes, to their ids; m_texts[id] is the text of id. Their
+    // collation keys are made once every row is in, several at a time.
+    std::unordered_map<std::string, quint32, ViewHash, std::equal_to<>> m_textIds;
+    std::vector<const std::string*> m_texts;
     QHash<QByteArray, quint32> m_bytesIds;
-    // The collation keys of the distinct texts and byte strings, end to end; m_keyEnds[id] is
-    // where the key of id ends.
-    QByteArray m_keys;
-    std::vector<qsizetype> m_keyEnds;
+    std::vector<QByteArray> m_bytes;
 };
