@@ -9,10 +9,13 @@
 //   - the results list opened as the results window opens it (count, footer sum, first screen)
 //     against a count with the same footer sum (target: at most 1.5x);
 //   - the discrepancy report's first page laid out against a bare scan of the stocktake's rows
-//     (target: at most 0.1x).
+//     (target: at most 0.1x);
+//   - the counting window's look at the other workstations' counts against one scan;
+//   - a count file of 200,000 rows (CSV and XLSX) read, checked and counted in one transaction,
+//     against a bare batched insert of the same rows into a table of their own.
 //
-//   stocktake_bench [--rows N] [--scans N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
-//                   [--templates FOLDER]
+//   stocktake_bench [--rows N] [--scans N] [--file-rows N] [--engine sqlite|postgres|both]
+//                   [--dir FOLDER] [--keep] [--templates FOLDER]
 #include "AssetCodeKey.h"
 #include "BenchLists.h"
 #include "BenchRegister.h"
@@ -25,12 +28,15 @@
 #include "ReportTemplate.h"
 #include "SqlQuerySource.h"
 #include "Stocktake.h"
+#include "StocktakeCountFile.h"
 #include "StocktakeResults.h"
 #include "StocktakeScan.h"
+#include "TableWriter.h"
 #include "TemplateXml.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <algorithm>
@@ -108,8 +114,70 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-bool runEngine(
-    Engine engine, int rows, int scans, const QString& dir, bool keep, const ReportTemplate& report)
+// The floor of a count file: its rows inserted into a table of their own, in batches of one
+// prepared statement, committed.
+double bareInsert(DataServices& dm, const QList<QStringList>& rows)
+{
+    dm.ExecSql(QStringLiteral("drop table if exists bench_countfile"));
+    if (!dm.ExecSql(QStringLiteral("create table bench_countfile (F_code varchar(50), F_place varchar(255), "
+                                   "F_counter varchar(50))")))
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    DbTransaction tx(dm.database());
+    constexpr int batch = 300;
+    QStringList holders;
+    for (int i = 0; i < batch; ++i)
+        holders << QStringLiteral("(?, ?, ?)");
+    QSqlQuery q(dm.database());
+    if (!q.prepare(QStringLiteral("insert into bench_countfile values ") + holders.join(QLatin1Char(','))))
+        return -1;
+    int at = 0;
+    for (; at + batch <= rows.size(); at += batch) {
+        for (int i = at; i < at + batch; ++i)
+            for (const QString& v : rows[i])
+                q.addBindValue(v);
+        if (!q.exec())
+            return -1;
+    }
+    for (; at < rows.size(); ++at)
+        if (!dm.ExecSql(QStringLiteral("insert into bench_countfile values (:c, :p, :n)"),
+                {{QStringLiteral("c"), rows[at][0]}, {QStringLiteral("p"), rows[at][1]},
+                    {QStringLiteral("n"), rows[at][2]}}))
+            return -1;
+    if (!tx.commit())
+        return -1;
+    const double s = seconds(t);
+    dm.ExecSql(QStringLiteral("drop table bench_countfile"));
+    return s;
+}
+
+// A count file of n rows from every step-th row of the stocktake, offset by phase: nine in ten
+// found where booked, one in ten elsewhere, and one in a hundred a code the register lacks.
+QList<QStringList> countFileRows(DataServices& dm, int id, int n, int step, int phase)
+{
+    QList<QStringList> rows;
+    QSqlQuery q(dm.database());
+    q.setForwardOnly(true);
+    if (!dm.run(q,
+            QStringLiteral("select F_code, F_Address from t_stocktakeItem where F_stocktakeID = :i and "
+                           "F_ID % :step = :phase order by F_ID"),
+            {{QStringLiteral("i"), id}, {QStringLiteral("step"), step}, {QStringLiteral("phase"), phase}}))
+        return rows;
+    while (q.next() && rows.size() < n) {
+        const int i = int(rows.size());
+        if (i % 100 == 99)
+            rows.append({QStringLiteral("NEW%1-%2").arg(phase).arg(i), QStringLiteral("仓库"),
+                QStringLiteral("终端1")});
+        else
+            rows.append({q.value(0).toString(),
+                i % 10 == 9 ? QStringLiteral("二号楼") : q.value(1).toString(), QStringLiteral("终端1")});
+    }
+    return rows;
+}
+
+bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& dir, bool keep,
+    const ReportTemplate& report)
 {
     BenchDatabase bench(engine, rows, dir, keep);
     if (!bench.open())
@@ -315,6 +383,61 @@ bool runEngine(
     std::printf("  %-44s %8d rows  bare scan %7.3f s  first page %7.3f s  %5.3f x  (target <= 0.1)  %s\n",
         "discrepancy report, first page", expected, scan, firstPage, reportRatio,
         reportRatio <= 0.1 ? "ok" : "OVER");
+
+    // The counting window's look at the others' counts, against one scan (the p50 above).
+    {
+        const StocktakeResults::Totals warm = StocktakeResults::Read(dm, id);
+        std::vector<double> polls;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const StocktakeResults::Totals totals = StocktakeResults::Read(dm, id);
+            polls.push_back(seconds(t) * 1000);
+            if (!totals.ok || !warm.ok)
+                return false;
+        }
+        const double poll50 = percentile(polls, 0.5), poll99 = percentile(polls, 0.99);
+        std::printf("  %-44s %8lld depts p50 %6.3f ms  p99 %6.3f ms  (%5.3f x a scan's p50)\n",
+            "counting window: the others' counts read", qlonglong(warm.depts.size()), poll50, poll99,
+            p50 > 0 ? poll50 / p50 : 0);
+    }
+
+    // Count files: read, checked and counted in one transaction, against a bare batched insert.
+    for (const char* kind : {"csv", "xlsx"}) {
+        const bool csv = QLatin1String(kind) == QLatin1String("csv");
+        const QList<QStringList> file = countFileRows(dm, id, fileRows, 5, csv ? 1 : 2);
+        if (file.size() < fileRows) {
+            std::printf("  too few rows for the count file: %lld\n", qlonglong(file.size()));
+            return false;
+        }
+        const QString path
+            = QDir(bench.baseDir()).filePath(QStringLiteral("count.%1").arg(QLatin1String(kind)));
+        TableDescription table;
+        table.title = QStringLiteral("盘点");
+        table.columns = {
+            {QStringLiteral("资产编号"), 0}, {QStringLiteral("盘点地点"), 1}, {QStringLiteral("盘点人"), 2}};
+        table.rowCount = int(file.size());
+        table.value = [&file](int r, int c) { return QVariant(file[r][c]); };
+        QString error;
+        if (!TableWriter::write(table, path, &error)) {
+            std::printf("  the count file was not written: %s\n", qPrintable(error));
+            return false;
+        }
+        const double floorInsert = bareInsert(dm, file);
+        QElapsedTimer t;
+        t.start();
+        const StocktakeCountFile::Outcome o = StocktakeCountFile::Run(dm, admin, id, path);
+        const double took = seconds(t);
+        QFile::remove(path);
+        if (!o.ok || floorInsert <= 0) {
+            std::printf("  THE COUNT FILE WAS NOT COUNTED: %s\n", qPrintable(o.message));
+            return false;
+        }
+        const double ratio = took / floorInsert;
+        std::printf("  %-44s %8lld rows  bare insert %6.3f s  counted %7.3f s  %5.2f x  (%s)\n",
+            qPrintable(QStringLiteral("count file (%1), read, checked, counted").arg(QLatin1String(kind))),
+            qlonglong(file.size()), floorInsert, took, ratio, qPrintable(o.message));
+    }
     if (!keep)
         clearStocktakes(dm);
     return true;
@@ -327,6 +450,7 @@ int main(int argc, char** argv)
     return RunWidgetBenchmark(argc, argv,
         {{"rows", "Number of generated assets.", "N", "1000000"},
             {"scans", "Scans of each connection.", "N", "2000"},
+            {"file-rows", "Rows of the count files.", "N", "200000"},
             {"templates", "Folder of the report templates.", "FOLDER"}},
         [](const QCommandLineParser& parser) {
             const QString folder = parser.isSet("templates")
@@ -342,9 +466,10 @@ int main(int argc, char** argv)
             }
             const int rows = parser.value("rows").toInt();
             const int scans = qMax(10, parser.value("scans").toInt());
+            const int fileRows = qMax(10, parser.value("file-rows").toInt());
             return ForEachEngine(parser,
                        [&](Engine e, const QString& dir, bool keep) {
-                           return runEngine(e, rows, scans, dir, keep, report);
+                           return runEngine(e, rows, scans, fileRows, dir, keep, report);
                        })
                 ? 0
                 : 1;

@@ -498,6 +498,100 @@ TEST_P(StocktakeTest, APastedListIsCountedInOneGoWithPlacesFromLocationLabels)
         u("一号楼101"));
 }
 
+TEST_P(StocktakeTest, ABatchCountsExactlyAsTheSameScansOneByOne)
+{
+    // The whole register, scanned by a clerk who sees only 财务部 and by one who sees all.
+    const OperState own = clerk({Cmd::Stocktake}, 1, u("财务部"));
+    struct Row
+    {
+        const char* code;
+        const char* place;
+        const char* dept;
+        const char* user;
+    };
+    const Row rows[] = {
+        {"A-1", "一号楼101", "", ""}, // 相符
+        {" a-1", "", "", ""}, // the same asset again, otherwise spelt
+        {"A-3", "一号楼101", "", ""}, // 位置不符
+        {"B-1", "", "财务部", ""}, // 部门不符, or not his to count
+        {"B-2", "", "", "张三"}, // 保管人不符
+        {"D-1", "", "", ""}, // disposed: never in a stocktake
+        {"NEW-1", "车库", "", ""}, // 盘盈
+        {"new-1", "", "", ""}, // the same extra code again
+        {"", "", "", ""}, // refused
+        {"12345678901234567890123456789012345678901234567890X", "", "", ""}, // too long
+        {"50%", "", "", ""},
+        {"A_1", "", "", ""},
+        {"B-1", "", "", ""}, // a repeat of a row counted in the batch, or refused again
+        {"A-2", "", "", ""},
+    };
+    for (const OperState* who : std::initializer_list<const OperState*> {&admin, &own}) {
+        const int single = make(), batch = make();
+        QList<ScanInput> inputs;
+        int minute = 0;
+        for (const Row& r : rows) {
+            ScanInput in;
+            in.code = u(r.code);
+            in.address = u(r.place);
+            in.dept = u(r.dept);
+            in.user = u(r.user);
+            in.counter = u("甲");
+            in.time = QDateTime(QDate(2024, 12, 31), QTime(9, minute++));
+            inputs << in;
+        }
+        ScanInput other = inputs[0];
+        other.code = "C_1"; // 后勤部: not the restricted clerk's
+        inputs.insert(6, other);
+        // A row counted before the batch.
+        ScanInput before = inputs[0];
+        before.code = "A-2";
+        before.counter = u("乙");
+        for (int id : {single, batch})
+            ASSERT_TRUE(StocktakeScan::Scan(t.dm(), *who, id, before).counted());
+
+        QList<ScanResult> one;
+        for (const ScanInput& in : inputs)
+            one << StocktakeScan::Scan(t.dm(), *who, single, in);
+        const StocktakeScan::BatchResult all = StocktakeScan::ScanBatch(t.dm(), *who, batch, inputs);
+        ASSERT_TRUE(all.ok) << all.message.toStdString();
+        ASSERT_EQ(all.results.size(), one.size());
+        for (int i = 0; i < one.size(); ++i) {
+            const ScanResult& a = one[i];
+            const ScanResult& b = all.results[i];
+            const std::string what = (who->OperName + " " + inputs[i].code).toStdString();
+            EXPECT_EQ(int(b.outcome), int(a.outcome)) << what;
+            EXPECT_EQ(b.message, a.message) << what;
+            // A refused row of a list keeps its text, so the list can name it; a refused scan has none.
+            if (a.outcome != ScanOutcome::Refused)
+                EXPECT_EQ(b.code, a.code) << what;
+            EXPECT_EQ(b.name, a.name) << what;
+            EXPECT_EQ(b.countedBy, a.countedBy) << what;
+            EXPECT_EQ(b.counted(), a.counted()) << what;
+        }
+        // What was written is the same: the rows, the extra codes and the kept counts.
+        auto written = [&](int id) {
+            return t.dm().ComboItems(
+                       "select F_code || '|' || F_outcome || '|' || isNull(F_countAddress,'') || '|' || "
+                       "isNull(F_countEmp,'') || '|' || F_rowver from t_stocktakeItem where F_stocktakeID = "
+                       ":i "
+                       "order by F_code",
+                       {{"i", id}})
+                + t.dm().ComboItems("select F_code || '|' || isNull(F_countAddress,'') from t_stocktakeExtra "
+                                    "where F_stocktakeID = :i order by F_code",
+                    {{"i", id}})
+                + t.dm().ComboItems(
+                    "select F_useDept || '|' || F_outcome || '|' || F_count from t_stocktakeTotal "
+                    "where F_stocktakeID = :i order by F_useDept, F_outcome",
+                    {{"i", id}});
+        };
+        EXPECT_EQ(written(batch), written(single)) << who->OperName.toStdString();
+        // Undo of a batch's count works as a single scan's.
+        const ScanResult& first = all.results[0];
+        ASSERT_TRUE(first.counted());
+        EXPECT_EQ(StocktakeScan::Undo(t.dm(), *who, batch, first.ref), QString());
+    }
+}
+
 TEST_P(StocktakeTest, ACountFileWithABadRowNamesItAndCountsNothing)
 {
     const int id = make();
@@ -634,6 +728,75 @@ TEST_P(StocktakeTest, ApplyingWritesChangeRecordsNamingTheStocktakeInOneTransact
     addAsset("new-5", u("财务部"), {}, u("车库"), {});
     EXPECT_EQ(StocktakeApply::MarkExtraRegistered(t.dm(), admin, id, extra.ref.id), QString());
     EXPECT_EQ(StocktakeApply::MarkExtraRegistered(t.dm(), admin, id, extra.ref.id), notYet);
+}
+
+TEST_P(StocktakeTest, OnlyTheChosenRowsAreAppliedAndNoneTwiceEvenFromTwoWorkstationsAtOnce)
+{
+    const int id = make({{u("财务部"), u("技术部")}, {}, {}, {}});
+    scan(id, "A-1", u("车库"));
+    scan(id, "A-3", u("一号楼101"));
+    scan(id, "B-1", {}, u("财务部"));
+    scan(id, "B-2", u("二号楼201")); // 相符
+    // Not found: A-2 and B-3.
+    auto item = [&](const char* code) {
+        return t.dm().QueryInt("select F_ID from t_stocktakeItem where F_stocktakeID = :i and F_code = :c",
+            {{"i", id}, {"c", code}});
+    };
+    bool read = false;
+    const QList<StocktakeApplyRow> rows = StocktakeApply::PendingRows(t.dm(), id, &read);
+    ASSERT_TRUE(read);
+    QStringList listed;
+    for (const StocktakeApplyRow& r : rows)
+        listed << QStringLiteral("%1:%2").arg(r.code).arg(r.outcome);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"A-1:2", "A-2:0", "A-3:2", "B-1:3", "B-3:0"}));
+
+    StocktakeApplyRequest req;
+    req.stocktakeId = id;
+    req.allMoves = false;
+    req.lossState = u("丢失");
+    req.date = QDate(2025, 1, 2);
+    // A 相符 row chosen as a move, a move chosen as a loss and an identity of no row are no
+    // results to apply; B-3, counted after the dialog read it, is no loss any more.
+    req.moveIds = {item("A-1"), item("B-2"), 999999};
+    req.lossIds = {item("A-2"), item("A-3"), item("B-3")};
+    scan(id, "B-3", u("一号楼101"));
+    StocktakeApplyResult r = StocktakeApply::Apply(t.dm(), admin, req);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.moved, 1);
+    EXPECT_EQ(r.lost, 1);
+    auto records = [&] { return t.dm().ComboItems("select F_ZCcode from t_BGrec order by F_ZCcode", {}); };
+    EXPECT_EQ(records(), QStringList({"A-1", "A-2"}));
+    EXPECT_EQ(t.dm().QueryString("select F_Address from t_assets where F_code = 'A-3'"), u("车库"));
+    EXPECT_EQ(t.dm().QueryString("select F_useState from t_assets where F_code = 'B-3'"), u("在用"));
+
+    // Two workstations apply overlapping choices at once: each row goes in once.
+    StocktakeApplyRequest left = req, right = req;
+    left.moveIds = {item("A-1"), item("A-3")};
+    left.lossIds = {item("A-2")};
+    right.moveIds = {item("A-3"), item("B-1")};
+    right.lossIds = {};
+    std::atomic<int> ready {0};
+    StocktakeApplyResult results[2];
+    auto work = [&](int side) {
+        Workstation ws(t);
+        ++ready;
+        while (ready < 2)
+            std::this_thread::yield();
+        results[side] = StocktakeApply::Apply(ws.dm(), admin, side == 0 ? left : right);
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(results[0].moved + results[1].moved, 2)
+        << results[0].message.toStdString() << " / " << results[1].message.toStdString();
+    EXPECT_EQ(results[0].lost + results[1].lost, 0);
+    EXPECT_EQ(records(), QStringList({"A-1", "A-2", "A-3", "B-1"}));
+    EXPECT_EQ(
+        t.dm().QueryInt(
+            "select count(*) from t_stocktakeItem where F_stocktakeID = :i and F_applied = 1", {{"i", id}}),
+        4);
+    EXPECT_EQ(StocktakeApply::PendingRows(t.dm(), id).size(), 0);
 }
 
 TEST_P(StocktakeTest, EachOperationNeedsItsRight)
