@@ -41,6 +41,13 @@ cd "$work"
 app=$!
 trap 'kill $app $wm 2>/dev/null || true' EXIT
 
+# What the screen showed when a step found nothing, for the person reading the failure.
+failed() {
+  echo "$1" >&2
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/failure.png" || true
+  cp "$map" "$out/failure-widgets.tsv" 2>/dev/null || true
+  exit 1
+}
 # The X window of this title, once it shows (10 s at most).
 window() {
   for _ in $(seq 50); do
@@ -49,8 +56,7 @@ window() {
     if [ -n "$w" ]; then echo "$w"; return; fi
     sleep 0.2
   done
-  echo "no window: $1" >&2
-  exit 1
+  failed "no window: $1"
 }
 # The place of a control from the widget map: window title (a pattern), kind (button, menu,
 # action, item, edit, list, widget) and its object name or its caption. Prints "x y left".
@@ -62,8 +68,7 @@ ctl() {
     if [ -n "$r" ]; then echo "$r"; return; fi
     sleep 0.2
   done
-  echo "no control: $*" >&2
-  exit 1
+  failed "no control: $*"
 }
 press() { local x y l; read -r x y l <<<"$(ctl "$1" "$2" "$3")"; xdotool mousemove "$x" "$y" click 1; sleep "${4:-1}"; }
 # A list row's check box lies at its left edge.
@@ -76,7 +81,7 @@ tickrow() {
     if [ -n "$r" ]; then break; fi
     sleep 0.2
   done
-  if [ -z "$r" ]; then echo "no row: $*" >&2; exit 1; fi
+  if [ -z "$r" ]; then failed "no row: $*"; fi
   read -r x y l <<<"$r"
   xdotool mousemove $((l + 10)) "$y" click 1
   sleep 0.3
@@ -102,13 +107,15 @@ topdf() {
   ok "$2-saved"
   xdotool windowactivate --sync "$preview" key Escape
   sleep 1
-  pdftoppm -r 150 -f 1 -l 1 -png "$out/$1.pdf" "$out/$1"
+  pdftoppm -r 200 -f 1 -l 1 -singlefile -png "$out/$1.pdf" "$out/$1"
   echo "codes read back from $1.pdf, page 1:"
-  zbarimg -q "$out/$1"-1.png | sort | head -40
+  zbarimg -q "$out/$1.png" | sort | head -40
 }
 
 window "登录窗口" >/dev/null
-press "登录窗口" edit edtPassWord 0.3
+# The demo's administrator: name admin, no password.
+press "登录窗口" widget cbbOperName 0.3
+xdotool key ctrl+a
 xdotool type --delay 50 admin
 press "登录窗口" button btnOk 3
 main=$(window "Quorvex固定资产管理软件 v")
@@ -143,7 +150,7 @@ elsewhere=$(db "select F_code from t_stocktakeItem where F_stocktakeID = $sid an
 kept=$(db "select F_code from t_stocktakeItem where F_stocktakeID = $sid and F_Address <> '$place' and F_code <> '$elsewhere' order by F_ID limit 1")
 outside=$(db "select F_code from t_assets where F_useDept not in ('财务部', '技术部') order by F_ID limit 1")
 # The location label as the walk scans it is the one printed for the place.
-if ! zbarimg -q "$out"/location-labels-1.png | grep -qF "QXLOC:$place"; then
+if ! zbarimg -q "$out"/location-labels.png | grep -qF "QXLOC:$place"; then
   echo "note: the label of $place is not on the first page of location-labels.pdf"
 fi
 
@@ -207,12 +214,12 @@ db "select count(*) from t_BGrec where F_BGmem like '盘点：%（盘点任务 $
 echo "the misplaced asset now at (counted at $place):"
 db "select F_code, F_Address from t_assets where F_code = '$elsewhere'"
 echo "the misplaced asset left out of the apply, still at its booked place:"
-db "select F_code, F_Address, (select count(*) from t_BGrec where F_ZCcode = '$kept') from t_assets where F_code = '$kept'"
+db "select F_code, F_Address, (select count(*) from t_BGrec where F_ZCcode = '$kept' and F_BGmem like '盘点：%（盘点任务 $sid）') from t_assets where F_code = '$kept'"
 echo "assets now 盘亏, and the loss left out:"
 db "select count(*) from t_assets where F_useState = '盘亏'"
 db "select F_code, F_useState from t_assets where F_code = '$lost'"
 echo "rows still to apply:"
-db "select count(*) from t_stocktakeItem where F_stocktakeID = $sid and F_outcome <> 1 and isNull(F_applied, 0) = 0"
+db "select count(*) from t_stocktakeItem where F_stocktakeID = $sid and F_outcome <> 1 and coalesce(F_applied, 0) = 0"
 echo "extra codes:"
 db "select F_code, F_countAddress from t_stocktakeExtra where F_stocktakeID = $sid"
 WALK

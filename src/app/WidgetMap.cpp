@@ -106,7 +106,9 @@ void WidgetMap::write()
                     line(&out, top, "action", a->objectName(), a->text(),
                         menu->mapToGlobal(menu->actionGeometry(a).center()));
         } else if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->defaultAction()) {
-            line(&out, top, "button", w->objectName(), tool->defaultAction()->text(), centre);
+            // A tool bar's button goes by its action's name.
+            const QString name = w->objectName().isEmpty() ? tool->defaultAction()->objectName() : w->objectName();
+            line(&out, top, "button", name, tool->defaultAction()->text(), centre);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             line(&out, top, "button", w->objectName(), button->text(), centre);
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
