@@ -107,7 +107,8 @@ void WidgetMap::write()
                         menu->mapToGlobal(menu->actionGeometry(a).center()));
         } else if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->defaultAction()) {
             // A tool bar's button goes by its action's name.
-            const QString name = w->objectName().isEmpty() ? tool->defaultAction()->objectName() : w->objectName();
+            const QString name
+                = w->objectName().isEmpty() ? tool->defaultAction()->objectName() : w->objectName();
             line(&out, top, "button", name, tool->defaultAction()->text(), centre);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             line(&out, top, "button", w->objectName(), button->text(), centre);
