@@ -16,6 +16,11 @@
 //
 //   stocktake_bench [--rows N] [--scans N] [--file-rows N] [--engine sqlite|postgres|both]
 //                   [--dir FOLDER] [--keep] [--templates FOLDER]
+//                   [--sqlite-journal delete|truncate|persist|wal] [--sqlite-sync full|normal]
+//
+// The last two measure the SQLite file under another journal mode or sync setting than the
+// program's (a rollback journal, synchronous full): both connections take them, and the file is
+// put back in its own mode at the end.
 #include "AssetCodeKey.h"
 #include "BenchLists.h"
 #include "BenchRegister.h"
@@ -69,6 +74,30 @@ bool fillCodeKeys(DataServices& dm)
             return false;
         }
     return true;
+}
+
+// The SQLite journal mode and sync setting measured (empty: the program's own).
+QString g_journal;
+QString g_sync;
+
+void applySqliteMode(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!g_journal.isEmpty())
+        q.exec(QStringLiteral("pragma journal_mode = %1").arg(g_journal));
+    if (!g_sync.isEmpty())
+        q.exec(QStringLiteral("pragma synchronous = %1").arg(g_sync));
+}
+
+QString sqliteMode(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    QString mode;
+    if (q.exec(QStringLiteral("pragma journal_mode")) && q.next())
+        mode = q.value(0).toString();
+    if (q.exec(QStringLiteral("pragma synchronous")) && q.next())
+        mode += QStringLiteral(", synchronous ") + q.value(0).toString();
+    return mode;
 }
 
 // Both connections scan a code every 5 ms at most: faster than any person with a scanner (a USB
@@ -185,7 +214,11 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
     DataServices dm(bench.db(), bench.dialect());
     if (!fillCodeKeys(dm))
         return false;
-    std::printf("\n%s, %d assets\n", bench.engineName(), rows);
+    if (!dm.dialect().isPostgres())
+        applySqliteMode(bench.db());
+    std::printf("\n%s, %d assets%s\n", bench.engineName(), rows,
+        dm.dialect().isPostgres() ? ""
+                                  : qPrintable(QStringLiteral(" (journal %1)").arg(sqliteMode(bench.db()))));
     OperState admin;
     admin.OperName = QStringLiteral("admin");
 
@@ -259,6 +292,8 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
         }
         {
             DataServices second(QSqlDatabase::database(name, false), bench.dialect());
+            if (!second.dialect().isPostgres())
+                applySqliteMode(second.database());
             ready = true;
             while (!go)
                 std::this_thread::yield();
@@ -440,6 +475,10 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
     }
     if (!keep)
         clearStocktakes(dm);
+    if (!dm.dialect().isPostgres() && !g_journal.isEmpty()) {
+        QSqlQuery q(dm.database());
+        q.exec(QStringLiteral("pragma journal_mode = delete"));
+    }
     return true;
 }
 
@@ -451,6 +490,8 @@ int main(int argc, char** argv)
         {{"rows", "Number of generated assets.", "N", "1000000"},
             {"scans", "Scans of each connection.", "N", "2000"},
             {"file-rows", "Rows of the count files.", "N", "200000"},
+            {"sqlite-journal", "SQLite journal mode measured (delete, truncate, persist, wal).", "MODE"},
+            {"sqlite-sync", "SQLite synchronous setting measured (full, normal).", "MODE"},
             {"templates", "Folder of the report templates.", "FOLDER"}},
         [](const QCommandLineParser& parser) {
             const QString folder = parser.isSet("templates")
@@ -467,6 +508,14 @@ int main(int argc, char** argv)
             const int rows = parser.value("rows").toInt();
             const int scans = qMax(10, parser.value("scans").toInt());
             const int fileRows = qMax(10, parser.value("file-rows").toInt());
+            g_journal = parser.value("sqlite-journal");
+            g_sync = parser.value("sqlite-sync");
+            for (const QString& v : {g_journal, g_sync})
+                if (!v.isEmpty()
+                    && !QStringList({"delete", "truncate", "persist", "wal", "full", "normal"}).contains(v)) {
+                    std::printf("unknown SQLite setting %s\n", qPrintable(v));
+                    return 1;
+                }
             return ForEachEngine(parser,
                        [&](Engine e, const QString& dir, bool keep) {
                            return runEngine(e, rows, scans, fileRows, dir, keep, report);

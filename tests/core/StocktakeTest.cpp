@@ -592,6 +592,63 @@ TEST_P(StocktakeTest, ABatchCountsExactlyAsTheSameScansOneByOne)
     }
 }
 
+TEST_P(StocktakeTest, ABatchMeetingACountOfAnotherWorkstationTellsWhoWasFirstAndKeepsTheCountsRight)
+{
+    const int id = make({{u("财务部")}, {}, {}, {}});
+    // The other workstation's count of A-2 is written but not committed when the batch runs: the
+    // batch waits for it (at its lock on SQLite, at the row on PostgreSQL), then finds the row
+    // counted, tells who was first and leaves that count and the kept counts as they are.
+    std::optional<DbTransaction> tx(t.db());
+    ASSERT_TRUE(tx->ok());
+    StocktakeScan::BatchResult batch;
+    std::atomic<bool> done {false};
+    {
+        // Written inside this connection's open transaction through the one scan's writes.
+        QSqlQuery q(t.db());
+        ASSERT_TRUE(t.dm().run(q,
+            "update t_stocktakeItem set F_outcome = 1, F_countEmp = :by, F_countTime = '2024-12-31 09:00:00' "
+            "where F_stocktakeID = :i and F_code = 'A-2'",
+            {{"by", u("甲")}, {"i", id}}));
+        ASSERT_TRUE(t.dm().run(q,
+            "update t_stocktakeTotal set F_count = F_count + (case when F_outcome = 1 then 1 else -1 end), "
+            "F_value = F_value + (case when F_outcome = 1 then 100 else -100 end) "
+            "where F_stocktakeID = :i and F_outcome in (0, 1)",
+            {{"i", id}}));
+    }
+    std::thread other([&] {
+        Workstation ws(t);
+        QList<ScanInput> inputs;
+        for (const char* code : {"A-1", "A-2", "A-3", "a-2"}) {
+            ScanInput in;
+            in.code = code;
+            in.counter = u("乙");
+            inputs << in;
+        }
+        batch = StocktakeScan::ScanBatch(ws.dm(), admin, id, inputs);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_FALSE(done) << "the batch waits for this transaction";
+    ASSERT_TRUE(tx->commit());
+    other.join();
+    ASSERT_TRUE(batch.ok) << batch.message.toStdString();
+    QStringList told;
+    for (const ScanResult& r : batch.results)
+        told << QStringLiteral("%1:%2:%3").arg(r.code).arg(int(r.outcome)).arg(r.countedBy);
+    EXPECT_EQ(told,
+        QStringList({"A-1:1:", u("A-2:%1:甲").arg(int(ScanOutcome::AlreadyCounted)),
+            "A-3:1:", u("A-2:%1:甲").arg(int(ScanOutcome::AlreadyCounted))}));
+    EXPECT_EQ(t.dm().QueryString(
+                  "select F_countEmp from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-2'",
+                  {{"i", id}}),
+        u("甲"));
+    EXPECT_EQ(t.dm().QueryInt(
+                  "select sum(F_count) from t_stocktakeTotal where F_stocktakeID = :i and F_outcome > 0",
+                  {{"i", id}}),
+        counted(id));
+    EXPECT_EQ(counted(id), 3);
+}
+
 TEST_P(StocktakeTest, ACountFileWithABadRowNamesItAndCountsNothing)
 {
     const int id = make();
