@@ -17,6 +17,7 @@
 //   stocktake_bench [--rows N] [--scans N] [--file-rows N] [--engine sqlite|postgres|both]
 //                   [--dir FOLDER] [--keep] [--templates FOLDER]
 //                   [--sqlite-journal delete|truncate|persist|wal] [--sqlite-sync full|normal]
+//                   [--scans-only]
 //
 // The last two measure the SQLite file under another journal mode or sync setting than the
 // program's (a rollback journal, synchronous full): both connections take them, and the file is
@@ -79,6 +80,16 @@ bool fillCodeKeys(DataServices& dm)
 // The SQLite journal mode and sync setting measured (empty: the program's own).
 QString g_journal;
 QString g_sync;
+// Only the scans (a stocktake made once, no floors of its making, nothing after the scans).
+bool g_scansOnly = false;
+
+void restoreSqliteMode(DataServices& dm)
+{
+    if (!dm.dialect().isPostgres() && !g_journal.isEmpty()) {
+        QSqlQuery q(dm.database());
+        q.exec(QStringLiteral("pragma journal_mode = delete"));
+    }
+}
 
 void applySqliteMode(const QSqlDatabase& db)
 {
@@ -226,8 +237,8 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
     clearStocktakes(dm);
     double floor = -1, made = -1;
     int id = 0, expected = 0;
-    for (int round = 0; round < 2; ++round) {
-        const double f = insertSelect(dm);
+    for (int round = g_scansOnly ? 1 : 0; round < 2; ++round) {
+        const double f = g_scansOnly ? 1 : insertSelect(dm);
         dm.ExecSql(QStringLiteral("delete from t_stocktakeItem where F_stocktakeID = -1"));
         if (dm.dialect().isPostgres())
             dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
@@ -252,9 +263,10 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
     if (dm.dialect().isPostgres())
         dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
     const double createRatio = floor > 0 ? made / floor : 0;
-    std::printf("  %-44s %8d rows  insert-select %7.3f s  made %7.3f s  %5.2f x  (target <= 2)  %s\n",
-        "stocktake of the whole register", expected, floor, made, createRatio,
-        createRatio <= 2 ? "ok" : "OVER");
+    if (!g_scansOnly)
+        std::printf("  %-44s %8d rows  insert-select %7.3f s  made %7.3f s  %5.2f x  (target <= 2)  %s\n",
+            "stocktake of the whole register", expected, floor, made, createRatio,
+            createRatio <= 2 ? "ok" : "OVER");
 
     // Scans from two workstations at once, each its own codes, spread over the register.
     const QStringList codes = dm.ComboItems(
@@ -334,6 +346,11 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
         p99 <= 20 && counted == scans ? "ok" : "OVER");
     std::printf("  %-44s %8d writes p50 %6.2f ms  p99 %6.2f ms  (the scan's p99 %5.2f x this)\n",
         "floor: one bare write committed, alone", int(bare.size()), b50, b99, b99 > 0 ? p99 / b99 : 0);
+    if (g_scansOnly) {
+        clearStocktakes(dm);
+        restoreSqliteMode(dm);
+        return true;
+    }
 
     // The results list against a count with the same footer sum.
     const RowQuery rq = StocktakeResults::ItemQuery(dm.dialect(), id);
@@ -440,7 +457,7 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
     // Count files: read, checked and counted in one transaction, against a bare batched insert.
     for (const char* kind : {"csv", "xlsx"}) {
         const bool csv = QLatin1String(kind) == QLatin1String("csv");
-        const QList<QStringList> file = countFileRows(dm, id, fileRows, 5, csv ? 1 : 2);
+        const QList<QStringList> file = countFileRows(dm, id, fileRows, 4, csv ? 1 : 2);
         if (file.size() < fileRows) {
             std::printf("  too few rows for the count file: %lld\n", qlonglong(file.size()));
             return false;
@@ -475,10 +492,7 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
     }
     if (!keep)
         clearStocktakes(dm);
-    if (!dm.dialect().isPostgres() && !g_journal.isEmpty()) {
-        QSqlQuery q(dm.database());
-        q.exec(QStringLiteral("pragma journal_mode = delete"));
-    }
+    restoreSqliteMode(dm);
     return true;
 }
 
@@ -492,6 +506,7 @@ int main(int argc, char** argv)
             {"file-rows", "Rows of the count files.", "N", "200000"},
             {"sqlite-journal", "SQLite journal mode measured (delete, truncate, persist, wal).", "MODE"},
             {"sqlite-sync", "SQLite synchronous setting measured (full, normal).", "MODE"},
+            {"scans-only", "Measure the scans alone."},
             {"templates", "Folder of the report templates.", "FOLDER"}},
         [](const QCommandLineParser& parser) {
             const QString folder = parser.isSet("templates")
@@ -509,6 +524,7 @@ int main(int argc, char** argv)
             const int scans = qMax(10, parser.value("scans").toInt());
             const int fileRows = qMax(10, parser.value("file-rows").toInt());
             g_journal = parser.value("sqlite-journal");
+            g_scansOnly = parser.isSet("scans-only");
             g_sync = parser.value("sqlite-sync");
             for (const QString& v : {g_journal, g_sync})
                 if (!v.isEmpty()
