@@ -23,6 +23,7 @@
 // program's (a rollback journal, synchronous full): both connections take them, and the file is
 // put back in its own mode at the end.
 #include "AssetCodeKey.h"
+#include "AuditChain.h"
 #include "BenchLists.h"
 #include "BenchRegister.h"
 #include "DataGrid.h"
@@ -32,6 +33,8 @@
 #include "OperState.h"
 #include "ReportDocument.h"
 #include "ReportTemplate.h"
+#include "SheetTable.h"
+#include "SpreadsheetReader.h"
 #include "SqlQuerySource.h"
 #include "Stocktake.h"
 #include "StocktakeCountFile.h"
@@ -138,10 +141,17 @@ double insertSelect(DataServices& dm)
 
 void clearStocktakes(DataServices& dm)
 {
-    dm.ExecSql(QStringLiteral("delete from t_stocktakeItem"));
-    dm.ExecSql(QStringLiteral("delete from t_stocktakeExtra"));
-    dm.ExecSql(QStringLiteral("delete from t_stocktakeTotal"));
-    dm.ExecSql(QStringLiteral("delete from t_stocktake"));
+    {
+        // As the data clearing does: no row of the trail per deleted row.
+        DbTransaction tx(dm.database());
+        AuditChain::setBulk(dm.database(), true);
+        dm.ExecSql(QStringLiteral("delete from t_stocktakeItem"));
+        dm.ExecSql(QStringLiteral("delete from t_stocktakeExtra"));
+        dm.ExecSql(QStringLiteral("delete from t_stocktakeTotal"));
+        dm.ExecSql(QStringLiteral("delete from t_stocktake"));
+        AuditChain::setBulk(dm.database(), false);
+        tx.commit();
+    }
     if (dm.dialect().isPostgres())
         dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
 }
@@ -476,6 +486,18 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
             return false;
         }
         const double floorInsert = bareInsert(dm, file);
+        // The reading and checking alone, as the count does it first.
+        double readAlone = -1;
+        {
+            QElapsedTimer r;
+            r.start();
+            std::unique_ptr<SpreadsheetReader> reader = SpreadsheetReader::open(path, &error);
+            SheetTable sheet;
+            QList<StocktakeCountFile::Refusal> refused;
+            if (reader && sheet.load(*reader, 0, {}, &error)
+                && StocktakeCountFile::Read(sheet, {}, &refused).size() == file.size())
+                readAlone = seconds(r);
+        }
         QElapsedTimer t;
         t.start();
         const StocktakeCountFile::Outcome o = StocktakeCountFile::Run(dm, admin, id, path);
@@ -486,9 +508,10 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
             return false;
         }
         const double ratio = took / floorInsert;
-        std::printf("  %-44s %8lld rows  bare insert %6.3f s  counted %7.3f s  %5.2f x  (%s)\n",
+        std::printf("  %-44s %8lld rows  bare insert %6.3f s  counted %7.3f s  %5.2f x  (of which read and "
+                    "checked %.3f s; %s)\n",
             qPrintable(QStringLiteral("count file (%1), read, checked, counted").arg(QLatin1String(kind))),
-            qlonglong(file.size()), floorInsert, took, ratio, qPrintable(o.message));
+            qlonglong(file.size()), floorInsert, took, ratio, readAlone, qPrintable(o.message));
     }
     if (!keep)
         clearStocktakes(dm);

@@ -1,5 +1,6 @@
 #include "Stocktake.h"
 #include "AssetCodeKey.h"
+#include "AuditChain.h"
 #include "CommandCodes.h"
 #include "DbTransaction.h"
 #include "OperState.h"
@@ -496,6 +497,17 @@ TEST_P(StocktakeTest, APastedListIsCountedInOneGoWithPlacesFromLocationLabels)
     EXPECT_EQ(b.message, u("共 6 条：相符 3，位置不符 1，盘盈 1，重复 1"));
     EXPECT_EQ(t.dm().QueryString("select F_countAddress from t_stocktakeExtra where F_code = 'ZZ'"),
         u("一号楼101"));
+    // The trail keeps one row that says what the list counted, where the rows keep who and when.
+    EXPECT_EQ(
+        t.dm().ComboItems("select F_field || '|' || F_new from t_audit where F_table = 't_stocktakeItem' "
+                          "and F_key = :k order by F_seq",
+            {{"k", QString::number(id)}}),
+        QStringList(
+            {u("新建盘点任务|预期 7 项"), u("批量盘点|共 6 条：相符 3，位置不符 1，盘盈 1，重复 1")}));
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit where F_table in ('t_stocktakeItem', "
+                              "'t_stocktakeExtra') and F_action <> :s",
+                  {{"s", AuditChain::summaryAction()}}),
+        0);
 }
 
 TEST_P(StocktakeTest, ABatchCountsExactlyAsTheSameScansOneByOne)

@@ -1,6 +1,7 @@
 #include "StocktakeScan.h"
 
 #include "AssetCodeKey.h"
+#include "AuditChain.h"
 #include "DbTransaction.h"
 #include "DeptRestriction.h"
 #include "OperState.h"
@@ -736,7 +737,18 @@ BatchResult ScanBatch(
             counted.last().address = place;
     }
     b.results.reserve(counted.size());
-    if (!scanBatchIn(dm, oper, stocktakeId, counted, &b.results)) {
+    // The rows keep who counted each and when; the trail keeps one row that says what the list or
+    // file counted, as for the making of the expected list. A row of the trail per changed field of
+    // every count would cost far more than the counts (about five per row of a count file).
+    if (!AuditChain::setBulk(dm.database(), true)
+        || !scanBatchIn(dm, oper, stocktakeId, counted, &b.results)) {
+        b.results.clear();
+        b.message = RecordSaveFailText();
+        return b;
+    }
+    if (!AuditChain::setBulk(dm.database(), false)
+        || !AuditChain::addRow(dm.database(), QStringLiteral("t_stocktakeItem"), stocktakeId, {},
+            AuditChain::summaryAction(), QStringLiteral("批量盘点"), {}, BatchSummary(b))) {
         b.results.clear();
         b.message = RecordSaveFailText();
         return b;
