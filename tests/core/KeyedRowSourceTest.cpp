@@ -216,20 +216,17 @@ TEST_P(KeyedRowSourceSortTest, OpensInOrderWithTheSumsOfTheSelectedRows)
     {
         QList<RowOrder> order;
         QStringList codes;
-        bool keyOrderIndexed = false; // the first keys and the sums read apart
     };
     const QList<Case> cases = {
         {{{"F_ID"}}, {"B1", "B2", "B3", "B4"}},
-        {{{"F_ID"}}, {"B1", "B2", "B3", "B4"}, true},
         {{{"F_OriginValue", true}, {"F_ID"}}, {"B2", "B1", "B4", "B3"}},
         {{{"F_useDept"}, {"F_ID"}}, {"B2", "B3", "B1", "B4"}},
     };
     for (const Case& c : cases) {
         KeyedRowSource source;
         QString error;
-        RowQuery rq {sql, params, "F_ID", c.order};
-        rq.keyOrderIndexed = c.keyOrderIndexed;
-        ASSERT_EQ(source.open(t.dm(), rq, {"F_OriginValue"}, &error), KeyedRowSource::Outcome::Ok)
+        ASSERT_EQ(source.open(t.dm(), RowQuery {sql, params, "F_ID", c.order}, {"F_OriginValue"}, &error),
+            KeyedRowSource::Outcome::Ok)
             << error.toStdString();
         EXPECT_NEAR(source.sum(source.fieldIndex("F_OriginValue")).toDouble(), 1000002.36, 1e-6);
         QStringList codes;

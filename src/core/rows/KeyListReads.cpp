@@ -106,7 +106,7 @@ public:
         // first keys in that pass too: a statement of their own would walk the key's order only
         // where no condition's index tempts the planner, which otherwise sorts every row selected
         // to return the first (a category of a third of the register: twice the count's time).
-        const bool keyOrderWithSums = h.order.isEmpty() && !sums.isEmpty() && !list.keyOrderIndexed;
+        const bool keyOrderWithSums = h.order.isEmpty() && !sums.isEmpty();
         if (h.asWritten && !keyOrderWithSums) {
             // Over an index alone where one covers the columns; the first rows along the index.
             return totals(list, sums, true, -1, head, nullptr, error)

@@ -22,7 +22,6 @@ struct KeyListStatement
     QSqlRecord record;
     int keyField = -1;
     bool bounded = false;
-    bool keyOrderIndexed = false; // see RowQuery
     qint64 maxKey = 0;
 
     // Index of a field by name without regard to case; -1 when the statement has none.

@@ -23,7 +23,6 @@ KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& q
     m_list.dm = &dm;
     m_reads = KeyListReads::forEngine(dm.dialect());
     m_list.params = query.params;
-    m_list.keyOrderIndexed = query.keyOrderIndexed;
     m_windows.clear();
     m_sums.clear();
     m_reported = false;

@@ -30,11 +30,6 @@ struct RowQuery
     SqlParams params;
     QString keyField;
     QList<RowOrder> orderBy;
-    // The statement's condition is met along an index that holds its rows in key order (as
-    // "F_stocktakeID = :id" along an index of F_stocktakeID on SQLite, which keeps the key beside
-    // every entry): a list in key order then reads its first rows along that index and its count
-    // and sums over whatever index covers them, instead of taking both from one pass of every row.
-    bool keyOrderIndexed = false;
 
     // The ORDER BY terms, fields as written (empty without an ordering).
     QString orderTerms() const;
