@@ -38,10 +38,6 @@ RowQuery ItemQuery(const Dialect& dialect, int stocktakeId, const StocktakeResul
     }
     rq.keyField = QStringLiteral("F_ID");
     rq.orderBy = {{QStringLiteral("F_ID")}};
-    // The whole list along the index of F_stocktakeID; a filter may lead the planner to another
-    // index (a department's, an outcome's through a skip-scan), whose order is not the list's.
-    rq.keyOrderIndexed
-        = f.outcome == StocktakeResultFilter::All && f.dept.trimmed().isEmpty() && f.text.trimmed().isEmpty();
     return rq;
 }
 
