@@ -129,6 +129,8 @@ double insertSelect(DataServices& dm)
     QElapsedTimer t;
     t.start();
     DbTransaction tx(dm.database());
+    // The trail in bulk mode, as the making of a stocktake writes it.
+    AuditChain::setBulk(dm.database(), true);
     if (!dm.ExecSql(
             QStringLiteral("insert into t_stocktakeItem (%1) select -1, F_ID, F_mainID, F_code, F_codeKey, "
                            "F_name, F_spec, F_type, isNull(F_useDept,''), F_Address, F_user, F_useState, "
@@ -249,7 +251,13 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
     int id = 0, expected = 0;
     for (int round = g_scansOnly ? 1 : 0; round < 2; ++round) {
         const double f = g_scansOnly ? 1 : insertSelect(dm);
-        dm.ExecSql(QStringLiteral("delete from t_stocktakeItem where F_stocktakeID = -1"));
+        {
+            DbTransaction tx(dm.database());
+            AuditChain::setBulk(dm.database(), true);
+            dm.ExecSql(QStringLiteral("delete from t_stocktakeItem where F_stocktakeID = -1"));
+            AuditChain::setBulk(dm.database(), false);
+            tx.commit();
+        }
         if (dm.dialect().isPostgres())
             dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
         QElapsedTimer t;
