@@ -155,7 +155,7 @@ void clearStocktakes(DataServices& dm)
         tx.commit();
     }
     if (dm.dialect().isPostgres())
-        dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
+        QSqlQuery(dm.database()).exec(QStringLiteral("vacuum analyze t_stocktakeItem"));
 }
 
 double percentile(std::vector<double> v, double p)
@@ -259,7 +259,7 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
             tx.commit();
         }
         if (dm.dialect().isPostgres())
-            dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
+            QSqlQuery(dm.database()).exec(QStringLiteral("vacuum analyze t_stocktakeItem"));
         QElapsedTimer t;
         t.start();
         const Stocktake::CreateResult r
@@ -279,7 +279,7 @@ bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& 
         }
     }
     if (dm.dialect().isPostgres())
-        dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
+        QSqlQuery(dm.database()).exec(QStringLiteral("vacuum analyze t_stocktakeItem"));
     const double createRatio = floor > 0 ? made / floor : 0;
     if (!g_scansOnly)
         std::printf("  %-44s %8d rows  insert-select %7.3f s  made %7.3f s  %5.2f x  (target <= 2)  %s\n",
