@@ -9,11 +9,21 @@
 //   - the results list opened as the results window opens it (count, footer sum, first screen)
 //     against a count with the same footer sum (target: at most 1.5x);
 //   - the discrepancy report's first page laid out against a bare scan of the stocktake's rows
-//     (target: at most 0.1x).
+//     (target: at most 0.1x);
+//   - the counting window's look at the other workstations' counts against one scan;
+//   - a count file of 200,000 rows (CSV and XLSX) read, checked and counted in one transaction,
+//     against a bare batched insert of the same rows into a table of their own.
 //
-//   stocktake_bench [--rows N] [--scans N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
-//                   [--templates FOLDER]
+//   stocktake_bench [--rows N] [--scans N] [--file-rows N] [--engine sqlite|postgres|both]
+//                   [--dir FOLDER] [--keep] [--templates FOLDER]
+//                   [--sqlite-journal delete|truncate|persist|wal] [--sqlite-sync full|normal]
+//                   [--scans-only]
+//
+// The last two measure the SQLite file under another journal mode or sync setting than the
+// program's (a rollback journal, synchronous full): both connections take them, and the file is
+// put back in its own mode at the end.
 #include "AssetCodeKey.h"
+#include "AuditChain.h"
 #include "BenchLists.h"
 #include "BenchRegister.h"
 #include "DataGrid.h"
@@ -23,14 +33,19 @@
 #include "OperState.h"
 #include "ReportDocument.h"
 #include "ReportTemplate.h"
+#include "SheetTable.h"
+#include "SpreadsheetReader.h"
 #include "SqlQuerySource.h"
 #include "Stocktake.h"
+#include "StocktakeCountFile.h"
 #include "StocktakeResults.h"
 #include "StocktakeScan.h"
+#include "TableWriter.h"
 #include "TemplateXml.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <algorithm>
@@ -65,6 +80,40 @@ bool fillCodeKeys(DataServices& dm)
     return true;
 }
 
+// The SQLite journal mode and sync setting measured (empty: the program's own).
+QString g_journal;
+QString g_sync;
+// Only the scans (a stocktake made once, no floors of its making, nothing after the scans).
+bool g_scansOnly = false;
+
+void restoreSqliteMode(DataServices& dm)
+{
+    if (!dm.dialect().isPostgres() && !g_journal.isEmpty()) {
+        QSqlQuery q(dm.database());
+        q.exec(QStringLiteral("pragma journal_mode = delete"));
+    }
+}
+
+void applySqliteMode(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!g_journal.isEmpty())
+        q.exec(QStringLiteral("pragma journal_mode = %1").arg(g_journal));
+    if (!g_sync.isEmpty())
+        q.exec(QStringLiteral("pragma synchronous = %1").arg(g_sync));
+}
+
+QString sqliteMode(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    QString mode;
+    if (q.exec(QStringLiteral("pragma journal_mode")) && q.next())
+        mode = q.value(0).toString();
+    if (q.exec(QStringLiteral("pragma synchronous")) && q.next())
+        mode += QStringLiteral(", synchronous ") + q.value(0).toString();
+    return mode;
+}
+
 // Both connections scan a code every 5 ms at most: faster than any person with a scanner (a USB
 // scanner alone takes 15-30 ms to type a code and Enter), and on SQLite a writer that takes the
 // lock again the moment it let it go would keep the other one's busy wait waiting.
@@ -80,6 +129,8 @@ double insertSelect(DataServices& dm)
     QElapsedTimer t;
     t.start();
     DbTransaction tx(dm.database());
+    // The trail in bulk mode, as the making of a stocktake writes it.
+    AuditChain::setBulk(dm.database(), true);
     if (!dm.ExecSql(
             QStringLiteral("insert into t_stocktakeItem (%1) select -1, F_ID, F_mainID, F_code, F_codeKey, "
                            "F_name, F_spec, F_type, isNull(F_useDept,''), F_Address, F_user, F_useState, "
@@ -92,12 +143,19 @@ double insertSelect(DataServices& dm)
 
 void clearStocktakes(DataServices& dm)
 {
-    dm.ExecSql(QStringLiteral("delete from t_stocktakeItem"));
-    dm.ExecSql(QStringLiteral("delete from t_stocktakeExtra"));
-    dm.ExecSql(QStringLiteral("delete from t_stocktakeTotal"));
-    dm.ExecSql(QStringLiteral("delete from t_stocktake"));
+    {
+        // As the data clearing does: no row of the trail per deleted row.
+        DbTransaction tx(dm.database());
+        AuditChain::setBulk(dm.database(), true);
+        dm.ExecSql(QStringLiteral("delete from t_stocktakeItem"));
+        dm.ExecSql(QStringLiteral("delete from t_stocktakeExtra"));
+        dm.ExecSql(QStringLiteral("delete from t_stocktakeTotal"));
+        dm.ExecSql(QStringLiteral("delete from t_stocktake"));
+        AuditChain::setBulk(dm.database(), false);
+        tx.commit();
+    }
     if (dm.dialect().isPostgres())
-        dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
+        QSqlQuery(dm.database()).exec(QStringLiteral("vacuum analyze t_stocktakeItem"));
 }
 
 double percentile(std::vector<double> v, double p)
@@ -108,8 +166,70 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-bool runEngine(
-    Engine engine, int rows, int scans, const QString& dir, bool keep, const ReportTemplate& report)
+// The floor of a count file: its rows inserted into a table of their own, in batches of one
+// prepared statement, committed.
+double bareInsert(DataServices& dm, const QList<QStringList>& rows)
+{
+    dm.ExecSql(QStringLiteral("drop table if exists bench_countfile"));
+    if (!dm.ExecSql(QStringLiteral("create table bench_countfile (F_code varchar(50), F_place varchar(255), "
+                                   "F_counter varchar(50))")))
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    DbTransaction tx(dm.database());
+    constexpr int batch = 300;
+    QStringList holders;
+    for (int i = 0; i < batch; ++i)
+        holders << QStringLiteral("(?, ?, ?)");
+    QSqlQuery q(dm.database());
+    if (!q.prepare(QStringLiteral("insert into bench_countfile values ") + holders.join(QLatin1Char(','))))
+        return -1;
+    int at = 0;
+    for (; at + batch <= rows.size(); at += batch) {
+        for (int i = at; i < at + batch; ++i)
+            for (const QString& v : rows[i])
+                q.addBindValue(v);
+        if (!q.exec())
+            return -1;
+    }
+    for (; at < rows.size(); ++at)
+        if (!dm.ExecSql(QStringLiteral("insert into bench_countfile values (:c, :p, :n)"),
+                {{QStringLiteral("c"), rows[at][0]}, {QStringLiteral("p"), rows[at][1]},
+                    {QStringLiteral("n"), rows[at][2]}}))
+            return -1;
+    if (!tx.commit())
+        return -1;
+    const double s = seconds(t);
+    dm.ExecSql(QStringLiteral("drop table bench_countfile"));
+    return s;
+}
+
+// A count file of n rows from every step-th row of the stocktake, offset by phase: nine in ten
+// found where booked, one in ten elsewhere, and one in a hundred a code the register lacks.
+QList<QStringList> countFileRows(DataServices& dm, int id, int n, int step, int phase)
+{
+    QList<QStringList> rows;
+    QSqlQuery q(dm.database());
+    q.setForwardOnly(true);
+    if (!dm.run(q,
+            QStringLiteral("select F_code, F_Address from t_stocktakeItem where F_stocktakeID = :i and "
+                           "F_ID % :step = :phase order by F_ID"),
+            {{QStringLiteral("i"), id}, {QStringLiteral("step"), step}, {QStringLiteral("phase"), phase}}))
+        return rows;
+    while (q.next() && rows.size() < n) {
+        const int i = int(rows.size());
+        if (i % 100 == 99)
+            rows.append({QStringLiteral("NEW%1-%2").arg(phase).arg(i), QStringLiteral("仓库"),
+                QStringLiteral("终端1")});
+        else
+            rows.append({q.value(0).toString(),
+                i % 10 == 9 ? QStringLiteral("二号楼") : q.value(1).toString(), QStringLiteral("终端1")});
+    }
+    return rows;
+}
+
+bool runEngine(Engine engine, int rows, int scans, int fileRows, const QString& dir, bool keep,
+    const ReportTemplate& report)
 {
     BenchDatabase bench(engine, rows, dir, keep);
     if (!bench.open())
@@ -117,7 +237,11 @@ bool runEngine(
     DataServices dm(bench.db(), bench.dialect());
     if (!fillCodeKeys(dm))
         return false;
-    std::printf("\n%s, %d assets\n", bench.engineName(), rows);
+    if (!dm.dialect().isPostgres())
+        applySqliteMode(bench.db());
+    std::printf("\n%s, %d assets%s\n", bench.engineName(), rows,
+        dm.dialect().isPostgres() ? ""
+                                  : qPrintable(QStringLiteral(" (journal %1)").arg(sqliteMode(bench.db()))));
     OperState admin;
     admin.OperName = QStringLiteral("admin");
 
@@ -125,11 +249,17 @@ bool runEngine(
     clearStocktakes(dm);
     double floor = -1, made = -1;
     int id = 0, expected = 0;
-    for (int round = 0; round < 2; ++round) {
-        const double f = insertSelect(dm);
-        dm.ExecSql(QStringLiteral("delete from t_stocktakeItem where F_stocktakeID = -1"));
+    for (int round = g_scansOnly ? 1 : 0; round < 2; ++round) {
+        const double f = g_scansOnly ? 1 : insertSelect(dm);
+        {
+            DbTransaction tx(dm.database());
+            AuditChain::setBulk(dm.database(), true);
+            dm.ExecSql(QStringLiteral("delete from t_stocktakeItem where F_stocktakeID = -1"));
+            AuditChain::setBulk(dm.database(), false);
+            tx.commit();
+        }
         if (dm.dialect().isPostgres())
-            dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
+            QSqlQuery(dm.database()).exec(QStringLiteral("vacuum analyze t_stocktakeItem"));
         QElapsedTimer t;
         t.start();
         const Stocktake::CreateResult r
@@ -149,11 +279,12 @@ bool runEngine(
         }
     }
     if (dm.dialect().isPostgres())
-        dm.ExecSql(QStringLiteral("vacuum analyze t_stocktakeItem"));
+        QSqlQuery(dm.database()).exec(QStringLiteral("vacuum analyze t_stocktakeItem"));
     const double createRatio = floor > 0 ? made / floor : 0;
-    std::printf("  %-44s %8d rows  insert-select %7.3f s  made %7.3f s  %5.2f x  (target <= 2)  %s\n",
-        "stocktake of the whole register", expected, floor, made, createRatio,
-        createRatio <= 2 ? "ok" : "OVER");
+    if (!g_scansOnly)
+        std::printf("  %-44s %8d rows  insert-select %7.3f s  made %7.3f s  %5.2f x  (target <= 2)  %s\n",
+            "stocktake of the whole register", expected, floor, made, createRatio,
+            createRatio <= 2 ? "ok" : "OVER");
 
     // Scans from two workstations at once, each its own codes, spread over the register.
     const QStringList codes = dm.ComboItems(
@@ -191,6 +322,8 @@ bool runEngine(
         }
         {
             DataServices second(QSqlDatabase::database(name, false), bench.dialect());
+            if (!second.dialect().isPostgres())
+                applySqliteMode(second.database());
             ready = true;
             while (!go)
                 std::this_thread::yield();
@@ -231,6 +364,11 @@ bool runEngine(
         p99 <= 20 && counted == scans ? "ok" : "OVER");
     std::printf("  %-44s %8d writes p50 %6.2f ms  p99 %6.2f ms  (the scan's p99 %5.2f x this)\n",
         "floor: one bare write committed, alone", int(bare.size()), b50, b99, b99 > 0 ? p99 / b99 : 0);
+    if (g_scansOnly) {
+        clearStocktakes(dm);
+        restoreSqliteMode(dm);
+        return true;
+    }
 
     // The results list against a count with the same footer sum.
     const RowQuery rq = StocktakeResults::ItemQuery(dm.dialect(), id);
@@ -315,8 +453,77 @@ bool runEngine(
     std::printf("  %-44s %8d rows  bare scan %7.3f s  first page %7.3f s  %5.3f x  (target <= 0.1)  %s\n",
         "discrepancy report, first page", expected, scan, firstPage, reportRatio,
         reportRatio <= 0.1 ? "ok" : "OVER");
+
+    // The counting window's look at the others' counts, against one scan (the p50 above).
+    {
+        const StocktakeResults::Totals warm = StocktakeResults::Read(dm, id);
+        std::vector<double> polls;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const StocktakeResults::Totals totals = StocktakeResults::Read(dm, id);
+            polls.push_back(seconds(t) * 1000);
+            if (!totals.ok || !warm.ok)
+                return false;
+        }
+        const double poll50 = percentile(polls, 0.5), poll99 = percentile(polls, 0.99);
+        std::printf("  %-44s %8lld depts p50 %6.3f ms  p99 %6.3f ms  (%5.3f x a scan's p50)\n",
+            "counting window: the others' counts read", qlonglong(warm.depts.size()), poll50, poll99,
+            p50 > 0 ? poll50 / p50 : 0);
+    }
+
+    // Count files: read, checked and counted in one transaction, against a bare batched insert.
+    for (const char* kind : {"csv", "xlsx"}) {
+        const bool csv = QLatin1String(kind) == QLatin1String("csv");
+        const QList<QStringList> file = countFileRows(dm, id, fileRows, 4, csv ? 1 : 2);
+        if (file.size() < fileRows) {
+            std::printf("  too few rows for the count file: %lld\n", qlonglong(file.size()));
+            return false;
+        }
+        const QString path
+            = QDir(bench.baseDir()).filePath(QStringLiteral("count.%1").arg(QLatin1String(kind)));
+        TableDescription table;
+        table.title = QStringLiteral("盘点");
+        table.columns = {
+            {QStringLiteral("资产编号"), 0}, {QStringLiteral("盘点地点"), 1}, {QStringLiteral("盘点人"), 2}};
+        table.rowCount = int(file.size());
+        table.value = [&file](int r, int c) { return QVariant(file[r][c]); };
+        QString error;
+        if (!TableWriter::write(table, path, &error)) {
+            std::printf("  the count file was not written: %s\n", qPrintable(error));
+            return false;
+        }
+        const double floorInsert = bareInsert(dm, file);
+        // The reading and checking alone, as the count does it first.
+        double readAlone = -1;
+        {
+            QElapsedTimer r;
+            r.start();
+            std::unique_ptr<SpreadsheetReader> reader = SpreadsheetReader::open(path, &error);
+            SheetTable sheet;
+            QList<StocktakeCountFile::Refusal> refused;
+            if (reader && sheet.load(*reader, 0, {}, &error)
+                && StocktakeCountFile::Read(sheet, {}, &refused).size() == file.size())
+                readAlone = seconds(r);
+        }
+        QElapsedTimer t;
+        t.start();
+        const StocktakeCountFile::Outcome o = StocktakeCountFile::Run(dm, admin, id, path);
+        const double took = seconds(t);
+        QFile::remove(path);
+        if (!o.ok || floorInsert <= 0) {
+            std::printf("  THE COUNT FILE WAS NOT COUNTED: %s\n", qPrintable(o.message));
+            return false;
+        }
+        const double ratio = took / floorInsert;
+        std::printf("  %-44s %8lld rows  bare insert %6.3f s  counted %7.3f s  %5.2f x  (of which read and "
+                    "checked %.3f s; %s)\n",
+            qPrintable(QStringLiteral("count file (%1), read, checked, counted").arg(QLatin1String(kind))),
+            qlonglong(file.size()), floorInsert, took, ratio, readAlone, qPrintable(o.message));
+    }
     if (!keep)
         clearStocktakes(dm);
+    restoreSqliteMode(dm);
     return true;
 }
 
@@ -327,6 +534,10 @@ int main(int argc, char** argv)
     return RunWidgetBenchmark(argc, argv,
         {{"rows", "Number of generated assets.", "N", "1000000"},
             {"scans", "Scans of each connection.", "N", "2000"},
+            {"file-rows", "Rows of the count files.", "N", "200000"},
+            {"sqlite-journal", "SQLite journal mode measured (delete, truncate, persist, wal).", "MODE"},
+            {"sqlite-sync", "SQLite synchronous setting measured (full, normal).", "MODE"},
+            {"scans-only", "Measure the scans alone."},
             {"templates", "Folder of the report templates.", "FOLDER"}},
         [](const QCommandLineParser& parser) {
             const QString folder = parser.isSet("templates")
@@ -342,9 +553,19 @@ int main(int argc, char** argv)
             }
             const int rows = parser.value("rows").toInt();
             const int scans = qMax(10, parser.value("scans").toInt());
+            const int fileRows = qMax(10, parser.value("file-rows").toInt());
+            g_journal = parser.value("sqlite-journal");
+            g_scansOnly = parser.isSet("scans-only");
+            g_sync = parser.value("sqlite-sync");
+            for (const QString& v : {g_journal, g_sync})
+                if (!v.isEmpty()
+                    && !QStringList({"delete", "truncate", "persist", "wal", "full", "normal"}).contains(v)) {
+                    std::printf("unknown SQLite setting %s\n", qPrintable(v));
+                    return 1;
+                }
             return ForEachEngine(parser,
                        [&](Engine e, const QString& dir, bool keep) {
-                           return runEngine(e, rows, scans, dir, keep, report);
+                           return runEngine(e, rows, scans, fileRows, dir, keep, report);
                        })
                 ? 0
                 : 1;

@@ -3,6 +3,7 @@
 #include "GridReportRunner.h"
 #include "HostServices.h"
 #include "WidgetHostServices.h"
+#include "WidgetMap.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     GridReportRunner reports;
     ReportRunner::install(&reports);
     AppPaths::setCurrent(AppPaths::resolve(QApplication::applicationDirPath()));
+    WidgetMap::startFromEnvironment();
     const int rc = RunQuorvex(app, AppPaths::current());
     ReportRunner::install(nullptr);
     HostServices::install(nullptr);

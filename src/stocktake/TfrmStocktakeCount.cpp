@@ -258,11 +258,14 @@ TfrmStocktakeCount::TfrmStocktakeCount(DataServices& dm, int stocktakeId, QWidge
     // Enter in a context field hands the focus back to the scan field.
     for (QComboBox* c : {cbbPlace, cbbDept, cbbUser})
         c->lineEdit()->installEventFilter(this);
-    // Other workstations count too: their counts show within half a minute.
-    m_refresh = new QTimer(this);
-    m_refresh->setInterval(30000);
-    connect(m_refresh, &QTimer::timeout, this, &TfrmStocktakeCount::refreshTotals);
-    m_refresh->start();
+    // Other workstations count too: their counts show within seconds. The kept counts are a few
+    // rows per department, so the read costs far less than a scan and never holds one up.
+    m_state = h.state;
+    tmrRefresh = new QTimer(this);
+    tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
+    tmrRefresh->setInterval(2000);
+    connect(tmrRefresh, &QTimer::timeout, this, &TfrmStocktakeCount::poll);
+    tmrRefresh->start();
     refreshTotals();
     edtScan->setFocus();
 }
@@ -467,22 +470,37 @@ void TfrmStocktakeCount::importClick()
     keepFocus();
 }
 
-void TfrmStocktakeCount::refreshTotals()
+void TfrmStocktakeCount::poll()
 {
-    const StocktakeResults::Totals t = StocktakeResults::Read(m_dm, m_id);
-    if (!t.ok)
+    if (!isVisible())
         return;
-    // Finished or voided on another workstation: the phones are told by their scans' answers
-    // until now, and from now on the server is gone.
-    if (m_phones->running()) {
-        StocktakeHeader h;
-        if (Stocktake::Load(m_dm, m_id, &h) && h.state != StocktakeState::Open) {
+    refreshTotals();
+    // A stocktake finished or voided elsewhere says so in the title before the next scan does.
+    StocktakeHeader h;
+    if (Stocktake::Load(m_dm, m_id, &h) && h.state != m_state) {
+        m_state = h.state;
+        lblTitle->setText(QStringLiteral("盘点任务：%1（%2）").arg(h.name, StocktakeState::Caption(h.state)));
+        // The phones were told by their scans' answers until now; from now on the server is gone.
+        if (h.state != StocktakeState::Open && m_phones->running()) {
             stopPhones();
             showMessage(
                 QStringLiteral("该盘点任务已%1，手机盘点已停止。").arg(StocktakeState::Caption(h.state)),
                 colourOf(ScanOutcome::Refused));
         }
     }
+}
+
+void TfrmStocktakeCount::refreshTotals()
+{
+    const StocktakeResults::Totals t = StocktakeResults::Read(m_dm, m_id);
+    if (!t.ok)
+        return;
+    QString counts = QString::number(t.extras);
+    for (const StocktakeResults::DeptShare& d : t.depts)
+        counts += QStringLiteral("|%1:%2:%3").arg(d.dept).arg(d.expected).arg(d.counted);
+    if (counts == m_shown)
+        return;
+    m_shown = counts;
     const int percent = t.all.expected > 0 ? int(100.0 * t.all.counted / t.all.expected) : 0;
     lblTotals->setText(QStringLiteral("已盘 %1 / 应盘 %2（%3%），盘盈 %4")
                            .arg(t.all.counted)

@@ -19,7 +19,7 @@ class QTimer;
 // 盘点 (the counting window): a large scan field that keeps the focus, where a USB barcode
 // scanner types a code and Enter; the counting place chosen or scanned from a location label;
 // each scan shown at once, large and in colour, with a sound; the running count and the share
-// counted per department (following the other workstations' counts on refresh); the last scans
+// counted per department (following the other workstations' counts within seconds); the last scans
 // with undo; a pasted list and a count file counted in one go. Every count goes through the one
 // scan operation of core.
 class TfrmStocktakeCount : public QDialog
@@ -34,7 +34,8 @@ public:
     void undoClick();
     void pasteClick();
     void importClick();
-    // Reads the counts and shares again (others count too).
+    // Reads the counts and shares again (others count too); the lists are redrawn only when a
+    // count changed.
     void refreshTotals();
     // Counts a pasted text as the paste dialog would.
     void countPasted(const QString& text);
@@ -73,6 +74,8 @@ public:
     QPushButton* btnPhoneStop;
 
     void done(int result) override;
+    // Follows the other workstations' counts: a few rows of kept counts read every two seconds.
+    QTimer* tmrRefresh;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,8 +90,11 @@ private:
 
     DataServices& m_dm;
     int m_id;
+    void poll();
+
     QList<ScanResult> m_last; // newest first
-    QTimer* m_refresh;
     PhoneService* m_phones;
     int m_phoneScans = 0;
+    QString m_shown; // the counts last shown, to leave the lists alone while nothing changed
+    int m_state = -1;
 };

@@ -1,5 +1,6 @@
 #include "Stocktake.h"
 #include "AssetCodeKey.h"
+#include "AuditChain.h"
 #include "CommandCodes.h"
 #include "DbTransaction.h"
 #include "OperState.h"
@@ -496,6 +497,168 @@ TEST_P(StocktakeTest, APastedListIsCountedInOneGoWithPlacesFromLocationLabels)
     EXPECT_EQ(b.message, u("共 6 条：相符 3，位置不符 1，盘盈 1，重复 1"));
     EXPECT_EQ(t.dm().QueryString("select F_countAddress from t_stocktakeExtra where F_code = 'ZZ'"),
         u("一号楼101"));
+    // The trail keeps one row that says what the list counted, where the rows keep who and when.
+    EXPECT_EQ(
+        t.dm().ComboItems("select F_field || '|' || F_new from t_audit where F_table = 't_stocktakeItem' "
+                          "and F_key = :k order by F_seq",
+            {{"k", QString::number(id)}}),
+        QStringList(
+            {u("新建盘点任务|预期 7 项"), u("批量盘点|共 6 条：相符 3，位置不符 1，盘盈 1，重复 1")}));
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit where F_table in ('t_stocktakeItem', "
+                              "'t_stocktakeExtra') and F_action <> :s",
+                  {{"s", AuditChain::summaryAction()}}),
+        0);
+}
+
+TEST_P(StocktakeTest, ABatchCountsExactlyAsTheSameScansOneByOne)
+{
+    // The whole register, scanned by a clerk who sees only 财务部 and by one who sees all.
+    const OperState own = clerk({Cmd::Stocktake}, 1, u("财务部"));
+    struct Row
+    {
+        const char* code;
+        const char* place;
+        const char* dept;
+        const char* user;
+    };
+    const Row rows[] = {
+        {"A-1", "一号楼101", "", ""}, // 相符
+        {" a-1", "", "", ""}, // the same asset again, otherwise spelt
+        {"A-3", "一号楼101", "", ""}, // 位置不符
+        {"B-1", "", "财务部", ""}, // 部门不符, or not his to count
+        {"B-2", "", "", "张三"}, // 保管人不符
+        {"D-1", "", "", ""}, // disposed: never in a stocktake
+        {"NEW-1", "车库", "", ""}, // 盘盈
+        {"new-1", "", "", ""}, // the same extra code again
+        {"", "", "", ""}, // refused
+        {"12345678901234567890123456789012345678901234567890X", "", "", ""}, // too long
+        {"50%", "", "", ""},
+        {"A_1", "", "", ""},
+        {"B-1", "", "", ""}, // a repeat of a row counted in the batch, or refused again
+        {"A-2", "", "", ""},
+    };
+    for (const OperState* who : std::initializer_list<const OperState*> {&admin, &own}) {
+        const int single = make(), batch = make();
+        QList<ScanInput> inputs;
+        int minute = 0;
+        for (const Row& r : rows) {
+            ScanInput in;
+            in.code = u(r.code);
+            in.address = u(r.place);
+            in.dept = u(r.dept);
+            in.user = u(r.user);
+            in.counter = u("甲");
+            in.time = QDateTime(QDate(2024, 12, 31), QTime(9, minute++));
+            inputs << in;
+        }
+        ScanInput other = inputs[0];
+        other.code = "C_1"; // 后勤部: not the restricted clerk's
+        inputs.insert(6, other);
+        // A row counted before the batch.
+        ScanInput before = inputs[0];
+        before.code = "A-2";
+        before.counter = u("乙");
+        for (int id : {single, batch})
+            ASSERT_TRUE(StocktakeScan::Scan(t.dm(), *who, id, before).counted());
+
+        QList<ScanResult> one;
+        for (const ScanInput& in : inputs)
+            one << StocktakeScan::Scan(t.dm(), *who, single, in);
+        const StocktakeScan::BatchResult all = StocktakeScan::ScanBatch(t.dm(), *who, batch, inputs);
+        ASSERT_TRUE(all.ok) << all.message.toStdString();
+        ASSERT_EQ(all.results.size(), one.size());
+        for (int i = 0; i < one.size(); ++i) {
+            const ScanResult& a = one[i];
+            const ScanResult& b = all.results[i];
+            const std::string what = (who->OperName + " " + inputs[i].code).toStdString();
+            EXPECT_EQ(int(b.outcome), int(a.outcome)) << what;
+            EXPECT_EQ(b.message, a.message) << what;
+            // A refused row of a list keeps its text, so the list can name it; a refused scan has none.
+            if (a.outcome != ScanOutcome::Refused)
+                EXPECT_EQ(b.code, a.code) << what;
+            EXPECT_EQ(b.name, a.name) << what;
+            EXPECT_EQ(b.countedBy, a.countedBy) << what;
+            EXPECT_EQ(b.counted(), a.counted()) << what;
+        }
+        // What was written is the same: the rows, the extra codes and the kept counts.
+        auto written = [&](int id) {
+            return t.dm().ComboItems(
+                       "select F_code || '|' || F_outcome || '|' || isNull(F_countAddress,'') || '|' || "
+                       "isNull(F_countEmp,'') || '|' || F_rowver from t_stocktakeItem where F_stocktakeID = "
+                       ":i "
+                       "order by F_code",
+                       {{"i", id}})
+                + t.dm().ComboItems("select F_code || '|' || isNull(F_countAddress,'') from t_stocktakeExtra "
+                                    "where F_stocktakeID = :i order by F_code",
+                    {{"i", id}})
+                + t.dm().ComboItems(
+                    "select F_useDept || '|' || F_outcome || '|' || F_count from t_stocktakeTotal "
+                    "where F_stocktakeID = :i order by F_useDept, F_outcome",
+                    {{"i", id}});
+        };
+        EXPECT_EQ(written(batch), written(single)) << who->OperName.toStdString();
+        // Undo of a batch's count works as a single scan's.
+        const ScanResult& first = all.results[0];
+        ASSERT_TRUE(first.counted());
+        EXPECT_EQ(StocktakeScan::Undo(t.dm(), *who, batch, first.ref), QString());
+    }
+}
+
+TEST_P(StocktakeTest, ABatchMeetingACountOfAnotherWorkstationTellsWhoWasFirstAndKeepsTheCountsRight)
+{
+    const int id = make({{u("财务部")}, {}, {}, {}});
+    // The other workstation's count of A-2 is written but not committed when the batch runs: the
+    // batch waits for it (at its lock on SQLite, at the row on PostgreSQL), then finds the row
+    // counted, tells who was first and leaves that count and the kept counts as they are.
+    std::optional<DbTransaction> tx(t.db());
+    ASSERT_TRUE(tx->ok());
+    StocktakeScan::BatchResult batch;
+    std::atomic<bool> done {false};
+    {
+        // Written inside this connection's open transaction through the one scan's writes.
+        QSqlQuery q(t.db());
+        ASSERT_TRUE(t.dm().run(q,
+            "update t_stocktakeItem set F_outcome = 1, F_countEmp = :by, F_countTime = '2024-12-31 09:00:00' "
+            "where F_stocktakeID = :i and F_code = 'A-2'",
+            {{"by", u("甲")}, {"i", id}}));
+        ASSERT_TRUE(t.dm().run(q,
+            "update t_stocktakeTotal set F_count = F_count + (case when F_outcome = 1 then 1 else -1 end), "
+            "F_value = F_value + (case when F_outcome = 1 then 100 else -100 end) "
+            "where F_stocktakeID = :i and F_outcome in (0, 1)",
+            {{"i", id}}));
+    }
+    std::thread other([&] {
+        Workstation ws(t);
+        QList<ScanInput> inputs;
+        for (const char* code : {"A-1", "A-2", "A-3", "a-2"}) {
+            ScanInput in;
+            in.code = code;
+            in.counter = u("乙");
+            inputs << in;
+        }
+        batch = StocktakeScan::ScanBatch(ws.dm(), admin, id, inputs);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_FALSE(done) << "the batch waits for this transaction";
+    ASSERT_TRUE(tx->commit());
+    other.join();
+    ASSERT_TRUE(batch.ok) << batch.message.toStdString();
+    QStringList told;
+    for (const ScanResult& r : batch.results)
+        told << QStringLiteral("%1:%2:%3").arg(r.code).arg(int(r.outcome)).arg(r.countedBy);
+    EXPECT_EQ(told,
+        QStringList({"A-1:1:", u("A-2:%1:甲").arg(int(ScanOutcome::AlreadyCounted)),
+            "A-3:1:", u("A-2:%1:甲").arg(int(ScanOutcome::AlreadyCounted))}));
+    EXPECT_EQ(t.dm().QueryString(
+                  "select F_countEmp from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-2'",
+                  {{"i", id}}),
+        u("甲"));
+    EXPECT_EQ(t.dm().QueryInt(
+                  "select sum(F_count) from t_stocktakeTotal where F_stocktakeID = :i and F_outcome > 0",
+                  {{"i", id}}),
+        counted(id));
+    EXPECT_EQ(counted(id), 3);
 }
 
 TEST_P(StocktakeTest, ACountFileWithABadRowNamesItAndCountsNothing)
@@ -634,6 +797,75 @@ TEST_P(StocktakeTest, ApplyingWritesChangeRecordsNamingTheStocktakeInOneTransact
     addAsset("new-5", u("财务部"), {}, u("车库"), {});
     EXPECT_EQ(StocktakeApply::MarkExtraRegistered(t.dm(), admin, id, extra.ref.id), QString());
     EXPECT_EQ(StocktakeApply::MarkExtraRegistered(t.dm(), admin, id, extra.ref.id), notYet);
+}
+
+TEST_P(StocktakeTest, OnlyTheChosenRowsAreAppliedAndNoneTwiceEvenFromTwoWorkstationsAtOnce)
+{
+    const int id = make({{u("财务部"), u("技术部")}, {}, {}, {}});
+    scan(id, "A-1", u("车库"));
+    scan(id, "A-3", u("一号楼101"));
+    scan(id, "B-1", {}, u("财务部"));
+    scan(id, "B-2", u("二号楼201")); // 相符
+    // Not found: A-2 and B-3.
+    auto item = [&](const char* code) {
+        return t.dm().QueryInt("select F_ID from t_stocktakeItem where F_stocktakeID = :i and F_code = :c",
+            {{"i", id}, {"c", code}});
+    };
+    bool read = false;
+    const QList<StocktakeApplyRow> rows = StocktakeApply::PendingRows(t.dm(), id, &read);
+    ASSERT_TRUE(read);
+    QStringList listed;
+    for (const StocktakeApplyRow& r : rows)
+        listed << QStringLiteral("%1:%2").arg(r.code).arg(r.outcome);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"A-1:2", "A-2:0", "A-3:2", "B-1:3", "B-3:0"}));
+
+    StocktakeApplyRequest req;
+    req.stocktakeId = id;
+    req.allMoves = false;
+    req.lossState = u("丢失");
+    req.date = QDate(2025, 1, 2);
+    // A 相符 row chosen as a move, a move chosen as a loss and an identity of no row are no
+    // results to apply; B-3, counted after the dialog read it, is no loss any more.
+    req.moveIds = {item("A-1"), item("B-2"), 999999};
+    req.lossIds = {item("A-2"), item("A-3"), item("B-3")};
+    scan(id, "B-3", u("一号楼101"));
+    StocktakeApplyResult r = StocktakeApply::Apply(t.dm(), admin, req);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.moved, 1);
+    EXPECT_EQ(r.lost, 1);
+    auto records = [&] { return t.dm().ComboItems("select F_ZCcode from t_BGrec order by F_ZCcode", {}); };
+    EXPECT_EQ(records(), QStringList({"A-1", "A-2"}));
+    EXPECT_EQ(t.dm().QueryString("select F_Address from t_assets where F_code = 'A-3'"), u("车库"));
+    EXPECT_EQ(t.dm().QueryString("select F_useState from t_assets where F_code = 'B-3'"), u("在用"));
+
+    // Two workstations apply overlapping choices at once: each row goes in once.
+    StocktakeApplyRequest left = req, right = req;
+    left.moveIds = {item("A-1"), item("A-3")};
+    left.lossIds = {item("A-2")};
+    right.moveIds = {item("A-3"), item("B-1")};
+    right.lossIds = {};
+    std::atomic<int> ready {0};
+    StocktakeApplyResult results[2];
+    auto work = [&](int side) {
+        Workstation ws(t);
+        ++ready;
+        while (ready < 2)
+            std::this_thread::yield();
+        results[side] = StocktakeApply::Apply(ws.dm(), admin, side == 0 ? left : right);
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(results[0].moved + results[1].moved, 2)
+        << results[0].message.toStdString() << " / " << results[1].message.toStdString();
+    EXPECT_EQ(results[0].lost + results[1].lost, 0);
+    EXPECT_EQ(records(), QStringList({"A-1", "A-2", "A-3", "B-1"}));
+    EXPECT_EQ(
+        t.dm().QueryInt(
+            "select count(*) from t_stocktakeItem where F_stocktakeID = :i and F_applied = 1", {{"i", id}}),
+        4);
+    EXPECT_EQ(StocktakeApply::PendingRows(t.dm(), id).size(), 0);
 }
 
 TEST_P(StocktakeTest, EachOperationNeedsItsRight)

@@ -10,11 +10,13 @@
 #include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "Stocktake.h"
+#include "StocktakeApplyModel.h"
 #include "StocktakeScan.h"
 #include "TestDb.h"
 #include "TfrmStocktakeApply.h"
 #include "Workstation.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // The counting window as a scanner drives it: a code typed and Enter, into the one scan of core.
@@ -102,6 +105,41 @@ TEST_P(TfrmStocktakeCountTest, EachScanShowsAtOnceAndTheFieldIsReadyForTheNext)
     EXPECT_EQ(form.grdLast->rowCount(), 3);
 }
 
+TEST_P(TfrmStocktakeCountTest, EachWindowsTotalsFollowTheOtherWorkstationsCountsWithoutARefresh)
+{
+    Workstation other(t);
+    ASSERT_TRUE(other.ok());
+    TfrmStocktakeCount here(t.dm(), id), there(other.dm(), id);
+    for (TfrmStocktakeCount* w : {&here, &there}) {
+        w->tmrRefresh->setInterval(20);
+        w->show();
+    }
+    const QString none = QString::fromUtf8("已盘 0 / 应盘 3（0%），盘盈 0");
+    EXPECT_EQ(here.lblTotals->text(), none);
+    QTableWidgetItem* const shareCell = here.grdDepts->item(0, 2);
+    QTest::qWait(100);
+    EXPECT_EQ(here.grdDepts->item(0, 2), shareCell) << "nothing changed, nothing redrawn";
+
+    type(there, "A-1");
+    type(there, "NEW-1");
+    EXPECT_EQ(there.lblTotals->text(), QString::fromUtf8("已盘 1 / 应盘 3（33%），盘盈 1")) << "at once";
+    const QString one = QString::fromUtf8("已盘 1 / 应盘 3（33%），盘盈 1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return here.lblTotals->text() == one; }, 3000))
+        << here.lblTotals->text().toStdString();
+    EXPECT_EQ(here.grdDepts->item(0, 2)->text(), "1");
+    EXPECT_EQ(here.grdDepts->item(0, 3)->text(), "33%");
+    type(here, "A-2");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return there.grdDepts->item(0, 2)->text() == "2"; }, 3000));
+
+    // Finished on the other workstation: the title says so before anyone scans.
+    StocktakeHeader h;
+    ASSERT_TRUE(Stocktake::Load(other.dm(), id, &h));
+    ASSERT_EQ(Stocktake::Finish(other.dm(), CurOper(), {h.id, h.version}), QString());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return here.lblTitle->text().contains(StocktakeState::Caption(StocktakeState::Finished)); },
+        3000));
+}
+
 TEST_P(TfrmStocktakeCountTest, APastedListIsCountedAndAStocktakeFinishedElsewhereRefusesTheScan)
 {
     TfrmStocktakeCount form(t.dm(), id);
@@ -118,18 +156,61 @@ TEST_P(TfrmStocktakeCountTest, APastedListIsCountedAndAStocktakeFinishedElsewher
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_stocktakeItem where F_outcome > 0"), 2);
 }
 
-TEST_P(TfrmStocktakeCountTest, TheApplyWritesTheChosenLossesThroughCore)
+TEST_P(TfrmStocktakeCountTest, TheApplyDialogAppliesOnlyTheRowsChecked)
 {
+    ScanInput in;
+    in.code = "A-1";
+    in.address = QString::fromUtf8("一号楼");
+    ASSERT_EQ(StocktakeScan::Scan(t.dm(), CurOper(), id, in).outcome, ScanOutcome::WrongPlace);
     TfrmStocktakeApply form(t.dm(), id);
-    form.chkMoves->setChecked(false);
+    QAbstractItemModelTester tester(form.model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    StocktakeApplyModel& m = *form.model;
+    ASSERT_EQ(m.rowCount(), 3);
+    auto row = [&](const char* code) {
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.row(r).code == code)
+                return r;
+        return -1;
+    };
+    auto check = [&](const char* code, bool on) {
+        ASSERT_TRUE(m.setData(m.index(row(code), StocktakeApplyModel::Result),
+            on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
+    };
+    // The moves come chosen, the losses wait for a decision.
+    EXPECT_EQ(form.chkMoves->checkState(), Qt::Checked);
+    EXPECT_EQ(form.chkLosses->checkState(), Qt::Unchecked);
+    EXPECT_EQ(
+        m.data(m.index(row("A-1"), StocktakeApplyModel::Counted)).toString(), QString::fromUtf8("一号楼"));
+    EXPECT_EQ(form.lblChosen->text(),
+        QString::fromUtf8("已选 1 项（位置、部门或保管人变更 1 项，盘亏 0 项），原值合计 ￥0.00"));
     form.chkLosses->setChecked(true);
+    EXPECT_EQ(m.chosenOf(StocktakeApplyModel::Losses), 2);
+    check("A-3", false);
+    EXPECT_EQ(form.chkLosses->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(form.lblChosen->text(),
+        QString::fromUtf8("已选 2 项（位置、部门或保管人变更 1 项，盘亏 1 项），原值合计 ￥0.00"));
+    form.btnNone->click();
+    EXPECT_EQ(form.lblChosen->text().left(4), QString::fromUtf8("已选 0"));
+    form.okClick();
+    EXPECT_FALSE(form.applied()) << "nothing chosen, nothing applied";
+    EXPECT_EQ(host.texts().last(), QString::fromUtf8("请选择要处理的盘点结果！"));
+    form.btnAll->click();
+    EXPECT_EQ(m.chosenOf(StocktakeApplyModel::Losses) + m.chosenOf(StocktakeApplyModel::Moves), 3);
+    check("A-3", false);
+
     form.cbbState->setCurrentText(QString::fromUtf8("丢失"));
     form.okClick();
     EXPECT_TRUE(form.applied());
-    EXPECT_EQ(t.dm().QueryInt(
-                  "select count(*) from t_assets where F_useState = :s", {{"s", QString::fromUtf8("丢失")}}),
-        3);
-    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_BGrec"), 3);
+    EXPECT_EQ(
+        t.dm().ComboItems("select F_ZCcode from t_BGrec order by F_ZCcode", {}), QStringList({"A-1", "A-2"}));
+    EXPECT_EQ(t.dm().QueryString("select F_useState from t_assets where F_code = 'A-2'"),
+        QString::fromUtf8("丢失"));
+    EXPECT_EQ(t.dm().QueryString("select F_Address from t_assets where F_code = 'A-1'"),
+        QString::fromUtf8("一号楼"));
+    // What went in is offered no more.
+    TfrmStocktakeApply again(t.dm(), id);
+    ASSERT_EQ(again.model->rowCount(), 1);
+    EXPECT_EQ(again.model->row(0).code, "A-3");
 }
 
 QX_INSTANTIATE_ENGINES(TfrmStocktakeCountTest);

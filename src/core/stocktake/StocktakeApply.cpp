@@ -6,6 +6,7 @@
 #include "SqlValue.h"
 #include "Stocktake.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace StocktakeApply {
@@ -30,17 +31,31 @@ StocktakeApplyResult refusedWith(const QString& message)
     return r;
 }
 
-QString idList(const QList<int>& ids, SqlParams* params, const QString& prefix)
-{
-    QStringList holders;
-    for (int i = 0; i < ids.size(); ++i) {
-        holders << QStringLiteral(":%1%2").arg(prefix).arg(i);
-        params->insert(prefix + QString::number(i), ids[i]);
-    }
-    return holders.join(QLatin1Char(','));
-}
-
 } // namespace
+
+QList<StocktakeApplyRow> PendingRows(DataServices& dm, int stocktakeId, bool* ok)
+{
+    QList<StocktakeApplyRow> rows;
+    QString error;
+    const bool read = dm.readRows(
+        QStringLiteral(
+            "select F_ID, F_outcome, F_code, F_name, F_Address, F_useDept, F_user, F_countAddress, "
+            "F_countDept, F_countUser, isNull(F_OriginValue,0) from t_stocktakeItem "
+            "where F_stocktakeID = :Sid and F_outcome in (0, 2, 3, 4) and "
+            "isNull(F_applied,0) = 0 order by F_ID"),
+        {{QStringLiteral("Sid"), stocktakeId}},
+        [&rows](QVariant* v, int) {
+            rows.append({SqlValue::toInt(v[0]), SqlValue::toInt(v[1]), SqlValue::text(v[2]),
+                SqlValue::text(v[3]), SqlValue::text(v[4]), SqlValue::text(v[5]), SqlValue::text(v[6]),
+                SqlValue::text(v[7]), SqlValue::text(v[8]), SqlValue::text(v[9]), SqlValue::toDouble(v[10])});
+        },
+        &error);
+    if (!read)
+        rows.clear();
+    if (ok)
+        *ok = read;
+    return rows;
+}
 
 QString Reason(const QString& stocktakeName, int stocktakeId)
 {
@@ -76,18 +91,16 @@ StocktakeApplyResult Apply(DataServices& dm, const OperState& oper, const Stockt
     const QString name = SqlValue::text(q.value(1));
     q.finish();
 
-    SqlParams p {{QStringLiteral("Sid"), req.stocktakeId}};
+    // The chosen rows are taken from the rows still pending, whatever their number (a list of
+    // bound identities would meet the engines' limit on parameters); a row counted, undone or
+    // applied since the dialog read it is left out by its state now.
     QStringList which;
-    if (moves) {
-        which << (req.allMoves ? QStringLiteral("F_outcome in (2, 3, 4)")
-                               : QStringLiteral("(F_outcome in (2, 3, 4) and F_ID in (%1))")
-                                     .arg(idList(req.moveIds, &p, QStringLiteral("M"))));
-    }
-    if (losses) {
-        which << (req.allLosses ? QStringLiteral("F_outcome = 0")
-                                : QStringLiteral("(F_outcome = 0 and F_ID in (%1))")
-                                      .arg(idList(req.lossIds, &p, QStringLiteral("L"))));
-    }
+    if (moves)
+        which << QStringLiteral("F_outcome in (2, 3, 4)");
+    if (losses)
+        which << QStringLiteral("F_outcome = 0");
+    const QSet<int> chosenMoves(req.moveIds.cbegin(), req.moveIds.cend());
+    const QSet<int> chosenLosses(req.lossIds.cbegin(), req.lossIds.cend());
     QList<Pending> pending;
     if (!dm.run(q,
             QStringLiteral(
@@ -95,12 +108,17 @@ StocktakeApplyResult Apply(DataServices& dm, const OperState& oper, const Stockt
                 "from t_stocktakeItem where F_stocktakeID = :Sid and isNull(F_applied,0) = 0 and (%1) "
                 "order by F_ID")
                 .arg(which.join(QStringLiteral(" or "))),
-            p))
+            {{QStringLiteral("Sid"), req.stocktakeId}}))
         return refusedWith(RecordSaveFailText());
-    while (q.next())
-        pending.append({SqlValue::toInt(q.value(0)), SqlValue::toInt(q.value(1)), SqlValue::text(q.value(2)),
-            SqlValue::toInt(q.value(3)), SqlValue::text(q.value(4)), SqlValue::text(q.value(5)),
-            SqlValue::text(q.value(6))});
+    while (q.next()) {
+        const int id = SqlValue::toInt(q.value(0));
+        const int outcome = SqlValue::toInt(q.value(3));
+        const bool chosen = outcome == 0 ? req.allLosses || chosenLosses.contains(id)
+                                         : req.allMoves || chosenMoves.contains(id);
+        if (chosen)
+            pending.append({id, SqlValue::toInt(q.value(1)), SqlValue::text(q.value(2)), outcome,
+                SqlValue::text(q.value(4)), SqlValue::text(q.value(5)), SqlValue::text(q.value(6))});
+    }
     q.finish();
     if (pending.isEmpty())
         return refusedWith(QStringLiteral("没有需要处理的盘点结果（已处理过的不再处理）。"));

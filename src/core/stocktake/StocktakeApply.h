@@ -31,7 +31,27 @@ struct StocktakeApplyResult
     int lost = 0; // change records setting the chosen state of an asset not found
 };
 
+// A result still to be applied, as the apply dialog lists it.
+struct StocktakeApplyRow
+{
+    int id = 0; // t_stocktakeItem.F_ID
+    int outcome = 0; // 0 盘亏, 2 位置不符, 3 部门不符, 4 保管人不符
+    QString code;
+    QString name;
+    QString address; // as booked
+    QString dept;
+    QString user;
+    QString countAddress; // as counted
+    QString countDept;
+    QString countUser;
+    double value = 0; // original value
+};
+
 namespace StocktakeApply {
+
+// The rows of a stocktake not found or found elsewhere whose result is not yet applied, in the
+// frozen list's order; ok false (and no rows) when the database fails.
+QList<StocktakeApplyRow> PendingRows(DataServices& dm, int stocktakeId, bool* ok = nullptr);
 
 // The change record's reason for a stocktake's result: "盘点：<name>（盘点任务 <id>）".
 QString Reason(const QString& stocktakeName, int stocktakeId);

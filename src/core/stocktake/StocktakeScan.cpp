@@ -1,6 +1,7 @@
 #include "StocktakeScan.h"
 
 #include "AssetCodeKey.h"
+#include "AuditChain.h"
 #include "DbTransaction.h"
 #include "DeptRestriction.h"
 #include "OperState.h"
@@ -8,7 +9,10 @@
 #include "SqlValue.h"
 #include "Stocktake.h"
 
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace StocktakeScan {
@@ -286,6 +290,286 @@ ScanResult scanIn(DataServices& dm, QSqlQuery& q, const OperState& oper, int sid
     return r;
 }
 
+// A count's time as a later scan reads it back: PostgreSQL gives a timestamp, which SqlValue shows
+// as the date alone at midnight; SQLite gives the text as written.
+QString storedTime(const DataServices& dm, const QString& at)
+{
+    return dm.dialect().isPostgres() && at.endsWith(QLatin1String(" 00:00:00")) ? at.left(10) : at;
+}
+
+// A statement prepared once and run for many rows of a batch.
+class Prepared
+{
+public:
+    Prepared(DataServices& dm, const QString& sql)
+        : m_dm(dm)
+        , m_q(dm.database())
+    {
+        m_ok = m_q.prepare(dm.dialect().translate(sql));
+    }
+    bool run(const SqlParams& params)
+    {
+        if (!m_ok)
+            return false;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            m_q.bindValue(QLatin1Char(':') + it.key(), m_dm.dialect().bindable(it.value()));
+        return m_q.exec();
+    }
+    QSqlQuery& query() { return m_q; }
+
+private:
+    DataServices& m_dm;
+    QSqlQuery m_q;
+    bool m_ok = false;
+};
+
+// The rows of a table of the stocktake (or of the register) whose folded code is among keys, read
+// in slices that stay below every engine's limit on bound values; each row to visit.
+bool readByKeys(DataServices& dm, const QString& selectFrom, const SqlParams& fixed,
+    const QList<QString>& keys, const std::function<void(QVariant*)>& visit, const SqlCondition& extra = {})
+{
+    constexpr int slice = 400;
+    for (int from = 0; from < keys.size(); from += slice) {
+        SqlParams p = fixed;
+        p.insert(extra.params);
+        QStringList holders;
+        for (int i = from; i < qMin(int(keys.size()), from + slice); ++i) {
+            holders << QStringLiteral(":K%1").arg(i - from);
+            p.insert(QStringLiteral("K%1").arg(i - from), keys[i]);
+        }
+        QString error;
+        if (!dm.readRows(
+                selectFrom.arg(holders.join(QLatin1Char(','))) + extra.sql, p,
+                [&visit](QVariant* v, int) { visit(v); }, &error))
+            return false;
+    }
+    return true;
+}
+
+// A batch's scans inside the caller's transaction, the stocktake checked open: the same outcomes,
+// messages and writes as one scanIn after the other, but the look-ups read in slices of many codes
+// and the writes run through statements prepared once, and the kept counts written once per
+// department and outcome. False when the transaction is to be rolled back.
+bool scanBatchIn(
+    DataServices& dm, const OperState& oper, int sid, const QList<ScanInput>& inputs, QList<ScanResult>* out)
+{
+    struct Item
+    {
+        int id = 0;
+        QString code, name, dept, address, user;
+        int outcome = 0;
+        QString by, at;
+        int version = 0;
+        double value = 0;
+        bool visible = true;
+    };
+    struct Known
+    {
+        QString code, name, dept;
+        bool disposed = false;
+    };
+    struct Extra
+    {
+        QString by, at;
+    };
+    QList<QString> keys;
+    QSet<QString> seen;
+    for (const ScanInput& in : inputs) {
+        const QString code = in.code.trimmed();
+        if (!checkCode(code).isEmpty())
+            continue;
+        const QString key = AssetCodeKey(code).toString();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            keys << key;
+        }
+    }
+    const SqlParams sidParam {{QStringLiteral("Sid"), sid}};
+    QHash<QString, Item> items;
+    if (!readByKeys(dm,
+            QStringLiteral(
+                "select F_ID, F_code, F_name, F_useDept, F_Address, F_user, F_outcome, F_countEmp, "
+                "F_countTime, F_rowver, isNull(F_OriginValue,0), F_codeKey from t_stocktakeItem "
+                "where F_stocktakeID = :Sid and F_codeKey in (%1)"),
+            sidParam, keys, [&items](QVariant* v) {
+                const QString key = SqlValue::text(v[11]);
+                const int id = SqlValue::toInt(v[0]);
+                // As a single scan, the first of the list's rows with the code.
+                if (items.contains(key) && items[key].id < id)
+                    return;
+                items[key] = {id, SqlValue::text(v[1]), SqlValue::text(v[2]), SqlValue::text(v[3]),
+                    SqlValue::text(v[4]), SqlValue::text(v[5]), SqlValue::toInt(v[6]), SqlValue::text(v[7]),
+                    SqlValue::text(v[8]), SqlValue::toInt(v[9]), SqlValue::toDouble(v[10]), true};
+            }))
+        return false;
+    const SqlCondition visible = DeptRestriction::Condition(oper);
+    if (!visible.sql.isEmpty() && !items.isEmpty()) {
+        QSet<int> shown;
+        if (!readByKeys(
+                dm,
+                QStringLiteral(
+                    "select F_ID from t_stocktakeItem where F_stocktakeID = :Sid and F_codeKey in (%1)"),
+                sidParam, keys, [&shown](QVariant* v) { shown.insert(SqlValue::toInt(v[0])); }, visible))
+            return false;
+        for (Item& i : items)
+            i.visible = shown.contains(i.id);
+    }
+    QList<QString> others;
+    for (const QString& k : std::as_const(keys))
+        if (!items.contains(k))
+            others << k;
+    QHash<QString, Known> known;
+    QHash<QString, Extra> extras;
+    if (!others.isEmpty()
+        && (!readByKeys(dm,
+                QStringLiteral(
+                    "select F_code, F_name, F_useDept, isNull(F_delFlag,0), F_codeKey from t_assets "
+                    "where F_codeKey in (%1)"),
+                {}, others,
+                [&known](QVariant* v) {
+                    known.insert(SqlValue::text(v[4]),
+                        {SqlValue::text(v[0]), SqlValue::text(v[1]), SqlValue::text(v[2]),
+                            SqlValue::toInt(v[3]) != 0});
+                })
+            || !readByKeys(dm,
+                QStringLiteral("select F_countEmp, F_countTime, F_codeKey from t_stocktakeExtra "
+                               "where F_stocktakeID = :Sid and F_codeKey in (%1)"),
+                sidParam, others, [&extras](QVariant* v) {
+                    extras.insert(SqlValue::text(v[2]), {SqlValue::text(v[0]), SqlValue::text(v[1])});
+                })))
+        return false;
+
+    Prepared count(dm,
+        QStringLiteral("update t_stocktakeItem set F_outcome = :Outcome, F_countAddress = :Addr, "
+                       "F_countDept = :Dept, F_countUser = :User, F_countEmp = :By, F_countTime = :At, "
+                       "F_rowver = F_rowver + 1 where F_ID = :Id and F_outcome = 0"));
+    Prepared keep(dm,
+        QStringLiteral("insert into t_stocktakeExtra (F_stocktakeID, F_code, F_codeKey, F_countAddress, "
+                       "F_countDept, F_countUser, F_countEmp, F_countTime, F_memo, F_applied, F_rowver) "
+                       "values (:Sid, :Code, :Key, :Addr, :Dept, :User, :By, :At, :Note, 0, 0) "
+                       "on conflict do nothing returning F_ID"));
+    // The kept counts' changes per department and outcome, written at the end in one order.
+    QMap<QPair<QString, int>, QPair<int, double>> moved;
+    QSqlQuery q(dm.database());
+    for (const ScanInput& in : inputs) {
+        const QString code = in.code.trimmed();
+        const QString bad = checkCode(code);
+        if (!bad.isEmpty()) {
+            *out << refused(bad, code.left(MaxCodeLength));
+            continue;
+        }
+        ScanResult r;
+        r.code = code;
+        const QString key = AssetCodeKey(code).toString();
+        const Counter who = counterOf(oper, in);
+        if (auto it = items.find(key); it != items.end()) {
+            Item& item = *it;
+            r.code = item.code;
+            r.name = item.name;
+            r.expectedDept = item.dept;
+            r.expectedAddress = item.address;
+            r.expectedUser = item.user;
+            if (!item.visible) {
+                ScanResult outside;
+                outside.outcome = ScanOutcome::NotInStocktake;
+                outside.code = code;
+                outside.message = QStringLiteral("不在您可以盘点的范围内");
+                *out << outside;
+                continue;
+            }
+            if (item.outcome > 0) {
+                alreadyCounted(&r, item.by, item.at);
+                *out << r;
+                continue;
+            }
+            r.outcome = decide(in, item.dept, item.address, item.user);
+            if (!count.run({{QStringLiteral("Outcome"), int(r.outcome)},
+                    {QStringLiteral("Addr"), in.address.trimmed()},
+                    {QStringLiteral("Dept"), in.dept.trimmed()}, {QStringLiteral("User"), in.user.trimmed()},
+                    {QStringLiteral("By"), who.name}, {QStringLiteral("At"), who.time},
+                    {QStringLiteral("Id"), item.id}}))
+                return false;
+            if (count.query().numRowsAffected() != 1) {
+                // Counted on another workstation since the look-up (PostgreSQL): told who was first.
+                if (!readCounter(dm, q, QStringLiteral("t_stocktakeItem"),
+                        {{QStringLiteral("Sid"), sid}, {QStringLiteral("Key"), key}}, &r))
+                    return false;
+                item.outcome = int(ScanOutcome::AlreadyCounted);
+                item.by = r.countedBy;
+                item.at = r.countedAt;
+                *out << r;
+                continue;
+            }
+            item.outcome = int(r.outcome);
+            item.by = who.name;
+            item.at = storedTime(dm, who.time);
+            ++item.version;
+            auto& from = moved[{item.dept, 0}];
+            from.first -= 1;
+            from.second -= item.value;
+            auto& to = moved[{item.dept, int(r.outcome)}];
+            to.first += 1;
+            to.second += item.value;
+            r.ref = {ScanRef::Item, item.id, item.version};
+            r.message = countedMessage(&r);
+            *out << r;
+            continue;
+        }
+        if (auto k = known.constFind(key); k != known.cend()) {
+            r.outcome = ScanOutcome::NotInStocktake;
+            r.code = k->code;
+            r.name = k->name;
+            r.expectedDept = k->dept;
+            r.message = k->disposed ? QStringLiteral("不在本次盘点范围内：该资产已报废")
+                                    : QStringLiteral("不在本次盘点范围内");
+            *out << r;
+            continue;
+        }
+        if (auto e = extras.constFind(key); e != extras.cend()) {
+            alreadyCounted(&r, e->by, e->at);
+            *out << r;
+            continue;
+        }
+        if (!keep.run({{QStringLiteral("Sid"), sid}, {QStringLiteral("Code"), code},
+                {QStringLiteral("Key"), key}, {QStringLiteral("Addr"), in.address.trimmed().left(255)},
+                {QStringLiteral("Dept"), in.dept.trimmed().left(50)},
+                {QStringLiteral("User"), in.user.trimmed().left(50)}, {QStringLiteral("By"), who.name},
+                {QStringLiteral("At"), who.time}, {QStringLiteral("Note"), in.note.trimmed().left(255)}}))
+            return false;
+        if (!keep.query().next()) {
+            keep.query().finish();
+            if (!readCounter(dm, q, QStringLiteral("t_stocktakeExtra"),
+                    {{QStringLiteral("Sid"), sid}, {QStringLiteral("Key"), key}}, &r))
+                return false;
+            extras.insert(key, {r.countedBy, r.countedAt});
+            *out << r;
+            continue;
+        }
+        const int extraId = SqlValue::toInt(keep.query().value(0));
+        keep.query().finish();
+        extras.insert(key, {who.name, storedTime(dm, who.time)});
+        r.outcome = ScanOutcome::Extra;
+        r.ref = {ScanRef::Extra, extraId, 0};
+        r.message = QStringLiteral("盘盈：账上没有此编号，已记录");
+        *out << r;
+    }
+    // In department and outcome order, the order every scan takes these rows in.
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
+        if (it.value().first == 0)
+            continue;
+        if (!dm.run(q,
+                QStringLiteral(
+                    "update t_stocktakeTotal set F_count = F_count + :Delta, F_value = F_value + :Value "
+                    "where F_stocktakeID = :Sid and F_useDept = :Dept and F_outcome = :Outcome"),
+                {{QStringLiteral("Delta"), it.value().first}, {QStringLiteral("Value"), it.value().second},
+                    {QStringLiteral("Sid"), sid}, {QStringLiteral("Dept"), it.key().first},
+                    {QStringLiteral("Outcome"), it.key().second}}))
+            return false;
+    }
+    q.finish();
+    return true;
+}
+
 } // namespace
 
 QString PlacePrefix()
@@ -439,6 +723,8 @@ BatchResult ScanBatch(
     }
     QString place;
     bool placeSet = false;
+    QList<ScanInput> counted;
+    counted.reserve(inputs.size());
     for (const ScanInput& in : inputs) {
         QString labelled;
         if (ParsePlaceLabel(in.code, &labelled)) {
@@ -446,16 +732,26 @@ BatchResult ScanBatch(
             placeSet = true;
             continue;
         }
-        ScanInput counted = in;
-        if (placeSet && counted.address.trimmed().isEmpty())
-            counted.address = place;
-        ScanResult r = scanIn(dm, q, oper, stocktakeId, counted);
-        if (r.outcome == ScanOutcome::Failed) {
-            b.results.clear();
-            b.message = RecordSaveFailText();
-            return b;
-        }
-        b.results << r;
+        counted << in;
+        if (placeSet && counted.last().address.trimmed().isEmpty())
+            counted.last().address = place;
+    }
+    b.results.reserve(counted.size());
+    // The rows keep who counted each and when; the trail keeps one row that says what the list or
+    // file counted, as for the making of the expected list. A row of the trail per changed field of
+    // every count would cost far more than the counts (about five per row of a count file).
+    if (!AuditChain::setBulk(dm.database(), true)
+        || !scanBatchIn(dm, oper, stocktakeId, counted, &b.results)) {
+        b.results.clear();
+        b.message = RecordSaveFailText();
+        return b;
+    }
+    if (!AuditChain::setBulk(dm.database(), false)
+        || !AuditChain::addRow(dm.database(), QStringLiteral("t_stocktakeItem"), stocktakeId, {},
+            AuditChain::summaryAction(), QStringLiteral("批量盘点"), {}, BatchSummary(b))) {
+        b.results.clear();
+        b.message = RecordSaveFailText();
+        return b;
     }
     if (!tx.commit()) {
         b.results.clear();
