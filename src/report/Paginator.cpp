@@ -493,7 +493,7 @@ bool Paginator::produce()
     return false;
 }
 
-void Paginator::put(const Laid& laid, int x, int y)
+void Paginator::put(Laid& laid, int x, int y)
 {
     if (laid.outlineLevel >= 0) {
         QStringList texts;
@@ -507,8 +507,10 @@ void Paginator::put(const Laid& laid, int x, int y)
         m_page.outline.push_back({text, laid.outlineLevel, y});
     }
     const QString pageText = QString::number(m_pageNo);
-    for (const PageItem& item : laid.items) {
-        PageItem it = item;
+    // What is put is done with: its items move onto the page rather than being copied.
+    m_page.items.reserve(m_page.items.size() + laid.items.size());
+    for (PageItem& item : laid.items) {
+        PageItem it = std::move(item);
         it.rect.translate(x, y);
         if (it.kind == PageItem::Kind::Text) {
             for (QString& line : it.lines)
@@ -547,7 +549,7 @@ void Paginator::startPage()
     auto header = [this](const Band* b) {
         if (!b)
             return;
-        const Laid laid = layout(*b);
+        Laid laid = layout(*b);
         put(laid, m_report.marginLeft, m_y);
         m_y += laid.height;
     };
@@ -611,11 +613,11 @@ void Paginator::finishPage()
     closeColumnRow();
     m_pageBand = true;
     if (m_columnFooter && m_master) {
-        const Laid laid = layout(*m_columnFooter);
+        Laid laid = layout(*m_columnFooter);
         put(laid, m_report.marginLeft, m_y);
     }
     if (m_pageFooter) {
-        const Laid laid = layout(*m_pageFooter);
+        Laid laid = layout(*m_pageFooter);
         put(laid, m_report.marginLeft, m_page.size.height() - m_report.marginBottom - laid.height);
     }
     m_pageBand = false;

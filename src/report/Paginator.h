@@ -117,7 +117,8 @@ private:
     void repeatGroupHeaders();
     void finishPage();
     bool place(Laid& laid);
-    void put(const Laid& laid, int x, int y);
+    // Places the laid bands' items on the page, taking them out of laid.
+    void put(Laid& laid, int x, int y);
     void closeColumnRow();
     bool split(Laid& laid, int avail, Laid* first);
     int columnWidth(const ReportBand& band) const;

@@ -14,23 +14,56 @@ TextMeasure::TextMeasure()
     m_device.setDotsPerMeterY(ReportUnits::DotsPerMetre);
 }
 
+namespace {
+// The widths kept per font; past this the list starts again, so a report of a million different
+// codes does not grow without end.
+constexpr qsizetype WidthsKept = 1 << 16;
+// A line this much narrower than its box stays one line: Qt's line breaking adds the same advances
+// in fixed point, and the margin keeps their rounding from ever deciding.
+constexpr double FitMargin = 1.0;
+
+// Characters Qt's line breaking treats apart from their advance (tabs, separators, soft hyphens,
+// controls): a text holding one is broken by Qt itself.
+bool plainLine(const QString& line)
+{
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0xAD || u == 0x2028 || u == 0x2029 || (u >= 0x200B && u <= 0x200D))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 TextMeasure::Entry& TextMeasure::entry(const ReportFont& font)
 {
-    const QString key = QStringLiteral("%1|%2|%3%4%5")
-                            .arg(font.family)
-                            .arg(font.pointSize)
-                            .arg(font.bold)
-                            .arg(font.italic)
-                            .arg(font.underline);
-    auto it = m_fonts.find(key);
-    if (it == m_fonts.end()) {
-        Entry e;
-        e.font = font.toQFont();
-        e.metrics = std::make_shared<QFontMetricsF>(e.font, &m_device);
-        e.lineHeight = int(std::ceil(e.metrics->lineSpacing()));
-        it = m_fonts.insert(key, e);
-    }
-    return *it;
+    if (m_last && m_last->report == font)
+        return *m_last;
+    for (const auto& e : m_fonts)
+        if (e->report == font) {
+            m_last = e.get();
+            return *e;
+        }
+    auto e = std::make_unique<Entry>();
+    e->report = font;
+    e->font = font.toQFont();
+    e->metrics = std::make_shared<QFontMetricsF>(e->font, &m_device);
+    e->lineHeight = int(std::ceil(e->metrics->lineSpacing()));
+    m_last = e.get();
+    m_fonts.push_back(std::move(e));
+    return *m_last;
+}
+
+double TextMeasure::lineWidth(Entry& e, const QString& line)
+{
+    auto it = e.widths.constFind(line);
+    if (it != e.widths.cend())
+        return *it;
+    if (e.widths.size() >= WidthsKept)
+        e.widths.clear();
+    const double w = e.metrics->horizontalAdvance(line);
+    e.widths.insert(line, w);
+    return w;
 }
 
 int TextMeasure::lineHeight(const ReportFont& font)
@@ -45,13 +78,18 @@ QStringList TextMeasure::lines(const QString& text, const ReportFont& font, int 
     const QStringList paragraphs = plain.split(QLatin1Char('\n'));
     if (!wrap || width <= 0)
         return paragraphs;
-    const QFont& f = entry(font).font;
+    Entry& e = entry(font);
+    const QFont& f = e.font;
     QStringList out;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (const QString& para : paragraphs) {
         if (para.isEmpty()) {
             out.append(QString());
+            continue;
+        }
+        if (plainLine(para) && lineWidth(e, para) <= width - FitMargin) {
+            out.append(para.trimmed());
             continue;
         }
         QTextLayout layout(para, f, &m_device);
@@ -68,11 +106,14 @@ QStringList TextMeasure::lines(const QString& text, const ReportFont& font, int 
 
 int TextMeasure::width(const QString& text, const ReportFont& font)
 {
-    const QFontMetricsF& m = *entry(font).metrics;
+    Entry& e = entry(font);
     double widest = 0;
-    for (const QString& line :
-        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
-        widest = std::max(widest, m.horizontalAdvance(line));
+    if (!text.contains(QLatin1Char('\n')))
+        widest = lineWidth(e, text);
+    else
+        for (const QString& line :
+            QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
+            widest = std::max(widest, lineWidth(e, line));
     return int(std::ceil(widest));
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 // Measures text on a device of fixed resolution (one pixel a logical unit) with unhinted fonts,
 // so the same data breaks into the same lines and pages on every machine and every output.
@@ -32,12 +33,19 @@ public:
 private:
     struct Entry
     {
+        ReportFont report;
         QFont font;
         int lineHeight = 0;
         std::shared_ptr<QFontMetricsF> metrics;
+        // Widths of the lines met so far: a long report prints the same departments, places and
+        // names on row after row, and shaping a text costs far more than looking it up.
+        QHash<QString, double> widths;
     };
     Entry& entry(const ReportFont& font);
+    double lineWidth(Entry& e, const QString& line);
 
     QImage m_device;
-    QHash<QString, Entry> m_fonts;
+    // A report has a handful of fonts: a short list beats hashing a key for every cell.
+    std::vector<std::unique_ptr<Entry>> m_fonts;
+    Entry* m_last = nullptr;
 };
