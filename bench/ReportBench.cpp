@@ -175,6 +175,13 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, const Rep
     std::printf("  %-34s %9.3f s  (%d pages, %lld MB file; the pages laid out off the clock)\n",
         "drawing floor (text lines only)", floor, floorPages, QFileInfo(floorPath).size() / (1024 * 1024));
     QFile::remove(floorPath);
+    if (qEnvironmentVariableIsSet("REPORT_BENCH_LAYOUT")) {
+        t.restart();
+        int n = 0;
+        while (doc.page(n))
+            ++n;
+        std::printf("  layout only %.3f s (%d pages)\n", seconds(t), n);
+    }
     const double ratio = floor > 0 ? whole / floor : 0;
     std::printf("  %-34s %9.3f s  %6.2f x floor  (target <= 2)  %s  (%.1f x scan; %d pages, %lld MB file)\n",
         "whole report exported to PDF", whole, ratio, floor > 0 && ratio <= 2 ? "ok" : "OVER",

@@ -508,7 +508,6 @@ void Paginator::put(Laid& laid, int x, int y)
     }
     const QString pageText = QString::number(m_pageNo);
     // What is put is done with: its items move onto the page rather than being copied.
-    m_page.items.reserve(m_page.items.size() + laid.items.size());
     for (PageItem& item : laid.items) {
         PageItem it = std::move(item);
         it.rect.translate(x, y);

@@ -19,6 +19,9 @@ KeyWindowCache::Window* KeyWindowCache::fetch(const KeyListStatement& list, cons
 {
     const auto it = m_windows.find(window);
     if (it != m_windows.end()) {
+        // A reader going down the rows asks the same window for every value of 64 rows.
+        if (m_recent.front() == window)
+            return it.value().get();
         m_recent.remove(window);
         m_recent.push_front(window);
         return it.value().get();
