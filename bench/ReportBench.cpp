@@ -149,6 +149,16 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, const Rep
     std::printf("  %-34s %9.3f s  %6.3f x scan  (target <= 0.1)  %s\n", "first page ready", firstPage,
         firstRatio, first && firstRatio <= 0.1 ? "ok" : "OVER");
 
+    if (qEnvironmentVariableIsSet("REPORT_BENCH_LAYOUT_ONLY")) {
+        for (int k = 0; k < 3; ++k) {
+            t.restart();
+            int n = 0;
+            while (doc.page(n))
+                ++n;
+            std::printf("  layout only %.3f s (%d pages)\n", seconds(t), n);
+        }
+        return true;
+    }
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("assets.pdf"));
     int pages = 0;

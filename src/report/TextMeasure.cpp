@@ -54,6 +54,43 @@ TextMeasure::Entry& TextMeasure::entry(const ReportFont& font)
     return *m_last;
 }
 
+// Characters that shape to one glyph of their own advance in the report fonts, with kerning off:
+// printable ASCII, CJK ideographs and punctuation, full-width forms.
+bool additive(char16_t u)
+{
+    return (u >= 0x20 && u < 0x7F) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3000 && u <= 0x303F)
+        || (u >= 0xFF01 && u <= 0xFF5E) || u == 0xFFE5;
+}
+
+double TextMeasure::summedWidth(Entry& e, const QString& line)
+{
+    double sum = 0;
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (!additive(u))
+            return -1;
+        auto it = e.advances.constFind(u);
+        if (it == e.advances.cend())
+            it = e.advances.insert(u, e.metrics->horizontalAdvance(QString(c)));
+        sum += *it;
+    }
+    return sum;
+}
+
+bool TextMeasure::surelyFits(Entry& e, const QString& line, double width)
+{
+    const double sum = summedWidth(e, line);
+    if (sum >= 0 && sum <= width - FitMargin) {
+        if (qEnvironmentVariableIsSet("QX_CHECK_WIDTHS")) {
+            const double real = e.metrics->horizontalAdvance(line);
+            if (std::fabs(real - sum) > 1e-9)
+                qWarning("width mismatch %s: %f %f", qPrintable(line), real, sum);
+        }
+        return true;
+    }
+    return lineWidth(e, line) <= width - FitMargin;
+}
+
 double TextMeasure::lineWidth(Entry& e, const QString& line)
 {
     auto it = e.widths.constFind(line);
@@ -88,7 +125,7 @@ QStringList TextMeasure::lines(const QString& text, const ReportFont& font, int 
             out.append(QString());
             continue;
         }
-        if (plainLine(para) && lineWidth(e, para) <= width - FitMargin) {
+        if (plainLine(para) && surelyFits(e, para, width)) {
             out.append(para.trimmed());
             continue;
         }
@@ -125,13 +162,19 @@ double TextMeasure::shrinkFloor(double pointSize)
 ReportFont TextMeasure::fitting(const QString& text, const ReportFont& font, int width, bool* fits)
 {
     ReportFont f = font;
-    bool ok = this->width(text, f) <= width;
+    // Most texts fit at their own size: told apart without shaping them.
+    const auto fitsAt = [this, &text, width](const ReportFont& at) {
+        if (!text.contains(QLatin1Char('\n')) && surelyFits(entry(at), text, width))
+            return true;
+        return this->width(text, at) <= width;
+    };
+    bool ok = fitsAt(f);
     // From the half point below the size (7.3 goes to 7, 7 to 6.5), so every shrunk size is a
     // whole number of half points.
     const double floor = shrinkFloor(font.pointSize);
     for (double size = std::ceil(font.pointSize * 2) / 2 - 0.5; !ok && size >= floor - 1e-9; size -= 0.5) {
         f.pointSize = size;
-        ok = this->width(text, f) <= width;
+        ok = fitsAt(f);
     }
     if (fits)
         *fits = ok;

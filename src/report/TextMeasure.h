@@ -40,9 +40,16 @@ private:
         // Widths of the lines met so far: a long report prints the same departments, places and
         // names on row after row, and shaping a text costs far more than looking it up.
         QHash<QString, double> widths;
+        // Advances of single characters, for texts whose width is the sum of them.
+        QHash<char16_t, double> advances;
     };
     Entry& entry(const ReportFont& font);
     double lineWidth(Entry& e, const QString& line);
+    // The line's width as the sum of its characters' advances, when its characters are of the
+    // scripts that shape one glyph a character; negative otherwise.
+    double summedWidth(Entry& e, const QString& line);
+    // True when the line is certainly no wider than width (false also when unsure).
+    bool surelyFits(Entry& e, const QString& line, double width);
 
     QImage m_device;
     // A report has a handful of fonts: a short list beats hashing a key for every cell.
