@@ -295,7 +295,12 @@ Paginator::Laid Paginator::layout(const Band& band)
                 text = e.text.evaluate(*this);
             }
             const int inner = re.geometry.width() - 2 * PageItem::PadX;
-            if (re.shrink && !re.wordWrap) {
+            // Counting pages needs the heights only. A text on one line that its box holds at
+            // its own size keeps the box's height whatever size it shrinks to, and one line is
+            // never cut at a page break: the size it prints at need not be found.
+            const bool sizeUnneeded = m_setup.countOnly && !text.contains(QLatin1Char('\n'))
+                && m_measure.lineHeight(re.font) + 2 * PageItem::PadY <= it.rect.height();
+            if (re.shrink && !re.wordWrap && !sizeUnneeded) {
                 bool fits = true;
                 it.font = m_measure.fitting(text, re.font, inner, &fits);
                 if (!fits)
@@ -495,6 +500,13 @@ bool Paginator::produce()
 
 void Paginator::put(Laid& laid, int x, int y)
 {
+    for (const auto& [slot, value] : laid.pageSums) {
+        m_slots[size_t(slot)].sum += value;
+        ++m_slots[size_t(slot)].count;
+    }
+    // Counting pages needs no page contents.
+    if (m_setup.countOnly)
+        return;
     if (laid.outlineLevel >= 0) {
         QStringList texts;
         for (const PageItem& it : laid.items)
@@ -518,10 +530,6 @@ void Paginator::put(Laid& laid, int x, int y)
             it.whole.replace(PageMark(), pageText);
         }
         m_page.items.push_back(std::move(it));
-    }
-    for (const auto& [slot, value] : laid.pageSums) {
-        m_slots[size_t(slot)].sum += value;
-        ++m_slots[size_t(slot)].count;
     }
 }
 

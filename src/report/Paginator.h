@@ -39,6 +39,9 @@ public:
         QString folder;
         QDateTime now;
         int totalPages = -1;
+        // Only the pages are counted: the pages next() gives are empty, laid out no further than
+        // their breaks need.
+        bool countOnly = false;
     };
 
     // Stand-in characters for the page number and page count inside laid-out text.

@@ -252,7 +252,9 @@ bool ReportDocument::renderTo(
     };
     {
         // A first pass counts the pages when some text prints their number.
-        Paginator probe(s);
+        Paginator::Setup counting = s;
+        counting.countOnly = true;
+        Paginator probe(counting);
         if (probe.usesPageCount() && m_total < 0) {
             int n = 0;
             while (probe.next()) {

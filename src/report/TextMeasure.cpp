@@ -64,15 +64,17 @@ bool additive(char16_t u)
 
 double TextMeasure::summedWidth(Entry& e, const QString& line)
 {
+    if (e.advances.empty())
+        e.advances.assign(0x10000, -1.0);
     double sum = 0;
     for (const QChar c : line) {
         const char16_t u = c.unicode();
         if (!additive(u))
             return -1;
-        auto it = e.advances.constFind(u);
-        if (it == e.advances.cend())
-            it = e.advances.insert(u, e.metrics->horizontalAdvance(QString(c)));
-        sum += *it;
+        double& a = e.advances[u];
+        if (a < 0)
+            a = e.metrics->horizontalAdvance(QString(c));
+        sum += a;
     }
     return sum;
 }
@@ -129,14 +131,24 @@ QStringList TextMeasure::lines(const QString& text, const ReportFont& font, int 
             out.append(para.trimmed());
             continue;
         }
+        const std::pair<int, QString> key {width, para};
+        if (auto known = e.broken.constFind(key); known != e.broken.cend()) {
+            out.append(*known);
+            continue;
+        }
+        QStringList broken;
         QTextLayout layout(para, f, &m_device);
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            out.append(para.mid(line.textStart(), line.textLength()).trimmed());
+            broken.append(para.mid(line.textStart(), line.textLength()).trimmed());
         }
         layout.endLayout();
+        if (e.broken.size() >= WidthsKept)
+            e.broken.clear();
+        e.broken.insert(key, broken);
+        out.append(broken);
     }
     return out;
 }

@@ -40,8 +40,12 @@ private:
         // Widths of the lines met so far: a long report prints the same departments, places and
         // names on row after row, and shaping a text costs far more than looking it up.
         QHash<QString, double> widths;
-        // Advances of single characters, for texts whose width is the sum of them.
-        QHash<char16_t, double> advances;
+        // Advances of single characters by code (negative until measured), for texts whose
+        // width is the sum of them.
+        std::vector<double> advances;
+        // Paragraphs broken into lines by Qt, by the width they were broken to: the categories
+        // and places of a register repeat on every page.
+        QHash<std::pair<int, QString>, QStringList> broken;
     };
     Entry& entry(const ReportFont& font);
     double lineWidth(Entry& e, const QString& line);
