@@ -282,11 +282,21 @@ Paginator::Laid Paginator::layout(const Band& band)
         switch (re.kind) {
         case ReportElement::Kind::Text: {
             QString text;
+            // Counting pages needs only how many lines a text that does not wrap has: a number
+            // prints on one whatever its pattern makes of it, any other value on as many as it
+            // holds. Its printed form is made only when the count needs it.
+            bool rough = false;
+            QVariant single;
             if (e.fixed) {
                 text = e.fixedText;
             } else if (e.text.isSingle()) {
-                it.value = e.text.singleValue(*this);
-                text = ReportValue::text(it.value, e.text.pattern());
+                it.value = single = e.text.singleValue(*this);
+                rough = m_setup.countOnly && !re.wordWrap
+                    && !e.text.pattern().pattern().contains(QLatin1Char('\n'));
+                if (!rough)
+                    text = ReportValue::text(it.value, e.text.pattern());
+                else if (!ReportValue::isNumber(it.value))
+                    text = it.value.toString();
                 if (ReportValue::isNumber(it.value))
                     it.format = re.format;
                 else
@@ -301,6 +311,8 @@ Paginator::Laid Paginator::layout(const Band& band)
             const bool sizeUnneeded = m_setup.countOnly && !text.contains(QLatin1Char('\n'))
                 && m_measure.lineHeight(re.font) + 2 * PageItem::PadY <= it.rect.height();
             if (re.shrink && !re.wordWrap && !sizeUnneeded) {
+                if (rough)
+                    text = ReportValue::text(single, e.text.pattern());
                 bool fits = true;
                 it.font = m_measure.fitting(text, re.font, inner, &fits);
                 if (!fits)
