@@ -8,8 +8,6 @@
 #include "XlsxRenderer.h"
 
 #include <QFileInfo>
-#include <QElapsedTimer>
-#include <cstdio>
 
 namespace {
 // Pages kept for the preview's back and forth.
@@ -257,7 +255,6 @@ bool ReportDocument::renderTo(
         Paginator::Setup counting = s;
         counting.countOnly = true;
         Paginator probe(counting);
-        QElapsedTimer tt; tt.start();
         if (probe.usesPageCount() && m_total < 0) {
             int n = 0;
             while (probe.next()) {
@@ -267,7 +264,6 @@ bool ReportDocument::renderTo(
             }
             m_total = n;
         }
-        if (qEnvironmentVariableIsSet("QX_T")) fprintf(stderr, "count %.3f\n", tt.nsecsElapsed()/1e9);
     }
     s.totalPages = m_total;
 

@@ -12,19 +12,22 @@ void KeyWindowCache::clear()
 {
     m_windows.clear();
     m_recent.clear();
+    m_lastWindow = -1;
+    m_last = nullptr;
 }
 
 KeyWindowCache::Window* KeyWindowCache::fetch(const KeyListStatement& list, const std::vector<qint64>& keys,
     int count, int window, bool* failed, bool* read)
 {
+    if (window == m_lastWindow && m_last)
+        return m_last;
     const auto it = m_windows.find(window);
     if (it != m_windows.end()) {
-        // A reader going down the rows asks the same window for every value of 64 rows.
-        if (m_recent.front() == window)
-            return it.value().get();
         m_recent.remove(window);
         m_recent.push_front(window);
-        return it.value().get();
+        m_lastWindow = window;
+        m_last = it.value().get();
+        return m_last;
     }
     const int first = window * WindowRows;
     // Rows deleted between the opening and the reading of the whole key list are missing at the
@@ -65,6 +68,8 @@ KeyWindowCache::Window* KeyWindowCache::fetch(const KeyListStatement& list, cons
     }
     m_windows.insert(window, w);
     m_recent.push_front(window);
+    m_lastWindow = window;
+    m_last = w.get();
     while (m_recent.size() > size_t(WindowsKept)) {
         m_windows.remove(m_recent.back());
         m_recent.pop_back();

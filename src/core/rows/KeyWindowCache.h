@@ -39,4 +39,8 @@ private:
 
     QHash<int, std::shared_ptr<Window>> m_windows;
     std::list<int> m_recent;
+    // The window read last (the front of m_recent): a reader going down the rows asks it for
+    // every value of its rows.
+    int m_lastWindow = -1;
+    Window* m_last = nullptr;
 };
