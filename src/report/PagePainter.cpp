@@ -169,8 +169,7 @@ void text(QPainter& p, const PageItem& it)
         if (m.valid) {
             drawMapped(p, fonts.font, m);
         } else {
-            const QRectF lineBox(
-                r.left() + PageItem::PadX, y, r.width() - 2 * PageItem::PadX, it.lineHeight);
+            const QRectF lineBox(r.left() + PageItem::PadX, y, r.width() - 2 * PageItem::PadX, it.lineHeight);
             p.drawText(lineBox, h | Qt::AlignVCenter | Qt::TextSingleLine, it.lines[i]);
         }
         y += it.lineHeight;

@@ -1,12 +1,12 @@
-#include "ReportUnits.h"
 #include "TextMeasure.h"
+#include "ReportUnits.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
 #include <cmath>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -43,11 +43,12 @@ struct Reference
 
 // Latin pairs that fonts kern or join, codes and amounts, Chinese, full-width forms, and texts Qt
 // treats apart (a tab, a soft hyphen, blanks at the ends).
-const QStringList Texts = {QStringLiteral("office affluent fjord"), QStringLiteral("AVAWAY To Ty LT"),
-    QStringLiteral("ZC000001"), QStringLiteral("联想ThinkPad X1 Carbon"), QStringLiteral("资产分类/办公设备/电脑"),
-    QStringLiteral("￥1,234,567.00"), QStringLiteral("全角：ＡＢＣ１２３，。"), QStringLiteral("a\tb c"),
-    QStringLiteral("soft\u00ADhyphen word"), QStringLiteral("  blanks at the ends  "),
-    QStringLiteral("2024-03-15")};
+const QStringList Texts
+    = {QStringLiteral("office affluent fjord"), QStringLiteral("AVAWAY To Ty LT"), QStringLiteral("ZC000001"),
+        QStringLiteral("联想ThinkPad X1 Carbon"), QStringLiteral("资产分类/办公设备/电脑"),
+        QStringLiteral("￥1,234,567.00"), QStringLiteral("全角：ＡＢＣ１２３，。"), QStringLiteral("a\tb c"),
+        QStringLiteral("soft\u00ADhyphen word"), QStringLiteral("  blanks at the ends  "),
+        QStringLiteral("2024-03-15")};
 
 } // namespace
 
