@@ -7,7 +7,8 @@
 //   - the whole report exported to PDF, against the drawing floor: the same lines of text drawn
 //     at the same places with QPainter on the same PDF writer, with no layout (no measuring, no
 //     line breaking, no count of the pages: the floor's pages are laid out off its clock); with
-//     the process's peak memory during the report.
+//     the process's peak memory during the report;
+//   - beside them, the preview's page count (every page laid out, none drawn), with no target.
 //
 //   report_bench [--rows N[,N...]] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
 //                [--templates FOLDER]
@@ -149,16 +150,6 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, const Rep
     std::printf("  %-34s %9.3f s  %6.3f x scan  (target <= 0.1)  %s\n", "first page ready", firstPage,
         firstRatio, first && firstRatio <= 0.1 ? "ok" : "OVER");
 
-    if (qEnvironmentVariableIsSet("REPORT_BENCH_LAYOUT_ONLY")) {
-        for (int k = 0; k < 3; ++k) {
-            t.restart();
-            int n = 0;
-            while (doc.page(n))
-                ++n;
-            std::printf("  layout only %.3f s (%d pages)\n", seconds(t), n);
-        }
-        return true;
-    }
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("assets.pdf"));
     int pages = 0;
@@ -185,19 +176,21 @@ bool runEngine(Engine engine, int rows, const QString& dir, bool keep, const Rep
     std::printf("  %-34s %9.3f s  (%d pages, %lld MB file; the pages laid out off the clock)\n",
         "drawing floor (text lines only)", floor, floorPages, QFileInfo(floorPath).size() / (1024 * 1024));
     QFile::remove(floorPath);
-    if (qEnvironmentVariableIsSet("REPORT_BENCH_LAYOUT")) {
-        t.restart();
-        int n = 0;
-        while (doc.page(n))
-            ++n;
-        std::printf("  layout only %.3f s (%d pages)\n", seconds(t), n);
-    }
     const double ratio = floor > 0 ? whole / floor : 0;
     std::printf("  %-34s %9.3f s  %6.2f x floor  (target <= 2)  %s  (%.1f x scan; %d pages, %lld MB file)\n",
         "whole report exported to PDF", whole, ratio, floor > 0 && ratio <= 2 ? "ok" : "OVER",
         scan > 0 ? whole / scan : 0, pages, fileMb);
     std::printf("  %-34s %9ld MB  (resident before %ld MB; target <= 500 MB)  %s\n",
         "peak memory of the report", peak / 1024, before / 1024, peak / 1024 <= 500 ? "ok" : "OVER");
+    // What the preview does for its page count: every page laid out, none drawn.
+    ReportDocument preview(report);
+    preview.setSource(QStringLiteral("frxDM"), &cursor);
+    preview.setSource(QStringLiteral("frxMain"), &cursor);
+    t.restart();
+    const int counted = preview.pageCount();
+    const double paging = seconds(t);
+    std::printf("  %-34s %9.3f s  %6.2f x floor  (%d pages; no target)\n", "preview's page count", paging,
+        floor > 0 ? paging / floor : 0, counted);
     for (const QString& note : doc.notes())
         std::printf("  note: %s\n", qPrintable(note));
     return true;
