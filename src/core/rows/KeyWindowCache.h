@@ -16,6 +16,8 @@ class KeyWindowCache
 public:
     static constexpr int WindowRows = 64;
     static constexpr int WindowsKept = 64;
+    // Windows read at once by a reader going down the rows.
+    static constexpr int ReadAhead = 8;
 
     using Row = std::vector<QVariant>;
 
@@ -43,4 +45,6 @@ private:
     // every value of its rows.
     int m_lastWindow = -1;
     Window* m_last = nullptr;
+    // The last window the last statement read.
+    int m_lastRead = -2;
 };
