@@ -13,29 +13,60 @@
 #include <QtMath>
 #include <cmath>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 namespace {
 
-// Draws one line with the glyphs of the font's own character map, unshaped. Qt shapes a Latin run
-// of the CJK fonts with glyph alternates that the character map does not hold, and its PDF writer
-// names glyphs only through that map: "ZC000001" would read back as "ZC". The map's glyphs have the
-// same advances, so the line measures as laid out. False when the font lacks a character (Qt's
-// font fallback then draws the line) or the alignment needs Qt's own layout.
-bool drawMapped(QPainter& p, const QFont& font, const QRectF& box, int horizontal, const QString& line)
+// A report font as the painter needs it, made once: building a QFont and finding its raw font for
+// every cell of a long report costs more than drawing the cell.
+struct Fonts
 {
-    if (font.italic() || (horizontal & Qt::AlignJustify) || line.isEmpty())
-        return false;
-    thread_local QHash<QString, QRawFont> raws;
-    const QString key = font.key();
-    auto it = raws.find(key);
-    if (it == raws.end())
-        it = raws.insert(key, QRawFont::fromFont(font));
-    const QRawFont& raw = *it;
-    if (!raw.isValid())
-        return false;
+    ReportFont report;
+    QFont font;
+    QRawFont raw;
+};
+
+const Fonts& fontsOf(const ReportFont& font)
+{
+    thread_local std::vector<std::unique_ptr<Fonts>> known;
+    thread_local Fonts* last = nullptr;
+    if (last && last->report == font)
+        return *last;
+    for (const auto& f : known)
+        if (f->report == font)
+            return *(last = f.get());
+    auto f = std::make_unique<Fonts>();
+    f->report = font;
+    f->font = font.toQFont();
+    f->raw = QRawFont::fromFont(f->font);
+    last = f.get();
+    known.push_back(std::move(f));
+    return *last;
+}
+
+// One line in the glyphs of the font's own character map, unshaped. Qt shapes a Latin run of the
+// CJK fonts with glyph alternates that the character map does not hold, and its PDF writer names
+// glyphs only through that map: "ZC000001" would read back as "ZC". The map's glyphs have the same
+// advances, so the line measures as laid out. Empty when the font lacks a character (Qt's font
+// fallback then draws the line) or the alignment needs Qt's own layout.
+struct MappedLine
+{
+    QGlyphRun run;
+    QPointF origin; // of the baseline
+    double width = 0;
+    bool valid = false;
+};
+
+MappedLine mapped(const Fonts& fonts, const QRectF& box, int horizontal, const QString& line)
+{
+    MappedLine out;
+    const QRawFont& raw = fonts.raw;
+    if (fonts.font.italic() || (horizontal & Qt::AlignJustify) || line.isEmpty() || !raw.isValid())
+        return out;
     const QList<quint32> glyphs = raw.glyphIndexesForString(line);
     if (glyphs.isEmpty() || glyphs.contains(0u))
-        return false;
+        return out;
     const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
@@ -51,27 +82,35 @@ bool drawMapped(QPainter& p, const QFont& font, const QRectF& box, int horizonta
         left = box.left() + (box.width() - x) / 2;
     const double ascent = raw.ascent();
     const double baseline = box.top() + (box.height() - (ascent + raw.descent())) / 2 + ascent;
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    p.drawGlyphRun(QPointF(left, baseline), run);
+    out.run.setRawFont(raw);
+    out.run.setGlyphIndexes(glyphs);
+    out.run.setPositions(positions);
+    out.origin = QPointF(left, baseline);
+    out.width = x;
+    out.valid = true;
+    return out;
+}
+
+void drawMapped(QPainter& p, const QFont& font, const MappedLine& line)
+{
+    p.drawGlyphRun(line.origin, line.run);
     if (font.underline()) {
         const QFontMetricsF m(font);
-        const double y = baseline + m.underlinePos();
+        const double y = line.origin.y() + m.underlinePos();
         p.save();
         p.setPen(QPen(p.pen().color(), qMax(1.0, m.lineWidth())));
-        p.drawLine(QPointF(left, y), QPointF(left + x, y));
+        p.drawLine(QPointF(line.origin.x(), y), QPointF(line.origin.x() + line.width, y));
         p.restore();
     }
-    return true;
 }
 
 void frame(QPainter& p, const QRectF& r, int sides, int width, const QColor& colour)
 {
     if (!sides)
         return;
-    p.setPen(QPen(colour, width));
+    const QPen pen(colour, width);
+    if (p.pen() != pen)
+        p.setPen(pen);
     if (sides & ReportElement::Left)
         p.drawLine(r.topLeft(), r.bottomLeft());
     if (sides & ReportElement::Top)
@@ -87,10 +126,7 @@ void text(QPainter& p, const PageItem& it)
     const QRectF r(it.rect);
     if (it.fill.isValid())
         p.fillRect(r, it.fill);
-    p.save();
-    p.setClipRect(r.adjusted(-1, -1, 1, 1));
-    p.setFont(it.font.toQFont());
-    p.setPen(it.color);
+    const Fonts& fonts = fontsOf(it.font);
     const double block = double(it.lines.size()) * it.lineHeight;
     double y = r.top() + PageItem::PadY;
     if (it.alignment & Qt::AlignVCenter)
@@ -99,14 +135,47 @@ void text(QPainter& p, const PageItem& it)
         y = r.bottom() - PageItem::PadY - block;
     const int horizontal
         = it.alignment & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify);
+    const int h = horizontal ? horizontal : Qt::AlignLeft;
+    // The box clips its text. Most cells' lines lie well inside it, and a clip for each of them
+    // would be most of what a page of a long list writes: the clip is set only where a line may
+    // reach past the box (one Qt lays out itself, one wider than the box, lines below its bottom).
+    const QRectF clip = r.adjusted(-1, -1, 1, 1);
+    bool inside = y >= r.top() && y + block <= r.bottom();
+    std::vector<MappedLine> lines;
+    lines.reserve(size_t(it.lines.size()));
+    double top = y;
     for (const QString& line : it.lines) {
-        const QRectF lineBox(r.left() + PageItem::PadX, y, r.width() - 2 * PageItem::PadX, it.lineHeight);
-        const int h = horizontal ? horizontal : Qt::AlignLeft;
-        if (!drawMapped(p, it.font.toQFont(), lineBox, h, line))
-            p.drawText(lineBox, h | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        const QRectF lineBox(r.left() + PageItem::PadX, top, r.width() - 2 * PageItem::PadX, it.lineHeight);
+        lines.push_back(mapped(fonts, lineBox, h, line));
+        const MappedLine& m = lines.back();
+        if (!line.isEmpty()
+            && (!m.valid || m.origin.x() < lineBox.left() || m.origin.x() + m.width > lineBox.right()))
+            inside = false;
+        top += it.lineHeight;
+    }
+    if (!inside) {
+        p.save();
+        p.setClipRect(clip);
+    }
+    if (p.font() != fonts.font)
+        p.setFont(fonts.font);
+    // The frame's pen: the glyphs take only its colour, and one pen for both keeps the writer from
+    // starting a new graphics state between a cell's text and its frame.
+    const QPen pen(it.color, it.lineWidth);
+    if (p.pen() != pen)
+        p.setPen(pen);
+    for (qsizetype i = 0; i < it.lines.size(); ++i) {
+        const MappedLine& m = lines[size_t(i)];
+        if (m.valid) {
+            drawMapped(p, fonts.font, m);
+        } else {
+            const QRectF lineBox(r.left() + PageItem::PadX, y, r.width() - 2 * PageItem::PadX, it.lineHeight);
+            p.drawText(lineBox, h | Qt::AlignVCenter | Qt::TextSingleLine, it.lines[i]);
+        }
         y += it.lineHeight;
     }
-    p.restore();
+    if (!inside)
+        p.restore();
     frame(p, r, it.frame, it.lineWidth, it.color);
 }
 

@@ -282,11 +282,21 @@ Paginator::Laid Paginator::layout(const Band& band)
         switch (re.kind) {
         case ReportElement::Kind::Text: {
             QString text;
+            // Counting pages needs only how many lines a text that does not wrap has: a number
+            // prints on one whatever its pattern makes of it, any other value on as many as it
+            // holds. Its printed form is made only when the count needs it.
+            bool rough = false;
+            QVariant single;
             if (e.fixed) {
                 text = e.fixedText;
             } else if (e.text.isSingle()) {
-                it.value = e.text.singleValue(*this);
-                text = ReportValue::text(it.value, e.text.pattern());
+                it.value = single = e.text.singleValue(*this);
+                rough = m_setup.countOnly && !re.wordWrap
+                    && !e.text.pattern().pattern().contains(QLatin1Char('\n'));
+                if (!rough)
+                    text = ReportValue::text(it.value, e.text.pattern());
+                else if (!ReportValue::isNumber(it.value))
+                    text = it.value.toString();
                 if (ReportValue::isNumber(it.value))
                     it.format = re.format;
                 else
@@ -295,7 +305,14 @@ Paginator::Laid Paginator::layout(const Band& band)
                 text = e.text.evaluate(*this);
             }
             const int inner = re.geometry.width() - 2 * PageItem::PadX;
-            if (re.shrink && !re.wordWrap) {
+            // Counting pages needs the heights only. A text on one line that its box holds at
+            // its own size keeps the box's height whatever size it shrinks to, and one line is
+            // never cut at a page break: the size it prints at need not be found.
+            const bool sizeUnneeded = m_setup.countOnly && !text.contains(QLatin1Char('\n'))
+                && m_measure.lineHeight(re.font) + 2 * PageItem::PadY <= it.rect.height();
+            if (re.shrink && !re.wordWrap && !sizeUnneeded) {
+                if (rough)
+                    text = ReportValue::text(single, e.text.pattern());
                 bool fits = true;
                 it.font = m_measure.fitting(text, re.font, inner, &fits);
                 if (!fits)
@@ -493,8 +510,15 @@ bool Paginator::produce()
     return false;
 }
 
-void Paginator::put(const Laid& laid, int x, int y)
+void Paginator::put(Laid& laid, int x, int y)
 {
+    for (const auto& [slot, value] : laid.pageSums) {
+        m_slots[size_t(slot)].sum += value;
+        ++m_slots[size_t(slot)].count;
+    }
+    // Counting pages needs no page contents.
+    if (m_setup.countOnly)
+        return;
     if (laid.outlineLevel >= 0) {
         QStringList texts;
         for (const PageItem& it : laid.items)
@@ -507,8 +531,9 @@ void Paginator::put(const Laid& laid, int x, int y)
         m_page.outline.push_back({text, laid.outlineLevel, y});
     }
     const QString pageText = QString::number(m_pageNo);
-    for (const PageItem& item : laid.items) {
-        PageItem it = item;
+    // What is put is done with: its items move onto the page rather than being copied.
+    for (PageItem& item : laid.items) {
+        PageItem it = std::move(item);
         it.rect.translate(x, y);
         if (it.kind == PageItem::Kind::Text) {
             for (QString& line : it.lines)
@@ -517,10 +542,6 @@ void Paginator::put(const Laid& laid, int x, int y)
             it.whole.replace(PageMark(), pageText);
         }
         m_page.items.push_back(std::move(it));
-    }
-    for (const auto& [slot, value] : laid.pageSums) {
-        m_slots[size_t(slot)].sum += value;
-        ++m_slots[size_t(slot)].count;
     }
 }
 
@@ -547,7 +568,7 @@ void Paginator::startPage()
     auto header = [this](const Band* b) {
         if (!b)
             return;
-        const Laid laid = layout(*b);
+        Laid laid = layout(*b);
         put(laid, m_report.marginLeft, m_y);
         m_y += laid.height;
     };
@@ -611,11 +632,11 @@ void Paginator::finishPage()
     closeColumnRow();
     m_pageBand = true;
     if (m_columnFooter && m_master) {
-        const Laid laid = layout(*m_columnFooter);
+        Laid laid = layout(*m_columnFooter);
         put(laid, m_report.marginLeft, m_y);
     }
     if (m_pageFooter) {
-        const Laid laid = layout(*m_pageFooter);
+        Laid laid = layout(*m_pageFooter);
         put(laid, m_report.marginLeft, m_page.size.height() - m_report.marginBottom - laid.height);
     }
     m_pageBand = false;

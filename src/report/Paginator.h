@@ -39,6 +39,9 @@ public:
         QString folder;
         QDateTime now;
         int totalPages = -1;
+        // Only the pages are counted: the pages next() gives are empty, laid out no further than
+        // their breaks need.
+        bool countOnly = false;
     };
 
     // Stand-in characters for the page number and page count inside laid-out text.
@@ -117,7 +120,8 @@ private:
     void repeatGroupHeaders();
     void finishPage();
     bool place(Laid& laid);
-    void put(const Laid& laid, int x, int y);
+    // Places the laid bands' items on the page, taking them out of laid.
+    void put(Laid& laid, int x, int y);
     void closeColumnRow();
     bool split(Laid& laid, int avail, Laid* first);
     int columnWidth(const ReportBand& band) const;

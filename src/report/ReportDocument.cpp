@@ -104,9 +104,10 @@ void ReportDocument::fillTotal(ReportPage* page) const
         }
 }
 
-void ReportDocument::keep(const ReportPage& page)
+void ReportDocument::keep(ReportPage&& page)
 {
-    m_cache[page.number - 1] = page;
+    const int index = page.number - 1;
+    m_cache[index] = std::move(page);
     // Let go of the page farthest behind.
     while (m_cache.size() > PagesKept)
         m_cache.erase(m_cache.begin());
@@ -141,7 +142,7 @@ std::optional<ReportPage> ReportDocument::page(int index)
                 return std::nullopt;
             }
             ++m_next;
-            keep(*p);
+            keep(std::move(*p));
             if (m_paginator->finished())
                 m_total = m_next;
         }
@@ -165,7 +166,7 @@ int ReportDocument::pageCount()
         }
         while (std::optional<ReportPage> p = m_paginator->next()) {
             ++m_next;
-            keep(*p);
+            keep(std::move(*p));
         }
         m_total = m_next;
     }
@@ -251,7 +252,9 @@ bool ReportDocument::renderTo(
     };
     {
         // A first pass counts the pages when some text prints their number.
-        Paginator probe(s);
+        Paginator::Setup counting = s;
+        counting.countOnly = true;
+        Paginator probe(counting);
         if (probe.usesPageCount() && m_total < 0) {
             int n = 0;
             while (probe.next()) {

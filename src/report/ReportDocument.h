@@ -71,7 +71,7 @@ private:
     void restart();
     void rewind();
     void fillTotal(ReportPage* page) const;
-    void keep(const ReportPage& page);
+    void keep(ReportPage&& page);
 
     ReportTemplate m_report;
     QString m_folder;

@@ -40,7 +40,8 @@ QString text(const QVariant& value, const NumberFormat& pattern)
     if (value.metaType().id() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     if (DateText::IsDateValue(value)) {
-        if (DateText::Display(value).isEmpty())
+        const QString shown = DateText::Display(value);
+        if (shown.isEmpty())
             return {};
         if (pattern.isDate()) {
             QDateTime dt = value.toDateTime();
@@ -48,7 +49,7 @@ QString text(const QVariant& value, const NumberFormat& pattern)
                 dt = QDateTime(SqlValue::toDate(value), QTime(0, 0));
             return pattern.formatDate(dt);
         }
-        return DateText::Display(value);
+        return shown;
     }
     return value.toString();
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 // Measures text on a device of fixed resolution (one pixel a logical unit) with unhinted fonts,
 // so the same data breaks into the same lines and pages on every machine and every output.
@@ -32,12 +33,30 @@ public:
 private:
     struct Entry
     {
+        ReportFont report;
         QFont font;
         int lineHeight = 0;
         std::shared_ptr<QFontMetricsF> metrics;
+        // Widths of the lines met so far: a long report prints the same departments, places and
+        // names on row after row, and shaping a text costs far more than looking it up.
+        QHash<QString, double> widths;
+        // Advances of single characters by code (negative until measured), for texts whose
+        // width is the sum of them.
+        std::vector<double> advances;
+        // Paragraphs broken into lines by Qt, by the width they were broken to: the categories
+        // and places of a register repeat on every page.
+        QHash<std::pair<int, QString>, QStringList> broken;
     };
     Entry& entry(const ReportFont& font);
+    double lineWidth(Entry& e, const QString& line);
+    // The line's width as the sum of its characters' advances, when its characters are of the
+    // scripts that shape one glyph a character; negative otherwise.
+    double summedWidth(Entry& e, const QString& line);
+    // True when the line is certainly no wider than width (false also when unsure).
+    bool surelyFits(Entry& e, const QString& line, double width);
 
     QImage m_device;
-    QHash<QString, Entry> m_fonts;
+    // A report has a handful of fonts: a short list beats hashing a key for every cell.
+    std::vector<std::unique_ptr<Entry>> m_fonts;
+    Entry* m_last = nullptr;
 };

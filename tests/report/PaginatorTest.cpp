@@ -1,5 +1,6 @@
 #include "ModelSource.h"
 #include "PagePainter.h"
+#include "PageRenderer.h"
 #include "ReportBuild.h"
 #include "TextMeasure.h"
 #include "VectorSource.h"
@@ -10,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -658,4 +660,121 @@ TEST(PaginatorTest, AGroupGoingOnOverAPageBreakRepeatsItsHeadingMarkedContinued)
     for (int i = 0; i < doc.pageCount(); ++i)
         outlined += int(doc.page(i)->outline.size());
     EXPECT_EQ(outlined, 2);
+}
+
+// The export counts the pages in a pass of its own before the first is drawn, laying out only what
+// the heights need: every footer's count must be the number of pages that come out, whatever the
+// rows hold (texts that wrap, values on several lines in cells that do not wrap, amounts shrunk to
+// fit, boxes lower than their font, a text longer than a page).
+TEST(PaginatorTest, TheCountedPagesAreThePagesTheExportWrites)
+{
+    struct Counting : PageRenderer
+    {
+        QStringList footers;
+        bool begin(const QString&, QString*) override { return true; }
+        bool page(const ReportPage& page, QString*) override
+        {
+            footers.append(PageLines(page).last());
+            return true;
+        }
+        bool finish(QString*) override { return true; }
+        void cancel() override { }
+    };
+    ReportElement name = TextAt(0, 0, 300, 50, QStringLiteral("[frxDM.name]"));
+    name.wordWrap = name.stretch = true;
+    ReportElement plain = TextAt(300, 0, 300, 50, QStringLiteral("[frxDM.note]"));
+    plain.stretch = true;
+    ReportElement amount = TextAt(600, 0, 120, 50, QStringLiteral("[frxDM.price]"));
+    amount.format = QStringLiteral("￥,0.00");
+    amount.shrink = amount.stretch = true;
+    ReportElement shrunkLines = TextAt(720, 0, 100, 50, QStringLiteral("[frxDM.wide]"));
+    shrunkLines.shrink = shrunkLines.stretch = true;
+    shrunkLines.font.pointSize = 6; // a line of it fits the box's height
+    ReportElement low = TextAt(820, 0, 150, 20, QStringLiteral("[frxDM.price]"));
+    low.shrink = low.stretch = true;
+    ReportTemplate t;
+    t.bands = {MakeBand(ReportBand::Kind::MasterData, 50, {name, plain, amount, shrunkLines, low},
+                   QStringLiteral("frxDM")),
+        MakeBand(
+            ReportBand::Kind::PageFooter, 60, {TextAt(0, 0, 1000, 60, QStringLiteral("共[TotalPages]页"))})};
+    QStringList longText;
+    for (int i = 0; i < 120; ++i)
+        longText.append(QStringLiteral("第%1行").arg(i));
+    // The name goes to a cell that wraps, the note to one that does not, the wide text to one that
+    // shrinks what it holds to fit.
+    const auto none = [](int) { return QString(); };
+    const struct
+    {
+        const char* what;
+        std::function<QString(int)> name;
+        std::function<QString(int)> note;
+        std::function<QString(int)> wide;
+    } cases[] = {
+        {"short texts", [](int i) { return QStringLiteral("资产%1").arg(i); },
+            [](int i) { return QString::number(i); }, none},
+        {"names that wrap", [](int i) { return QStringLiteral("很长的名称").repeated(1 + i % 4); }, none,
+            none},
+        {"lines in cells that do not wrap", none,
+            [](int i) { return QStringLiteral("一\n二\n三").left(1 + 2 * (i % 3)); }, none},
+        {"wide lines shrunk", none, none, [](int i) { return QStringLiteral("12345678901234\n%1").arg(i); }},
+        {"a text longer than a page", [&longText](int i) { return i == 7 ? longText.join('\n') : QString(); },
+            [](int i) { return QString::number(i); }, none},
+    };
+    const QStringList fields = {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("note"),
+        QStringLiteral("wide"), QStringLiteral("price")};
+    for (const auto& c : cases) {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 300; ++i)
+            rows.append({i, c.name(i), c.note(i), c.wide(i), 1234567.891 * (i % 5)});
+        VectorSource src(fields, rows);
+        ReportDocument doc(t);
+        doc.setSource(QStringLiteral("frxDM"), &src);
+        Counting out;
+        QString error;
+        ASSERT_TRUE(doc.renderTo(out, QStringLiteral("unused"), {}, &error)) << qPrintable(error);
+        ASSERT_GT(out.footers.size(), 1) << c.what;
+        EXPECT_EQ(
+            out.footers, QStringList(out.footers.size(), QStringLiteral("共%1页").arg(out.footers.size())))
+            << c.what;
+        // And as many as the preview lays out page by page.
+        ReportDocument preview(t);
+        preview.setSource(QStringLiteral("frxDM"), &src);
+        EXPECT_EQ(preview.pageCount(), out.footers.size()) << c.what;
+    }
+}
+
+// A cell draws its text without a clip where every line lies inside it; one reaching past its box
+// is still cut at the box, across and down.
+TEST(PaginatorTest, TextPastItsBoxIsCutAtTheBox)
+{
+    PageItem wide;
+    wide.kind = PageItem::Kind::Text;
+    wide.rect = QRect(100, 100, 120, 50);
+    wide.lineHeight = 38;
+    wide.lines = QStringList(QStringLiteral("一二三四五六七八九十"));
+    PageItem tall = wide;
+    tall.rect = QRect(100, 300, 400, 50);
+    tall.lines = QStringList({QStringLiteral("上"), QStringLiteral("中"), QStringLiteral("下")});
+    PageItem inside = wide;
+    inside.rect = QRect(100, 500, 400, 50);
+    inside.lines = QStringList(QStringLiteral("一二三"));
+    for (const PageItem& it : {wide, tall, inside}) {
+        ReportPage page;
+        page.size = QSize(800, 800);
+        page.items = {it};
+        QImage image(page.size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PagePainter::paint(painter, page);
+        }
+        const QRect allowed = it.rect.adjusted(-2, -2, 2, 2);
+        int inkIn = 0, inkOut = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 200)
+                    ++(allowed.contains(x, y) ? inkIn : inkOut);
+        EXPECT_GT(inkIn, 50) << it.lines.join(' ').toStdString();
+        EXPECT_EQ(inkOut, 0) << it.lines.join(' ').toStdString();
+    }
 }

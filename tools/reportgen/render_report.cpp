@@ -6,6 +6,10 @@
 //
 // A detail statement runs once per master row with :id bound to the master row's F_mainID and feeds
 // "frxDetailN". PNG output writes the first pages (all of them unless --pages says).
+//
+// The rows stream as the program's own report path reads them: forward only, each page drawn as
+// soon as it is laid out, so a register of a million rows needs no more memory than one of a
+// thousand. The page count is taken first only when a text prints it.
 
 #include "ImageRenderer.h"
 #include "ReportDocument.h"
@@ -87,6 +91,9 @@ int main(int argc, char** argv)
     ReportDocument doc(report, QFileInfo(templatePath).absolutePath());
     if (!sql.isEmpty()) {
         QSqlQuery q(db);
+        // A scrollable result would hold every row it has passed; the source runs the statement
+        // again for a second pass instead.
+        q.setForwardOnly(true);
         if (!q.exec(sql))
             return fail(q.lastError().text());
         sources.push_back(std::make_unique<SqlQuerySource>(q));
@@ -94,6 +101,7 @@ int main(int argc, char** argv)
     }
     for (auto it = details.begin(); it != details.end(); ++it) {
         QSqlQuery q(db);
+        q.setForwardOnly(true);
         if (!q.prepare(it.value()))
             return fail(q.lastError().text());
         sources.push_back(std::make_unique<SqlQuerySource>(q));
@@ -104,25 +112,29 @@ int main(int argc, char** argv)
     for (auto it = texts.begin(); it != texts.end(); ++it)
         doc.setText(it.key(), it.value());
 
-    const int count = doc.pageCount();
+    int written = 0;
+    const auto counted = [&written](int done, int) {
+        written = done;
+        return true;
+    };
     if (out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && pages > 0) {
         ImageRenderer png("PNG", 100);
-        if (!png.begin(out, &error))
-            return fail(error);
-        for (int i = 0; i < qMin(pages, count); ++i)
-            if (!png.page(*doc.page(i), &error))
-                return fail(error);
-        if (!png.finish(&error))
+        doc.setPageRange(1, pages);
+        if (!doc.renderTo(png, out, counted, &error))
             return fail(error);
     } else {
         const auto format = ReportDocument::formatOf(out);
         if (!format)
             return fail(QStringLiteral("unknown output format"));
-        if (!doc.exportTo(*format, out, {}, &error))
+        if (!doc.exportTo(*format, out, counted, &error))
             return fail(error);
     }
     for (const QString& n : notes + doc.notes())
         std::fprintf(stderr, "note: %s\n", qPrintable(n));
-    std::printf("%d pages\n", count);
+    // The whole report's count when it was taken (a text printed it, or every page was written).
+    if (doc.pageCountKnown())
+        std::printf("%d pages\n", doc.pageCount());
+    else
+        std::printf("%d pages written\n", written);
     return 0;
 }

@@ -12,21 +12,35 @@ void KeyWindowCache::clear()
 {
     m_windows.clear();
     m_recent.clear();
+    m_lastWindow = -1;
+    m_last = nullptr;
+    m_lastRead = -2;
 }
 
 KeyWindowCache::Window* KeyWindowCache::fetch(const KeyListStatement& list, const std::vector<qint64>& keys,
     int count, int window, bool* failed, bool* read)
 {
+    if (window == m_lastWindow && m_last)
+        return m_last;
     const auto it = m_windows.find(window);
     if (it != m_windows.end()) {
         m_recent.remove(window);
         m_recent.push_front(window);
-        return it.value().get();
+        m_lastWindow = window;
+        m_last = it.value().get();
+        return m_last;
     }
+    // A reader going down the rows (a report, an export) asks for the windows one after another:
+    // the next few not held come with the one asked for, in one statement, where one statement a
+    // window would spend more on parsing it (and on PostgreSQL on the round trip) than on its rows.
+    int span = 1;
+    if (window == m_lastRead + 1)
+        while (span < ReadAhead && !m_windows.contains(window + span))
+            ++span;
     const int first = window * WindowRows;
     // Rows deleted between the opening and the reading of the whole key list are missing at the
     // end; they show empty.
-    const int last = qMin(qMin(count, first + WindowRows), int(keys.size())) - 1;
+    const int last = qMin(qMin(count, first + span * WindowRows), int(keys.size())) - 1;
     if (first > last || !list.dm)
         return nullptr;
     QStringList names;
@@ -56,25 +70,36 @@ KeyWindowCache::Window* KeyWindowCache::fetch(const KeyListStatement& list, cons
         *failed = true;
         return nullptr;
     }
-    auto w = std::make_shared<Window>();
-    w->rows.resize(size_t(last - first + 1));
+    const int rows = last - first + 1;
+    std::vector<std::shared_ptr<Window>> windows;
+    for (int done = 0; done < rows; done += WindowRows) {
+        windows.push_back(std::make_shared<Window>());
+        windows.back()->rows.resize(size_t(qMin(WindowRows, rows - done)));
+    }
     const int n = list.record.count();
     while (q.next()) {
         const auto p = position.constFind(q.value(list.keyField).toLongLong());
         if (p == position.cend())
             continue;
-        Row& row = w->rows[size_t(p.value())];
+        Row& row = windows[size_t(p.value() / WindowRows)]->rows[size_t(p.value() % WindowRows)];
         row.reserve(size_t(n));
         for (int f = 0; f < n; ++f)
             row.push_back(q.value(f));
     }
-    m_windows.insert(window, w);
-    m_recent.push_front(window);
+    // The one asked for goes in last, as the most recent.
+    for (int i = int(windows.size()) - 1; i >= 0; --i) {
+        m_windows.insert(window + i, windows[size_t(i)]);
+        m_recent.remove(window + i);
+        m_recent.push_front(window + i);
+    }
+    m_lastRead = window + int(windows.size()) - 1;
+    m_lastWindow = window;
+    m_last = windows.front().get();
     while (m_recent.size() > size_t(WindowsKept)) {
         m_windows.remove(m_recent.back());
         m_recent.pop_back();
     }
-    return w.get();
+    return m_last;
 }
 
 const KeyWindowCache::Row* KeyWindowCache::row(

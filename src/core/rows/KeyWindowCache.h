@@ -16,6 +16,8 @@ class KeyWindowCache
 public:
     static constexpr int WindowRows = 64;
     static constexpr int WindowsKept = 64;
+    // Windows read at once by a reader going down the rows.
+    static constexpr int ReadAhead = 8;
 
     using Row = std::vector<QVariant>;
 
@@ -39,4 +41,10 @@ private:
 
     QHash<int, std::shared_ptr<Window>> m_windows;
     std::list<int> m_recent;
+    // The window read last (the front of m_recent): a reader going down the rows asks it for
+    // every value of its rows.
+    int m_lastWindow = -1;
+    Window* m_last = nullptr;
+    // The last window the last statement read.
+    int m_lastRead = -2;
 };
