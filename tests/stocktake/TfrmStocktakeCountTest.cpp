@@ -268,6 +268,13 @@ TEST_P(TfrmStocktakeCountTest, PhonesPairByTheQrCodeCountIntoTheWindowAndAreEnde
         host.answers << MessYes;
         form.phoneEndClick();
         EXPECT_EQ(phone.post("/api/scan", {{"id", "2"}, {"code", "A-2"}}, session).status, 403);
+        // Finished elsewhere while phones count: the window's poll stops the server.
+        ASSERT_TRUE(form.startPhones(QHostAddress::LocalHost));
+        form.tmrRefresh->setInterval(20);
+        StocktakeHeader h;
+        ASSERT_TRUE(Stocktake::Load(t.dm(), id, &h));
+        ASSERT_EQ(Stocktake::Finish(t.dm(), CurOper(), {h.id, h.version}), QString());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.phones()->running(); }, 3000));
         // Closing the window stops the server, though the window object lives on.
         form.btnClose->click();
         EXPECT_FALSE(form.phones()->running());
