@@ -8,7 +8,8 @@
 //     same statement (at most 2 x), and the chain's walk against a bare read of the same rows
 //     through the same driver (at most 2 x).
 //
-//   audit_bench [--trail N] [--saves N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
+//   audit_bench [--trail N] [--saves N] [--runs N] [--part history|verify|saves|all]
+//               [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
 #include "AssetCard.h"
 #include "AuditChain.h"
 #include "AuditTrailQuery.h"
@@ -194,9 +195,9 @@ bool fillTrail(QSqlDatabase db, const Dialect& d, int rows)
     return q.exec();
 }
 
-bool measureTrail(DataServices& dm, int rows, int runs)
+// An asset's history, opened as its list opens it.
+bool measureHistory(DataServices& dm, int runs)
 {
-    bool ok = true;
     // An asset's history, opened as its list opens it.
     AuditTrailFilter f;
     f.mainId = Assets / 2;
@@ -222,9 +223,12 @@ bool measureTrail(DataServices& dm, int rows, int runs)
     double ratio = floor > 0 ? best / floor : 0;
     std::printf("  %-32s %8d rows  count(*) %8.2f ms  opened %8.2f ms  %5.2f x  %s\n", "an asset's history",
         grid.rowCount(), floor * 1000, best * 1000, ratio, ratio <= 2 ? "ok" : "OVER");
-    ok = ratio <= 2 && grid.rowCount() == count;
+    return ratio <= 2 && grid.rowCount() == count;
+}
 
-    // The walk against a bare read of the same rows.
+// The walk against a bare read of the same rows.
+bool measureWalk(DataServices& dm, int rows, int runs)
+{
     const QString sql
         = QStringLiteral("select F_ID, %1, F_hash from t_audit where F_seq is not null order by F_seq")
               .arg(AuditChain::hashedColumns().join(QLatin1String(", ")));
@@ -251,13 +255,14 @@ bool measureTrail(DataServices& dm, int rows, int runs)
             return false;
         }
     }
-    ratio = scan > 0 ? walk / scan : 0;
+    const double ratio = scan > 0 ? walk / scan : 0;
     std::printf("  %-32s %8lld rows  bare scan %7.3f s  walked %7.3f s  %5.2f x  %s\n", "--verify-audit",
         read, scan, walk, ratio, ratio <= 2 ? "ok" : "OVER");
-    return ok && ratio <= 2 && read == rows;
+    return ratio <= 2 && read == rows;
 }
 
-bool runEngine(Engine engine, int trail, int saves, int runs, const QString& dir, bool keep)
+bool runEngine(
+    Engine engine, int trail, int saves, int runs, const QString& part, const QString& dir, bool keep)
 {
     BenchDatabase bench(engine, Assets, dir, keep);
     if (!bench.open())
@@ -269,8 +274,14 @@ bool runEngine(Engine engine, int trail, int saves, int runs, const QString& dir
     if (!fillTrail(bench.db(), bench.dialect(), trail))
         return false;
     std::printf("  a trail of %d rows\n", trail);
-    bool ok = measureTrail(dm, trail, runs);
-    ok = measureSaves(dm, bench.dialect(), saves) && ok;
+    const bool all = part == QLatin1String("all");
+    bool ok = true;
+    if (all || part == QLatin1String("history"))
+        ok = measureHistory(dm, runs);
+    if (all || part == QLatin1String("verify"))
+        ok = measureWalk(dm, trail, runs) && ok;
+    if (all || part == QLatin1String("saves"))
+        ok = measureSaves(dm, bench.dialect(), saves) && ok;
     QSqlQuery q(bench.db());
     q.prepare(QStringLiteral("select F_hash from t_audit where F_seq = ?"));
     q.addBindValue(trail);
@@ -292,14 +303,16 @@ int main(int argc, char** argv)
     return RunWidgetBenchmark(argc, argv,
         {{"trail", "Number of generated rows of the audit trail.", "N", "10000000"},
             {"saves", "Saves per round of each kind.", "N", "200"},
-            {"runs", "Timed openings and walks (the best counts).", "N", "2"}},
+            {"runs", "Timed openings and walks (the best counts).", "N", "2"},
+            {"part", "What to measure: history, verify, saves or all.", "PART", "all"}},
         [](const QCommandLineParser& parser) {
             const int trail = parser.value("trail").toInt();
             const int saves = qMax(1, parser.value("saves").toInt());
             const int runs = qMax(1, parser.value("runs").toInt());
+            const QString part = parser.value("part");
             return ForEachEngine(parser,
                        [&](Engine e, const QString& dir, bool keep) {
-                           return runEngine(e, trail, saves, runs, dir, keep);
+                           return runEngine(e, trail, saves, runs, part, dir, keep);
                        })
                 ? 0
                 : 1;

@@ -141,7 +141,8 @@ bool AuditChain::inTransaction(const QSqlDatabase& db)
         sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
         return h && sqlite3_get_autocommit(h) == 0;
     }
-    if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
+    // Qt names the type by the struct behind libpq's typedef.
+    if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0) {
         PGconn* h = *static_cast<PGconn* const*>(handle.constData());
         return h && PQtransactionStatus(h) != PQTRANS_IDLE;
     }
