@@ -1,8 +1,8 @@
 // Measures the audit trail on SQLite and on PostgreSQL (the server named by QUORVEX_TEST_PG, as
 // for the tests):
 //   - an asset card save and a change record save (applied to the register) with the trail and
-//     without it (its triggers dropped, its context table put aside), alternating rounds, the best
-//     of each: the trail may add at most 20 %;
+//     without it (its triggers dropped, its context table put aside), alternating rounds, the
+//     median save of each: the trail may add at most 20 %;
 //   - a trail of N rows (10,000,000 by default) in one chain: an asset's history opened as the
 //     list opens it (a grid keyed by F_ID in chain order) against an indexed count(*) of the
 //     same statement (at most 2 x), and the chain's walk against a bare read of the same rows
@@ -29,7 +29,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace Bench;
 
@@ -68,13 +70,13 @@ bool setTrail(QSqlDatabase db, const Dialect& d, bool on)
     return ok;
 }
 
-// Seconds per save of `saves` saves of one asset's card, the name and the model (规格型号) changed
-// each time, as an editor saves them.
-double cardSaves(DataServices& dm, int id, int saves, int round)
+// The seconds of each of `saves` saves of one asset's card, added to *times, the name and the
+// model (规格型号) changed each time, as an editor saves them.
+bool cardSaves(DataServices& dm, int id, int saves, int round, std::vector<double>* times)
 {
-    QElapsedTimer t;
-    t.start();
     for (int i = 0; i < saves; ++i) {
+        QElapsedTimer t;
+        t.start();
         QSqlQuery q(dm.database());
         dm.run(q, QStringLiteral("select * from t_assets where F_ID = :id"), {{QStringLiteral("id"), id}});
         q.next();
@@ -85,18 +87,19 @@ double cardSaves(DataServices& dm, int id, int saves, int round)
         c.name = QStringLiteral("资产 %1-%2").arg(round).arg(i);
         c.spec = QStringLiteral("规格 %1").arg(i % 7);
         if (!SaveAssetCard(dm, c, seen, QStringLiteral("bench"), kToday).saved())
-            return -1;
+            return false;
+        times->push_back(seconds(t));
     }
-    return seconds(t) / saves;
+    return true;
 }
 
-// Seconds per save of change records of the asset, applied to the register (a new keeper and
+// The same for change records of the asset, applied to the register (a new keeper and
 // department each time).
-double changeSaves(DataServices& dm, int id, int saves, int round)
+bool changeSaves(DataServices& dm, int id, int saves, int round, std::vector<double>* times)
 {
-    QElapsedTimer t;
-    t.start();
     for (int i = 0; i < saves; ++i) {
+        QElapsedTimer t;
+        t.start();
         QSqlQuery q(dm.database());
         dm.run(q, QStringLiteral("select * from t_assets where F_ID = :id"), {{QStringLiteral("id"), id}});
         q.next();
@@ -109,44 +112,52 @@ double changeSaves(DataServices& dm, int id, int saves, int round)
         ChangeSaveOptions apply;
         apply.applyToRegister = true;
         if (!SaveChangeRecord(dm, r, {}, apply).saved())
-            return -1;
+            return false;
+        times->push_back(seconds(t));
     }
-    return seconds(t) / saves;
+    return true;
 }
 
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Rounds with and without the trail alternate; the figure of each kind is the median of all its
+// saves, which the other work on the machine (a commit waiting for the disk) moves least.
 bool measureSaves(DataServices& dm, const Dialect& d, int saves)
 {
-    constexpr int Rounds = 3;
-    double card[2] = {-1, -1}, change[2] = {-1, -1};
+    constexpr int Rounds = 4;
+    std::vector<double> card[2], change[2];
     const int id = dm.QueryInt(QStringLiteral("select min(F_ID) from t_assets where F_delFlag = 0"));
     for (int round = 0; round < 2 * Rounds; ++round) {
         // Rounds alternate, beginning with the trail as the setup tool left it.
         const int on = round % 2 == 0 ? 1 : 0;
         if (round > 0 && !setTrail(dm.database(), d, on != 0))
             return false;
-        const double c = cardSaves(dm, id, saves, round);
-        const double b = changeSaves(dm, id, saves, round);
-        if (c < 0 || b < 0) {
+        if (!cardSaves(dm, id, saves, round, &card[on]) || !changeSaves(dm, id, saves, round, &change[on])) {
             std::printf("  A SAVE FAILED: %s\n", qPrintable(dm.lastError()));
             setTrail(dm.database(), d, true);
             return false;
         }
-        card[on] = card[on] < 0 ? c : qMin(card[on], c);
-        change[on] = change[on] < 0 ? b : qMin(change[on], b);
     }
     if (!setTrail(dm.database(), d, true))
         return false;
     bool ok = true;
-    std::printf("  saves, the best of %d rounds of %d\n", Rounds, saves);
+    std::printf("  saves, the median of %d rounds of %d of each kind\n", Rounds, saves);
     const struct
     {
         const char* label;
-        const double* s;
+        const std::vector<double>* s;
     } rows[] = {{"asset card save", card}, {"change record save (applied)", change}};
     for (const auto& r : rows) {
-        const double added = r.s[0] > 0 ? (r.s[1] / r.s[0] - 1) * 100 : 0;
-        std::printf("  %-32s without %7.3f ms  with %7.3f ms  %+6.1f %%  %s\n", r.label, r.s[0] * 1000,
-            r.s[1] * 1000, added, added <= 20 ? "ok" : "OVER");
+        const double without = median(r.s[0]), with = median(r.s[1]);
+        const double added = without > 0 ? (with / without - 1) * 100 : 0;
+        std::printf("  %-32s without %7.3f ms  with %7.3f ms  %+6.1f %%  %s\n", r.label, without * 1000,
+            with * 1000, added, added <= 20 ? "ok" : "OVER");
         ok = ok && added <= 20;
     }
     return ok;

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QSqlDriver>
 #include <QVariant>
-#include <libpq-fe.h>
 #include <initializer_list>
+#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -24,8 +24,8 @@ template <typename Handle> Handle handleOf(const QSqlDatabase& db, std::initiali
     return nullptr;
 }
 
-Result readSqlite(sqlite3* h, const QByteArray& sql,
-    const std::function<bool(const Field*, int)>& row, QString* error)
+Result readSqlite(
+    sqlite3* h, const QByteArray& sql, const std::function<bool(const Field*, int)>& row, QString* error)
 {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &stmt, nullptr);
