@@ -102,10 +102,21 @@ QString fieldRows(const SchemaTable& t, Op op, const Dialect& d)
     }
     if (pg)
         return QStringLiteral("(values %1) as v(f, o, n, d, k)").arg(rows.join(QLatin1String(", ")));
-    return QStringLiteral("(select j.key as f, j.value ->> 0 as o, j.value ->> 1 as n, "
-                          "(j.value ->> 0 is not j.value ->> 1) or coalesce(j.value ->> 2, 0) as d "
-                          "from json_each(json_object(%1)) j) as v")
-        .arg(rows.join(QLatin1String(", ")));
+    return QStringLiteral("json_each(json_object(%1)) as v").arg(rows.join(QLatin1String(", ")));
+}
+
+// The columns f, o, n and d of fieldRows' rows, as the trigger reads them.
+struct FieldColumns
+{
+    QString f, o, n, d;
+};
+
+FieldColumns fieldColumns(Op op, const Dialect& d)
+{
+    if (op == Op::Update && !d.isPostgres())
+        return {QStringLiteral("v.key"), QStringLiteral("v.value ->> 0"), QStringLiteral("v.value ->> 1"),
+            QStringLiteral("(v.value ->> 0 is not v.value ->> 1 or coalesce(v.value ->> 2, 0))")};
+    return {QStringLiteral("v.f"), QStringLiteral("v.o"), QStringLiteral("v.n"), QStringLiteral("v.d")};
 }
 
 const QString kColumns = QStringLiteral("F_time, F_oper, F_station, F_command, F_txn, F_table, F_key, "
@@ -114,6 +125,7 @@ const QString kColumns = QStringLiteral("F_time, F_oper, F_station, F_command, F
 QString sqliteTrigger(const SchemaTable& t, Op op, const Dialect& d)
 {
     const QString row = op == Op::Delete ? QStringLiteral("old") : QStringLiteral("new");
+    const FieldColumns c = fieldColumns(op, d);
     const QString verb = op == Op::Insert ? QStringLiteral("insert")
         : op == Op::Update                ? QStringLiteral("update")
                                           : QStringLiteral("delete");
@@ -122,9 +134,9 @@ QString sqliteTrigger(const SchemaTable& t, Op op, const Dialect& d)
         "when (select F_bulk from t_auditCtx) is not 1 begin "
         "insert into t_audit (%4) select strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), "
         "x.F_oper, x.F_station, x.F_command, x.F_txn, '%2', cast(%5.%6 as text), %7, '%8', "
-        "v.f, v.o, v.n from t_auditCtx x, %9 where v.d; end")
-        .arg(verb.left(1), t.name, verb, kColumns, row, keyColumn(t), mainExpression(t, row), actionText(op),
-            fieldRows(t, op, d));
+        "%9, %10, %11 from t_auditCtx x, %12 where %13; end")
+        .arg(verb.left(1), t.name, verb, kColumns, row, keyColumn(t), mainExpression(t, row), actionText(op))
+        .arg(c.f, c.o, c.n, fieldRows(t, op, d), c.d);
 }
 
 // PostgreSQL's rows are sealed as they are written, under the lock of the chain's end that the
