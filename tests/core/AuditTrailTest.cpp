@@ -493,6 +493,27 @@ TEST_P(AuditTrailTest, ATransactionOfManyRowsIsSealedWhole)
     EXPECT_EQ(check.rows, 1000);
 }
 
+// A secret column's change is recorded, its values masked: the masks alone cannot tell that it
+// changed, the values themselves must.
+TEST_P(AuditTrailTest, APasswordChangeIsRecordedWithoutItsValues)
+{
+    OperatorAdmin::Record r;
+    r.name = QStringLiteral("auditor");
+    r.password = QStringLiteral("a1");
+    ASSERT_EQ(
+        OperatorAdmin::Save(t.dm(), r, QStringLiteral("a1"), false, {}), OperatorAdmin::SaveResult::Saved);
+    const int after = lastAuditId(t.dm());
+    ASSERT_EQ(OperatorAdmin::ChangePassword(
+                  t.dm(), r.name, QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("b2")),
+        OperatorAdmin::PasswordChange::Changed);
+    const QList<AuditRow> rows = trailAfter(t.dm(), after);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].field, QStringLiteral("F_PassWord"));
+    EXPECT_EQ(rows[0].oldValue, QStringLiteral("******"));
+    EXPECT_EQ(rows[0].newValue, QStringLiteral("******"));
+    EXPECT_TRUE(rows[0].sealed);
+}
+
 // A database made before schema 14 carries the audit triggers of then, shown here for t_code (a
 // select per field joined by union on SQLite, a call per field on PostgreSQL). Its chain, written
 // partly under them, still holds after the upgrade, which gives it today's triggers, and goes on.
