@@ -417,6 +417,18 @@ TEST_P(AuditTrailTest, AFailedWriteLeavesNoRowAndAWriteBesideTheGuardIsFound)
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit where F_new = 'outside'"), 1);
 }
 
+// A command given inside a transaction begun past the guard (the demonstration data's) belongs to
+// that transaction: it must not open one of its own, whose commit would keep the command's write
+// when the outer transaction is rolled back.
+TEST_P(AuditTrailTest, ACommandInsideAnOuterTransactionIsRolledBackWithIt)
+{
+    const int before = t.dm().QueryInt("select count(*) from t_code");
+    ASSERT_TRUE(t.db().transaction());
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_code (F_name, F_type) values ('乙', 'unit')"));
+    ASSERT_TRUE(t.db().rollback());
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_code"), before);
+}
+
 TEST_P(AuditTrailTest, AnAuditRowThatCannotBeWrittenFailsTheWrite)
 {
     const int asset = addAsset(QStringLiteral("A1"));
