@@ -1,5 +1,7 @@
 #include "BenchRegister.h"
 
+#include "AssetSearchIndex.h"
+
 #include "AuditChain.h"
 #include "DataServices.h"
 #include "DbConnection.h"
@@ -372,6 +374,9 @@ bool BenchDatabase::fill(QString* error)
     for (const SchemaIndex& i : SchemaModel::builtin().indexes())
         if (i.trigram && i.existsOn(d))
             q.exec(QStringLiteral("drop index if exists ") + i.name());
+    if (d.isSQLite())
+        for (const QString& sql : AssetSearchIndex::DropSql())
+            q.exec(sql);
 
     std::fprintf(stderr, "%s: generating %d assets\n", engineName(), m_rows);
     constexpr int Batch = 200;

@@ -24,6 +24,7 @@
 // run reuses the filled registers. --quick: 20,000 assets (unless --rows says otherwise) and
 // three repetitions.
 #include "AssetListQuery.h"
+#include "AssetSearchIndex.h"
 #include "BenchLists.h"
 #include "BenchRegister.h"
 #include "DataGrid.h"
@@ -246,7 +247,10 @@ void refresh(DataServices& dm, DataGrid& grid, const AssetListStatement& s, doub
 
 Figures measure(DataServices& dm, DataGrid& grid, const Case& c, int reps)
 {
-    const AssetListStatement s = BuildAssetList(c.filter, OperState(), dm.dialect());
+    // As the window builds it: on SQLite a search goes through its index where that answers it.
+    AssetListFilter filter = c.filter;
+    AssetSearchIndex::Prepare(dm, &filter);
+    const AssetListStatement s = BuildAssetList(filter, OperState(), dm.dialect());
     Figures f;
     std::vector<double> floors, opens, sums, indexed, screens;
     QStringList footer;

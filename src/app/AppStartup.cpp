@@ -9,6 +9,7 @@
 #include "InstallStats.h"
 #include "InstallStocktake.h"
 #include "OperState.h"
+#include "PhoneSetup.h"
 #include "Product.h"
 #include "TFrmMain.h"
 #include "TdmData.h"
@@ -79,6 +80,13 @@ int RunQuorvex(QApplication& app, const AppPaths& paths)
     InstallMaintenance(*main, *dm, reread);
     InstallImport(*main, *dm, [reg] { reg->RefreshAssetList(); });
     InstallStocktake(*main, *dm, [reg] { reg->RefreshAssetList(); });
+    // Counting with phones: the server opens a connection of its own with the same settings.
+    PhoneSetup& phones = PhoneSetup::current();
+    phones.settings = dm->settings;
+    phones.baseDir = dm->dataDir();
+    phones.port
+        = dm->ConfigFile.readInt(QStringLiteral("Phone"), QStringLiteral("Port"), PhoneSetup::DefaultPort);
+    phones.ready = true;
     status(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     status(QStringLiteral("连接成功，正在登录 ....."));

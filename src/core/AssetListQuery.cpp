@@ -47,6 +47,14 @@ AssetListStatement BuildAssetList(const AssetListFilter& f, const OperState& ope
 
     const QString searchColumn = QuickSearchColumn(f.searchItem);
     if (!searchColumn.isEmpty()) {
+        // The index narrows the rows the substring test reads to its candidates, and the assets
+        // written since it was last brought up to date.
+        if (dialect.isSQLite() && !f.searchMatch.isEmpty()) {
+            s.where += QStringLiteral(" and F_ID in (select rowid from t_assetSearch where t_assetSearch "
+                                      "match :QuickMatch union all select F_ID from t_assetSearchPending)");
+            s.params.insert(QStringLiteral("QuickMatch"), f.searchMatch);
+            s.windowsByKeys = true;
+        }
         // An empty text matches every row, as the substring test of an empty text does.
         AddLikeCondition(&s.where, &s.params, dialect, searchColumn, QStringLiteral("QuickText"),
             QLatin1Char('%') + Dialect::escapeLike(f.searchText.trimmed()) + QLatin1Char('%'));

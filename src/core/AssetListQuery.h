@@ -13,6 +13,9 @@ struct AssetListFilter
     // Quick search: the item of the search drop-down (0 none, 1 F_code … 8 F_memo2) and its text.
     int searchItem = 0;
     QString searchText;
+    // On SQLite, the search index's query of the candidates (AssetSearchIndex::Prepare); empty:
+    // the search reads every asset. Either way the same rows are found.
+    QString searchMatch;
     // Navigation pane page: 0 the item list, 1 the category tree.
     int navPage = 0;
     // Item list: the kind of list (0 department, 1 state, 2 keeper, 3 acquisition type, 4 method)
@@ -31,9 +34,14 @@ struct AssetListStatement
     QString where; // the statement without its ordering (kept as AssetListWhere)
     SqlParams params;
     QList<RowOrder> orderBy {{QStringLiteral("F_ID")}};
+    bool windowsByKeys = false; // see RowQuery
+
     // The statement with its ordering, and the same as a query keyed by F_ID.
     QString sql() const { return query().statement(); }
-    RowQuery query() const { return RowQuery {where, params, QStringLiteral("F_ID"), orderBy}; }
+    RowQuery query() const
+    {
+        return RowQuery {where, params, QStringLiteral("F_ID"), orderBy, windowsByKeys};
+    }
 };
 
 // "select * from t_Assets where (1=1) " followed by, in this order: the operator's department

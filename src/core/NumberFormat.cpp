@@ -272,6 +272,14 @@ QString NumberFormat::format(double value) const
     return apply(chosen, ip, fp);
 }
 
+QString NumberFormat::blankingZero(const QString& pattern)
+{
+    QStringList parts = splitSections(pattern);
+    if (parts[0].isEmpty())
+        parts[0] = QStringLiteral("0.##########");
+    return parts[0] + QLatin1Char(';') + parts.value(1) + QStringLiteral(";\"\"");
+}
+
 QString NumberFormat::format(const QString& pattern, double value)
 {
     return NumberFormat(pattern).format(value);

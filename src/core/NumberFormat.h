@@ -44,6 +44,10 @@ public:
 
     // Shorthand for NumberFormat(pattern).format(value).
     static QString format(const QString& pattern, double value);
+    // The pattern with a blank zero section, for a figure where 0 means "not given" (a change
+    // record's value after the change, 0 when it leaves the asset's own): positives and
+    // negatives as before, zero as no text. An empty pattern takes the default text's digits.
+    static QString blankingZero(const QString& pattern);
 
 private:
     struct Token

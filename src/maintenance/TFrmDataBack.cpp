@@ -1,5 +1,6 @@
 #include "TFrmDataBack.h"
 
+#include "AuditChain.h"
 #include "DataServices.h"
 #include "DatabaseBackup.h"
 #include "DatabaseRestore.h"
@@ -197,6 +198,7 @@ void TFrmDataBack::restoreFrom(const QString& file)
 {
     Hourglass busy;
     DatabaseRestore restore(m_ctx.settings, m_ctx.baseDir);
+    restore.setWriter(AuditChain::writer(m_ctx.dm->database()));
     QString why;
     if (!restore.check(file, &why)) {
         busy.release();

@@ -3,6 +3,7 @@
 #include "AccessoryPage.h"
 #include "AssetRegisterService.h"
 #include "AssetRegisterView.h"
+#include "AssetSearchIndex.h"
 #include "AssetSummaryMemo.h"
 #include "BorrowPage.h"
 #include "CategoryTree.h"
@@ -357,7 +358,9 @@ AssetListFilter AssetRegister::currentFilter() const
 void AssetRegister::RefreshAssetList()
 {
     setAdvancedMode(false);
-    const AssetListStatement s = BuildAssetList(currentFilter(), CurOper(), m_dm.dialect());
+    AssetListFilter filter = currentFilter();
+    AssetSearchIndex::Prepare(m_dm, &filter);
+    const AssetListStatement s = BuildAssetList(filter, CurOper(), m_dm.dialect());
     m_where = s.where;
     m_whereParams = s.params;
     openList(s.query());

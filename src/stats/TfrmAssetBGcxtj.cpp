@@ -3,6 +3,7 @@
 #include "ChangeRecordQuery.h"
 #include "CodeListCombo.h"
 #include "FormParts.h"
+#include "NumberFormat.h"
 #include "OperState.h"
 
 #include <QComboBox>
@@ -85,14 +86,19 @@ TfrmAssetBGcxtj::TfrmAssetBGcxtj(DataServices& dm, QWidget* parent)
 
 void TfrmAssetBGcxtj::formShowing()
 {
-    // Quantities in the organisation's pattern, in the cells and in their totals alike.
+    // Quantities in the organisation's pattern, in the cells and in their totals alike. A value
+    // after the change of 0 leaves the asset's own: it shows blank, as the printed voucher has it,
+    // not as a change to nothing.
     const QList<GridColumn> columns = DBGridEh1->columns();
     for (int i = 0; i < columns.size(); ++i) {
-        if (!columns[i].field.contains(QLatin1String("amount"), Qt::CaseInsensitive))
-            continue;
         GridColumn c = columns[i];
-        c.displayFormat = CurOper().AmountFormat;
-        DBGridEh1->setColumn(i, c);
+        if (c.field.contains(QLatin1String("amount"), Qt::CaseInsensitive))
+            c.displayFormat = CurOper().AmountFormat;
+        if (c.field.compare(QLatin1String("F_BGoriginValue"), Qt::CaseInsensitive) == 0
+            || c.field.compare(QLatin1String("F_BGamount"), Qt::CaseInsensitive) == 0)
+            c.displayFormat = NumberFormat::blankingZero(c.displayFormat);
+        if (!(c == columns[i]))
+            DBGridEh1->setColumn(i, c);
     }
 }
 

@@ -1,9 +1,13 @@
 #include "TfrmStocktakeCount.h"
 
+#include "Barcode.h"
 #include "DataServices.h"
 #include "DeptRestriction.h"
 #include "HostServices.h"
 #include "OperState.h"
+#include "PhoneCertificate.h"
+#include "PhoneService.h"
+#include "PhoneSetup.h"
 #include "Stocktake.h"
 #include "StocktakeCountFile.h"
 #include "StocktakeResults.h"
@@ -12,12 +16,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -80,6 +88,7 @@ TfrmStocktakeCount::TfrmStocktakeCount(DataServices& dm, int stocktakeId, QWidge
     : QDialog(parent)
     , m_dm(dm)
     , m_id(stocktakeId)
+    , m_phones(new PhoneService(this))
 {
     setObjectName(QStringLiteral("TfrmStocktakeCount"));
     setWindowTitle(QStringLiteral("资产盘点"));
@@ -152,12 +161,69 @@ TfrmStocktakeCount::TfrmStocktakeCount(DataServices& dm, int stocktakeId, QWidge
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     btnClose = new QPushButton(QStringLiteral("关闭"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton* b : {btnUndo, btnPaste, btnImport, btnRefresh, btnClose}) {
+    btnPhone = new QPushButton(QStringLiteral("手机盘点"), this);
+    btnPhone->setObjectName(QStringLiteral("btnPhone"));
+    btnPhone->setEnabled(PhoneSetup::current().ready && h.state == StocktakeState::Open);
+
+    // The phones' panel, shown while the server runs: the QR code a phone scans to pair, the
+    // address and the certificate's fingerprint to compare, and the phones paired.
+    grpPhone = new QGroupBox(QStringLiteral("手机盘点"), this);
+    grpPhone->setObjectName(QStringLiteral("grpPhone"));
+    cbbPhoneAddress = new QComboBox(grpPhone);
+    cbbPhoneAddress->setObjectName(QStringLiteral("cbbPhoneAddress"));
+    for (const QHostAddress& a : PhoneService::LanAddresses())
+        cbbPhoneAddress->addItem(a.toString());
+    lblPhoneQr = new QLabel(grpPhone);
+    lblPhoneQr->setObjectName(QStringLiteral("lblPhoneQr"));
+    lblPhoneQr->setAlignment(Qt::AlignCenter);
+    lblPhoneQr->setMinimumSize(240, 240);
+    lblPhoneUrl = new QLabel(grpPhone);
+    lblPhoneUrl->setObjectName(QStringLiteral("lblPhoneUrl"));
+    lblPhoneUrl->setWordWrap(true);
+    lblPhoneUrl->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblPhoneFingerprint = new QLabel(grpPhone);
+    lblPhoneFingerprint->setObjectName(QStringLiteral("lblPhoneFingerprint"));
+    lblPhoneFingerprint->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    lblPhoneFingerprint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grdPhones = table("grdPhones",
+        {QStringLiteral("手机地址"), QStringLiteral("设备"), QStringLiteral("配对时间"),
+            QStringLiteral("扫描数")});
+    grdPhones->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdPhones->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    btnPhoneEnd = new QPushButton(QStringLiteral("断开所选手机"), grpPhone);
+    btnPhoneEnd->setObjectName(QStringLiteral("btnPhoneEnd"));
+    btnPhoneStop = new QPushButton(QStringLiteral("停止"), grpPhone);
+    btnPhoneStop->setObjectName(QStringLiteral("btnPhoneStop"));
+    auto* phoneLayout = new QVBoxLayout(grpPhone);
+    auto* addressRow = new QHBoxLayout;
+    addressRow->addWidget(new QLabel(QStringLiteral("本机地址："), grpPhone));
+    addressRow->addWidget(cbbPhoneAddress, 1);
+    phoneLayout->addLayout(addressRow);
+    phoneLayout->addWidget(
+        new QLabel(QStringLiteral("用手机扫描二维码配对（每个二维码只能用一次）："), grpPhone));
+    phoneLayout->addWidget(lblPhoneQr);
+    phoneLayout->addWidget(lblPhoneUrl);
+    phoneLayout->addWidget(new QLabel(QStringLiteral("证书指纹（请与手机浏览器显示的核对）："), grpPhone));
+    phoneLayout->addWidget(lblPhoneFingerprint);
+    phoneLayout->addWidget(grdPhones, 1);
+    auto* phoneButtons = new QHBoxLayout;
+    phoneButtons->addWidget(btnPhoneEnd);
+    phoneButtons->addStretch();
+    phoneButtons->addWidget(btnPhoneStop);
+    phoneLayout->addLayout(phoneButtons);
+    grpPhone->setMinimumWidth(360);
+    grpPhone->hide();
+
+    for (QPushButton* b :
+        {btnUndo, btnPaste, btnImport, btnRefresh, btnClose, btnPhone, btnPhoneEnd, btnPhoneStop}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
     }
 
-    auto* root = new QVBoxLayout(this);
+    auto* outer = new QHBoxLayout(this);
+    auto* root = new QVBoxLayout;
+    outer->addLayout(root, 1);
+    outer->addWidget(grpPhone);
     root->addWidget(lblTitle);
     root->addLayout(context);
     root->addWidget(edtScan);
@@ -173,6 +239,7 @@ TfrmStocktakeCount::TfrmStocktakeCount(DataServices& dm, int stocktakeId, QWidge
     buttons->addWidget(btnUndo);
     buttons->addWidget(btnPaste);
     buttons->addWidget(btnImport);
+    buttons->addWidget(btnPhone);
     buttons->addStretch();
     buttons->addWidget(btnRefresh);
     buttons->addWidget(btnClose);
@@ -184,6 +251,10 @@ TfrmStocktakeCount::TfrmStocktakeCount(DataServices& dm, int stocktakeId, QWidge
     connect(btnImport, &QPushButton::clicked, this, &TfrmStocktakeCount::importClick);
     connect(btnRefresh, &QPushButton::clicked, this, &TfrmStocktakeCount::refreshTotals);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnPhone, &QPushButton::clicked, this, &TfrmStocktakeCount::phoneClick);
+    connect(btnPhoneEnd, &QPushButton::clicked, this, &TfrmStocktakeCount::phoneEndClick);
+    connect(btnPhoneStop, &QPushButton::clicked, this, &TfrmStocktakeCount::stopPhones);
+    connect(m_phones, &PhoneService::changed, this, &TfrmStocktakeCount::showPhones);
     // Enter in a context field hands the focus back to the scan field.
     for (QComboBox* c : {cbbPlace, cbbDept, cbbUser})
         c->lineEdit()->installEventFilter(this);
@@ -401,6 +472,17 @@ void TfrmStocktakeCount::refreshTotals()
     const StocktakeResults::Totals t = StocktakeResults::Read(m_dm, m_id);
     if (!t.ok)
         return;
+    // Finished or voided on another workstation: the phones are told by their scans' answers
+    // until now, and from now on the server is gone.
+    if (m_phones->running()) {
+        StocktakeHeader h;
+        if (Stocktake::Load(m_dm, m_id, &h) && h.state != StocktakeState::Open) {
+            stopPhones();
+            showMessage(
+                QStringLiteral("该盘点任务已%1，手机盘点已停止。").arg(StocktakeState::Caption(h.state)),
+                colourOf(ScanOutcome::Refused));
+        }
+    }
     const int percent = t.all.expected > 0 ? int(100.0 * t.all.counted / t.all.expected) : 0;
     lblTotals->setText(QStringLiteral("已盘 %1 / 应盘 %2（%3%），盘盈 %4")
                            .arg(t.all.counted)
@@ -416,4 +498,130 @@ void TfrmStocktakeCount::refreshTotals()
         for (int c = 0; c < cells.size(); ++c)
             grdDepts->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
+}
+
+void TfrmStocktakeCount::phoneClick()
+{
+    keepFocus();
+    if (m_phones->running()) {
+        grpPhone->show();
+        return;
+    }
+    if (cbbPhoneAddress->count() == 0) {
+        ShowMess(QStringLiteral("本机没有可供手机连接的局域网地址（IPv4），无法进行手机盘点。\n"
+                                "请检查网络连接后再试。"),
+            MessWarning);
+        return;
+    }
+    startPhones(QHostAddress(cbbPhoneAddress->currentText()));
+}
+
+bool TfrmStocktakeCount::startPhones(const QHostAddress& address)
+{
+    const PhoneSetup& setup = PhoneSetup::current();
+    if (setup.port < 0 || setup.port > 65535) {
+        ShowMess(QStringLiteral("Config.ini 中 [Phone] Port 的值 %1 不是有效的端口号（0～65535）。")
+                     .arg(setup.port),
+            MessWarning);
+        return false;
+    }
+    PhoneServerOptions o;
+    o.stocktakeId = m_id;
+    o.oper = CurOper();
+    o.address = address;
+    o.port = quint16(setup.port);
+    o.open = setup.opener();
+    o.dialect = m_dm.dialect();
+    QString why;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool identity = PhoneCertificate::LoadOrCreate(
+        PhoneService::CertificateFolder(), PhoneService::LanAddresses(), &o.identity, &why);
+    const bool started = identity && m_phones->start(o, &why);
+    QApplication::restoreOverrideCursor();
+    if (!started) {
+        ShowMess(QStringLiteral("手机盘点没有启动：%1").arg(why), MessWarning);
+        return false;
+    }
+    if (cbbPhoneAddress->findText(address.toString()) < 0)
+        cbbPhoneAddress->addItem(address.toString());
+    cbbPhoneAddress->setCurrentText(address.toString());
+    cbbPhoneAddress->setEnabled(false);
+    lblPhoneFingerprint->setText(PhoneCertificate::FingerprintText(m_phones->certificate()));
+    grpPhone->show();
+    showPhones();
+    return true;
+}
+
+void TfrmStocktakeCount::showPhones()
+{
+    if (!m_phones->running()) {
+        lblPhoneQr->clear();
+        lblPhoneUrl->clear();
+        grdPhones->setRowCount(0);
+        return;
+    }
+    const QString url = m_phones->pairUrl();
+    // The address without the token, for a person to read; the token is only in the QR code.
+    lblPhoneUrl->setText(
+        QStringLiteral("https://%1:%2/").arg(cbbPhoneAddress->currentText()).arg(m_phones->port()));
+    QImage qr(480, 480, QImage::Format_RGB32);
+    qr.fill(Qt::white);
+    if (!url.isEmpty()) {
+        QPainter painter(&qr);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        Barcode::draw(painter, QRectF(0, 0, qr.width(), qr.height()), QStringLiteral("qr"), url);
+    }
+    lblPhoneQr->setPixmap(
+        QPixmap::fromImage(qr).scaled(240, 240, Qt::KeepAspectRatio, Qt::FastTransformation));
+    const QList<PhoneClientInfo>& clients = m_phones->clients();
+    grdPhones->setRowCount(int(clients.size()));
+    int scans = 0;
+    for (int i = 0; i < clients.size(); ++i) {
+        const PhoneClientInfo& c = clients[i];
+        scans += c.scans;
+        const QStringList cells
+            = {c.address, c.device, c.since.toString(QStringLiteral("hh:mm:ss")), QString::number(c.scans)};
+        for (int col = 0; col < cells.size(); ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            item->setData(Qt::UserRole, c.id);
+            grdPhones->setItem(i, col, item);
+        }
+    }
+    // The phones' counts show in the totals as they come.
+    if (scans != m_phoneScans) {
+        m_phoneScans = scans;
+        refreshTotals();
+    }
+}
+
+void TfrmStocktakeCount::phoneEndClick()
+{
+    keepFocus();
+    const int row = grdPhones->currentRow();
+    if (row < 0 || !grdPhones->item(row, 0)) {
+        ShowMess(QStringLiteral("请先在列表中选择要断开的手机！"), MessInfo);
+        return;
+    }
+    if (ShowMess(QStringLiteral("断开手机 %1 吗？它需要重新扫码配对才能继续盘点。")
+                     .arg(grdPhones->item(row, 0)->text()),
+            MessQuestion)
+        != MessYes)
+        return;
+    m_phones->endClient(grdPhones->item(row, 0)->data(Qt::UserRole).toInt());
+}
+
+void TfrmStocktakeCount::stopPhones()
+{
+    m_phones->stop();
+    m_phoneScans = 0;
+    cbbPhoneAddress->setEnabled(true);
+    grpPhone->hide();
+    keepFocus();
+}
+
+void TfrmStocktakeCount::done(int result)
+{
+    // Closing the window ends every phone's session.
+    m_phones->stop();
+    QDialog::done(result);
 }

@@ -6,7 +6,10 @@
 #include <QList>
 
 class DataServices;
+class PhoneService;
 class QComboBox;
+class QGroupBox;
+class QHostAddress;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +38,14 @@ public:
     void refreshTotals();
     // Counts a pasted text as the paste dialog would.
     void countPasted(const QString& text);
+    // 手机盘点: starts the phones' server on the address chosen (the first of the machine's LAN
+    // addresses when none is given) and shows its QR code, fingerprint and phones.
+    void phoneClick();
+    bool startPhones(const QHostAddress& address);
+    // Ends the phone chosen in the list; 停止 ends them all and the server.
+    void phoneEndClick();
+    void stopPhones();
+    PhoneService* phones() const { return m_phones; }
 
     QLabel* lblTitle;
     QComboBox* cbbPlace;
@@ -51,6 +62,17 @@ public:
     QPushButton* btnImport;
     QPushButton* btnRefresh;
     QPushButton* btnClose;
+    QPushButton* btnPhone;
+    QGroupBox* grpPhone;
+    QComboBox* cbbPhoneAddress;
+    QLabel* lblPhoneQr;
+    QLabel* lblPhoneUrl;
+    QLabel* lblPhoneFingerprint;
+    QTableWidget* grdPhones;
+    QPushButton* btnPhoneEnd;
+    QPushButton* btnPhoneStop;
+
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,9 +83,12 @@ private:
     void showMessage(const QString& text, const QString& colour, const QString& detail = {});
     void remember(const ScanResult& r);
     void keepFocus();
+    void showPhones();
 
     DataServices& m_dm;
     int m_id;
     QList<ScanResult> m_last; // newest first
     QTimer* m_refresh;
+    PhoneService* m_phones;
+    int m_phoneScans = 0;
 };

@@ -1,10 +1,13 @@
 #include "TfrmAuditTrail.h"
 
+#include "AuditCaptions.h"
 #include "AuditTrailQuery.h"
+#include "DataGrid.h"
 #include "FormParts.h"
 #include "OperState.h"
 
 #include <QLineEdit>
+#include <memory>
 
 QueryListForm::Settings TfrmAuditTrail::listSettings()
 {
@@ -32,18 +35,45 @@ TfrmAuditTrail::TfrmAuditTrail(DataServices& dm, int mainId, const QString& asse
         addFilter(QStringLiteral("资产编号："), edtCode = NamedLineEdit("edtCode"));
     addFilter(QStringLiteral("字    段："), edtField = NamedLineEdit("edtField"));
 
-    DBGridEh1->setColumns({{QStringLiteral("F_seq"), QStringLiteral("序号")},
-        {QStringLiteral("F_time"), QStringLiteral("操作时间")},
-        {QStringLiteral("F_oper"), QStringLiteral("操作员")},
-        {QStringLiteral("F_station"), QStringLiteral("工作站")},
-        {QStringLiteral("F_command"), QStringLiteral("命令")},
-        {QStringLiteral("F_assetCode"), QStringLiteral("资产编号")},
-        {QStringLiteral("F_table"), QStringLiteral("数据表")},
-        {QStringLiteral("F_key"), QStringLiteral("记录")},
-        {QStringLiteral("F_action"), QStringLiteral("操作")},
-        {QStringLiteral("F_field"), QStringLiteral("字段")},
-        {QStringLiteral("F_old"), QStringLiteral("原值")},
-        {QStringLiteral("F_new"), QStringLiteral("新值")}});
+    DBGridEh1->setColumns({{QStringLiteral("F_seq"), QStringLiteral("序号"), 50},
+        {QStringLiteral("F_time"), QStringLiteral("操作时间"), 130},
+        {QStringLiteral("F_oper"), QStringLiteral("操作员"), 70},
+        {QStringLiteral("F_station"), QStringLiteral("工作站"), 80},
+        {QStringLiteral("F_command"), QStringLiteral("命令"), 90},
+        {QStringLiteral("F_assetCode"), QStringLiteral("资产编号"), 90},
+        {QStringLiteral("F_table"), QStringLiteral("数据表"), 80},
+        {QStringLiteral("F_key"), QStringLiteral("记录"), 50},
+        {QStringLiteral("F_action"), QStringLiteral("操作"), 50},
+        {QStringLiteral("F_field"), QStringLiteral("字段"), 100},
+        {QStringLiteral("F_old"), QStringLiteral("原值"), 230},
+        {QStringLiteral("F_new"), QStringLiteral("新值"), 230}});
+    // Tables and fields as the program's lists name them, a whole record's values field by field.
+    auto captions = std::make_shared<const AuditCaptions>();
+    DBGridEh1->setShownValueHook(
+        [captions](const DataGridRow& row, const QString& field, const QVariant& stored) -> QVariant {
+            if (stored.isNull())
+                return stored;
+            const QString table = row.value(QStringLiteral("F_table")).toString();
+            if (field.compare(QLatin1String("F_table"), Qt::CaseInsensitive) == 0)
+                return captions->table(stored.toString());
+            if (field.compare(QLatin1String("F_field"), Qt::CaseInsensitive) == 0)
+                return captions->field(table, stored.toString());
+            if (field.compare(QLatin1String("F_old"), Qt::CaseInsensitive) != 0
+                && field.compare(QLatin1String("F_new"), Qt::CaseInsensitive) != 0)
+                return stored;
+            const QVariant changed = row.value(QStringLiteral("F_field"));
+            return changed.isNull() ? captions->values(table, stored.toString())
+                                    : captions->value(table, changed.toString(), stored.toString());
+        });
+}
+
+void TfrmAuditTrail::showEvent(QShowEvent* event)
+{
+    QueryListForm::showEvent(event);
+    if (m_shown || m_mainId <= 0)
+        return;
+    m_shown = true;
+    tbQueryClick();
 }
 
 RowQuery TfrmAuditTrail::rowQuery() const

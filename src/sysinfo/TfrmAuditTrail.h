@@ -26,7 +26,10 @@ public:
 
 protected:
     RowQuery rowQuery() const override;
+    // An asset's history lists its rows as it opens; the whole trail waits for its filters.
+    void showEvent(QShowEvent* event) override;
 
 private:
     int m_mainId;
+    bool m_shown = false;
 };

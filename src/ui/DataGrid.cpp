@@ -400,6 +400,11 @@ void DataGrid::setRowColorHook(DataGridRowColorHook hook)
     m_model->setRowColorHook(std::move(hook));
 }
 
+void DataGrid::setShownValueHook(DataGridShownValueHook hook)
+{
+    m_model->setShownValueHook(std::move(hook));
+}
+
 DataGridRowColors DataGrid::alertColors()
 {
     return {QColor(Qt::red), QApplication::palette().color(QPalette::Button)};

@@ -122,6 +122,7 @@ public:
     // --- Display -------------------------------------------------------------------------
     QString footerText(int column) const;
     void setRowColorHook(DataGridRowColorHook hook);
+    void setShownValueHook(DataGridShownValueHook hook);
     // Red text on the button face: rows of disposed assets and disabled operators.
     static DataGridRowColors alertColors();
 

@@ -85,7 +85,8 @@ QVariant DataGridModel::value(int row, int column) const
 {
     if (!m_rows || column < 0 || column >= m_columns.size())
         return {};
-    return m_rows->value(row, m_columns[column].field);
+    const QVariant stored = m_rows->value(row, m_columns[column].field);
+    return m_shown ? m_shown(DataGridRow(this, row), m_columns[column].spec.field, stored) : stored;
 }
 
 QVariant DataGridModel::value(int row, const QString& field) const
@@ -257,6 +258,13 @@ QString DataGridModel::footerText(int c) const
 void DataGridModel::setRowColorHook(DataGridRowColorHook hook)
 {
     m_hook = std::move(hook);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void DataGridModel::setShownValueHook(DataGridShownValueHook hook)
+{
+    m_shown = std::move(hook);
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }

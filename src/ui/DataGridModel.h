@@ -38,6 +38,11 @@ private:
 };
 
 using DataGridRowColorHook = std::function<std::optional<DataGridRowColors>(const DataGridRow&)>;
+// What a cell shows instead of its stored value (on screen, in print and in the export alike):
+// given the row, the column's field and the stored value. Sorting and DataGridRow::value keep
+// the stored one.
+using DataGridShownValueHook
+    = std::function<QVariant(const DataGridRow&, const QString& field, const QVariant& stored)>;
 
 // The table model of the data grid: one column per grid column, set at run time from the layout
 // (in the order they were set; the view moves them), one row per row of the statement in the grid's order.
@@ -84,6 +89,7 @@ public:
     QString footerText(int column) const;
 
     void setRowColorHook(DataGridRowColorHook hook);
+    void setShownValueHook(DataGridShownValueHook hook);
 
     // The display text of a stored value under a pattern (empty pattern: the value's own text).
     static QString displayText(const QVariant& value, const NumberFormat& format);
@@ -102,4 +108,5 @@ private:
     QList<ColumnState> m_columns;
     std::unique_ptr<RowSource> m_rows;
     DataGridRowColorHook m_hook;
+    DataGridShownValueHook m_shown;
 };

@@ -5,6 +5,7 @@
 #include "ChangeRecord.h"
 #include "DbConnection.h"
 #include "DbTransaction.h"
+#include "RowVersion.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
 #include "TestDb.h"
@@ -323,6 +324,34 @@ TEST_P(ConcurrentWritesTest, ARenameCannotSlipBetweenASavesCheckAndItsWrite)
     EXPECT_EQ(renamed, CategoryTree::Outcome::Done);
     EXPECT_EQ(count("F_type = :a", {{"a", a}}), 0) << "no asset is left on a category no node has";
     EXPECT_EQ(count("F_type = :b", {{"b", b}}), 1);
+}
+
+// The save holds its category, the rename starts and waits, and only then does the save write
+// its row. Both sides also wait for the audit trail's end: whichever order the two locks are
+// taken in, the save and the rename must finish one after the other, neither given up as a
+// deadlock.
+TEST_P(ConcurrentWritesTest, ASaveThatHoldsItsCategoryAndARenameWaitingForItBothFinish)
+{
+    const QString a = text(R"(\\A)"), b = text(R"(\\B)");
+    const int id = add("E1", "edited", a);
+    const RowRef before = seen(id);
+    std::optional<DbTransaction> tx(t.db());
+    ASSERT_TRUE(tx->ok());
+    ASSERT_EQ(CategoryTree(t.dm()).CheckStoredPath(a), CategoryTree::PathCheck::Stored);
+    std::atomic<int> renamed {int(CategoryTree::Outcome::Failed)};
+    OtherWorkstation ws(
+        t, [&](DataServices& dm) { renamed = int(CategoryTree(dm).Rename("001", a, b, "B")); });
+    letOtherReachItsWait();
+    EXPECT_FALSE(ws.done()) << "the rename waits for the save";
+    QSqlQuery q(t.db());
+    ASSERT_EQ(RowVersion::Update(t.dm(), q, "t_assets", before, "F_name = :n", {{"n", "saved"}}),
+        RowVersion::Outcome::Done)
+        << "the save's write after its check";
+    ASSERT_TRUE(tx->commit());
+    ws.join();
+    EXPECT_EQ(CategoryTree::Outcome(renamed.load()), CategoryTree::Outcome::Done);
+    EXPECT_EQ(SqlValue::text(row(id).value("F_name")), "saved");
+    EXPECT_EQ(SqlValue::text(row(id).value("F_type")), b);
 }
 
 TEST_P(ConcurrentWritesTest, ASaveWaitingForARenameFindsItsCategoryGone)

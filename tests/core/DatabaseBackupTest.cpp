@@ -1,4 +1,6 @@
 #include "DatabaseBackup.h"
+#include "AuditChain.h"
+#include "AuditVerify.h"
 #include "DatabaseRestore.h"
 #include "DbConnection.h"
 #include "IniFile.h"
@@ -113,19 +115,23 @@ TEST(RestorePassword, OnlyTheStoredTextOpensTheRestore)
 }
 
 // A digest of every row of every table, independent of the order the engine returns them in.
+// The audit trail's tables are left out: a restore adds its own row to the trail it brings back
+// (RestoreEndsTheRestoredTrailWithItsSummary).
 QByteArray contentDigest(const QSqlDatabase& db, Engine engine)
 {
     QSqlQuery names(db);
     EXPECT_TRUE(names.exec(engine == Engine::SQLite
             ? QStringLiteral(
                 "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' "
-                "order by name")
+                "and sql not like 'create virtual table%' order by name") // its own tables are compared
             : QStringLiteral(
                 "select tablename from pg_tables where schemaname = 'public' order by tablename")));
     QCryptographicHash total(QCryptographicHash::Sha256);
     int tables = 0;
     while (names.next()) {
         const QString table = names.value(0).toString();
+        if (table.startsWith(QLatin1String("t_audit"), Qt::CaseInsensitive))
+            continue;
         QSqlQuery rows(db);
         EXPECT_TRUE(rows.exec(QStringLiteral("select * from ") + table)) << table.toStdString();
         QStringList lines;
@@ -174,6 +180,7 @@ protected:
     bool restore(const QString& file, QString* why)
     {
         DatabaseRestore r(t.settings(), t.dir());
+        r.setWriter(AuditChain::writer(t.db()));
         if (!r.check(file, why))
             return false;
         t.closeConnection();
@@ -219,6 +226,50 @@ TEST_P(BackupRestoreTest, RestoringABackupGivesBackEveryTableAsItWas)
         EXPECT_FALSE(QFile::exists(live + ".restoring"));
         EXPECT_FALSE(QFile::exists(live + ".before-restore")) << "the safety copy goes once reconnected";
     }
+}
+
+// The restored database carries the trail of the backup, then one row that says who restored
+// which file, with the counts before and after; the chain holds with it.
+TEST_P(BackupRestoreTest, RestoreEndsTheRestoredTrailWithItsSummary)
+{
+    t.dm().setOperName(QStringLiteral("管理员"));
+    AuditChain::setCommand(t.db(), QStringLiteral("507 数据备份及恢复"));
+    ASSERT_TRUE(t.dm().ExecSql("update t_assets set F_name = 'before' where F_code = 'A1'"));
+    auto trail = [this] {
+        QSqlQuery q(t.dm().database());
+        EXPECT_TRUE(q.exec("select F_seq, F_hash from t_audit order by F_seq"));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + ' ' + q.value(1).toString();
+        return rows;
+    };
+    const QStringList backedUp = trail();
+    QString why;
+    ASSERT_TRUE(DatabaseBackup::Backup(t.settings(), t.dir(), backupFile(), &why)) << why.toStdString();
+    ASSERT_TRUE(t.dm().ExecSql("delete from t_assets where F_code in ('A2', 'A3')"));
+    const int liveRows = t.dm().QueryInt("select count(*) from t_audit");
+
+    ASSERT_TRUE(restore(backupFile(), &why)) << why.toStdString();
+    const QStringList restored = trail();
+    ASSERT_EQ(restored.size(), backedUp.size() + 1);
+    EXPECT_EQ(restored.mid(0, backedUp.size()), backedUp) << "the backup's trail comes back as it was";
+    QSqlQuery last(t.dm().database());
+    ASSERT_TRUE(last.exec("select F_oper, F_station, F_command, F_action, F_table, F_field, F_old, F_new, "
+                          "F_time from t_audit order by F_seq desc"));
+    ASSERT_TRUE(last.next());
+    EXPECT_EQ(last.value(0).toString(), QStringLiteral("管理员"));
+    EXPECT_EQ(last.value(1).toString(), AuditChain::defaultStation());
+    EXPECT_EQ(last.value(2).toString(), QStringLiteral("507 数据备份及恢复"));
+    EXPECT_EQ(last.value(3).toString(), AuditChain::summaryAction());
+    EXPECT_EQ(last.value(4).toString(), QStringLiteral("t_audit"));
+    EXPECT_EQ(last.value(5).toString(), QStringLiteral("数据恢复"));
+    EXPECT_EQ(last.value(6).toString(), QStringLiteral("恢复前：资产 298 张，操作审计 %1 行").arg(liveRows));
+    EXPECT_EQ(last.value(7).toString(),
+        QStringLiteral("备份文件 dp20240304.back：资产 300 张，操作审计 %1 行").arg(backedUp.size()));
+    EXPECT_FALSE(last.value(8).toString().isEmpty());
+    last.finish();
+    const AuditCheck check = AuditVerify::run(t.dm());
+    EXPECT_TRUE(check.holds()) << check.text.toStdString();
 }
 
 TEST_P(BackupRestoreTest, CompactionKeepsTheData)

@@ -87,6 +87,29 @@ TEST(NumberFormat, TranslatesIntoSpreadsheetFormats)
     EXPECT_FALSE(NumberFormat("￥,0.00##").hasOptionalDecimalsOnly());
 }
 
+// A value where 0 means "not given": zero is blank, everything else as the pattern shows it,
+// on screen and in the spreadsheet.
+TEST(NumberFormat, ABlankingZeroPatternShowsZeroAsNothing)
+{
+    const Shown cases[] = {
+        {"￥,0.00", 0, ""},
+        {"￥,0.00", 0.001, ""},
+        {"￥,0.00", 1234.5, "￥1,234.50"},
+        {"￥,0.00", -5, "-￥5.00"},
+        {"￥,0.00;(￥,0.00)", -5, "(￥5.00)"},
+        {"0.00;;零", 0, ""},
+        {"0.##", 2, "2"},
+        {"", 0, ""},
+        {"", 2.5, "2.5"},
+    };
+    for (const Shown& c : cases)
+        EXPECT_EQ(NumberFormat(NumberFormat::blankingZero(QString::fromUtf8(c.pattern))).format(c.value),
+            QString::fromUtf8(c.text))
+            << c.pattern << " " << c.value;
+    // An empty zero section hides zeros in a spreadsheet as well.
+    EXPECT_EQ(NumberFormat(NumberFormat::blankingZero("0.##")).excelFormat(), "0.##;-0.##;");
+}
+
 TEST(NumberFormat, DatePatternsFormatDates)
 {
     const QDateTime t(QDate(2012, 3, 1), QTime(14, 5, 9));

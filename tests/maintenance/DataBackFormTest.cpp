@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -91,6 +92,7 @@ TEST_P(DataBackFormTest, NoFileIsChosenWithoutTheRestorePassword)
 // program reconnects and keeps running on "no".
 TEST_P(DataBackFormTest, BackupThenRestoreThroughTheForm)
 {
+    t.dm().setOperName(QStringLiteral("管理员"));
     ASSERT_TRUE(t.dm().ExecSql("insert into t_assets (F_code, F_name) values ('R1', 'before')"));
     QString why;
     ASSERT_TRUE(RestorePassword::Store(config, kPassword, &why));
@@ -119,6 +121,13 @@ TEST_P(DataBackFormTest, BackupThenRestoreThroughTheForm)
     EXPECT_EQ(reconnects, 1);
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(assetName(), QStringLiteral("before"));
+    // The restore is the last row of the restored trail, as the operator who restored.
+    const QString last = " from t_audit where F_seq = (select max(F_seq) from t_audit)";
+    EXPECT_EQ(t.dm().QueryString("select F_oper" + last), QStringLiteral("管理员"));
+    EXPECT_EQ(t.dm().QueryString("select F_field" + last), QStringLiteral("数据恢复"));
+    EXPECT_TRUE(t.dm()
+                    .QueryString("select F_new" + last)
+                    .startsWith(QStringLiteral("备份文件 %1：资产 1 张，").arg(QFileInfo(file).fileName())));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("数据备份及恢复"));
     EXPECT_TRUE(form.RecoverData->isEnabled());
 }

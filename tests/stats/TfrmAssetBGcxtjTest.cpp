@@ -122,10 +122,14 @@ TEST_P(TfrmAssetBGcxtjTest, QueryWithoutFiltersListsCurrentRecordsByCodeWithThei
     // Quantities in the operator's pattern, the cells and the totals alike.
     EXPECT_EQ(footer(form, "F_amount"), "5.5");
     EXPECT_EQ(footer(form, "F_BGamount"), "3.0");
-    for (const GridColumn& c : form.DBGridEh1->columns()) {
-        if (c.field.contains("amount", Qt::CaseInsensitive))
-            EXPECT_EQ(c.displayFormat, "0.0") << c.field.toStdString();
-    }
+    const DataGrid* g = form.DBGridEh1;
+    EXPECT_EQ(g->text(1, g->columnIndex("F_amount")), "1.0");
+    EXPECT_EQ(g->text(1, g->columnIndex("F_BGamount")), "2.0");
+    EXPECT_EQ(g->text(1, g->columnIndex("F_BGoriginValue")), text("￥200.00"));
+    // ZC01 left the value and the quantity as they were: blank, not a change to nothing.
+    EXPECT_EQ(g->text(0, g->columnIndex("F_BGoriginValue")), "");
+    EXPECT_EQ(g->text(0, g->columnIndex("F_BGamount")), "");
+    EXPECT_EQ(g->text(0, g->columnIndex("F_OriginValue")), text("￥1,000.00"));
     EXPECT_TRUE(host.messages.isEmpty());
 }
 

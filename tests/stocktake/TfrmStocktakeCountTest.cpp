@@ -1,7 +1,12 @@
 #include "TfrmStocktakeCount.h"
+#include "AppPaths.h"
 #include "AssetCodeKey.h"
 #include "CodeListCombo.h"
 #include "OperState.h"
+#include "PhoneCertificate.h"
+#include "PhoneService.h"
+#include "PhoneSetup.h"
+#include "PhoneTestClient.h"
 #include "ScopedOperState.h"
 #include "ScriptedHost.h"
 #include "Stocktake.h"
@@ -12,9 +17,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -123,3 +133,66 @@ TEST_P(TfrmStocktakeCountTest, TheApplyWritesTheChosenLossesThroughCore)
 }
 
 QX_INSTANTIATE_ENGINES(TfrmStocktakeCountTest);
+
+TEST_P(TfrmStocktakeCountTest, PhonesPairByTheQrCodeCountIntoTheWindowAndAreEndedWithIt)
+{
+    QTemporaryDir data;
+    const AppPaths before = AppPaths::current();
+    AppPaths::setCurrent(AppPaths::resolve(data.path()));
+    PhoneSetup& setup = PhoneSetup::current();
+    const PhoneSetup saved = setup;
+    setup.settings = t.settings();
+    setup.baseDir = t.dir();
+    setup.port = 70000;
+    setup.ready = true;
+    quint16 port = 0;
+    {
+        TfrmStocktakeCount form(t.dm(), id);
+        form.show();
+        // A port the setting cannot mean is said, and nothing starts.
+        EXPECT_FALSE(form.startPhones(QHostAddress::LocalHost));
+        ASSERT_FALSE(host.messages.isEmpty());
+        EXPECT_TRUE(host.messages.last().first.contains("[Phone] Port"))
+            << host.messages.last().first.toStdString();
+        EXPECT_FALSE(form.phones()->running());
+        setup.port = 0;
+        ASSERT_TRUE(form.startPhones(QHostAddress::LocalHost));
+        EXPECT_TRUE(form.grpPhone->isVisible());
+        EXPECT_FALSE(form.lblPhoneQr->pixmap().isNull());
+        const PhoneService& phones = *form.phones();
+        port = phones.port();
+        EXPECT_EQ(form.lblPhoneFingerprint->text(), PhoneCertificate::FingerprintText(phones.certificate()));
+        // The certificate is the installation's, in the operator's data folder.
+        EXPECT_TRUE(QFile::exists(data.path() + "/phone/key.pem"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !phones.pairUrl().isEmpty(); }));
+        // The QR code holds the address with the token, which the label beside it does not show.
+        const QString url = phones.pairUrl();
+        EXPECT_TRUE(url.startsWith(QStringLiteral("https://127.0.0.1:%1/#p=").arg(port)));
+        EXPECT_FALSE(form.lblPhoneUrl->text().contains(url.section("#p=", 1)));
+
+        PhoneTestClient phone(port, phones.certificate());
+        const auto paired = phone.post("/api/pair", {{"pair", url.section("#p=", 1)}, {"device", "Pixel"}});
+        ASSERT_EQ(paired.status, 200);
+        const QByteArray session = paired.json().value("session").toString().toLatin1();
+        const auto r = phone.post(
+            "/api/scan", {{"id", "1"}, {"code", "A-1"}, {"place", QString::fromUtf8("车库")}}, session);
+        EXPECT_EQ(r.json().value("outcome").toString(), "match");
+        // The desktop lists the phone with its scan, and its count shows in the totals.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form.grdPhones->rowCount() == 1 && form.grdPhones->item(0, 3)->text() == "1"; }));
+        EXPECT_EQ(form.grdPhones->item(0, 1)->text(), "Pixel");
+        EXPECT_TRUE(form.lblTotals->text().startsWith(QString::fromUtf8("已盘 1 / 应盘 3")))
+            << form.lblTotals->text().toStdString();
+        form.grdPhones->selectRow(0);
+        host.answers << MessYes;
+        form.phoneEndClick();
+        EXPECT_EQ(phone.post("/api/scan", {{"id", "2"}, {"code", "A-2"}}, session).status, 403);
+        // Closing the window stops the server, though the window object lives on.
+        form.btnClose->click();
+        EXPECT_FALSE(form.phones()->running());
+        PhoneTestClient late(port, QSslCertificate());
+        EXPECT_FALSE(late.connect());
+    }
+    setup = saved;
+    AppPaths::setCurrent(before);
+}

@@ -51,9 +51,52 @@ TEST_P(TfrmAuditTrailTest, TheWholeTrailFiltersAndAnAssetsHistoryHoldsItsOwnRows
     history.show();
     EXPECT_EQ(history.edtCode, nullptr);
     EXPECT_EQ(history.windowTitle(), QString::fromUtf8("资产操作历史 - A1"));
-    history.tbQueryClick();
-    EXPECT_EQ(history.DBGridEh1->rowCount(), 2);
+    EXPECT_EQ(history.DBGridEh1->rowCount(), 2) << "an asset's history lists its rows as it opens";
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit"), all) << "the list only reads";
+}
+
+// The rows read as the lists name things: tables and fields by their captions, a new record's
+// values field by field, a disposal mark as 是 or 否, money as the asset list shows it; and the
+// filters take what the list shows.
+TEST_P(TfrmAuditTrailTest, TheHistoryReadsInTheListsWordsAndFiltersByThem)
+{
+    const int a = add("A1", "车床");
+    ASSERT_TRUE(t.dm().ExecSql(
+        "update t_assets set F_name = :n, F_delFlag = 1, F_OriginValue = 8300 where F_ID = :id",
+        {{"n", QString::fromUtf8("数控车床")}, {"id", a}}));
+    TfrmAuditTrail history(t.dm(), a, QStringLiteral("A1"));
+    history.show();
+    const DataGrid* g = history.DBGridEh1;
+    QStringList rows;
+    for (int r = 0; r < g->rowCount(); ++r) {
+        QStringList cells;
+        for (const char* f : {"F_table", "F_action", "F_field", "F_old", "F_new"})
+            cells << g->text(r, g->columnIndex(QLatin1String(f)));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    ASSERT_GE(rows.size(), 3) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.first().startsWith(QString::fromUtf8("资产卡片|新增|||编码：A1；名称：车床；")))
+        << rows.first().toStdString();
+    EXPECT_TRUE(rows.contains(QString::fromUtf8("资产卡片|修改|名称|车床|数控车床")))
+        << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QString::fromUtf8("资产卡片|修改|已减少|否|是")))
+        << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QString::fromUtf8("资产卡片|修改|原值|￥0.00|￥8,300.00")))
+        << rows.join('\n').toStdString();
+
+    history.edtField->setText(QString::fromUtf8("名称"));
+    history.tbQueryClick();
+    EXPECT_EQ(g->rowCount(), 1) << "the field by its caption";
+    history.edtField->setText(QStringLiteral("F_name"));
+    history.tbQueryClick();
+    EXPECT_EQ(g->rowCount(), 1) << "and by its stored name";
+    history.edtField->clear();
+    history.edtTable->setText(QString::fromUtf8("卡片"));
+    history.tbQueryClick();
+    EXPECT_EQ(g->rowCount(), int(rows.size()));
+    history.edtTable->setText(QString::fromUtf8("变更记录"));
+    history.tbQueryClick();
+    EXPECT_EQ(g->rowCount(), 0);
 }
 
 QX_INSTANTIATE_ENGINES(TfrmAuditTrailTest);

@@ -4,6 +4,7 @@
 
 #include "AppPaths.h"
 
+#include "AssetSearchIndex.h"
 #include "CommandCodes.h"
 #include "DataServices.h"
 #include "DatabaseBackup.h"
@@ -111,6 +112,9 @@ bool fillDemo(const ConnectionSettings& s, const QString& dir, int assets, QStri
         *message = QStringLiteral("演示数据未写入：") + err;
         return false;
     }
+    // The cards were noted for the quick search's index; brought in now, the first searches do
+    // not have to. Should it fail, the searches take the noted cards as candidates meanwhile.
+    AssetSearchIndex::CatchUp(dm, -1, nullptr);
     *message = QStringLiteral("已写入 %1 张演示资产卡片。").arg(assets);
     return true;
 }

@@ -27,6 +27,9 @@
 #include "InstallStats.h"
 #include "InstallStocktake.h"
 #include "OperState.h"
+#include "PhoneService.h"
+#include "PhoneSetup.h"
+#include "PhoneTestClient.h"
 #include "Product.h"
 #include "QueryListForm.h"
 #include "RecordManForm.h"
@@ -56,10 +59,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -295,6 +300,12 @@ int main(int argc, char** argv)
     });
     InstallImport(main, dm, [reg] { reg->RefreshAssetList(); });
     InstallStocktake(main, dm, [reg] { reg->RefreshAssetList(); });
+    // The counting window's phones, as the program sets them up (on any free port here).
+    PhoneSetup& phones = PhoneSetup::current();
+    phones.settings = dm.settings;
+    phones.baseDir = dm.dataDir();
+    phones.port = 0;
+    phones.ready = true;
 
     // The login window, then the administrator with the empty password of the demo database.
     cam.waitFor(QStringLiteral("login"), ofClass("TfrmOperLogin"), [&cam](QWidget* w) {
@@ -587,6 +598,30 @@ int main(int argc, char** argv)
                   scan(codes.value(30));
                   Photographer::settle(300);
                   cam.shoot(c, QStringLiteral("stocktake-count"));
+                  // 手机盘点: the pairing QR code beside the count (on loopback where the machine
+                  // has no LAN address, as on a build server), with one phone paired that has
+                  // scanned a label.
+                  count->btnPhone->click();
+                  if (!count->phones()->running())
+                      count->startPhones(QHostAddress::LocalHost);
+                  if (count->phones()->running()) {
+                      Photographer::settle(400);
+                      PhoneTestClient phone(count->phones()->port(), count->phones()->certificate(),
+                          count->cbbPhoneAddress->currentText());
+                      const QString url = count->phones()->pairUrl();
+                      const auto paired = phone.post(QByteArrayLiteral("/api/pair"),
+                          {{QStringLiteral("pair"), url.section(QStringLiteral("#p="), 1)},
+                              {QStringLiteral("device"), QStringLiteral("演示手机")}});
+                      const QByteArray session
+                          = paired.json().value(QStringLiteral("session")).toString().toLatin1();
+                      phone.post(QByteArrayLiteral("/api/scan"),
+                          {{QStringLiteral("id"), QStringLiteral("demo-1")},
+                              {QStringLiteral("code"), codes.value(40)}, {QStringLiteral("place"), place}},
+                          session);
+                  }
+                  Photographer::settle(600);
+                  cam.shoot(c, QStringLiteral("stocktake-phone-pair"));
+                  count->stopPhones();
                   closeWindow(c);
               });
         list->countClick();

@@ -187,6 +187,20 @@ QString AuditChain::command(const QSqlDatabase& db)
     return registry().value(db.connectionName()).command;
 }
 
+AuditChain::Writer AuditChain::writer(const QSqlDatabase& db)
+{
+    QMutexLocker lock(&registryLock());
+    const State held = registry().value(db.connectionName());
+    return {held.oper, held.station, held.command};
+}
+
+void AuditChain::setWriter(const QSqlDatabase& db, const Writer& writer)
+{
+    setOperator(db, writer.oper);
+    setStation(db, writer.station);
+    setCommand(db, writer.command);
+}
+
 QString AuditChain::defaultStation()
 {
     static const QString name = QSysInfo::machineHostName();
@@ -225,8 +239,9 @@ void AuditChain::forget(const QSqlDatabase& db)
     held.told = false;
 }
 
-bool AuditChain::begin(const QSqlDatabase& db, QString* error)
+bool AuditChain::begin(const QSqlDatabase& db, QSqlError* dbError)
 {
+    QString* const error = nullptr;
     State s;
     {
         QMutexLocker lock(&registryLock());
@@ -236,6 +251,13 @@ bool AuditChain::begin(const QSqlDatabase& db, QString* error)
         s = held;
     }
     QSqlQuery q(db);
+    // The statement's own error, so that a caller tells a lock wait given up from a lost
+    // connection as it does for any statement.
+    auto failed = [&q, dbError] {
+        if (dbError)
+            *dbError = q.lastError();
+        return false;
+    };
     if (s.trail < 0) {
         // A database older than the trail (the setup tool's upgrade runs in such a transaction)
         // simply has none yet.
@@ -244,7 +266,7 @@ bool AuditChain::begin(const QSqlDatabase& db, QString* error)
             : QStringLiteral("select count(*) from sqlite_master where type = 'table' "
                              "and lower(name) = 't_auditctx'");
         if (!q.exec(probe) || !q.next())
-            return fail(q, error);
+            return failed();
         s.trail = q.value(0).toInt() > 0 ? 1 : 0;
         QMutexLocker lock(&registryLock());
         registry()[db.connectionName()].trail = s.trail;
@@ -252,39 +274,32 @@ bool AuditChain::begin(const QSqlDatabase& db, QString* error)
     if (s.trail == 0)
         return true;
     if (isPostgres(db)) {
-        // The triggers take the transaction's own id; who writes is told to the session once,
-        // and again only when it changes, so a transaction costs no extra round trip.
+        // Every transaction of the program takes the chain's end first, before any row lock.
+        // Taken at its first audited write instead, a save holding a share lock on its category
+        // (CategoryTree::CheckStoredPath) would wait there for a rename that holds the end and
+        // waits for that very share lock: a deadlock, which the server ends by failing one of
+        // them. Writers are serialised from their first audited write on anyway. Who writes is
+        // told to the session in the same statement, once and again only when it changes.
+        const QString end = QStringLiteral(
+            "(select count(*) from (select 1 from t_auditHead where F_ID = 1 for update) h)");
         if (s.told)
-            return true;
+            return run(q, QStringLiteral("select ") + end, {}, error) || failed();
         if (!run(q,
                 QStringLiteral("select set_config('qx.oper', ?, false), set_config('qx.station', ?, false), "
-                               "set_config('qx.command', ?, false)"),
+                               "set_config('qx.command', ?, false), %1")
+                    .arg(end),
                 {s.oper, s.station, s.command}, error))
-            return false;
+            return failed();
         QMutexLocker lock(&registryLock());
         State& held = registry()[db.connectionName()];
         held.told = held.oper == s.oper && held.station == s.station && held.command == s.command;
         return true;
     }
-    sqlite3* h = sqliteHandle(db);
-    if (!h) {
-        if (error)
-            *error = QStringLiteral("the audit trail cannot be written on this connection");
-        return false;
-    }
-    SealStatement tell(
-        h, "update t_auditCtx set F_txn = ?1, F_oper = ?2, F_station = ?3, F_command = ?4, F_bulk = 0");
-    if (!tell.ok())
-        return tell.fail(error);
-    const QString values[] = {s.token, s.oper, s.station, s.command};
-    for (int i = 0; i < 4; ++i) {
-        // No operator yet (before the first login) is NULL, as Qt binds a null text.
-        if (values[i].isNull())
-            sqlite3_bind_null(tell.get(), i + 1);
-        else
-            bindText(tell.get(), i + 1, values[i].toUtf8());
-    }
-    return tell.run() || tell.fail(error);
+    return run(q,
+               QStringLiteral("update t_auditCtx set F_txn = ?, F_oper = ?, F_station = ?, F_command = ?, "
+                              "F_bulk = 0"),
+               {s.token, s.oper, s.station, s.command}, error)
+        || failed();
 }
 
 void AuditChain::ended(const QSqlDatabase& db, bool committed)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,13 +28,22 @@ public:
     // Sets the command and returns the one it replaces.
     static QString setCommand(const QSqlDatabase& db, const QString& command);
     static QString command(const QSqlDatabase& db);
+    // All three at once, to write as the same writer on another connection (a restore's own).
+    struct Writer
+    {
+        QString oper, station, command;
+    };
+    static Writer writer(const QSqlDatabase& db);
+    static void setWriter(const QSqlDatabase& db, const Writer& writer);
     // This computer's name, the default workstation of every connection.
     static QString defaultStation();
 
     // Called by DbTransaction just after its BEGIN: tells the triggers this transaction's token
-    // and writer (on PostgreSQL the writer only, and only when it changed). False (and the
-    // transaction is to be given up) when the database refused.
-    static bool begin(const QSqlDatabase& db, QString* error = nullptr);
+    // and writer (on PostgreSQL the writer only, and only when it changed) and, on PostgreSQL,
+    // takes the lock of the chain's end, so that every transaction of the program takes it
+    // before any other lock. False (and the transaction is to be given up) when the database
+    // refused.
+    static bool begin(const QSqlDatabase& db, QSqlError* error = nullptr);
     // Called by DbTransaction just before its COMMIT: numbers and hashes the transaction's rows
     // (SQLite; nothing is left to do on PostgreSQL).
     static bool seal(const QSqlDatabase& db, QString* error = nullptr);

@@ -1,5 +1,6 @@
 #include "AuditTrailQuery.h"
 
+#include "AuditCaptions.h"
 #include "AuditChain.h"
 
 #include "DeptRestriction.h"
@@ -45,14 +46,39 @@ RowQuery AuditTrailRows(const AuditTrailFilter& f, const OperState& oper, const 
     } fields[] = {
         {f.oper, "t_audit.F_oper", "AuditOper"},
         {f.station, "t_audit.F_station", "AuditStation"},
-        {f.table, "t_audit.F_table", "AuditTable"},
-        {f.field, "t_audit.F_field", "AuditField"},
     };
     for (const auto& field : fields) {
         const QString text = field.text.trimmed();
         if (!text.isEmpty())
             RecordFilterSql::AddSubstring(&s.sql, &s.params, dialect, {QString::fromLatin1(field.column)},
                 QString::fromLatin1(field.name), text);
+    }
+    // The list shows tables and fields by their captions: a table or field typed as the list
+    // shows it finds its rows as well as one typed as stored.
+    static const AuditCaptions captions;
+    auto bound = [&s](const QString& name, int i, const QString& value) {
+        const QString param = QStringLiteral("%1%2").arg(name).arg(i);
+        s.params.insert(param, value);
+        return QLatin1Char(':') + param;
+    };
+    if (const QString text = f.table.trimmed(); !text.isEmpty()) {
+        QStringList terms {substring(
+            &s.params, dialect, {QStringLiteral("t_audit.F_table")}, QStringLiteral("AuditTable"), text)};
+        for (const QString& table : captions.tablesCaptioned(text))
+            terms << QStringLiteral("t_audit.F_table = ")
+                    + bound(QStringLiteral("AuditTableShown"), int(terms.size()), table);
+        s.sql += QStringLiteral(" and (%1)").arg(terms.join(QStringLiteral(" or ")));
+    }
+    if (const QString text = f.field.trimmed(); !text.isEmpty()) {
+        QStringList terms {substring(
+            &s.params, dialect, {QStringLiteral("t_audit.F_field")}, QStringLiteral("AuditField"), text)};
+        for (const auto& [table, field] : captions.fieldsCaptioned(text)) {
+            const int i = int(terms.size());
+            terms << QStringLiteral("(t_audit.F_table = %1 and t_audit.F_field = %2)")
+                         .arg(bound(QStringLiteral("AuditFieldTable"), i, table),
+                             bound(QStringLiteral("AuditFieldShown"), i, field));
+        }
+        s.sql += QStringLiteral(" and (%1)").arg(terms.join(QStringLiteral(" or ")));
     }
     const QString code = f.assetCode.trimmed();
     if (!code.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "DatabaseBackup.h"
 #include "DbConnection.h"
+#include "DbTransaction.h"
 #include "PgTools.h"
 #include "SchemaManager.h"
 
@@ -63,6 +64,30 @@ bool writeInto(const QString& from, const QString& to, int* rc, QString* why)
     sqlite3_close(src);
     sqlite3_close(dest);
     return ok;
+}
+
+// What a restore's summary row tells of a database; empty when it cannot be read (a restore is
+// often the cure for a database that cannot).
+QString countsText(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select (select count(*) from t_assets), (select count(*) from t_audit)"))
+        || !q.next())
+        return {};
+    return QStringLiteral("资产 %1 张，操作审计 %2 行")
+        .arg(q.value(0).toLongLong())
+        .arg(q.value(1).toLongLong());
+}
+
+QString countsOf(const ConnectionSettings& settings, const QString& baseDir)
+{
+    const QString conn = uniqueConnection();
+    QString why;
+    QString counts;
+    if (DbConnection::open(settings, baseDir, conn, DbConnection::Need::Existing, &why))
+        counts = countsText(QSqlDatabase::database(conn, false));
+    DbConnection::close(conn);
+    return counts;
 }
 
 } // namespace
@@ -171,6 +196,35 @@ bool DatabaseRestore::putBack(QString* error)
     return true;
 }
 
+bool DatabaseRestore::writeSummary(const ConnectionSettings& target, QString* error)
+{
+    const QString conn = uniqueConnection();
+    QString why;
+    bool ok = DbConnection::open(target, m_baseDir, conn, DbConnection::Need::Existing, &why);
+    if (ok) {
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        AuditChain::setWriter(db, m_writer);
+        const QString restored = countsText(db);
+        DbTransaction tx(db);
+        if (!tx.ok())
+            why = tx.beginError().text();
+        ok = tx.ok()
+            && AuditChain::addRow(db, QStringLiteral("t_audit"), {}, {}, AuditChain::summaryAction(),
+                QStringLiteral("数据恢复"),
+                m_before.isEmpty() ? QStringLiteral("恢复前的数据库无法读取")
+                                   : QStringLiteral("恢复前：") + m_before,
+                QStringLiteral("备份文件 %1：%2").arg(QFileInfo(m_backup).fileName(), restored), &why);
+        if (ok && !tx.commit()) {
+            why = tx.commitError().text();
+            ok = false;
+        }
+    }
+    DbConnection::close(conn);
+    if (!ok)
+        *error = why;
+    return ok;
+}
+
 // --- SQLite --------------------------------------------------------------------------------------
 
 bool DatabaseRestore::checkSqlite(const QString& backupFile, QString* error)
@@ -240,9 +294,17 @@ bool DatabaseRestore::replaceSqlite(QString* error, bool* inUse)
         *error = why;
         return false;
     };
+    // The summary goes into the checked copy, so the file that replaces the live one carries it.
+    m_before = countsOf(m_settings, m_baseDir);
+    ConnectionSettings staged = m_settings;
+    staged.database = QFileInfo(stage).absoluteFilePath();
+    QString why;
+    if (!writeSummary(staged, &why)) {
+        *error = QStringLiteral("cannot write the restore into the audit trail: ") + why;
+        return false;
+    }
     // The previous database as one state of it, before anything is written.
     QFile::remove(safety);
-    QString why;
     if (!DatabaseBackup::CopySqlite(live, safety, &why)) {
         *error = QStringLiteral("cannot keep the previous database as %1: %2").arg(safety, why);
         return false;
@@ -341,6 +403,7 @@ bool DatabaseRestore::replacePostgres(QString* error, bool* inUse)
     const QString conn = uniqueConnection();
     bool ok = DbConnection::open(m_settings, m_baseDir, conn, DbConnection::Need::Server, error);
     if (ok) {
+        m_before = countsText(QSqlDatabase::database(conn, false));
         // The other workstations' sessions would hold the tables pg_restore drops.
         QSqlQuery q(QSqlDatabase::database(conn, false));
         ok = q.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
@@ -397,5 +460,9 @@ bool DatabaseRestore::replacePostgres(QString* error, bool* inUse)
         }
     }
     m_replaced = true;
+    if (!writeSummary(m_settings, &why)) {
+        *error = QStringLiteral("备份已恢复，但未能在操作审计中记下这次恢复：") + why;
+        return false;
+    }
     return true;
 }

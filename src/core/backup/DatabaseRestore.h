@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AuditChain.h"
 #include "ConnectionSettings.h"
 
 #include <QLockFile>
@@ -34,6 +35,12 @@ public:
     // Replaces the live database with the checked backup. False with the reason; the live
     // database is then the old one. inUse is set when other users kept it from happening.
     bool replace(QString* error, bool* inUse = nullptr);
+    // Who restores (the writer of the program's own connection). The restored database's audit
+    // trail ends in one row written as this writer: the backup file's name and the counts of the
+    // database before and of the backup. On SQLite the row is in the file that replaces the live
+    // one, so there is no restore without it; on PostgreSQL it follows pg_restore's transaction,
+    // and replace() fails, telling that the backup was restored, when it cannot be written.
+    void setWriter(const AuditChain::Writer& writer) { m_writer = writer; }
     // The program has reconnected: the safety copy of the old SQLite file goes.
     void finish();
     // The program could not reconnect: the old SQLite file is put back.
@@ -58,6 +65,7 @@ private:
     bool replaceSqlite(QString* error, bool* inUse);
     bool replacePostgres(QString* error, bool* inUse);
     bool upgradeSqliteStage(QString* error);
+    bool writeSummary(const ConnectionSettings& target, QString* error);
     QString liveFile() const;
     QString stageFile() const;
     QString safetyFile() const;
@@ -69,6 +77,8 @@ private:
     bool m_checked = false;
     bool m_replaced = false;
     int m_version = -1;
+    AuditChain::Writer m_writer;
+    QString m_before; // the counts of the database replaced, empty when it could not be read
     // Held from the check to the end of the restore: while it is, the files beside the live one
     // are in use and no clean-up touches them.
     std::unique_ptr<QLockFile> m_lock;

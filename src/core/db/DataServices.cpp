@@ -199,6 +199,13 @@ void DataServices::watch(bool started)
         m_watch(false);
 }
 
+int DataServices::tell(const QString& text, int kind)
+{
+    if (m_unattended)
+        return MessNo;
+    return ShowMess(text, kind);
+}
+
 void DataServices::tellLoss(const QString& lead)
 {
     m_damageJustTold = true;
@@ -210,11 +217,11 @@ void DataServices::tellLoss(const QString& lead)
     // own event loop must not end it.
     const auto endOfAction = [this] { later(m_token, [this] { m_toldThisTurn = false; }); };
     if (!m_reconnect) {
-        ShowMess(lead + lostText(m_lostByRestore), MessWarning);
+        tell(lead + lostText(m_lostByRestore), MessWarning);
         endOfAction();
         return;
     }
-    const int answer = ShowMess(lead + lostText(m_lostByRestore), MessReconnect);
+    const int answer = tell(lead + lostText(m_lostByRestore), MessReconnect);
     endOfAction();
     if (answer != MessYes)
         return;
@@ -223,7 +230,7 @@ void DataServices::tellLoss(const QString& lead)
     later(m_token, [this] {
         QString why;
         if (reconnect(&why)) {
-            ShowMess(QStringLiteral("已重新连接数据库，数据已重新读取。请重新执行刚才的操作。"), MessInfo);
+            tell(QStringLiteral("已重新连接数据库，数据已重新读取。请重新执行刚才的操作。"), MessInfo);
             return;
         }
         m_lost = true;
@@ -238,7 +245,7 @@ void DataServices::tellTimeout()
     if (m_toldThisTurn)
         return;
     m_toldThisTurn = true;
-    ShowMess(timeoutText(m_timeoutSeconds), MessWarning);
+    tell(timeoutText(m_timeoutSeconds), MessWarning);
     later(m_token, [this] { m_toldThisTurn = false; });
 }
 
@@ -497,7 +504,7 @@ void DataServices::markDamaged(const QStringList& findings)
             qWarning().noquote() << "damaged database file" << m_db.databaseName()
                                  << findings.join(QLatin1Char(' '));
     }
-    ShowMess(DatabaseHealth::DamageText(m_db.databaseName()), MessError);
+    tell(DatabaseHealth::DamageText(m_db.databaseName()), MessError);
     m_damageJustTold = true;
 }
 
@@ -507,5 +514,5 @@ void DataServices::failed(const QString& text)
         m_damageJustTold = false;
         return;
     }
-    ShowMess(m_damaged ? DatabaseHealth::DamageText(m_db.databaseName()) : text, MessError);
+    tell(m_damaged ? DatabaseHealth::DamageText(m_db.databaseName()) : text, MessError);
 }

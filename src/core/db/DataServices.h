@@ -103,6 +103,12 @@ public:
     // commit): whether the connection is gone. If so it is lost from now on and told as run()
     // tells it; true also while it is lost.
     bool noticeLoss();
+    // A connection no person sits at (the phones' server on a thread of its own): failures are
+    // kept for the caller (lastError, connectionLost) and never shown, as there is nobody to
+    // answer a message box and boxes belong to the GUI thread. A lost connection is not offered
+    // a reconnect; the caller decides.
+    void setUnattended(bool unattended) { m_unattended = unattended; }
+    bool unattended() const { return m_unattended; }
     // Runs around each statement: started(true) before, started(false) after (a busy cursor).
     void setStatementWatch(std::function<void(bool started)> watch) { m_watch = std::move(watch); }
 
@@ -121,6 +127,8 @@ public:
     static QString timeoutText(int seconds);
 
 private:
+    // ShowMess, unless the connection is unattended (then answered "no").
+    int tell(const QString& text, int kind);
     // Shows a failure: the damage text once the file is known to be damaged, nothing when the
     // failure at hand has just been reported as damage.
     void failed(const QString& text);
@@ -147,6 +155,7 @@ private:
     bool m_lost = false;
     bool m_attachedOpen = false;
     bool m_lostByRestore = false;
+    bool m_unattended = false;
     // The loss or timeout was told during the current turn of the event loop.
     bool m_toldThisTurn = false;
     int m_timeoutSeconds = 0;

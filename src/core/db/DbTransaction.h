@@ -40,7 +40,7 @@ public:
         }
         if (!m_open)
             return;
-        if (!AuditChain::begin(m_db)) {
+        if (!AuditChain::begin(m_db, &m_beginError)) {
             m_db.rollback();
             m_open = false;
             AuditChain::ended(m_db, false);

@@ -1,6 +1,7 @@
 #include "SchemaManager.h"
 
 #include "AssetCodeKey.h"
+#include "AssetSearchIndex.h"
 #include "AuditChain.h"
 #include "AuditTriggers.h"
 #include "DbTransaction.h"
@@ -125,6 +126,8 @@ bool SchemaManager::upgrade(QString* error)
     }
     if (!ensureTables(error) || !ensureIndexes(error) || !seed(error) || !fillAssetCodeKeys(error)
         || !ensureAuditTrail(error))
+        return false;
+    if (m_dialect.isSQLite() && !AssetSearchIndex::Ensure(m_db, error))
         return false;
     if (!tableExists(kVersionTable)
         && !exec(QStringLiteral("create table %1 (F_version integer)").arg(kVersionTable), error))

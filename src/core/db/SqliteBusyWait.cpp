@@ -17,19 +17,30 @@ int shortWaits(void* limit, int tries)
     return 1;
 }
 
-} // namespace
-
-bool install(const QSqlDatabase& db)
+sqlite3* handleOf(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     sqlite3* h = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
         ? *static_cast<sqlite3* const*>(handle.constData())
         : nullptr;
-    if (!h)
-        return false;
+    return h;
+}
+
+} // namespace
+
+bool install(const QSqlDatabase& db)
+{
+    sqlite3* h = handleOf(db);
     // One try a millisecond (a sleep takes at least that): the tries count the milliseconds.
     static int limit = TimeoutMs;
-    return sqlite3_busy_handler(h, shortWaits, &limit) == SQLITE_OK;
+    return h && sqlite3_busy_handler(h, shortWaits, &limit) == SQLITE_OK;
+}
+
+bool installBrief(const QSqlDatabase& db)
+{
+    sqlite3* h = handleOf(db);
+    static int limit = BriefMs;
+    return h && sqlite3_busy_handler(h, shortWaits, &limit) == SQLITE_OK;
 }
 
 } // namespace SqliteBusyWait

@@ -14,5 +14,9 @@ constexpr int TimeoutMs = 10000;
 
 // False when the driver gives no connection handle.
 bool install(const QSqlDatabase& db);
+// The same with a wait of at most BriefMs, for work that can as well be done at a later turn
+// (bringing the search index up to date before a keystroke's search); install() sets it back.
+constexpr int BriefMs = 20;
+bool installBrief(const QSqlDatabase& db);
 
 } // namespace SqliteBusyWait

@@ -1,6 +1,7 @@
 #include "ImportWriter.h"
 
 #include "AssetImportRules.h"
+#include "AssetSearchIndex.h"
 #include "AuditChain.h"
 #include "CategoryTree.h"
 #include "DataServices.h"
@@ -219,6 +220,12 @@ ImportCommitResult Commit(DataServices& dm, const QString& table, const ImportPr
         return result;
     }
     result.ok = true;
+    // The imported assets go into the quick search's index at once, a fraction of what writing
+    // them took, rather than a few at each keystroke of the searches after (older notes first, as
+    // many again at most). Should it fail, they stay noted, and the searches find them as
+    // candidates meanwhile.
+    if (assets)
+        AssetSearchIndex::CatchUp(dm, 2 * result.inserted, nullptr);
     return result;
 }
 

@@ -23,6 +23,7 @@ struct KeyListStatement
     int keyField = -1;
     bool bounded = false;
     qint64 maxKey = 0;
+    bool windowsByKeys = false; // see RowQuery
 
     // Index of a field by name without regard to case; -1 when the statement has none.
     int fieldIndex(const QString& name) const;

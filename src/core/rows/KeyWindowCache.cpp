@@ -40,9 +40,17 @@ KeyWindowCache::Window* KeyWindowCache::fetch(const KeyListStatement& list, cons
     }
     QSqlQuery q(list.dm->database());
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("select *") + list.from() + QStringLiteral(" where ")
-        + list.quoted(list.keyField) + QStringLiteral(" in (") + names.join(QLatin1Char(','))
-        + QLatin1Char(')');
+    QString sql;
+    if (list.windowsByKeys && list.dm->dialect().isSQLite()) {
+        // The keys first, in a join SQLite keeps in this order; the statement merges into it.
+        sql = QStringLiteral("select q.* from (values (") + names.join(QStringLiteral("), ("))
+            + QStringLiteral(")) qx_k cross join (") + list.body + QStringLiteral(") q on ")
+            + list.quoted(list.keyField) + QStringLiteral(" = qx_k.column1");
+    } else {
+        sql = QStringLiteral("select *") + list.from() + QStringLiteral(" where ")
+            + list.quoted(list.keyField) + QStringLiteral(" in (") + names.join(QLatin1Char(','))
+            + QLatin1Char(')');
+    }
     *read = true;
     if (!list.dm->run(q, sql, params)) {
         *failed = true;

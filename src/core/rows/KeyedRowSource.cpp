@@ -27,6 +27,7 @@ KeyedRowSource::Outcome KeyedRowSource::open(DataServices& dm, const RowQuery& q
     m_sums.clear();
     m_reported = false;
     m_list.body = query.sql.trimmed();
+    m_list.windowsByKeys = query.windowsByKeys;
     while (m_list.body.endsWith(QLatin1Char(';')))
         m_list.body.chop(1);
 

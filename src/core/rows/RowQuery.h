@@ -30,6 +30,10 @@ struct RowQuery
     SqlParams params;
     QString keyField;
     QList<RowOrder> orderBy;
+    // On SQLite, a window of rows is read by looking each of its keys up first. For a plain
+    // select of one table that lists candidate keys in a condition of its own (the quick search's
+    // index): SQLite would otherwise take every candidate to find a window's rows among them.
+    bool windowsByKeys = false;
 
     // The ORDER BY terms, fields as written (empty without an ordering).
     QString orderTerms() const;
