@@ -1,14 +1,15 @@
 // Measures the audit trail on SQLite and on PostgreSQL (the server named by QUORVEX_TEST_PG, as
 // for the tests):
 //   - an asset card save and a change record save (applied to the register) with the trail and
-//     without it (its triggers dropped, its context table put aside), alternating rounds, the best
-//     of each: the trail may add at most 20 %;
+//     without it (its triggers dropped, its context table put aside), alternating rounds, the
+//     median save of each: the trail may add at most 20 %;
 //   - a trail of N rows (10,000,000 by default) in one chain: an asset's history opened as the
 //     list opens it (a grid keyed by F_ID in chain order) against an indexed count(*) of the
 //     same statement (at most 2 x), and the chain's walk against a bare read of the same rows
 //     through the same driver (at most 2 x).
 //
-//   audit_bench [--trail N] [--saves N] [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
+//   audit_bench [--trail N] [--saves N] [--runs N] [--part history|verify|saves|all]
+//               [--engine sqlite|postgres|both] [--dir FOLDER] [--keep]
 #include "AssetCard.h"
 #include "AuditChain.h"
 #include "AuditTrailQuery.h"
@@ -28,7 +29,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace Bench;
 
@@ -67,13 +70,13 @@ bool setTrail(QSqlDatabase db, const Dialect& d, bool on)
     return ok;
 }
 
-// Seconds per save of `saves` saves of one asset's card, the name and the model (规格型号) changed
-// each time, as an editor saves them.
-double cardSaves(DataServices& dm, int id, int saves, int round)
+// The seconds of each of `saves` saves of one asset's card, added to *times, the name and the
+// model (规格型号) changed each time, as an editor saves them.
+bool cardSaves(DataServices& dm, int id, int saves, int round, std::vector<double>* times)
 {
-    QElapsedTimer t;
-    t.start();
     for (int i = 0; i < saves; ++i) {
+        QElapsedTimer t;
+        t.start();
         QSqlQuery q(dm.database());
         dm.run(q, QStringLiteral("select * from t_assets where F_ID = :id"), {{QStringLiteral("id"), id}});
         q.next();
@@ -84,18 +87,19 @@ double cardSaves(DataServices& dm, int id, int saves, int round)
         c.name = QStringLiteral("资产 %1-%2").arg(round).arg(i);
         c.spec = QStringLiteral("规格 %1").arg(i % 7);
         if (!SaveAssetCard(dm, c, seen, QStringLiteral("bench"), kToday).saved())
-            return -1;
+            return false;
+        times->push_back(seconds(t));
     }
-    return seconds(t) / saves;
+    return true;
 }
 
-// Seconds per save of change records of the asset, applied to the register (a new keeper and
+// The same for change records of the asset, applied to the register (a new keeper and
 // department each time).
-double changeSaves(DataServices& dm, int id, int saves, int round)
+bool changeSaves(DataServices& dm, int id, int saves, int round, std::vector<double>* times)
 {
-    QElapsedTimer t;
-    t.start();
     for (int i = 0; i < saves; ++i) {
+        QElapsedTimer t;
+        t.start();
         QSqlQuery q(dm.database());
         dm.run(q, QStringLiteral("select * from t_assets where F_ID = :id"), {{QStringLiteral("id"), id}});
         q.next();
@@ -108,44 +112,52 @@ double changeSaves(DataServices& dm, int id, int saves, int round)
         ChangeSaveOptions apply;
         apply.applyToRegister = true;
         if (!SaveChangeRecord(dm, r, {}, apply).saved())
-            return -1;
+            return false;
+        times->push_back(seconds(t));
     }
-    return seconds(t) / saves;
+    return true;
 }
 
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Rounds with and without the trail alternate; the figure of each kind is the median of all its
+// saves, which the other work on the machine (a commit waiting for the disk) moves least.
 bool measureSaves(DataServices& dm, const Dialect& d, int saves)
 {
-    constexpr int Rounds = 3;
-    double card[2] = {-1, -1}, change[2] = {-1, -1};
+    constexpr int Rounds = 4;
+    std::vector<double> card[2], change[2];
     const int id = dm.QueryInt(QStringLiteral("select min(F_ID) from t_assets where F_delFlag = 0"));
     for (int round = 0; round < 2 * Rounds; ++round) {
         // Rounds alternate, beginning with the trail as the setup tool left it.
         const int on = round % 2 == 0 ? 1 : 0;
         if (round > 0 && !setTrail(dm.database(), d, on != 0))
             return false;
-        const double c = cardSaves(dm, id, saves, round);
-        const double b = changeSaves(dm, id, saves, round);
-        if (c < 0 || b < 0) {
+        if (!cardSaves(dm, id, saves, round, &card[on]) || !changeSaves(dm, id, saves, round, &change[on])) {
             std::printf("  A SAVE FAILED: %s\n", qPrintable(dm.lastError()));
             setTrail(dm.database(), d, true);
             return false;
         }
-        card[on] = card[on] < 0 ? c : qMin(card[on], c);
-        change[on] = change[on] < 0 ? b : qMin(change[on], b);
     }
     if (!setTrail(dm.database(), d, true))
         return false;
     bool ok = true;
-    std::printf("  saves, the best of %d rounds of %d\n", Rounds, saves);
+    std::printf("  saves, the median of %d rounds of %d of each kind\n", Rounds, saves);
     const struct
     {
         const char* label;
-        const double* s;
+        const std::vector<double>* s;
     } rows[] = {{"asset card save", card}, {"change record save (applied)", change}};
     for (const auto& r : rows) {
-        const double added = r.s[0] > 0 ? (r.s[1] / r.s[0] - 1) * 100 : 0;
-        std::printf("  %-32s without %7.3f ms  with %7.3f ms  %+6.1f %%  %s\n", r.label, r.s[0] * 1000,
-            r.s[1] * 1000, added, added <= 20 ? "ok" : "OVER");
+        const double without = median(r.s[0]), with = median(r.s[1]);
+        const double added = without > 0 ? (with / without - 1) * 100 : 0;
+        std::printf("  %-32s without %7.3f ms  with %7.3f ms  %+6.1f %%  %s\n", r.label, without * 1000,
+            with * 1000, added, added <= 20 ? "ok" : "OVER");
         ok = ok && added <= 20;
     }
     return ok;
@@ -194,9 +206,9 @@ bool fillTrail(QSqlDatabase db, const Dialect& d, int rows)
     return q.exec();
 }
 
-bool measureTrail(DataServices& dm, int rows, int runs)
+// An asset's history, opened as its list opens it.
+bool measureHistory(DataServices& dm, int runs)
 {
-    bool ok = true;
     // An asset's history, opened as its list opens it.
     AuditTrailFilter f;
     f.mainId = Assets / 2;
@@ -222,9 +234,12 @@ bool measureTrail(DataServices& dm, int rows, int runs)
     double ratio = floor > 0 ? best / floor : 0;
     std::printf("  %-32s %8d rows  count(*) %8.2f ms  opened %8.2f ms  %5.2f x  %s\n", "an asset's history",
         grid.rowCount(), floor * 1000, best * 1000, ratio, ratio <= 2 ? "ok" : "OVER");
-    ok = ratio <= 2 && grid.rowCount() == count;
+    return ratio <= 2 && grid.rowCount() == count;
+}
 
-    // The walk against a bare read of the same rows.
+// The walk against a bare read of the same rows.
+bool measureWalk(DataServices& dm, int rows, int runs)
+{
     const QString sql
         = QStringLiteral("select F_ID, %1, F_hash from t_audit where F_seq is not null order by F_seq")
               .arg(AuditChain::hashedColumns().join(QLatin1String(", ")));
@@ -251,13 +266,14 @@ bool measureTrail(DataServices& dm, int rows, int runs)
             return false;
         }
     }
-    ratio = scan > 0 ? walk / scan : 0;
+    const double ratio = scan > 0 ? walk / scan : 0;
     std::printf("  %-32s %8lld rows  bare scan %7.3f s  walked %7.3f s  %5.2f x  %s\n", "--verify-audit",
         read, scan, walk, ratio, ratio <= 2 ? "ok" : "OVER");
-    return ok && ratio <= 2 && read == rows;
+    return ratio <= 2 && read == rows;
 }
 
-bool runEngine(Engine engine, int trail, int saves, int runs, const QString& dir, bool keep)
+bool runEngine(
+    Engine engine, int trail, int saves, int runs, const QString& part, const QString& dir, bool keep)
 {
     BenchDatabase bench(engine, Assets, dir, keep);
     if (!bench.open())
@@ -269,8 +285,14 @@ bool runEngine(Engine engine, int trail, int saves, int runs, const QString& dir
     if (!fillTrail(bench.db(), bench.dialect(), trail))
         return false;
     std::printf("  a trail of %d rows\n", trail);
-    bool ok = measureTrail(dm, trail, runs);
-    ok = measureSaves(dm, bench.dialect(), saves) && ok;
+    const bool all = part == QLatin1String("all");
+    bool ok = true;
+    if (all || part == QLatin1String("history"))
+        ok = measureHistory(dm, runs);
+    if (all || part == QLatin1String("verify"))
+        ok = measureWalk(dm, trail, runs) && ok;
+    if (all || part == QLatin1String("saves"))
+        ok = measureSaves(dm, bench.dialect(), saves) && ok;
     QSqlQuery q(bench.db());
     q.prepare(QStringLiteral("select F_hash from t_audit where F_seq = ?"));
     q.addBindValue(trail);
@@ -292,14 +314,16 @@ int main(int argc, char** argv)
     return RunWidgetBenchmark(argc, argv,
         {{"trail", "Number of generated rows of the audit trail.", "N", "10000000"},
             {"saves", "Saves per round of each kind.", "N", "200"},
-            {"runs", "Timed openings and walks (the best counts).", "N", "2"}},
+            {"runs", "Timed openings and walks (the best counts).", "N", "2"},
+            {"part", "What to measure: history, verify, saves or all.", "PART", "all"}},
         [](const QCommandLineParser& parser) {
             const int trail = parser.value("trail").toInt();
             const int saves = qMax(1, parser.value("saves").toInt());
             const int runs = qMax(1, parser.value("runs").toInt());
+            const QString part = parser.value("part");
             return ForEachEngine(parser,
                        [&](Engine e, const QString& dir, bool keep) {
-                           return runEngine(e, trail, saves, runs, dir, keep);
+                           return runEngine(e, trail, saves, runs, part, dir, keep);
                        })
                 ? 0
                 : 1;

@@ -17,6 +17,7 @@
 #include "PictureStore.h"
 #include "RepairRecord.h"
 #include "RowVersion.h"
+#include "SchemaManager.h"
 #include "SchemaModel.h"
 #include "ScriptedHost.h"
 #include "SqlValue.h"
@@ -416,6 +417,18 @@ TEST_P(AuditTrailTest, AFailedWriteLeavesNoRowAndAWriteBesideTheGuardIsFound)
     EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit where F_new = 'outside'"), 1);
 }
 
+// A command given inside a transaction begun past the guard (the demonstration data's) belongs to
+// that transaction: it must not open one of its own, whose commit would keep the command's write
+// when the outer transaction is rolled back.
+TEST_P(AuditTrailTest, ACommandInsideAnOuterTransactionIsRolledBackWithIt)
+{
+    const int before = t.dm().QueryInt("select count(*) from t_code");
+    ASSERT_TRUE(t.db().transaction());
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_code (F_name, F_type) values ('乙', 'unit')"));
+    ASSERT_TRUE(t.db().rollback());
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_code"), before);
+}
+
 TEST_P(AuditTrailTest, AnAuditRowThatCannotBeWrittenFailsTheWrite)
 {
     const int asset = addAsset(QStringLiteral("A1"));
@@ -490,6 +503,90 @@ TEST_P(AuditTrailTest, ATransactionOfManyRowsIsSealedWhole)
     const AuditCheck check = AuditVerify::run(t.dm());
     EXPECT_TRUE(check.holds()) << check.text.toStdString();
     EXPECT_EQ(check.rows, 1000);
+}
+
+// A secret column's change is recorded, its values masked: the masks alone cannot tell that it
+// changed, the values themselves must.
+TEST_P(AuditTrailTest, APasswordChangeIsRecordedWithoutItsValues)
+{
+    OperatorAdmin::Record r;
+    r.name = QStringLiteral("auditor");
+    r.password = QStringLiteral("a1");
+    ASSERT_EQ(
+        OperatorAdmin::Save(t.dm(), r, QStringLiteral("a1"), false, {}), OperatorAdmin::SaveResult::Saved);
+    const int after = lastAuditId(t.dm());
+    ASSERT_EQ(OperatorAdmin::ChangePassword(
+                  t.dm(), r.name, QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("b2")),
+        OperatorAdmin::PasswordChange::Changed);
+    const QList<AuditRow> rows = trailAfter(t.dm(), after);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].field, QStringLiteral("F_PassWord"));
+    EXPECT_EQ(rows[0].oldValue, QStringLiteral("******"));
+    EXPECT_EQ(rows[0].newValue, QStringLiteral("******"));
+    EXPECT_TRUE(rows[0].sealed);
+}
+
+// A database made before schema 14 carries the audit triggers of then, shown here for t_code (a
+// select per field joined by union on SQLite, a call per field on PostgreSQL). Its chain, written
+// partly under them, still holds after the upgrade, which gives it today's triggers, and goes on.
+TEST_P(AuditTrailTest, AnUpgradedTrailKeepsItsChainAndGoesOn)
+{
+    auto write = [this](const QString& name, const QString& type) {
+        DbTransaction tx(t.db());
+        ASSERT_TRUE(t.dm().ExecSql("update t_code set F_name = :n, F_type = :t where F_name like '甲%'",
+            {{"n", name}, {"t", type}}));
+        ASSERT_TRUE(tx.commit());
+    };
+    ASSERT_TRUE(t.dm().ExecSql("insert into t_code (F_name, F_type) values ('甲', 'unit')"));
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    if (pg) {
+        tamper("create or replace function qx_audit_t_code() returns trigger language plpgsql as $qx$ "
+               "begin if current_setting('qx.bulk', true) = '1' then return null; end if; "
+               "if tg_op = 'UPDATE' then perform qx_audit_add('t_code', new.F_ID::text, null, '修改', "
+               "v.f, v.o, v.n) from (values ('F_name', old.F_name::text, new.F_name::text, "
+               "old.F_name::text is distinct from new.F_name::text), ('F_type', old.F_type::text, "
+               "new.F_type::text, old.F_type::text is distinct from new.F_type::text)) as v(f, o, n, d) "
+               "where v.d; end if; return null; end $qx$");
+    } else {
+        tamper("drop trigger qx_audit_u_t_code");
+        tamper("create trigger qx_audit_u_t_code after update on t_code "
+               "when (select F_bulk from t_auditCtx) is not 1 begin "
+               "insert into t_audit (F_time, F_oper, F_station, F_command, F_txn, F_table, F_key, F_mainID, "
+               "F_action, F_field, F_old, F_new) select strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), "
+               "x.F_oper, x.F_station, x.F_command, x.F_txn, 't_code', cast(new.F_ID as text), null, '修改', "
+               "v.f, v.o, v.n from t_auditCtx x, (select 'F_name' as f, cast(old.F_name as text) as o, "
+               "cast(new.F_name as text) as n, old.F_name is not new.F_name collate binary as d union all "
+               "select 'F_type' as f, cast(old.F_type as text) as o, cast(new.F_type as text) as n, "
+               "old.F_type is not new.F_type collate binary as d) as v where v.d; end");
+    }
+    tamper("update qx_schema set F_version = 11");
+    write(text("甲一"), QStringLiteral("place"));
+    const QString triggerText = pg
+        ? QStringLiteral("select pg_get_functiondef('qx_audit_t_code'::regproc)")
+        : QStringLiteral("select sql from sqlite_master where name = 'qx_audit_u_t_code'");
+    ASSERT_FALSE(t.dm().QueryString(triggerText).contains(QStringLiteral("qx_audit_rows")));
+    ASSERT_EQ(
+        t.dm().QueryInt("select count(*) from t_audit where F_field = 'F_type' and F_seq is not null"), 1);
+
+    SchemaManager schema(t.db(), t.dialect());
+    QString error;
+    ASSERT_TRUE(schema.upgrade(&error)) << error.toStdString();
+    EXPECT_EQ(schema.version(), SchemaManager::CurrentVersion);
+    EXPECT_TRUE(t.dm()
+                    .QueryString(triggerText)
+                    .contains(pg ? QStringLiteral("qx_audit_rows") : QStringLiteral("json_each")));
+    AuditCheck check = AuditVerify::run(t.dm());
+    EXPECT_TRUE(check.holds()) << check.text.toStdString();
+
+    // Today's triggers record what those did, on the same chain.
+    write(text("甲二"), QStringLiteral("unit"));
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit where F_table = 't_code' and F_action = '修改' "
+                              "and F_seq is not null"),
+        4);
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit where F_old = 'place' and F_new = 'unit'"), 1);
+    check = AuditVerify::run(t.dm());
+    EXPECT_TRUE(check.holds()) << check.text.toStdString();
+    EXPECT_EQ(check.rows, t.dm().QueryInt("select count(*) from t_audit"));
 }
 
 // Two workstations write at once; each transaction seals its rows as it commits, one after the

@@ -10,7 +10,6 @@
 #include <libpq-fe.h>
 #include <sodium.h>
 #include <sqlite3.h>
-#include <vector>
 
 namespace {
 
@@ -87,6 +86,75 @@ void appendField(QByteArray& out, const QVariant& v)
 
 } // namespace
 
+namespace {
+
+// A statement of the transaction's trail on SQLite's own handle, finalized on every way out: a
+// save seals a handful of rows, and Qt's statements would cost more than the work.
+class SealStatement
+{
+public:
+    SealStatement(sqlite3* h, const char* sql)
+        : m_h(h)
+    {
+        m_ok = sqlite3_prepare_v2(h, sql, -1, &m_stmt, nullptr) == SQLITE_OK;
+    }
+    ~SealStatement() { sqlite3_finalize(m_stmt); }
+    SealStatement(const SealStatement&) = delete;
+    SealStatement& operator=(const SealStatement&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+    bool ok() const { return m_ok; }
+    // Runs a statement that returns no rows, then readies it for the next values.
+    bool run()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        return rc == SQLITE_DONE;
+    }
+    bool fail(QString* error) const
+    {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(m_h));
+        return false;
+    }
+
+private:
+    sqlite3* m_h;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_ok = false;
+};
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3* const*>(handle.constData())
+        : nullptr;
+}
+
+void bindText(sqlite3_stmt* stmt, int index, const QByteArray& text)
+{
+    sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// A field of a row being sealed as the walk will read it back: text as text, a whole number
+// as a number, NULL as NULL.
+QVariant sealedValue(sqlite3_stmt* stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, c));
+    default:
+        return QVariant(QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c)));
+    }
+}
+
+} // namespace
+
 void AuditChain::setOperator(const QSqlDatabase& db, const QString& oper)
 {
     QMutexLocker lock(&registryLock());
@@ -155,7 +223,8 @@ bool AuditChain::inTransaction(const QSqlDatabase& db)
         sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
         return h && sqlite3_get_autocommit(h) == 0;
     }
-    if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
+    // Qt names the type by the struct behind libpq's typedef.
+    if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0) {
         PGconn* h = *static_cast<PGconn* const*>(handle.constData());
         return h && PQtransactionStatus(h) != PQTRANS_IDLE;
     }
@@ -299,77 +368,67 @@ bool AuditChain::seal(const QSqlDatabase& db, QString* error)
     // PostgreSQL's triggers seal their rows as they write them.
     if (s.trail != 1 || isPostgres(db))
         return true;
+    sqlite3* h = sqliteHandle(db);
+    if (!h) {
+        if (error)
+            *error = QStringLiteral("the audit trail cannot be sealed on this connection");
+        return false;
+    }
     // The transaction's rows with the chain's end; SQLite's writers run one at a time, so the
     // end stays this transaction's until it commits.
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!run(q,
-            QStringLiteral("select a.F_ID, a.F_time, a.F_oper, a.F_station, a.F_command, a.F_table, a.F_key, "
-                           "a.F_mainID, a.F_action, a.F_field, a.F_old, a.F_new, "
-                           "(select F_seq from t_auditHead where F_ID = 1), "
-                           "(select F_hash from t_auditHead where F_ID = 1) from t_audit a "
-                           "where a.F_seq is null and a.F_txn = ? order by a.F_ID"),
-            {s.token}, error))
-        return false;
-    struct Sealed
-    {
-        qlonglong id;
-        qlonglong seq;
-        QString hash;
-    };
-    std::vector<Sealed> sealed;
-    qlonglong seq = 0;
+    SealStatement rows(h,
+        "select a.F_ID, a.F_time, a.F_oper, a.F_station, a.F_command, a.F_table, a.F_key, "
+        "a.F_mainID, a.F_action, a.F_field, a.F_old, a.F_new, "
+        "(select F_seq from t_auditHead where F_ID = 1), "
+        "(select F_hash from t_auditHead where F_ID = 1) from t_audit a "
+        "where a.F_seq is null and a.F_txn = ?1 order by a.F_ID");
+    SealStatement mark(h, "update t_audit set F_seq = ?1, F_hash = ?2, F_txn = null where F_ID = ?3");
+    if (!rows.ok())
+        return rows.fail(error);
+    if (!mark.ok())
+        return mark.fail(error);
+    bindText(rows.get(), 1, s.token.toUtf8());
+    qlonglong seq = -1;
     QByteArray hash;
     QVariant fields[12];
-    while (q.next()) {
-        if (sealed.empty()) {
-            if (q.value(12).isNull()) {
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        if (seq < 0) {
+            if (sqlite3_column_type(rows.get(), 12) == SQLITE_NULL) {
                 if (error)
                     *error = QStringLiteral("t_auditHead has no row");
                 return false;
             }
-            seq = q.value(12).toLongLong();
-            hash = q.value(13).toString().toLatin1();
+            seq = sqlite3_column_int64(rows.get(), 12);
+            hash = sealedValue(rows.get(), 13).toString().toLatin1();
         }
         fields[0] = ++seq;
         for (int i = 1; i < 12; ++i)
-            fields[i] = q.value(i);
+            fields[i] = sealedValue(rows.get(), i);
         hash = rowHash(hash, fields, 12);
-        sealed.push_back({q.value(0).toLongLong(), seq, QString::fromLatin1(hash)});
+        sqlite3_bind_int64(mark.get(), 1, seq);
+        bindText(mark.get(), 2, hash);
+        sqlite3_bind_int64(mark.get(), 3, sqlite3_column_int64(rows.get(), 0));
+        if (!mark.run())
+            return mark.fail(error);
     }
-    q.finish();
-    // A statement per few hundred rows (a save seals a handful), within the engine's limit of
-    // bound values.
-    constexpr size_t Chunk = 400;
-    QSqlQuery u(db);
-    for (size_t from = 0; from < sealed.size(); from += Chunk) {
-        const size_t to = qMin(sealed.size(), from + Chunk);
-        QStringList cases, ids;
-        QVariantList seqValues, hashValues, idValues;
-        for (size_t i = from; i < to; ++i) {
-            cases << QStringLiteral("when ? then ?");
-            ids << QStringLiteral("?");
-            seqValues << sealed[i].id << sealed[i].seq;
-            hashValues << sealed[i].id << sealed[i].hash;
-            idValues << sealed[i].id;
-        }
-        const QString when = cases.join(QLatin1Char(' '));
-        if (!run(u,
-                QStringLiteral("update t_audit set F_seq = case F_ID %1 end, F_hash = case F_ID %1 end, "
-                               "F_txn = null where F_ID in (%2)")
-                    .arg(when, ids.join(QLatin1Char(','))),
-                seqValues + hashValues + idValues, error))
-            return false;
+    if (rc != SQLITE_DONE)
+        return rows.fail(error);
+    if (seq >= 0) {
+        SealStatement head(h, "update t_auditHead set F_seq = ?1, F_hash = ?2 where F_ID = 1");
+        if (!head.ok())
+            return head.fail(error);
+        sqlite3_bind_int64(head.get(), 1, seq);
+        bindText(head.get(), 2, hash);
+        if (!head.run())
+            return head.fail(error);
     }
-    if (!sealed.empty()
-        && !run(u, QStringLiteral("update t_auditHead set F_seq = ?, F_hash = ? where F_ID = 1"),
-            {seq, QString::fromLatin1(hash)}, error))
-        return false;
     // The bulk mark must not outlive its transaction: another client's writes after it would
     // leave no row. The token may: rows written under a token no later transaction holds stay
     // outside the chain, as another client's should.
     if (!s.bulk)
         return true;
+    QSqlQuery q(db);
     return run(q, QStringLiteral("update t_auditCtx set F_bulk = 0"), {}, error);
 }
 

@@ -28,7 +28,7 @@ RowQuery AuditTrailRows(const AuditTrailFilter& f, const OperState& oper, const 
                        "F_mainID, (select qx_c.F_code from t_assets qx_c where qx_c.F_ID = t_audit.F_mainID) "
                        "as F_assetCode, F_action, F_field, F_old, F_new from t_audit "
                        "where F_seq is not null"),
-        {}, QStringLiteral("F_ID"), {{QStringLiteral("F_seq")}}};
+        {}, QStringLiteral("F_seq"), {{QStringLiteral("F_seq")}}};
     if (f.mainId > 0) {
         const SqlCondition dept = DeptRestriction::Condition(oper, QStringLiteral("qx_a.F_useDept"));
         s.sql += QStringLiteral(" and t_audit.F_mainID = :AuditAsset and exists (select 1 from t_assets qx_a "

@@ -65,7 +65,14 @@ QString recordValues(const SchemaTable& t, const QString& row, const Dialect& d)
 
 // The rows of fields (f: field, o: old text, n: new text, d: whether to record it) of one write:
 // per field that changed for an update; one row holding the whole record for an insert or a
-// delete, which would otherwise take a row per field of every new record.
+// delete, which would otherwise take a row per field of every new record. A field is recorded
+// when its text changed (case included), on both engines.
+//
+// SQLite compiles a table's triggers into every statement written on the table, each time it is
+// prepared: a row per field as a union of selects made preparing an update of an asset cost
+// fifty times the statement itself. So its fields go into one JSON object of [old, new] pairs
+// (a secret column adds whether its value changed, as its texts are masks), taken apart by
+// json_each.
 QString fieldRows(const SchemaTable& t, Op op, const Dialect& d)
 {
     const bool pg = d.isPostgres();
@@ -74,22 +81,42 @@ QString fieldRows(const SchemaTable& t, Op op, const Dialect& d)
             = recordValues(t, op == Op::Insert ? QStringLiteral("new") : QStringLiteral("old"), d);
         const QString o = op == Op::Delete ? values : QStringLiteral("null");
         const QString n = op == Op::Insert ? values : QStringLiteral("null");
-        return pg ? QStringLiteral("(values (null::text, %1, %2, true)) as v(f, o, n, d)").arg(o, n)
+        return pg ? QStringLiteral("(values (null::text, %1, %2, true, 1)) as v(f, o, n, d, k)").arg(o, n)
                   : QStringLiteral("(select null as f, %1 as o, %2 as n, 1 as d) as v").arg(o, n);
     }
     QStringList rows;
+    int k = 0;
     for (const QString& f : AuditTriggers::fields(t)) {
         const QString o = valueText(t, QStringLiteral("old"), f, d);
         const QString n = valueText(t, QStringLiteral("new"), f, d);
-        const QString record = pg ? QStringLiteral("old.%1::text is distinct from new.%1::text").arg(f)
-                                  : QStringLiteral("old.%1 is not new.%1 collate binary").arg(f);
-        if (pg)
-            rows << QStringLiteral("('%1', %2, %3, %4)").arg(f, o, n, record);
-        else
-            rows << QStringLiteral("select '%1' as f, %2 as o, %3 as n, %4 as d").arg(f, o, n, record);
+        const bool secret = t.auditSecret.contains(f, Qt::CaseInsensitive);
+        if (pg) {
+            const QString record = QStringLiteral("old.%1::text is distinct from new.%1::text").arg(f);
+            rows << QStringLiteral("('%1', %2, %3, %4, %5)").arg(f, o, n, record).arg(++k);
+        } else if (secret) {
+            rows << QStringLiteral("'%1', json_array(%2, %3, old.%1 is not new.%1 collate binary)")
+                        .arg(f, o, n);
+        } else {
+            rows << QStringLiteral("'%1', json_array(%2, %3)").arg(f, o, n);
+        }
     }
-    return pg ? QStringLiteral("(values %1) as v(f, o, n, d)").arg(rows.join(QLatin1String(", ")))
-              : QLatin1Char('(') + rows.join(QLatin1String(" union all ")) + QStringLiteral(") as v");
+    if (pg)
+        return QStringLiteral("(values %1) as v(f, o, n, d, k)").arg(rows.join(QLatin1String(", ")));
+    return QStringLiteral("json_each(json_object(%1)) as v").arg(rows.join(QLatin1String(", ")));
+}
+
+// The columns f, o, n and d of fieldRows' rows, as the trigger reads them.
+struct FieldColumns
+{
+    QString f, o, n, d;
+};
+
+FieldColumns fieldColumns(Op op, const Dialect& d)
+{
+    if (op == Op::Update && !d.isPostgres())
+        return {QStringLiteral("v.key"), QStringLiteral("v.value ->> 0"), QStringLiteral("v.value ->> 1"),
+            QStringLiteral("(v.value ->> 0 is not v.value ->> 1 or coalesce(v.value ->> 2, 0))")};
+    return {QStringLiteral("v.f"), QStringLiteral("v.o"), QStringLiteral("v.n"), QStringLiteral("v.d")};
 }
 
 const QString kColumns = QStringLiteral("F_time, F_oper, F_station, F_command, F_txn, F_table, F_key, "
@@ -98,6 +125,7 @@ const QString kColumns = QStringLiteral("F_time, F_oper, F_station, F_command, F
 QString sqliteTrigger(const SchemaTable& t, Op op, const Dialect& d)
 {
     const QString row = op == Op::Delete ? QStringLiteral("old") : QStringLiteral("new");
+    const FieldColumns c = fieldColumns(op, d);
     const QString verb = op == Op::Insert ? QStringLiteral("insert")
         : op == Op::Update                ? QStringLiteral("update")
                                           : QStringLiteral("delete");
@@ -106,19 +134,21 @@ QString sqliteTrigger(const SchemaTable& t, Op op, const Dialect& d)
         "when (select F_bulk from t_auditCtx) is not 1 begin "
         "insert into t_audit (%4) select strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), "
         "x.F_oper, x.F_station, x.F_command, x.F_txn, '%2', cast(%5.%6 as text), %7, '%8', "
-        "v.f, v.o, v.n from t_auditCtx x, %9 where v.d; end")
-        .arg(verb.left(1), t.name, verb, kColumns, row, keyColumn(t), mainExpression(t, row), actionText(op),
-            fieldRows(t, op, d));
+        "%9, %10, %11 from t_auditCtx x, %12 where %13; end")
+        .arg(verb.left(1), t.name, verb, kColumns, row, keyColumn(t), mainExpression(t, row), actionText(op))
+        .arg(c.f, c.o, c.n, fieldRows(t, op, d), c.d);
 }
 
 // PostgreSQL's rows are sealed as they are written, under the lock of the chain's end that the
 // statement took first (qx_audit_lock): writers of all sessions then add to the chain one after
-// the other, and a transaction rolled back takes its rows and the end it moved with it.
+// the other, and a transaction rolled back takes its rows and the end it moved with it. A write's
+// fields go to qx_audit_rows together, which chains them and adds them in one statement.
 QString postgresInsert(const SchemaTable& t, Op op, const Dialect& d)
 {
     const QString row = op == Op::Delete ? QStringLiteral("old") : QStringLiteral("new");
-    return QStringLiteral(
-        "perform qx_audit_add('%1', %2.%3::text, %4, '%5', v.f, v.o, v.n) from %6 where v.d;")
+    return QStringLiteral("perform qx_audit_rows('%1', %2.%3::text, %4, '%5', array_agg(v.f order by v.k), "
+                          "array_agg(v.o order by v.k), array_agg(v.n order by v.k)) from %6 where v.d "
+                          "having count(*) > 0;")
         .arg(t.name, row, keyColumn(t), mainExpression(t, row), actionText(op), fieldRows(t, op, d));
 }
 
@@ -152,6 +182,33 @@ QStringList postgresShared()
             "F_action, F_field, F_old, F_new, F_hash) values (s, t, o, w, c, p_table, p_key, p_main, "
             "p_action, p_field, p_old, p_new, h); "
             "update t_auditHead set F_seq = s, F_hash = h where F_ID = 1; "
+            "end $qx$"),
+        // The rows of one write: the chain's end read and moved once, the rows added by one
+        // statement.
+        QStringLiteral(
+            "create or replace function qx_audit_rows(p_table text, p_key text, p_main integer, "
+            "p_action text, p_fields text[], p_old text[], p_new text[]) returns void language plpgsql as "
+            "$qx$ "
+            "declare s bigint; h text; hashes text[] := '{}'; n integer := cardinality(p_fields); "
+            "t text := to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'); "
+            "o text := current_setting('qx.oper', true); w text := current_setting('qx.station', true); "
+            "c text := current_setting('qx.command', true); "
+            "begin "
+            "select F_seq, F_hash into s, h from t_auditHead where F_ID = 1 for update; "
+            "if s is null then raise exception 'the audit trail has no chain end (t_auditHead)'; end if; "
+            "for i in 1 .. n loop "
+            "h := encode(sha256(convert_to(h || '|' || qx_audit_field((s + i)::text) || qx_audit_field(t) "
+            "|| qx_audit_field(o) || qx_audit_field(w) || qx_audit_field(c) || qx_audit_field(p_table) "
+            "|| qx_audit_field(p_key) || qx_audit_field(p_main::text) || qx_audit_field(p_action) "
+            "|| qx_audit_field(p_fields[i]) || qx_audit_field(p_old[i]) || qx_audit_field(p_new[i]), "
+            "'UTF8')), "
+            "'hex'); "
+            "hashes[i] := h; "
+            "end loop; "
+            "insert into t_audit (F_seq, F_time, F_oper, F_station, F_command, F_table, F_key, F_mainID, "
+            "F_action, F_field, F_old, F_new, F_hash) select s + g.x, t, o, w, c, p_table, p_key, p_main, "
+            "p_action, p_fields[g.x], p_old[g.x], p_new[g.x], hashes[g.x] from generate_series(1, n) g(x); "
+            "update t_auditHead set F_seq = s + n, F_hash = h where F_ID = 1; "
             "end $qx$")};
 }
 

@@ -1,13 +1,21 @@
 #include "AuditVerify.h"
 
 #include "AuditChain.h"
+#include "AuditChainRows.h"
 #include "DataServices.h"
 #include "SqlValue.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <future>
 #include <optional>
+#include <sodium.h>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -36,54 +44,116 @@ AuditCheck finding(AuditCheck::Finding f, qlonglong rows, qlonglong seq, qlonglo
     return c;
 }
 
-// The quick pass: reads the chain once and hashes its rows on all cores (a row's hash needs only
-// its content and the stored hash of the row before). True when every row is in place and gives
-// its hash; *end gets the last position and hash. Any doubt is left to the exact walk.
-bool quickPass(DataServices& dm, const QString& sql, qlonglong* rows, QByteArray* end, QString* error)
+// A batch of the quick pass: the rows' hashed fields encoded as AuditChain::rowContent encodes
+// them (after the previous hash), each followed by its stored hash.
+struct ChainBatch
 {
-    const unsigned cores = qBound(1u, std::thread::hardware_concurrency(), 8u);
-    constexpr size_t Batch = 16384;
-    std::vector<QByteArray> contents, stored;
-    contents.reserve(Batch);
-    stored.reserve(Batch);
+    QByteArray previous; // the stored hash of the row before the batch's first
+    std::string bytes;
+    std::vector<std::pair<size_t, size_t>> ends; // per row: where its fields and its hash end
+};
+
+bool hashesHold(const ChainBatch& b, const std::atomic<bool>& sound)
+{
+    const char* at = b.bytes.data();
+    const char* previous = b.previous.constData();
+    size_t previousSize = size_t(b.previous.size());
+    size_t from = 0;
+    for (size_t i = 0; i < b.ends.size() && sound; ++i) {
+        const auto [fieldsEnd, hashEnd] = b.ends[i];
+        unsigned char digest[crypto_hash_sha256_BYTES];
+        crypto_hash_sha256_state state;
+        crypto_hash_sha256_init(&state);
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(previous), previousSize);
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>("|"), 1);
+        crypto_hash_sha256_update(
+            &state, reinterpret_cast<const unsigned char*>(at + from), fieldsEnd - from);
+        crypto_hash_sha256_final(&state, digest);
+        char hex[2 * crypto_hash_sha256_BYTES + 1];
+        sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+        if (hashEnd - fieldsEnd != 2 * crypto_hash_sha256_BYTES
+            || std::memcmp(hex, at + fieldsEnd, hashEnd - fieldsEnd) != 0)
+            return false;
+        previous = at + fieldsEnd;
+        previousSize = hashEnd - fieldsEnd;
+        from = hashEnd;
+    }
+    return true;
+}
+
+// The quick pass: reads the chain once, in order, straight from the connection, and hashes its
+// rows on the other cores while it reads on (a row's hash needs only its content and the stored
+// hash of the row before). The reading thread checks the numbering and copies each row's bytes
+// into the encoding hashed; the workers hash whole batches. True when every row is in place and
+// gives its hash; *end gets the last position and hash. Any doubt (a connection without a native
+// handle included) is left to the exact walk, which reads the rows as the rest of the program
+// does.
+bool quickPass(DataServices& dm, const QString& sql, qlonglong* rows, QByteArray* end)
+{
+    constexpr int Columns = kHashed + 2; // F_ID, the hashed fields, F_hash
+    constexpr size_t Batch = 8192;
+    const size_t inFlight = qBound(2u, std::thread::hardware_concurrency(), 8u);
     std::atomic<bool> sound {true};
-    auto check = [&] {
-        const size_t n = contents.size();
-        std::vector<std::thread> workers;
-        const size_t share = (n + cores - 1) / cores;
-        for (unsigned w = 0; w < cores && w * share < n; ++w)
-            workers.emplace_back([&, w] {
-                for (size_t i = w * share; i < qMin(n, (w + 1) * share) && sound; ++i)
-                    if (AuditChain::digest(contents[i]) != stored[i])
-                        sound = false;
-            });
-        for (std::thread& t : workers)
-            t.join();
-        contents.clear();
-        stored.clear();
+    std::deque<std::future<void>> running;
+    ChainBatch batch;
+    batch.previous = AuditChain::genesisHash();
+    QByteArray lastHash = batch.previous;
+    auto handOn = [&] {
+        while (running.size() >= inFlight) {
+            running.front().get();
+            running.pop_front();
+        }
+        ChainBatch next;
+        next.previous = lastHash;
+        next.bytes.reserve(batch.bytes.size());
+        next.ends.reserve(Batch);
+        std::swap(next, batch);
+        running.push_back(std::async(std::launch::async, [&sound, b = std::move(next)] {
+            if (!hashesHold(b, sound))
+                sound = false;
+        }));
     };
-    QByteArray previous = AuditChain::genesisHash();
     qlonglong expected = 1;
-    const bool read = dm.readRowsUntil(
-        sql, {},
-        [&](QVariant* v, int) {
-            if (v[1].toLongLong() != expected)
+    char number[24];
+    const AuditChainRows::Result read = AuditChainRows::Read(
+        dm.database(), sql,
+        [&](const AuditChainRows::Field* f, int count) {
+            if (count != Columns || f[1].null
+                || std::string_view(f[1].data, size_t(f[1].size))
+                    != std::string_view(
+                        number, size_t(std::snprintf(number, sizeof number, "%lld", expected))))
                 return sound = false;
-            QByteArray hash = v[kHashed + 1].toString().toLatin1();
-            contents.push_back(AuditChain::rowContent(previous, v + 1, kHashed));
-            stored.push_back(hash);
-            previous = std::move(hash);
+            std::string& out = batch.bytes;
+            for (int c = 1; c <= kHashed; ++c) {
+                if (f[c].null) {
+                    out += "-;";
+                    continue;
+                }
+                out += std::to_string(f[c].size);
+                out += ':';
+                out.append(f[c].data, size_t(f[c].size));
+            }
+            const size_t fieldsEnd = out.size();
+            out.append(f[Columns - 1].data ? f[Columns - 1].data : "", size_t(f[Columns - 1].size));
+            batch.ends.emplace_back(fieldsEnd, out.size());
             ++expected;
-            if (contents.size() == Batch)
-                check();
+            if (batch.ends.size() == Batch) {
+                lastHash = QByteArray(f[Columns - 1].data, f[Columns - 1].size);
+                handOn();
+            }
             return bool(sound);
         },
-        error);
-    if (!contents.empty())
-        check();
+        nullptr);
+    if (!batch.ends.empty() && sound) {
+        const auto [fieldsEnd, hashEnd] = batch.ends.back();
+        lastHash = QByteArray(batch.bytes.data() + fieldsEnd, qsizetype(hashEnd - fieldsEnd));
+        handOn();
+    }
+    for (std::future<void>& f : running)
+        f.get();
     *rows = expected - 1;
-    *end = previous;
-    return read && sound;
+    *end = lastHash;
+    return read == AuditChainRows::Result::Done && sound;
 }
 
 } // namespace
@@ -97,7 +167,7 @@ AuditCheck AuditVerify::run(DataServices& dm)
     QByteArray previous = AuditChain::genesisHash();
     qlonglong expected = 1;
     QString error;
-    if (quickPass(dm, sql, &out.rows, &previous, &error))
+    if (quickPass(dm, sql, &out.rows, &previous))
         return endOfChain(dm, out.rows, previous);
     out.rows = 0;
     previous = AuditChain::genesisHash();

@@ -31,7 +31,10 @@ public:
     // 11: the audit trail (t_audit and its chain, triggers on every audited table) and the right
     //    to view it (108).
     // 12: the quick search's index on SQLite (AssetSearchIndex), filled for the assets there.
-    static constexpr int CurrentVersion = 12;
+    // 14: the audit triggers in the cheaper form they have now (SQLite compiles a table's
+    //    triggers into every statement on it; PostgreSQL chains a write's rows in one statement).
+    //    The chain's rows and hashes are as before, so a trail upgraded keeps verifying.
+    static constexpr int CurrentVersion = 14;
 
     SchemaManager(QSqlDatabase db, Dialect dialect);
 
