@@ -45,7 +45,8 @@ int main(int argc, char** argv)
         unsigned char head[4];
         if (!ReadAll(reinterpret_cast<char*>(head), 4))
             return 0;
-        const quint32 size = quint32(head[0]) << 24 | quint32(head[1]) << 16 | quint32(head[2]) << 8 | head[3];
+        const quint32 size
+            = quint32(head[0]) << 24 | quint32(head[1]) << 16 | quint32(head[2]) << 8 | head[3];
         if (size > quint32(BarcodeReader::MaxFrameBytes))
             return 2;
         QByteArray data(qsizetype(size), Qt::Uninitialized);

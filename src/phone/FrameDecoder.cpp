@@ -20,9 +20,9 @@ QByteArray Length(quint32 n)
 
 FrameDecoder::FrameDecoder(const QString& program, int timeoutMs, QObject* parent)
     : QObject(parent)
-    , m_program(program.isEmpty()
-              ? QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(BarcodeReader::ProgramName))
-              : program)
+    , m_program(program.isEmpty() ? QDir(QCoreApplication::applicationDirPath())
+                                        .filePath(QLatin1String(BarcodeReader::ProgramName))
+                                  : program)
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(timeoutMs);
