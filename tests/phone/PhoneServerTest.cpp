@@ -1,5 +1,6 @@
 #include "AssetCodeKey.h"
 #include "DbConnection.h"
+#include "EventWait.h"
 #include "OperState.h"
 #include "PhoneCertificate.h"
 #include "PhoneService.h"
@@ -29,20 +30,6 @@ namespace {
 QString u(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-// Runs the GUI thread's events until done() holds (the server's reports arrive queued).
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 QByteArray pairToken(const QString& url)
@@ -95,7 +82,7 @@ protected:
         };
         if (!service.start(o, &why))
             return false;
-        return waitFor([this] { return !service.pairUrl().isEmpty(); });
+        return RunEventsUntil([this] { return !service.pairUrl().isEmpty(); });
     }
     // Pairs a phone; its session token (empty when refused).
     QByteArray pair(PhoneTestClient& phone, const QString& device = u("测试手机"))
@@ -105,7 +92,7 @@ protected:
         const auto r = phone.post("/api/pair", {{"pair", QString::fromLatin1(token)}, {"device", device}});
         if (r.status != 200)
             return {};
-        waitFor([&] { return service.pairUrl() != before; });
+        RunEventsUntil([&] { return service.pairUrl() != before; });
         return r.json().value("session").toString().toLatin1();
     }
     QJsonObject scan(PhoneTestClient& phone, const QByteArray& session, const QString& scanId,
@@ -188,7 +175,7 @@ TEST_P(PhoneServerTest, APairingCodeWorksOnceAndEachScanIsAnsweredWithItsOutcome
     ASSERT_GE(recent.size(), 5);
     EXPECT_EQ(recent.first().toObject().value("id").toString(), "u1");
     // The desktop lists both phones with their scans.
-    ASSERT_TRUE(waitFor([this] { return service.clients().size() == 2; }));
+    ASSERT_TRUE(RunEventsUntil([this] { return service.clients().size() == 2; }));
     EXPECT_EQ(service.clients().first().device, u("测试手机"));
     EXPECT_EQ(service.clients().first().address, "127.0.0.1");
 }
@@ -231,7 +218,7 @@ TEST_P(PhoneServerTest, AWrongEndedOrMissingTokenGets403AndNothingElseIsReachabl
     for (const char* path : {"/api/other", "/admin", "/../phone/app.js", "/%2e%2e/etc/passwd", "/api"})
         EXPECT_EQ(a.send("GET", path, {}, session).status, 404) << path;
 
-    ASSERT_TRUE(waitFor([this] { return service.clients().size() == 1; }));
+    ASSERT_TRUE(RunEventsUntil([this] { return service.clients().size() == 1; }));
     service.endClient(service.clients().first().id);
     EXPECT_EQ(a.post("/api/scan", {{"id", "t2"}, {"code", "A-1"}}, session).status, 403);
     EXPECT_EQ(counted(), 0);

@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "DbConnection.h"
 #include "DemoData.h"
+#include "EventWait.h"
 #include "FakeCamera.h"
 #include "HeadlessChromium.h"
 #include "LabelImages.h"
@@ -47,19 +48,6 @@ QString SpkiHash(const QSslCertificate& certificate)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash(certificate.publicKey().toDer(), QCryptographicHash::Sha256).toBase64());
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // A JavaScript string literal for text.
@@ -151,7 +139,7 @@ protected:
             ADD_FAILURE() << why.toStdString();
             return false;
         }
-        return WaitFor([this] { return !service.pairUrl().isEmpty(); }, 5000);
+        return RunEventsUntil([this] { return !service.pairUrl().isEmpty(); }, 5000);
     }
     bool startBrowser() { return startBrowserAt(service.pairUrl(), service.certificate()); }
     bool startBrowserAt(const QString& url, const QSslCertificate& certificate)
@@ -201,7 +189,7 @@ protected:
     }
     void keepScreenshot(const QString& name)
     {
-        WaitFor([] { return false; }, 500); // the outcome's flash is over
+        RunEventsUntil([] { return false; }, 500); // the outcome's flash is over
         const QByteArray png = browser.screenshot();
         const QImage shot = QImage::fromData(png, "PNG");
         EXPECT_EQ(shot.width(), 390) << "the page is looked at in a phone's width";
@@ -250,7 +238,7 @@ TEST_P(PhonePageTest, TheCameraCountsALabelOnceAndTypedCodesAreCountedAtThePlace
     keepScreenshot(QStringLiteral("phone-page.png"));
 
     // The label stays in view: it is not sent again.
-    WaitFor([] { return false; }, 5000);
+    RunEventsUntil([] { return false; }, 5000);
     EXPECT_EQ(browser.evaluate("document.querySelectorAll('#recent li').length").toInt(), 1);
     EXPECT_EQ(countedRows(), 1);
 
@@ -343,7 +331,7 @@ TEST_P(PhonePageTest, TheDesktopAPhoneWithACameraAndAnotherPhoneCountOneStocktak
     form.show();
     ASSERT_TRUE(form.startPhones(QHostAddress::LocalHost)) << host.texts().join('\n').toStdString();
     PhoneService& phones = *form.phones();
-    ASSERT_TRUE(WaitFor([&] { return !phones.pairUrl().isEmpty(); }, 5000));
+    ASSERT_TRUE(RunEventsUntil([&] { return !phones.pairUrl().isEmpty(); }, 5000));
     const QString first = phones.pairUrl();
 
     // The browser's camera counts the label it films.
@@ -351,7 +339,7 @@ TEST_P(PhonePageTest, TheDesktopAPhoneWithACameraAndAnotherPhoneCountOneStocktak
     ASSERT_TRUE(captionBecomes(u("相符"), 30000)) << caption().toStdString() << browser.log().toStdString();
 
     // A second phone pairs with the next code and scans the same asset: told who was first.
-    ASSERT_TRUE(WaitFor([&] { return phones.pairUrl() != first; }, 5000));
+    ASSERT_TRUE(RunEventsUntil([&] { return phones.pairUrl() != first; }, 5000));
     PhoneTestClient other(phones.port(), phones.certificate());
     const auto paired = other.post("/api/pair",
         {{"pair", phones.pairUrl().section(QStringLiteral("#p="), 1)}, {"device", u("另一部手机")}});
@@ -396,7 +384,7 @@ TEST_P(PhonePageTest, TheDesktopAPhoneWithACameraAndAnotherPhoneCountOneStocktak
             n.append(c.scans);
         return n;
     };
-    EXPECT_TRUE(WaitFor([&] { return counts() == QList<int> {1, 1}; }, 5000)) << counts().size();
+    EXPECT_TRUE(RunEventsUntil([&] { return counts() == QList<int> {1, 1}; }, 5000)) << counts().size();
     form.stopPhones();
     setup.ready = false;
     AppPaths::setCurrent(before);
