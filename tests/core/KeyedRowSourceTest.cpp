@@ -383,13 +383,14 @@ protected:
         return out;
     }
 
-    bool open(KeyedRowSource& source, const QStringList& fields)
+    bool open(KeyedRowSource& source, const QStringList& fields,
+        const QStringList& sums = {QStringLiteral("F_OriginValue")})
     {
         QString error;
         const bool ok = source.open(t.dm(),
                             RowQuery {"select * from t_assets where F_code like :p", {{"p", "K%"}}, "F_ID",
                                 order(fields)},
-                            {"F_OriginValue"}, &error)
+                            sums, &error)
             == KeyedRowSource::Outcome::Ok;
         EXPECT_TRUE(ok) << error.toStdString();
         return ok;
@@ -499,6 +500,31 @@ TEST_P(KeyedRowSourceDeferredTest, ARowAddedAfterTheOpeningWaitsForTheRefresh)
     ASSERT_TRUE(open(refreshed, fields));
     EXPECT_EQ(refreshed.count(), Rows + 1);
     EXPECT_EQ(refreshed.identity(0), added);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// A list in key order without sums (an asset's history) opens in one statement: its count, its
+// first rows and its largest key, which keeps a row added since then (the largest key now) out.
+TEST_P(KeyedRowSourceDeferredTest, AListInKeyOrderWithoutSumsOpensWithItsCountFirstRowsAndLargestKey)
+{
+    const std::vector<qint64> want = expected({"F_ID"});
+    KeyedRowSource source;
+    ASSERT_TRUE(open(source, {"F_ID"}, {}));
+    ASSERT_FALSE(source.keysComplete());
+    EXPECT_EQ(source.count(), Rows);
+    for (int r = 0; r < KeyedRowSource::HeadRows; ++r)
+        ASSERT_EQ(source.identity(r), want[size_t(r)]) << r;
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    ASSERT_TRUE(
+        other.dm().ExecSql("insert into t_assets (F_code, F_OriginValue, F_delFlag) values ('K', 99, 0)"));
+    EXPECT_EQ(source.value(Rows - 1, source.fieldIndex("F_ID")).toLongLong(), want.back());
+    EXPECT_TRUE(source.keysComplete());
+    EXPECT_EQ(keysOf(source), want);
+
+    KeyedRowSource refreshed;
+    ASSERT_TRUE(open(refreshed, {"F_ID"}, {}));
+    EXPECT_EQ(refreshed.count(), Rows + 1);
     EXPECT_TRUE(host.messages.isEmpty());
 }
 

@@ -107,6 +107,8 @@ public:
         // where no condition's index tempts the planner, which otherwise sorts every row selected
         // to return the first (a category of a third of the register: twice the count's time).
         const bool keyOrderWithSums = h.order.isEmpty() && !sums.isEmpty();
+        if (h.asWritten && h.order.isEmpty() && sums.isEmpty())
+            return keyOrderInOne(list, head, error);
         if (h.asWritten && !keyOrderWithSums) {
             // Over an index alone where one covers the columns; the first rows along the index.
             return totals(list, sums, true, -1, head, nullptr, error)
@@ -139,6 +141,12 @@ public:
                 },
                 error))
             return false;
+        return headFromText(text, head, error);
+    }
+
+    // The text of the head aggregate, "largest key:first keys", into head.
+    static bool headFromText(QString text, KeyListHead* head, QString* error)
+    {
         const qsizetype colon = text.indexOf(QLatin1Char(':'));
         bool maxRead = colon < 0;
         if (colon >= 0) {
@@ -150,6 +158,45 @@ public:
                 *error = QStringLiteral("the first keys of the list cannot be read");
             return false;
         }
+        return true;
+    }
+
+    // A list in key order alone, without sums, in one statement: the count, the largest key
+    // from the key's order read backwards for one row (max() over an index decodes every entry
+    // it passes, which costs more than the count itself), and the first keys along that order.
+    // A short list (an asset's history) along an index of its condition and the key is then
+    // the count's walk of that index and two lookups in it.
+    static bool keyOrderInOne(const KeyListStatement& list, KeyListHead* head, QString* error)
+    {
+        const QString key = list.quoted(list.keyField);
+        bool got = false;
+        qint64 rows = 0;
+        QVariant largest;
+        QString text;
+        if (!list.dm->readRows(
+                QStringLiteral("select count(*), (select ") + key + list.from() + QStringLiteral(" order by ")
+                    + key
+                    + QStringLiteral(" desc limit 1), (select %1(%2, '', qx_k) from (select ")
+                          .arg(SqliteTextFunctions::headFunction())
+                          .arg(HeadRows)
+                    + key + QStringLiteral(" as qx_k") + list.from() + QStringLiteral(" order by ") + key
+                    + QStringLiteral(" limit %1))").arg(HeadRows) + list.from(),
+                list.params,
+                [&](const QVariant* v, int) {
+                    got = true;
+                    rows = v[0].toLongLong();
+                    largest = v[1];
+                    text = v[2].toString();
+                },
+                error))
+            return false;
+        if (!got || !headFromText(text, head, error)) {
+            if (!got && error)
+                *error = QStringLiteral("the count of the list cannot be read");
+            return false;
+        }
+        head->rows = rows;
+        head->maxKey = largest.toLongLong();
         return true;
     }
 
