@@ -626,11 +626,16 @@ TEST_P(StocktakeTest, ABatchMeetingACountOfAnotherWorkstationTellsWhoWasFirstAnd
             "F_value = F_value + (case when F_outcome = 1 then 100 else -100 end) "
             "where F_stocktakeID = :i and F_outcome in (0, 1)",
             {{"i", id}}));
+        // And a code the register lacks, kept as extra by the other workstation.
+        ASSERT_TRUE(t.dm().run(q,
+            "insert into t_stocktakeExtra (F_stocktakeID, F_code, F_codeKey, F_countEmp, F_countTime, "
+            "F_applied, F_rowver) values (:i, 'NEW-9', :k, :by, '2024-12-31 09:00:00', 0, 0)",
+            {{"i", id}, {"k", AssetCodeKey("NEW-9")}, {"by", u("甲")}}));
     }
     std::thread other([&] {
         Workstation ws(t);
         QList<ScanInput> inputs;
-        for (const char* code : {"A-1", "A-2", "A-3", "a-2"}) {
+        for (const char* code : {"A-1", "A-2", "A-3", "a-2", "NEW-9", "new-9"}) {
             ScanInput in;
             in.code = code;
             in.counter = u("乙");
@@ -649,7 +654,10 @@ TEST_P(StocktakeTest, ABatchMeetingACountOfAnotherWorkstationTellsWhoWasFirstAnd
         told << QStringLiteral("%1:%2:%3").arg(r.code).arg(int(r.outcome)).arg(r.countedBy);
     EXPECT_EQ(told,
         QStringList({"A-1:1:", u("A-2:%1:甲").arg(int(ScanOutcome::AlreadyCounted)),
-            "A-3:1:", u("A-2:%1:甲").arg(int(ScanOutcome::AlreadyCounted))}));
+            "A-3:1:", u("A-2:%1:甲").arg(int(ScanOutcome::AlreadyCounted)),
+            u("NEW-9:%1:甲").arg(int(ScanOutcome::AlreadyCounted)),
+            u("new-9:%1:甲").arg(int(ScanOutcome::AlreadyCounted))}));
+    EXPECT_EQ(extras(id), 1);
     EXPECT_EQ(t.dm().QueryString(
                   "select F_countEmp from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-2'",
                   {{"i", id}}),
