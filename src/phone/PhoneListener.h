@@ -21,6 +21,8 @@ struct PhoneLimits
     int idleSeconds = 120;
     // A lost database is tried again at most this often (each phone sends its scans again).
     int reconnectMs = 3000;
+    // A frame's decoding (in a process of its own) is given up after this long.
+    int frameDecodeMs = 2000;
 };
 
 // The TLS listener in front of the phones' HTTP server: it finishes each handshake before the

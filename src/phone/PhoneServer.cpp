@@ -2,6 +2,7 @@
 
 #include "BarcodeReader.h"
 #include "DbConnection.h"
+#include "FrameDecoder.h"
 #include "PhonePage.h"
 #include "PhoneToken.h"
 #include "RecordSaveResult.h"
@@ -26,8 +27,6 @@ namespace {
 // Answers kept per phone for retried scans: far more than a phone sends in a day's count.
 constexpr int KeptAnswers = 20000;
 constexpr int RecentScans = 20;
-// Images larger than this many pixels are not decoded (a small JPEG can claim a huge picture).
-constexpr qint64 MaxFramePixels = 40LL * 1000 * 1000;
 
 QString outcomeName(ScanOutcome o)
 {
@@ -220,6 +219,7 @@ void PhoneServer::stop()
         m_listener = nullptr;
     }
     m_write.stop();
+    m_decoder.reset(); // ends its child process
     m_waiting.clear();
     PhoneToken::Wipe(&m_pairToken);
     for (auto& c : m_clients)
@@ -284,6 +284,14 @@ QList<std::pair<QByteArray, QByteArray>> PhoneServer::headersOf(const Reply& rep
         "default-src 'self'; img-src 'self' blob: data:; media-src 'self' blob:; "
         "frame-ancestors 'none'; base-uri 'none'; form-action 'self'");
     return h;
+}
+
+QByteArray PhoneServer::laterAnswer(const Reply& reply)
+{
+    QByteArray bytes = "HTTP/1.1 200 OK\r\n";
+    for (const auto& [name, value] : headersOf(reply))
+        bytes += name + ": " + value + "\r\n";
+    return bytes + "\r\n" + reply.body;
 }
 
 void PhoneServer::send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply)
@@ -363,11 +371,7 @@ void PhoneServer::writeWaiting()
                 client->recent.removeLast();
         }
         // Written straight to the connection: the request that asked was handled long ago.
-        const Reply reply {200, JsonType, json(answer)};
-        QByteArray bytes = "HTTP/1.1 200 OK\r\n";
-        for (const auto& [name, value] : headersOf(reply))
-            bytes += name + ": " + value + "\r\n";
-        bytes += "\r\n" + reply.body;
+        const QByteArray bytes = laterAnswer({200, JsonType, json(answer)});
         for (const QPointer<QTcpSocket>& socket : w.sockets)
             if (socket && socket->state() == QAbstractSocket::ConnectedState)
                 socket->write(bytes);
@@ -621,14 +625,27 @@ PhoneServer::Reply PhoneServer::frame(const QHttpServerRequest& request)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     const QSize size = reader.size();
-    QJsonArray codes;
-    if (size.isValid() && qint64(size.width()) * size.height() <= MaxFramePixels) {
-        const QImage image = reader.read();
-        if (!image.isNull())
-            for (const QString& c : BarcodeReader::decode(image))
-                codes << c;
-    }
-    return {200, JsonType, json({{QStringLiteral("codes"), codes}})};
+    const Reply none {200, JsonType, json({{QStringLiteral("codes"), QJsonArray()}})};
+    if (!size.isValid() || qint64(size.width()) * size.height() > BarcodeReader::MaxFramePixels)
+        return none;
+    // Decoded in a child process, and answered when it is done: the decoder library can abort on
+    // a picture, and a frame takes tens of milliseconds the other phones' scans do not wait for.
+    // A frame that finds the decoder busy with two already gets no codes at once; the page sends
+    // the next one a moment later.
+    if (!m_decoder)
+        m_decoder = std::make_unique<FrameDecoder>(m_options.frameDecoder, m_options.limits.frameDecodeMs);
+    const QPointer<QTcpSocket> socket = m_socket;
+    const bool queued = m_decoder->decode(data, [socket](const QStringList& found) {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        QJsonArray codes;
+        for (const QString& c : found)
+            codes << c;
+        socket->write(laterAnswer({200, JsonType, json({{QStringLiteral("codes"), codes}})}));
+    });
+    if (!queued)
+        return none;
+    return {200, {}, {}, true};
 }
 
 PhoneServer::Reply PhoneServer::recent(const Client& client)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataServices.h"
+#include "FrameDecoder.h"
 #include "OperState.h"
 #include "PhoneCertificate.h"
 #include "PhoneListener.h"
@@ -37,6 +38,7 @@ struct PhoneServerOptions
     PhoneDatabaseOpener open;
     Dialect dialect;
     PhoneLimits limits;
+    QString frameDecoder; // the frame decoder's path; empty: quorvex-framedecode beside the program
 };
 
 // One paired phone as the desktop lists it.
@@ -141,6 +143,8 @@ private:
     // Writes the scans waiting in one transaction and answers each.
     void writeWaiting();
     static QList<std::pair<QByteArray, QByteArray>> headersOf(const Reply& reply);
+    // A whole 200 answer, for writing straight to a connection whose request was handled earlier.
+    static QByteArray laterAnswer(const Reply& reply);
 
     PhoneServerOptions m_options;
     QString m_connection;
@@ -158,4 +162,5 @@ private:
     QList<Waiting> m_waiting;
     QTimer m_write;
     QTcpSocket* m_socket = nullptr; // of the request being handled
+    std::unique_ptr<FrameDecoder> m_decoder; // made with the first frame, on this thread
 };

@@ -633,6 +633,41 @@ TEST_P(AuditTrailTest, TwoWorkstationsWritingAtOnceInterleaveInOneChain)
         0);
 }
 
+// PostgreSQL begins a transaction and takes the chain's end in one go: one that cannot have the
+// end in time fails to begin and leaves its session idle, and the session's next
+// transaction goes on as if nothing had happened.
+TEST_P(AuditTrailTest, ATransactionThatCannotHaveTheChainsEndInTimeLeavesItsSessionIdle)
+{
+    if (GetParam() == Engine::SQLite)
+        GTEST_SKIP() << "SQLite's writers wait for the database's write lock, not the chain's end";
+    const int asset = addAsset(QStringLiteral("A1"));
+    Workstation other(t);
+    ASSERT_TRUE(other.ok()) << other.error();
+    QSqlDatabase db = other.dm().database();
+    auto write = [&](const QString& memo) {
+        DbTransaction tx(db);
+        return tx.ok()
+            && other.dm().ExecSql(
+                "update t_assets set F_memo2 = :m where F_ID = :id", {{"m", memo}, {"id", asset}})
+            && tx.commit();
+    };
+    // The session knows who writes from its first transaction on.
+    ASSERT_TRUE(write(QStringLiteral("first")));
+    ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("set lock_timeout = 300")));
+    {
+        DbTransaction holder(t.db());
+        ASSERT_TRUE(holder.ok());
+        DbTransaction waiting(db);
+        EXPECT_FALSE(waiting.ok());
+        EXPECT_TRUE(IsStatementTimeout(waiting.beginError())) << waiting.beginError().text().toStdString();
+        EXPECT_FALSE(AuditChain::inTransaction(db));
+    }
+    EXPECT_TRUE(write(QStringLiteral("second")));
+    EXPECT_EQ(t.dm().QueryInt("select count(*) from t_audit where F_new = 'second'"), 1);
+    const AuditCheck check = AuditVerify::run(t.dm());
+    EXPECT_TRUE(check.holds()) << check.text.toStdString();
+}
+
 // The trail's lists: each filter narrows by its own column, hostile texts are literal texts, and
 // an asset's history holds the asset's and its records' rows within the operator's departments.
 TEST_P(AuditTrailTest, TheListsFilterLiterallyAndTheHistoryFollowsTheDepartments)

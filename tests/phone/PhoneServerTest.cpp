@@ -1,4 +1,5 @@
 #include "AssetCodeKey.h"
+#include "BarcodeReader.h"
 #include "DbConnection.h"
 #include "EventWait.h"
 #include "OperState.h"
@@ -10,10 +11,12 @@
 #include "StocktakeScan.h"
 #include "TestDb.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QImage>
 #include <QJsonArray>
 #include <QSqlQuery>
 #include <QTcpSocket>
@@ -23,6 +26,9 @@
 
 #include <functional>
 
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
 // The phones' HTTPS interface over loopback, with the server's certificate pinned: pairing,
 // each outcome of a scan, retries, tokens, limits, and the faults a phone meets.
 namespace {
@@ -30,6 +36,23 @@ namespace {
 QString u(const char* utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// A PNG of a QR code holding text, as a phone's camera would see it on a label.
+QByteArray QrFrame(const std::string& text)
+{
+    const ZXing::BitMatrix m = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).encode(text, 300, 300);
+    QImage image(m.width() + 40, m.height() + 40, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int y = 0; y < m.height(); ++y)
+        for (int x = 0; x < m.width(); ++x)
+            if (m.get(x, y))
+                image.setPixel(x + 20, y + 20, qRgb(0, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 QByteArray pairToken(const QString& url)
@@ -66,9 +89,10 @@ protected:
     }
     void TearDown() override { service.stop(); }
 
-    bool start(const PhoneLimits& limits = {})
+    bool start(const PhoneLimits& limits = {}, const QString& frameDecoder = {})
     {
         PhoneServerOptions o;
+        o.frameDecoder = frameDecoder;
         o.stocktakeId = id;
         o.oper = admin;
         o.address = QHostAddress::LocalHost;
@@ -271,6 +295,42 @@ TEST_P(PhoneServerTest, OversizedAndMalformedRequestsAreRefusedAndWriteNothing)
     EXPECT_EQ(counted(), 0);
     // The server still serves.
     EXPECT_EQ(scan(e, session, "ok", "A-1").value("outcome").toString(), "match");
+}
+
+TEST_P(PhoneServerTest, AFrameIsDecodedInAChildWhoseCrashHangOrAbsenceCostsOnlyThatFramesCodes)
+{
+    PhoneLimits limits;
+    limits.frameDecodeMs = 500;
+    const QByteArray frame = QrFrame("A-1");
+    struct Case
+    {
+        const char* fault;
+        bool missing;
+        QStringList codes;
+    } cases[] = {{"", false, {"A-1"}}, {"abort", false, {}}, {"hang", false, {}}, {"", true, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + (c.missing ? "missing" : ""));
+        // The child is started with the first frame and inherits the variable then.
+        qputenv(BarcodeReader::FaultVariable, c.fault);
+        ASSERT_TRUE(start(limits, c.missing ? certDir.filePath("no-such-decoder") : QString()))
+            << why.toStdString();
+        PhoneTestClient a = phone();
+        const QByteArray session = pair(a);
+        for (int round = 0; round < 2; ++round) { // the second frame meets a restarted child
+            const auto r = a.send("POST", "/api/frame", frame, session, "image/png");
+            EXPECT_EQ(r.status, 200);
+            QStringList codes;
+            for (const QJsonValue& v : r.json().value("codes").toArray())
+                codes << v.toString();
+            EXPECT_EQ(codes, c.codes) << round;
+        }
+        const int before = counted();
+        EXPECT_EQ(scan(a, session, QString::fromLatin1(c.fault) + "next", "A-1").value("outcome").toString(),
+            before ? "already" : "match");
+        EXPECT_EQ(counted(), 1);
+        service.stop();
+    }
+    qunsetenv(BarcodeReader::FaultVariable);
 }
 
 TEST_P(PhoneServerTest, APhoneSendingTooFastIsAnswered429)

@@ -283,7 +283,7 @@ bool AuditChain::begin(const QSqlDatabase& db, QSqlError* dbError)
         const QString end = QStringLiteral(
             "(select count(*) from (select 1 from t_auditHead where F_ID = 1 for update) h)");
         if (s.told)
-            return run(q, QStringLiteral("select ") + end, {}, error) || failed();
+            return q.exec(QStringLiteral("select ") + end) || failed();
         if (!run(q,
                 QStringLiteral("select set_config('qx.oper', ?, false), set_config('qx.station', ?, false), "
                                "set_config('qx.command', ?, false), %1")
@@ -300,6 +300,51 @@ bool AuditChain::begin(const QSqlDatabase& db, QSqlError* dbError)
                               "F_bulk = 0"),
                {s.token, s.oper, s.station, s.command}, error)
         || failed();
+}
+
+AuditChain::Opening AuditChain::beginWithEnd(const QSqlDatabase& db, QSqlError* error)
+{
+    if (!isPostgres(db))
+        return Opening::Elsewhere;
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return Opening::Elsewhere;
+    PGconn* h = *static_cast<PGconn* const*>(handle.constData());
+    // Only on an idle session: a transaction already open, or a statement whose rows are still
+    // coming, is Qt's to deal with.
+    if (!h || PQtransactionStatus(h) != PQTRANS_IDLE)
+        return Opening::Elsewhere;
+    {
+        QMutexLocker lock(&registryLock());
+        State& held = registry()[db.connectionName()];
+        // Who writes goes in bound values, which a plain multi-statement query cannot carry:
+        // only a session already told may take this way.
+        if (held.trail != 1 || !held.told)
+            return Opening::Elsewhere;
+        ++held.depth;
+        held.token = QString::number(QRandomGenerator::system()->generate64(), 36);
+    }
+    // The same end lock as begin() takes, before any other lock of the transaction; a round
+    // trip each for BEGIN and the lock cost a save more than its audit rows.
+    PGresult* res
+        = PQexec(h, "BEGIN; select count(*) from (select 1 from t_auditHead where F_ID = 1 for update) h");
+    if (PQresultStatus(res) == PGRES_TUPLES_OK && PQtransactionStatus(h) == PQTRANS_INTRANS) {
+        PQclear(res);
+        return Opening::Begun;
+    }
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = state ? QString::fromLatin1(state) : QString();
+    const bool lost = PQstatus(h) != CONNECTION_OK;
+    if (error)
+        *error = QSqlError(QStringLiteral("QPSQL: Unable to begin transaction"),
+            QString::fromUtf8(PQerrorMessage(h)),
+            lost ? QSqlError::ConnectionError : QSqlError::TransactionError, code);
+    PQclear(res);
+    if (!lost && PQtransactionStatus(h) != PQTRANS_IDLE)
+        PQclear(PQexec(h, "ROLLBACK"));
+    ended(db, false);
+    return Opening::Refused;
 }
 
 void AuditChain::ended(const QSqlDatabase& db, bool committed)

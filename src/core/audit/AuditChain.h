@@ -44,6 +44,13 @@ public:
     // before any other lock. False (and the transaction is to be given up) when the database
     // refused.
     static bool begin(const QSqlDatabase& db, QSqlError* error = nullptr);
+    // PostgreSQL: begins the transaction and takes the chain's end in one round trip, when the
+    // session already knows who writes (the usual case from a connection's second write on).
+    // Begun: the transaction is open and begin() is done. Refused: the database refused, nothing
+    // is left open. Elsewhere: not possible here (SQLite, no trail yet, the writer changed, the
+    // connection busy); DbTransaction then begins as usual and calls begin().
+    enum class Opening { Begun, Refused, Elsewhere };
+    static Opening beginWithEnd(const QSqlDatabase& db, QSqlError* error = nullptr);
     // Called by DbTransaction just before its COMMIT: numbers and hashes the transaction's rows
     // (SQLite; nothing is left to do on PostgreSQL).
     static bool seal(const QSqlDatabase& db, QString* error = nullptr);

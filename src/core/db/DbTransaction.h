@@ -34,6 +34,17 @@ public:
             if (!m_open)
                 m_beginError = begin.lastError();
         } else {
+            // Qt's driver keeps no transaction state either: its COMMIT and ROLLBACK end one
+            // begun on the connection's own handle.
+            switch (AuditChain::beginWithEnd(m_db, &m_beginError)) {
+            case AuditChain::Opening::Begun:
+                m_open = true;
+                return;
+            case AuditChain::Opening::Refused:
+                return;
+            case AuditChain::Opening::Elsewhere:
+                break;
+            }
             m_open = m_db.transaction();
             if (!m_open)
                 m_beginError = m_db.lastError();
