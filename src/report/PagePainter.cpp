@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
+#include <QLineF>
 #include <QPainter>
 #include <QRawFont>
 #include <QtMath>
@@ -111,14 +112,21 @@ void frame(QPainter& p, const QRectF& r, int sides, int width, const QColor& col
     const QPen pen(colour, width);
     if (p.pen() != pen)
         p.setPen(pen);
+    // The sides in one call, in the same order: the PDF writer then writes them as one path with
+    // one stroke instead of a path, a stroke and the painter's state checks for each side, and a
+    // long list's pages are mostly cell frames.
+    QLineF lines[4];
+    int n = 0;
     if (sides & ReportElement::Left)
-        p.drawLine(r.topLeft(), r.bottomLeft());
+        lines[n++] = QLineF(r.topLeft(), r.bottomLeft());
     if (sides & ReportElement::Top)
-        p.drawLine(r.topLeft(), r.topRight());
+        lines[n++] = QLineF(r.topLeft(), r.topRight());
     if (sides & ReportElement::Right)
-        p.drawLine(r.topRight(), r.bottomRight());
+        lines[n++] = QLineF(r.topRight(), r.bottomRight());
     if (sides & ReportElement::Bottom)
-        p.drawLine(r.bottomLeft(), r.bottomRight());
+        lines[n++] = QLineF(r.bottomLeft(), r.bottomRight());
+    if (n)
+        p.drawLines(lines, n);
 }
 
 void text(QPainter& p, const PageItem& it)

@@ -778,3 +778,42 @@ TEST(PaginatorTest, TextPastItsBoxIsCutAtTheBox)
         EXPECT_EQ(inkOut, 0) << it.lines.join(' ').toStdString();
     }
 }
+
+TEST(PaginatorTest, ACellFramePrintsExactlyItsSides)
+{
+    // Each side looked for at its middle, away from the corners its neighbours share.
+    const QRect box(20, 20, 100, 60);
+    const struct
+    {
+        QPoint at;
+        int side;
+    } sides[] = {{{box.left(), box.center().y()}, ReportElement::Left},
+        {{box.center().x(), box.top()}, ReportElement::Top},
+        {{box.left() + box.width(), box.center().y()}, ReportElement::Right},
+        {{box.center().x(), box.top() + box.height()}, ReportElement::Bottom}};
+    for (int frame : {int(ReportElement::All), ReportElement::Left | ReportElement::Bottom,
+             ReportElement::Top | ReportElement::Right, int(ReportElement::Bottom)}) {
+        SCOPED_TRACE(frame);
+        ReportPage page;
+        page.size = QSize(160, 120);
+        PageItem it;
+        it.rect = box;
+        it.frame = frame;
+        page.items.push_back(it);
+        QImage image(page.size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PagePainter::paint(painter, page);
+        }
+        for (const auto& s : sides) {
+            bool inked = false;
+            for (int d = -2; d <= 2; ++d) {
+                const QPoint p = s.at
+                    + (s.side & (ReportElement::Left | ReportElement::Right) ? QPoint(d, 0) : QPoint(0, d));
+                inked = inked || qGray(image.pixel(p)) < 160;
+            }
+            EXPECT_EQ(inked, bool(frame & s.side)) << "side " << s.side;
+        }
+    }
+}
