@@ -554,6 +554,18 @@ TEST_P(StocktakeTest, ABatchCountsExactlyAsTheSameScansOneByOne)
         ScanInput other = inputs[0];
         other.code = "C_1"; // 后勤部: not the restricted clerk's
         inputs.insert(6, other);
+        // Enough codes that the batch writes in more than one slice, with repeats of codes
+        // written in the first slice coming in a later one.
+        for (int i = 0; i < 420; ++i) {
+            ScanInput extra = inputs[0];
+            extra.code = QStringLiteral("X-%1").arg(i, 3, 10, QLatin1Char('0'));
+            inputs << extra;
+        }
+        for (const char* again : {" x-007", "A-3", "X-419", "new-1"}) {
+            ScanInput repeat = inputs[0];
+            repeat.code = u(again);
+            inputs << repeat;
+        }
         // A row counted before the batch.
         ScanInput before = inputs[0];
         before.code = "A-2";
