@@ -554,6 +554,18 @@ TEST_P(StocktakeTest, ABatchCountsExactlyAsTheSameScansOneByOne)
         ScanInput other = inputs[0];
         other.code = "C_1"; // 后勤部: not the restricted clerk's
         inputs.insert(6, other);
+        // Enough codes that the batch writes in more than one slice, with repeats of codes
+        // written in the first slice coming in a later one.
+        for (int i = 0; i < 420; ++i) {
+            ScanInput extra = inputs[0];
+            extra.code = QStringLiteral("X-%1").arg(i, 3, 10, QLatin1Char('0'));
+            inputs << extra;
+        }
+        for (const char* again : {" x-007", "A-3", "X-419", "new-1"}) {
+            ScanInput repeat = inputs[0];
+            repeat.code = u(again);
+            inputs << repeat;
+        }
         // A row counted before the batch.
         ScanInput before = inputs[0];
         before.code = "A-2";
@@ -626,11 +638,16 @@ TEST_P(StocktakeTest, ABatchMeetingACountOfAnotherWorkstationTellsWhoWasFirstAnd
             "F_value = F_value + (case when F_outcome = 1 then 100 else -100 end) "
             "where F_stocktakeID = :i and F_outcome in (0, 1)",
             {{"i", id}}));
+        // And a code the register lacks, kept as extra by the other workstation.
+        ASSERT_TRUE(t.dm().run(q,
+            "insert into t_stocktakeExtra (F_stocktakeID, F_code, F_codeKey, F_countEmp, F_countTime, "
+            "F_applied, F_rowver) values (:i, 'NEW-9', :k, :by, '2024-12-31 09:00:00', 0, 0)",
+            {{"i", id}, {"k", AssetCodeKey("NEW-9")}, {"by", u("甲")}}));
     }
     std::thread other([&] {
         Workstation ws(t);
         QList<ScanInput> inputs;
-        for (const char* code : {"A-1", "A-2", "A-3", "a-2"}) {
+        for (const char* code : {"A-1", "A-2", "A-3", "a-2", "NEW-9", "new-9"}) {
             ScanInput in;
             in.code = code;
             in.counter = u("乙");
@@ -649,7 +666,10 @@ TEST_P(StocktakeTest, ABatchMeetingACountOfAnotherWorkstationTellsWhoWasFirstAnd
         told << QStringLiteral("%1:%2:%3").arg(r.code).arg(int(r.outcome)).arg(r.countedBy);
     EXPECT_EQ(told,
         QStringList({"A-1:1:", u("A-2:%1:甲").arg(int(ScanOutcome::AlreadyCounted)),
-            "A-3:1:", u("A-2:%1:甲").arg(int(ScanOutcome::AlreadyCounted))}));
+            "A-3:1:", u("A-2:%1:甲").arg(int(ScanOutcome::AlreadyCounted)),
+            u("NEW-9:%1:甲").arg(int(ScanOutcome::AlreadyCounted)),
+            u("new-9:%1:甲").arg(int(ScanOutcome::AlreadyCounted))}));
+    EXPECT_EQ(extras(id), 1);
     EXPECT_EQ(t.dm().QueryString(
                   "select F_countEmp from t_stocktakeItem where F_stocktakeID = :i and F_code = 'A-2'",
                   {{"i", id}}),

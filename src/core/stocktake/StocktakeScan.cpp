@@ -10,10 +10,15 @@
 #include "Stocktake.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
+
+#include <memory>
 
 namespace StocktakeScan {
 
@@ -346,9 +351,160 @@ bool readByKeys(DataServices& dm, const QString& selectFrom, const SqlParams& fi
     return true;
 }
 
+// The counts and extra codes a batch has decided but not yet written, written a slice at a time:
+// on PostgreSQL by one statement per slice (a round trip per counted row cost more than all the
+// rest of a count file), on SQLite, where a statement costs no round trip, row by row through
+// statements prepared once. Each write happens only where the row is still uncounted (the code
+// still unkept), so a row another workstation counted since the look-up is told apart.
+class PendingWrites
+{
+public:
+    struct Count
+    {
+        int result = 0; // index in the batch's results
+        QString key;
+        int id = 0;
+        int outcome = 0;
+        QString addr, dept, user, by, at;
+    };
+    struct Keep
+    {
+        int result = 0;
+        QString code, key, addr, dept, user, by, at, note;
+    };
+
+    PendingWrites(DataServices& dm, int sid)
+        : m_dm(dm)
+        , m_sid(sid)
+        , m_pg(dm.dialect().isPostgres())
+    {
+    }
+    void add(const Count& c) { m_counts << c; }
+    void add(const Keep& k) { m_keeps << k; }
+    int size() const { return int(m_counts.size() + m_keeps.size()); }
+    const QList<Count>& counts() const { return m_counts; }
+    const QList<Keep>& keeps() const { return m_keeps; }
+    void clear()
+    {
+        m_counts.clear();
+        m_keeps.clear();
+    }
+
+    // Writes what is pending: *countedIds gets the expected rows written, *keptIds the new extra
+    // rows' ids by folded code. False on a database failure.
+    bool write(QSet<int>* countedIds, QHash<QString, int>* keptIds)
+    {
+        return m_pg ? writeTogether(countedIds, keptIds) : writeEach(countedIds, keptIds);
+    }
+
+private:
+    bool writeTogether(QSet<int>* countedIds, QHash<QString, int>* keptIds)
+    {
+        QSqlQuery q(m_dm.database());
+        if (!m_counts.isEmpty()) {
+            QJsonArray rows;
+            for (const Count& c : std::as_const(m_counts))
+                rows.append(QJsonObject {{QStringLiteral("id"), c.id}, {QStringLiteral("o"), c.outcome},
+                    {QStringLiteral("addr"), c.addr}, {QStringLiteral("dept"), c.dept},
+                    {QStringLiteral("usr"), c.user}, {QStringLiteral("emp"), c.by},
+                    {QStringLiteral("at"), c.at}});
+            if (!m_dm.run(q,
+                    QStringLiteral(
+                        "update t_stocktakeItem as t set F_outcome = v.o, F_countAddress = v.addr, "
+                        "F_countDept = v.dept, F_countUser = v.usr, F_countEmp = v.emp, F_countTime = v.at, "
+                        "F_rowver = t.F_rowver + 1 from json_to_recordset(cast(:Rows as json)) as v(id "
+                        "integer, "
+                        "o integer, addr text, dept text, usr text, emp text, at timestamp) "
+                        "where t.F_ID = v.id and t.F_outcome = 0 returning t.F_ID"),
+                    {{QStringLiteral("Rows"),
+                        QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))}}))
+                return false;
+            while (q.next())
+                countedIds->insert(SqlValue::toInt(q.value(0)));
+            q.finish();
+        }
+        if (!m_keeps.isEmpty()) {
+            QJsonArray rows;
+            int n = 0;
+            for (const Keep& k : std::as_const(m_keeps))
+                rows.append(QJsonObject {{QStringLiteral("n"), n++}, {QStringLiteral("code"), k.code},
+                    {QStringLiteral("k"), k.key}, {QStringLiteral("addr"), k.addr},
+                    {QStringLiteral("dept"), k.dept}, {QStringLiteral("usr"), k.user},
+                    {QStringLiteral("emp"), k.by}, {QStringLiteral("at"), k.at},
+                    {QStringLiteral("note"), k.note}});
+            // In the list's order, so the extra rows' ids follow it as row-by-row inserts would.
+            if (!m_dm.run(q,
+                    QStringLiteral(
+                        "insert into t_stocktakeExtra (F_stocktakeID, F_code, F_codeKey, F_countAddress, "
+                        "F_countDept, F_countUser, F_countEmp, F_countTime, F_memo, F_applied, F_rowver) "
+                        "select :Sid, v.code, v.k, v.addr, v.dept, v.usr, v.emp, v.at, v.note, 0, 0 "
+                        "from json_to_recordset(cast(:Rows as json)) as v(n integer, code text, k text, "
+                        "addr text, dept text, usr text, emp text, at timestamp, note text) order by v.n "
+                        "on conflict do nothing returning F_ID, F_codeKey"),
+                    {{QStringLiteral("Sid"), m_sid},
+                        {QStringLiteral("Rows"),
+                            QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))}}))
+                return false;
+            while (q.next())
+                keptIds->insert(SqlValue::text(q.value(1)), SqlValue::toInt(q.value(0)));
+            q.finish();
+        }
+        return true;
+    }
+
+    bool writeEach(QSet<int>* countedIds, QHash<QString, int>* keptIds)
+    {
+        if (!m_counts.isEmpty()) {
+            if (!m_count)
+                m_count = std::make_unique<Prepared>(m_dm,
+                    QStringLiteral(
+                        "update t_stocktakeItem set F_outcome = :Outcome, F_countAddress = :Addr, "
+                        "F_countDept = :Dept, F_countUser = :User, F_countEmp = :By, F_countTime = :At, "
+                        "F_rowver = F_rowver + 1 where F_ID = :Id and F_outcome = 0"));
+            for (const Count& c : std::as_const(m_counts)) {
+                if (!m_count->run({{QStringLiteral("Outcome"), c.outcome}, {QStringLiteral("Addr"), c.addr},
+                        {QStringLiteral("Dept"), c.dept}, {QStringLiteral("User"), c.user},
+                        {QStringLiteral("By"), c.by}, {QStringLiteral("At"), c.at},
+                        {QStringLiteral("Id"), c.id}}))
+                    return false;
+                if (m_count->query().numRowsAffected() == 1)
+                    countedIds->insert(c.id);
+            }
+        }
+        if (!m_keeps.isEmpty()) {
+            if (!m_keep)
+                m_keep = std::make_unique<Prepared>(m_dm,
+                    QStringLiteral(
+                        "insert into t_stocktakeExtra (F_stocktakeID, F_code, F_codeKey, F_countAddress, "
+                        "F_countDept, F_countUser, F_countEmp, F_countTime, F_memo, F_applied, F_rowver) "
+                        "values (:Sid, :Code, :Key, :Addr, :Dept, :User, :By, :At, :Note, 0, 0) "
+                        "on conflict do nothing returning F_ID"));
+            for (const Keep& k : std::as_const(m_keeps)) {
+                if (!m_keep->run({{QStringLiteral("Sid"), m_sid}, {QStringLiteral("Code"), k.code},
+                        {QStringLiteral("Key"), k.key}, {QStringLiteral("Addr"), k.addr},
+                        {QStringLiteral("Dept"), k.dept}, {QStringLiteral("User"), k.user},
+                        {QStringLiteral("By"), k.by}, {QStringLiteral("At"), k.at},
+                        {QStringLiteral("Note"), k.note}}))
+                    return false;
+                if (m_keep->query().next())
+                    keptIds->insert(k.key, SqlValue::toInt(m_keep->query().value(0)));
+                m_keep->query().finish();
+            }
+        }
+        return true;
+    }
+
+    DataServices& m_dm;
+    int m_sid = 0;
+    bool m_pg = false;
+    QList<Count> m_counts;
+    QList<Keep> m_keeps;
+    std::unique_ptr<Prepared> m_count, m_keep;
+};
+
 // A batch's scans inside the caller's transaction, the stocktake checked open: the same outcomes,
-// messages and writes as one scanIn after the other, but the look-ups read in slices of many codes
-// and the writes run through statements prepared once, and the kept counts written once per
+// messages and writes as one scanIn after the other, but the look-ups read in slices of many codes,
+// the writes made a slice at a time (PendingWrites), and the kept counts written once per
 // department and outcome. False when the transaction is to be rolled back.
 bool scanBatchIn(
     DataServices& dm, const OperState& oper, int sid, const QList<ScanInput>& inputs, QList<ScanResult>* out)
@@ -439,19 +595,66 @@ bool scanBatchIn(
                 })))
         return false;
 
-    Prepared count(dm,
-        QStringLiteral("update t_stocktakeItem set F_outcome = :Outcome, F_countAddress = :Addr, "
-                       "F_countDept = :Dept, F_countUser = :User, F_countEmp = :By, F_countTime = :At, "
-                       "F_rowver = F_rowver + 1 where F_ID = :Id and F_outcome = 0"));
-    Prepared keep(dm,
-        QStringLiteral("insert into t_stocktakeExtra (F_stocktakeID, F_code, F_codeKey, F_countAddress, "
-                       "F_countDept, F_countUser, F_countEmp, F_countTime, F_memo, F_applied, F_rowver) "
-                       "values (:Sid, :Code, :Key, :Addr, :Dept, :User, :By, :At, :Note, 0, 0) "
-                       "on conflict do nothing returning F_ID"));
     // The kept counts' changes per department and outcome, written at the end in one order.
     QMap<QPair<QString, int>, QPair<int, double>> moved;
     QSqlQuery q(dm.database());
+    PendingWrites pending(dm, sid);
+    // The codes whose write is pending, and the later results of the batch that repeat one of them
+    // (told "already counted" by this batch): told again who was first should the write find the
+    // row counted on another workstation meanwhile.
+    QSet<QString> pendingKeys;
+    QHash<QString, QList<int>> repeats;
+    auto tellAgain = [&](const QString& key, const ScanResult& first) {
+        for (int i : repeats.value(key))
+            alreadyCounted(&(*out)[i], first.countedBy, first.countedAt);
+    };
+    auto flush = [&]() -> bool {
+        QSet<int> countedIds;
+        QHash<QString, int> keptIds;
+        if (!pending.write(&countedIds, &keptIds))
+            return false;
+        for (const PendingWrites::Count& c : pending.counts()) {
+            ScanResult& r = (*out)[c.result];
+            Item& item = items[c.key];
+            if (countedIds.contains(c.id)) {
+                auto& from = moved[{item.dept, 0}];
+                from.first -= 1;
+                from.second -= item.value;
+                auto& to = moved[{item.dept, c.outcome}];
+                to.first += 1;
+                to.second += item.value;
+                continue;
+            }
+            // Counted on another workstation since the look-up (PostgreSQL): told who was first.
+            if (!readCounter(dm, q, QStringLiteral("t_stocktakeItem"),
+                    {{QStringLiteral("Sid"), sid}, {QStringLiteral("Key"), c.key}}, &r))
+                return false;
+            item.outcome = int(ScanOutcome::AlreadyCounted);
+            item.by = r.countedBy;
+            item.at = r.countedAt;
+            tellAgain(c.key, r);
+        }
+        for (const PendingWrites::Keep& k : pending.keeps()) {
+            ScanResult& r = (*out)[k.result];
+            if (auto id = keptIds.constFind(k.key); id != keptIds.cend()) {
+                r.ref = {ScanRef::Extra, *id, 0};
+                continue;
+            }
+            if (!readCounter(dm, q, QStringLiteral("t_stocktakeExtra"),
+                    {{QStringLiteral("Sid"), sid}, {QStringLiteral("Key"), k.key}}, &r))
+                return false;
+            extras.insert(k.key, {r.countedBy, r.countedAt});
+            tellAgain(k.key, r);
+        }
+        pending.clear();
+        pendingKeys.clear();
+        repeats.clear();
+        return true;
+    };
+    constexpr int slice = 400;
     for (const ScanInput& in : inputs) {
+        if (pending.size() >= slice && !flush())
+            return false;
         const QString code = in.code.trimmed();
         const QString bad = checkCode(code);
         if (!bad.isEmpty()) {
@@ -478,39 +681,21 @@ bool scanBatchIn(
                 continue;
             }
             if (item.outcome > 0) {
+                if (pendingKeys.contains(key))
+                    repeats[key] << int(out->size());
                 alreadyCounted(&r, item.by, item.at);
                 *out << r;
                 continue;
             }
             r.outcome = decide(in, item.dept, item.address, item.user);
-            if (!count.run({{QStringLiteral("Outcome"), int(r.outcome)},
-                    {QStringLiteral("Addr"), in.address.trimmed()},
-                    {QStringLiteral("Dept"), in.dept.trimmed()}, {QStringLiteral("User"), in.user.trimmed()},
-                    {QStringLiteral("By"), who.name}, {QStringLiteral("At"), who.time},
-                    {QStringLiteral("Id"), item.id}}))
-                return false;
-            if (count.query().numRowsAffected() != 1) {
-                // Counted on another workstation since the look-up (PostgreSQL): told who was first.
-                if (!readCounter(dm, q, QStringLiteral("t_stocktakeItem"),
-                        {{QStringLiteral("Sid"), sid}, {QStringLiteral("Key"), key}}, &r))
-                    return false;
-                item.outcome = int(ScanOutcome::AlreadyCounted);
-                item.by = r.countedBy;
-                item.at = r.countedAt;
-                *out << r;
-                continue;
-            }
+            pending.add(PendingWrites::Count {int(out->size()), key, item.id, int(r.outcome),
+                in.address.trimmed(), in.dept.trimmed(), in.user.trimmed(), who.name, who.time});
+            pendingKeys.insert(key);
+            // As written, unless the write finds the row counted meanwhile (flush says so then).
             item.outcome = int(r.outcome);
             item.by = who.name;
             item.at = storedTime(dm, who.time);
-            ++item.version;
-            auto& from = moved[{item.dept, 0}];
-            from.first -= 1;
-            from.second -= item.value;
-            auto& to = moved[{item.dept, int(r.outcome)}];
-            to.first += 1;
-            to.second += item.value;
-            r.ref = {ScanRef::Item, item.id, item.version};
+            r.ref = {ScanRef::Item, item.id, item.version + 1};
             r.message = countedMessage(&r);
             *out << r;
             continue;
@@ -526,33 +711,23 @@ bool scanBatchIn(
             continue;
         }
         if (auto e = extras.constFind(key); e != extras.cend()) {
+            if (pendingKeys.contains(key))
+                repeats[key] << int(out->size());
             alreadyCounted(&r, e->by, e->at);
             *out << r;
             continue;
         }
-        if (!keep.run({{QStringLiteral("Sid"), sid}, {QStringLiteral("Code"), code},
-                {QStringLiteral("Key"), key}, {QStringLiteral("Addr"), in.address.trimmed().left(255)},
-                {QStringLiteral("Dept"), in.dept.trimmed().left(50)},
-                {QStringLiteral("User"), in.user.trimmed().left(50)}, {QStringLiteral("By"), who.name},
-                {QStringLiteral("At"), who.time}, {QStringLiteral("Note"), in.note.trimmed().left(255)}}))
-            return false;
-        if (!keep.query().next()) {
-            keep.query().finish();
-            if (!readCounter(dm, q, QStringLiteral("t_stocktakeExtra"),
-                    {{QStringLiteral("Sid"), sid}, {QStringLiteral("Key"), key}}, &r))
-                return false;
-            extras.insert(key, {r.countedBy, r.countedAt});
-            *out << r;
-            continue;
-        }
-        const int extraId = SqlValue::toInt(keep.query().value(0));
-        keep.query().finish();
+        pending.add(PendingWrites::Keep {int(out->size()), code, key, in.address.trimmed().left(255),
+            in.dept.trimmed().left(50), in.user.trimmed().left(50), who.name, who.time,
+            in.note.trimmed().left(255)});
+        pendingKeys.insert(key);
         extras.insert(key, {who.name, storedTime(dm, who.time)});
         r.outcome = ScanOutcome::Extra;
-        r.ref = {ScanRef::Extra, extraId, 0};
         r.message = QStringLiteral("盘盈：账上没有此编号，已记录");
         *out << r;
     }
+    if (pending.size() > 0 && !flush())
+        return false;
     // In department and outcome order, the order every scan takes these rows in.
     for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
         if (it.value().first == 0)
