@@ -1,10 +1,12 @@
 #include "BenchRegister.h"
 
+#include "AssetCard.h"
 #include "AssetSearchIndex.h"
 
 #include "AuditChain.h"
 #include "DataServices.h"
 #include "DbConnection.h"
+#include "RowVersion.h"
 #include "SchemaManager.h"
 #include "SchemaModel.h"
 
@@ -623,3 +625,18 @@ bool ForEachEngine(
 }
 
 } // namespace Bench
+
+bool Bench::SaveRenamedCard(DataServices& dm, int id, int round, int save, const QDate& today)
+{
+    QSqlQuery q(dm.database());
+    dm.run(q, QStringLiteral("select * from t_assets where F_ID = :id"), {{QStringLiteral("id"), id}});
+    if (!q.next())
+        return false;
+    AssetCard c = LoadAssetCard(q.record(), today);
+    const RowRef seen
+        = RowRef::fromFields(q.value(QStringLiteral("F_ID")), q.value(QStringLiteral("F_rowver")));
+    q.finish();
+    c.name = QStringLiteral("资产 %1-%2").arg(round).arg(save);
+    c.spec = QStringLiteral("规格 %1").arg(save % 7);
+    return SaveAssetCard(dm, c, seen, QStringLiteral("bench"), today).saved();
+}

@@ -66,6 +66,10 @@ private:
 
 double seconds(const QElapsedTimer& t);
 
+// One save of an asset's card as an editor makes it: the card read, the name and the model
+// (规格型号) changed to the round's and the save's number, written on the row version read.
+bool SaveRenamedCard(DataServices& dm, int id, int round, int save, const QDate& today);
+
 // The asset list as the main window opens it before any filter: assets not disposed, by F_ID.
 extern const RowQuery ListQuery;
 // Reads every value of every row of the list, as any consumer of the rows must at least do:

@@ -171,16 +171,7 @@ double cardSaves(DataServices& dm, int id, int saves, int round)
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < saves; ++i) {
-        QSqlQuery q(dm.database());
-        dm.run(q, QStringLiteral("select * from t_assets where F_ID = :id"), {{QStringLiteral("id"), id}});
-        q.next();
-        AssetCard c = LoadAssetCard(q.record(), kToday);
-        const RowRef seen
-            = RowRef::fromFields(q.value(QStringLiteral("F_ID")), q.value(QStringLiteral("F_rowver")));
-        q.finish();
-        c.name = QStringLiteral("资产 %1-%2").arg(round).arg(i);
-        c.spec = QStringLiteral("规格 %1").arg(i % 7);
-        if (!SaveAssetCard(dm, c, seen, QStringLiteral("bench"), kToday).saved())
+        if (!SaveRenamedCard(dm, id, round, i, kToday))
             return -1;
     }
     return seconds(t) / saves;
