@@ -40,15 +40,6 @@ namespace {
 constexpr int Assets = 1000;
 const QDate kToday(2024, 3, 15);
 
-bool exec(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    std::printf("  FAILED: %s: %s\n", qPrintable(sql.left(120)), qPrintable(q.lastError().text()));
-    return false;
-}
-
 // With the trail: its triggers and its context table as the setup tool makes them. Without: no
 // trigger, and the context table renamed, so that the transactions see a database without a
 // trail and neither tell the triggers who writes nor seal anything.

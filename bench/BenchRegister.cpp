@@ -640,3 +640,12 @@ bool Bench::SaveRenamedCard(DataServices& dm, int id, int round, int save, const
     c.spec = QStringLiteral("规格 %1").arg(save % 7);
     return SaveAssetCard(dm, c, seen, QStringLiteral("bench"), today).saved();
 }
+
+bool Bench::exec(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    std::printf("  FAILED: %s: %s\n", qPrintable(sql.left(120)), qPrintable(q.lastError().text()));
+    return false;
+}

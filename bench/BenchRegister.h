@@ -66,6 +66,9 @@ private:
 
 double seconds(const QElapsedTimer& t);
 
+// Runs a statement of the bench's own set-up; says so and answers false when it fails.
+bool exec(QSqlDatabase db, const QString& sql);
+
 // One save of an asset's card as an editor makes it: the card read, the name and the model
 // (规格型号) changed to the round's and the save's number, written on the row version read.
 bool SaveRenamedCard(DataServices& dm, int id, int round, int save, const QDate& today);

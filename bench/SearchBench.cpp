@@ -137,15 +137,6 @@ bool measureSearches(DataServices& dm, int reps, const QString& only)
     return ok;
 }
 
-bool exec(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    std::printf("  FAILED: %s: %s\n", qPrintable(sql.left(120)), qPrintable(q.lastError().text()));
-    return false;
-}
-
 // With the index: its triggers as the upgrade makes them (the notes they leave brought in
 // afterwards, untimed). Without: no trigger, as before the index.
 bool setIndex(DataServices& dm, bool on)

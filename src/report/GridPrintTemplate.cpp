@@ -103,15 +103,21 @@ bool share(const std::vector<int>& least, const std::vector<double>& screen, con
     std::vector<bool> pinned = fixed;
     if (std::all_of(pinned.begin(), pinned.end(), [](bool p) { return p; }))
         pinned.assign(n, false);
-    for (bool changed = true; changed;) {
-        changed = false;
-        double rest = body, weight = 0;
+    // What the columns not pinned to their least share, and their screen widths' sum.
+    double rest = body, weight = 0;
+    auto share = [&] {
+        rest = body;
+        weight = 0;
         for (size_t i = 0; i < n; ++i) {
             if (pinned[i])
                 rest -= least[i];
             else
                 weight += screen[i];
         }
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        share();
         for (size_t i = 0; i < n; ++i) {
             if (!pinned[i] && (weight <= 0 || screen[i] * rest / weight < least[i])) {
                 pinned[i] = true;
@@ -119,13 +125,7 @@ bool share(const std::vector<int>& least, const std::vector<double>& screen, con
             }
         }
     }
-    double rest = body, weight = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (pinned[i])
-            rest -= least[i];
-        else
-            weight += screen[i];
-    }
+    share();
     out->assign(n, 0);
     int used = 0;
     for (size_t i = 0; i < n; ++i) {
